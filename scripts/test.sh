@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite:
+#  1. every test under AddressSanitizer and UndefinedBehaviorSanitizer,
+#  2. the threaded tests (suites named *Threaded) under ThreadSanitizer,
+#  3. each fuzz target for a bounded time (KX_FUZZ_SECONDS, default 60 in total per target).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+fuzz_seconds=${KX_FUZZ_SECONDS:-60}
+
+echo "== ASan + UBSan build and tests"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=address -DKX_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== ThreadSanitizer build and threaded tests"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=thread -DKX_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R Threaded
+
+if ls fuzz/*.cpp >/dev/null 2>&1; then
+  echo "== Fuzz targets (${fuzz_seconds}s each)"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_FUZZ=ON \
+    -DKX_TESTS=OFF -DKX_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  for target in build-fuzz/fuzz/fuzz_*; do
+    name=$(basename "$target")
+    corpus="build-fuzz/corpus/${name#fuzz_}"
+    mkdir -p "$corpus"
+    seeds="fuzz/seeds/${name#fuzz_}"
+    [ -d "$seeds" ] || seeds=""
+    echo "-- $name"
+    "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" $seeds 2>&1 | tail -n 3
+    test "${PIPESTATUS[0]}" -eq 0
+  done
+fi
+echo "== all tests passed"
