@@ -34,7 +34,11 @@ public:
     // Removes every queued report of the channel; negative: all reports.
     void flush(int channel);
 
-    Queue& getQueue(ReportType type) { return queues_[type < kQueueCount ? type : 0]; }
+    Queue& getQueue(ReportType type)
+    {
+        const std::size_t index = static_cast<std::size_t>(type);
+        return queues_[index < kQueueCount ? index : 0];
+    }
 
 private:
     Connection* owner_;

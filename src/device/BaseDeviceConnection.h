@@ -3,7 +3,7 @@
 // network socket. It knows nothing of DP messages beyond logging them.
 
 #include "device/ConnectionType.h"
-#include "log/LogDumper.h"
+#include "core/LogDumper.h"
 
 #include <cstdint>
 #include <mutex>

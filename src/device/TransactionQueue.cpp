@@ -15,8 +15,12 @@ TransactionQueue::~TransactionQueue() = default;
 
 void TransactionQueue::applyDefaultTimeout(Transaction& transaction)
 {
-    if (BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr)
-        transaction.getTimeout().setTimeout(transport->getDefaultTimeout());
+    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+    if (!transport)
+        return;
+    // The length becomes the transport's default, whatever it was.
+    utils::Timeout& timeout = transaction.getTimeout();
+    timeout.extend(static_cast<int64_t>(transport->getDefaultTimeout()) - timeout.getTimeout());
 }
 
 std::shared_ptr<Transaction> TransactionQueue::createTransaction(uint32_t channel,
@@ -66,6 +70,7 @@ bool TransactionQueue::send(const std::shared_ptr<Transaction>& transaction)
     std::lock_guard<std::mutex> guard(mutex_);
     pending_.push_back(transaction);
     transaction->answered_ = false;
+    transaction->timeout_.reset();
     transaction->timeout_.start();
     if (transport)
         transport->write(transaction->getMessage(), transaction->getMessageLength());

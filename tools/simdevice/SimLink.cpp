@@ -123,43 +123,47 @@ TcpLink::TcpLink()
 
 TcpLink::~TcpLink()
 {
-    if (client_ >= 0)
-        ::close(client_);
+    if (client_.load() >= 0)
+        ::close(client_.load());
     if (listener_ >= 0)
         ::close(listener_);
 }
 
 int TcpLink::pollFd() const
 {
-    return client_ >= 0 ? client_ : listener_;
+    const int client = client_.load();
+    return client >= 0 ? client : listener_;
 }
 
 std::size_t TcpLink::read(uint8_t* buffer, std::size_t size)
 {
-    if (client_ < 0) {
-        client_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (client_ >= 0) {
+    int client = client_.load();
+    if (client < 0) {
+        client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client >= 0) {
             int one = 1;
-            setsockopt(client_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+            setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+            client_.store(client);
         }
         return 0;
     }
-    ssize_t n = ::recv(client_, buffer, size, 0);
+    ssize_t n = ::recv(client, buffer, size, 0);
     if (n > 0)
         return static_cast<std::size_t>(n);
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
         // The client went away: wait for the next one.
-        ::close(client_);
-        client_ = -1;
+        client_.store(-1);
+        ::close(client);
     }
     return 0;
 }
 
 bool TcpLink::write(const uint8_t* data, std::size_t length)
 {
-    if (client_ < 0)
+    const int client = client_.load();
+    if (client < 0)
         return false;
-    return writeAll(client_, data, length, MSG_NOSIGNAL, true);
+    return writeAll(client, data, length, MSG_NOSIGNAL, true);
 }
 
 UdpLink::UdpLink()
@@ -183,6 +187,7 @@ std::size_t UdpLink::read(uint8_t* buffer, std::size_t size)
         return 0;
     // Only loopback peers are answered.
     if (from.sin_family == AF_INET && from.sin_addr.s_addr == htonl(INADDR_LOOPBACK)) {
+        std::lock_guard<std::mutex> guard(peerMutex_);
         std::memcpy(peer_, &from, sizeof(from));
         havePeer_ = true;
     }
@@ -191,13 +196,18 @@ std::size_t UdpLink::read(uint8_t* buffer, std::size_t size)
 
 bool UdpLink::write(const uint8_t* data, std::size_t length)
 {
-    if (!havePeer_)
-        return false;
+    sockaddr_in peer{};
+    {
+        std::lock_guard<std::mutex> guard(peerMutex_);
+        if (!havePeer_)
+            return false;
+        std::memcpy(&peer, peer_, sizeof(peer));
+    }
     // One datagram per write, as a network device sends its messages.
     ssize_t n;
     do {
-        n = ::sendto(socket_, data, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(peer_),
-                     sizeof(sockaddr_in));
+        n = ::sendto(socket_, data, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&peer),
+                     sizeof(peer));
     } while (n < 0 && (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) &&
                                           waitWritable(socket_, 1000))));
     return n == static_cast<ssize_t>(length);

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace kxsim {
@@ -20,6 +22,7 @@ public:
     // TCP listener that just accepted its client).
     virtual std::size_t read(uint8_t* buffer, std::size_t size) = 0;
     // Writes all bytes (waiting for room); false when the peer is not there.
+    // May be called from any thread, beside read on the device thread.
     virtual bool write(const uint8_t* data, std::size_t length) = 0;
     // What the library is given to reach this device: the slave path of a
     // pseudo-terminal, or the port number of a socket.
@@ -56,7 +59,7 @@ public:
 
 private:
     int listener_ = -1;
-    int client_ = -1;
+    std::atomic<int> client_{-1};  // accepted on the device thread, written from any
     uint16_t port_ = 0;
 };
 
@@ -73,6 +76,7 @@ public:
 private:
     int socket_ = -1;
     uint16_t port_ = 0;
+    std::mutex peerMutex_;
     bool havePeer_ = false;
     uint8_t peer_[16] = {};  // sockaddr_in of the last sender
 };
