@@ -8,14 +8,16 @@
 
 namespace kestrix {
 
-BaseDeviceConnection::BaseDeviceConnection(uint32_t comPort)
-    : name_(std::to_string(comPort)), type_(ConnectionType::Serial), debugLog_(comPort)
+BaseDeviceConnection::BaseDeviceConnection(uint32_t comPort, const DebugLogPlace& logPlace)
+    : name_(std::to_string(comPort)), type_(ConnectionType::Serial), debugLog_(comPort, logPlace)
 {
 }
 
 BaseDeviceConnection::BaseDeviceConnection(const std::string& address, uint32_t port,
-                                           ConnectionType type)
-    : name_(address + ":" + std::to_string(port)), type_(type), debugLog_(address, port)
+                                           ConnectionType type, const DebugLogPlace& logPlace)
+    : name_(address + ":" + std::to_string(port)),
+      type_(type),
+      debugLog_(address, static_cast<int>(port), logPlace)
 {
 }
 

@@ -41,9 +41,10 @@ public:
 
 protected:
     // A serial port: named by its number, logged as "debug_port<N>".
-    explicit BaseDeviceConnection(uint32_t comPort);
+    explicit BaseDeviceConnection(uint32_t comPort, const DebugLogPlace& logPlace = {});
     // A network device: named "<address>:<port>", logged as "<address>_<port>".
-    BaseDeviceConnection(const std::string& address, uint32_t port, ConnectionType type);
+    BaseDeviceConnection(const std::string& address, uint32_t port, ConnectionType type,
+                         const DebugLogPlace& logPlace = {});
 
 private:
     void logOutgoing(const uint8_t* data, uint32_t length);

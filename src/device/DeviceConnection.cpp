@@ -52,7 +52,10 @@ void copyText(char* field, std::size_t size, const std::string& text)
 
 } // namespace
 
-DeviceConnection::DeviceConnection(uint32_t port) : BaseDeviceConnection(port), port_(port) {}
+DeviceConnection::DeviceConnection(uint32_t port, const DebugLogPlace& logPlace)
+    : BaseDeviceConnection(port, logPlace), port_(port)
+{
+}
 
 DeviceConnection::~DeviceConnection()
 {

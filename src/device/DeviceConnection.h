@@ -17,7 +17,7 @@ public:
     static constexpr uint32_t kBaudRate = 921000;
 
     // Not opened here: the connection that takes the transport opens it.
-    explicit DeviceConnection(uint32_t port);
+    explicit DeviceConnection(uint32_t port, const DebugLogPlace& logPlace = {});
     ~DeviceConnection() override;
 
     int32_t read(uint8_t* buffer, uint32_t length) override;

@@ -40,8 +40,8 @@ int32_t getWsaStarted()
 }
 
 NetDeviceConnection::NetDeviceConnection(const std::string& address, uint32_t port,
-                                         ConnectionType type)
-    : BaseDeviceConnection(address, port, type), address_(address), port_(port)
+                                         ConnectionType type, const DebugLogPlace& logPlace)
+    : BaseDeviceConnection(address, port, type, logPlace), address_(address), port_(port)
 {
     startWsa();
 }

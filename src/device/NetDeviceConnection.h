@@ -21,7 +21,8 @@ public:
 
     // address: dotted IPv4 text (no name resolution). Type 1 is UDP, 2 and 3
     // are TCP. The socket is opened by open().
-    NetDeviceConnection(const std::string& address, uint32_t port, ConnectionType type);
+    NetDeviceConnection(const std::string& address, uint32_t port, ConnectionType type,
+                        const DebugLogPlace& logPlace = {});
     ~NetDeviceConnection() override;
 
     int32_t read(uint8_t* buffer, uint32_t length) override;

@@ -1,6 +1,8 @@
 #pragma once
 // A transport for tests: reads hand out scripted chunks (one per read pass
-// of the receiver), writes are recorded.
+// of the receiver), writes are recorded. Reads and writes work whether or
+// not the transport opened: a transport that does not open keeps the
+// connection without a receiver thread, so tests drive the passes.
 
 #include "device/BaseDeviceConnection.h"
 
@@ -37,7 +39,7 @@ public:
     int32_t read(uint8_t* buffer, uint32_t length) override
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (closed_ || chunks_.empty() || pauseRead_) {
+        if (chunks_.empty() || pauseRead_) {
             pauseRead_ = false;
             return 0;
         }
@@ -55,8 +57,6 @@ public:
     int32_t writeRaw(const uint8_t* data, uint32_t length) override
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (closed_)
-            return 0;
         const uint32_t n = std::min(length, maxWrite_);
         if (continueWrite_)
             written_.back().insert(written_.back().end(), data, data + n);
