@@ -117,7 +117,8 @@ std::vector<std::shared_ptr<AbstractNode>> AbstractSection::getNodes() const
 uint64_t AbstractSection::getFrameCount() const { return countOf<AbstractFrame>(bus()); }
 std::shared_ptr<AbstractFrame> AbstractSection::getFrameByName(const std::string& name) const
 {
-    return childNamed<AbstractFrame>(bus(), name);
+    auto simplified = bus();
+    return simplified ? simplified->findChild<AbstractFrame>(FrameNameFinder(name)) : nullptr;
 }
 std::shared_ptr<AbstractFrame> AbstractSection::getFrameByIndex(uint64_t index) const
 {
@@ -131,7 +132,8 @@ std::vector<std::shared_ptr<AbstractFrame>> AbstractSection::getFrames() const
 uint64_t AbstractSection::getSignalCount() const { return countOf<AbstractSignal>(bus()); }
 std::shared_ptr<AbstractSignal> AbstractSection::getSignalByName(const std::string& name) const
 {
-    return childNamed<AbstractSignal>(bus(), name);
+    auto simplified = bus();
+    return simplified ? simplified->findChild<AbstractSignal>(SignalNameFinder(name)) : nullptr;
 }
 std::shared_ptr<AbstractSignal> AbstractSection::getSignalByIndex(uint64_t index) const
 {
