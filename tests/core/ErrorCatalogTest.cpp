@@ -180,6 +180,13 @@ TEST(ErrorCatalog, DetailedTextListsEveryMeaning)
               "Please send the wake-up after the bus went to sleep.");
     EXPECT_EQ(rows, 1);
 
+    // A hint is printed as it stands, never used as a format.
+    EXPECT_EQ(detailedText(600, 0x31, &rows),
+              "Possible sources: Kestrix-NX-II command response\n"
+              "No description available yet.\n"
+              "Negative Response with Errorcode %d");
+    EXPECT_EQ(rows, 1);
+
     EXPECT_EQ(detailedText(12345, 0, &rows), "Unknown error.");
     EXPECT_EQ(rows, 0);
 

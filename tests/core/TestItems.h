@@ -7,6 +7,7 @@
 
 #include "core/BaseItem.h"
 #include "core/PropertyManagerInterface.h"
+#include "support/NullInterface.h"
 
 namespace kxtest {
 
@@ -36,7 +37,7 @@ public:
 class Plain : public utils::BaseItem {};
 
 // An item with a handle face, as the registry sees connections and channels.
-class Object : public utils::BaseItem, public utils::PropertyManagerInterface {
+class Object : public utils::BaseItem, public NullInterface {
 public:
     explicit Object(bool destroyable = false, std::atomic<int>* destroyed = nullptr)
         : destroyable_(destroyable), destroyed_(destroyed)
@@ -60,24 +61,6 @@ public:
         ++destroyCalls;
     }
     std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return getSharedPtr(); }
-
-    std::shared_ptr<PropertyManagerInterface> follow(utils::PropertyTokenList&, bool&) override
-    {
-        return {};
-    }
-    std::shared_ptr<PropertyManagerInterface> create(utils::PropertyTokenList&) override
-    {
-        return {};
-    }
-    int execute(utils::PropertyTokenList&) override { return 0; }
-    int getSigned(const std::string&, int64_t*) override { return 0; }
-    int getUnsigned(const std::string&, uint64_t*) override { return 0; }
-    int getBinary(const std::string&, uint8_t*, uint32_t*) override { return 0; }
-    int setSigned(const std::string&, int64_t) override { return 0; }
-    int setUnsigned(const std::string&, uint64_t) override { return 0; }
-    int setBinary(const std::string&, const uint8_t*, uint32_t) override { return 0; }
-    int setCallback(const std::string&, utils::PropertyCallback) override { return 0; }
-    int setProperty(utils::PropertyTokenList&) override { return 0; }
 
     std::shared_ptr<PropertyManagerInterface> face()
     {
