@@ -1,0 +1,412 @@
+#include "core/SharedObject.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/BaseItem.h"
+#include "core/PropertyManagerInterface.h"
+
+namespace {
+
+using Handle = SharedObject::Handle;
+using Interface = SharedObject::Interface;
+using InterfacePtr = SharedObject::InterfacePtr;
+
+struct HandleEntry {
+    utils::BaseItem* baseItem = nullptr; // identity only, never dereferenced
+    bool temporary = false;
+    Interface* interface = nullptr;      // key of the object entry
+    std::weak_ptr<Interface> object;
+};
+
+struct ObjectEntry {
+    InterfacePtr owner; // set for roots only
+    Handle handle = nullptr;
+};
+
+// What registration needs to know of an object, asked before the lock is
+// taken so that no object code runs under it.
+struct Registration {
+    utils::BaseItem* baseItem = nullptr;
+    bool root = false;
+};
+
+Registration describe(const InterfacePtr& object)
+{
+    Registration reg;
+    if (const std::shared_ptr<utils::BaseItem> base = object->getSharedBaseItem()) {
+        reg.baseItem = base.get();
+        reg.root = !base->getParent();
+    }
+    return reg;
+}
+
+} // namespace
+
+struct SharedObject::State {
+    std::recursive_mutex lock;
+    std::unordered_map<Handle, HandleEntry> handles;
+    std::unordered_map<Interface*, ObjectEntry> objects;
+
+    // Erases a handle entry together with the object entry that points back
+    // at it, under the lock, and answers the owner that the entry held: the
+    // caller drops it after the lock (the entries of a dead object own
+    // nothing).
+    [[nodiscard]] InterfacePtr takeOut(std::unordered_map<Handle, HandleEntry>::iterator it)
+    {
+        InterfacePtr owner;
+        const auto object = objects.find(it->second.interface);
+        if (object != objects.end() && object->second.handle == it->first) {
+            owner = std::move(object->second.owner);
+            objects.erase(object);
+        }
+        handles.erase(it);
+        return owner;
+    }
+
+    void eraseDead(std::unordered_map<Handle, HandleEntry>::iterator it)
+    {
+        [[maybe_unused]] const InterfacePtr none = takeOut(it);
+    }
+
+    // The entry of a handle whose object lives; a dead entry counts as absent
+    // and is erased, so that an object at a recycled address can register.
+    HandleEntry* liveHandle(Handle handle)
+    {
+        const auto it = handles.find(handle);
+        if (it == handles.end()) {
+            return nullptr;
+        }
+        if (it->second.object.expired()) {
+            eraseDead(it);
+            return nullptr;
+        }
+        return &it->second;
+    }
+
+    ObjectEntry* liveObject(Interface* key)
+    {
+        const auto it = objects.find(key);
+        if (it == objects.end()) {
+            return nullptr;
+        }
+        const Handle handle = it->second.handle;
+        if (!liveHandle(handle)) {
+            // liveHandle erased a dead pair; an object entry without its
+            // handle entry is erased here.
+            objects.erase(key);
+            return nullptr;
+        }
+        return &objects.find(key)->second;
+    }
+
+    void insert(Handle handle, const InterfacePtr& object, const Registration& reg, bool temporary)
+    {
+        handles[handle] = HandleEntry{reg.baseItem, temporary, object.get(), object};
+        objects[object.get()] = ObjectEntry{reg.root ? object : InterfacePtr(), handle};
+    }
+
+    InterfacePtr lookup(Handle handle)
+    {
+        if (!handle) {
+            return {};
+        }
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        const auto it = handles.find(handle);
+        if (it == handles.end()) {
+            return {};
+        }
+        InterfacePtr object = it->second.object.lock();
+        if (!object) {
+            eraseDead(it);
+        }
+        return object;
+    }
+
+    int registerHandle(Handle handle, const InterfacePtr& object)
+    {
+        if (!handle || !object) {
+            return 0;
+        }
+        const Registration reg = describe(object);
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        if (liveHandle(handle) || liveObject(object.get())) {
+            return 0;
+        }
+        insert(handle, object, reg, false);
+        return 1;
+    }
+
+    Handle handleOf(const InterfacePtr& object, bool temporary)
+    {
+        if (!object) {
+            return nullptr;
+        }
+        const Registration reg = describe(object);
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        if (ObjectEntry* existing = liveObject(object.get())) {
+            if (!temporary) {
+                handles[existing->handle].temporary = false;
+            }
+            return existing->handle;
+        }
+        const Handle handle = static_cast<Handle>(object.get());
+        if (liveHandle(handle)) {
+            return nullptr;
+        }
+        insert(handle, object, reg, temporary);
+        return handle;
+    }
+
+    void releaseTemporaryHandle(Handle handle)
+    {
+        InterfacePtr object;
+        InterfacePtr owner;
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock);
+            const auto it = handles.find(handle);
+            if (it == handles.end()) {
+                return;
+            }
+            object = it->second.object.lock();
+            if (object && !it->second.temporary && object->keepsHandle()) {
+                return;
+            }
+            owner = takeOut(it);
+        }
+        if (owner) {
+            if (object) {
+                object->destroy();
+            }
+            object.reset();
+            owner.reset();
+            purgeExpired();
+        }
+    }
+
+    void release(Handle handle)
+    {
+        if (!handle) {
+            return;
+        }
+        InterfacePtr owner;
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock);
+            const auto it = handles.find(handle);
+            if (it == handles.end()) {
+                return;
+            }
+            owner = takeOut(it);
+        }
+        if (owner) {
+            purgeExpired();
+            // The registry's last reference may destroy the root and its
+            // children; purge again so their dead entries go at once.
+            owner.reset();
+            purgeExpired();
+        }
+    }
+
+    void close(Handle handle)
+    {
+        if (!handle) {
+            return;
+        }
+        InterfacePtr object = lookup(handle);
+        release(handle);
+        if (object && object->isDestroyable()) {
+            if (const std::shared_ptr<utils::BaseItem> base = object->getSharedBaseItem()) {
+                base->setParent(nullptr);
+            }
+            object->destroy();
+        }
+        object.reset();
+        purgeExpired();
+    }
+
+    void releaseAll()
+    {
+        std::vector<Handle> all;
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock);
+            all.reserve(handles.size());
+            for (const auto& [handle, entry] : handles) {
+                all.push_back(handle);
+            }
+        }
+        for (const Handle handle : all) {
+            release(handle);
+        }
+    }
+
+    void listAll(std::list<InterfacePtr>& out)
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        for (const auto& [key, entry] : objects) {
+            out.push_back(entry.owner);
+        }
+    }
+
+    bool releaseBaseItem(void* item)
+    {
+        if (!item) {
+            return false;
+        }
+        InterfacePtr owner; // dropped after the lock, should a caller name a live root
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        for (auto it = handles.begin(); it != handles.end(); ++it) {
+            if (it->second.baseItem != item) {
+                continue;
+            }
+            if (objects.count(it->second.interface) == 0) {
+                continue;
+            }
+            owner = takeOut(it);
+            return true;
+        }
+        return false;
+    }
+
+    void purgeExpired()
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        for (auto it = handles.begin(); it != handles.end();) {
+            const auto next = std::next(it);
+            if (it->second.object.expired()) {
+                eraseDead(it);
+            }
+            it = next;
+        }
+    }
+};
+
+SharedObject::SharedObject() : state_(std::make_unique<State>()) {}
+
+SharedObject::~SharedObject() = default;
+
+SharedObject::Holder& SharedObject::instance()
+{
+    // Never destroyed by a static destructor: the library's unload routine
+    // decides what happens to the registry.
+    static Holder* const holder = [] {
+        auto* made = new Holder;
+        create(*made);
+        return made;
+    }();
+    return *holder;
+}
+
+SharedObject* SharedObject::registry()
+{
+    return instance().registry.load(std::memory_order_acquire);
+}
+
+SharedObject::InterfacePtr SharedObject::lookup(Handle handle)
+{
+    SharedObject* r = registry();
+    return r ? r->state_->lookup(handle) : InterfacePtr();
+}
+
+int SharedObject::registerHandle(Handle handle, const InterfacePtr& object)
+{
+    SharedObject* r = registry();
+    return r ? r->state_->registerHandle(handle, object) : 0;
+}
+
+SharedObject::Handle SharedObject::getHandle(const InterfacePtr& object)
+{
+    SharedObject* r = registry();
+    return r ? r->state_->handleOf(object, false) : nullptr;
+}
+
+SharedObject::Handle SharedObject::acquireTemporaryHandle(const InterfacePtr& object)
+{
+    SharedObject* r = registry();
+    return r ? r->state_->handleOf(object, true) : nullptr;
+}
+
+void SharedObject::releaseTemporaryHandle(Handle handle)
+{
+    if (SharedObject* r = registry()) {
+        r->state_->releaseTemporaryHandle(handle);
+    }
+}
+
+void SharedObject::release(Handle handle)
+{
+    if (SharedObject* r = registry()) {
+        r->state_->release(handle);
+    }
+}
+
+void SharedObject::close(Handle handle)
+{
+    if (SharedObject* r = registry()) {
+        r->state_->close(handle);
+    }
+}
+
+void SharedObject::releaseAll()
+{
+    if (SharedObject* r = registry()) {
+        r->state_->releaseAll();
+    }
+}
+
+void SharedObject::listAll(std::list<InterfacePtr>& out)
+{
+    if (SharedObject* r = registry()) {
+        r->state_->listAll(out);
+    }
+}
+
+bool SharedObject::releaseBaseItem(void* item)
+{
+    SharedObject* r = registry();
+    return r ? r->state_->releaseBaseItem(item) : false;
+}
+
+void SharedObject::purgeExpired()
+{
+    if (SharedObject* r = registry()) {
+        r->state_->purgeExpired();
+    }
+}
+
+void SharedObject::create(Holder& holder)
+{
+    if (!holder.registry.load()) {
+        holder.registry.store(new SharedObject, std::memory_order_release);
+    }
+}
+
+void SharedObject::destroy(Holder& holder)
+{
+    SharedObject* r = holder.registry.load();
+    if (!r) {
+        return;
+    }
+    // Objects that die here may still call releaseBaseItem, so the registry
+    // stays reachable until every handle is released.
+    r->state_->releaseAll();
+    holder.registry.store(nullptr);
+    delete r;
+}
+
+void SharedObject::setUnloading(Holder& holder, bool unloading)
+{
+    holder.unloading.store(unloading);
+}
+
+void SharedObject::finalize(Holder& holder)
+{
+    if (!holder.unloading.load()) {
+        destroy(holder);
+    }
+}
+
+namespace {
+// The registry exists once the library's static initialisation has run.
+[[maybe_unused]] const bool registryCreated = (SharedObject::instance(), true);
+} // namespace

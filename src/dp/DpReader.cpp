@@ -1,0 +1,410 @@
+// DP message reader: matches a message against an expected list of typed
+// elements, and walks it element by element.
+
+#include "dp/DpCodec.h"
+#include "dp/DpElement.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Reader contexts are reused per thread, so that opening a reader for every
+// received message does not reach the heap in steady state.
+constexpr int kCachedReaders = 8;
+
+struct ReaderCache {
+    DP_Context* free[kCachedReaders];
+    int count;
+    bool closed; // the thread is ending: contexts go straight back to the heap
+};
+
+thread_local ReaderCache tCache{};
+
+struct ReaderCacheDrain {
+    ~ReaderCacheDrain()
+    {
+        while (tCache.count > 0) {
+            ::operator delete(tCache.free[--tCache.count]);
+        }
+        tCache.closed = true;
+    }
+};
+
+DP_Context* takeReader()
+{
+    thread_local ReaderCacheDrain drain; // drains the cache when the thread ends
+    (void)drain;
+    if (tCache.count > 0) {
+        return tCache.free[--tCache.count];
+    }
+    return static_cast<DP_Context*>(::operator new(sizeof(DP_Context), std::nothrow));
+}
+
+void giveBackReader(DP_Context* context)
+{
+    if (!tCache.closed && tCache.count < kCachedReaders) {
+        tCache.free[tCache.count++] = context;
+    } else {
+        ::operator delete(context);
+    }
+}
+
+bool isReader(const DP_Context* context)
+{
+    // A writer context sits in the caller's buffer with its message right behind it.
+    return context->allocation == context &&
+           context->message != reinterpret_cast<const uint8_t*>(context) + sizeof(DP_Context);
+}
+
+// How each integer read code widens the integer tags 0x81 .. 0x85, 0x8D, 0x8E.
+enum Ext : uint8_t { No, Zero, Sign };
+
+struct IntRule {
+    int32_t code;
+    uint8_t outBytes;
+    bool failsAtValue; // a mismatch reports the value argument, not the code
+    Ext ext[7];        // by tag 0x81, 0x82, 0x83, 0x84, 0x85, 0x8D, 0x8E
+};
+
+constexpr IntRule kIntRules[] = {
+    {DP_BYTE, 1, false, {Zero, No, No, No, No, No, No}},
+    {DP_SHORT, 2, true, {Zero, Zero, Zero, No, No, No, No}},
+    {DP_USHORT, 2, true, {Zero, Zero, Zero, No, No, No, No}},
+    {DP_INT, 4, true, {Zero, Sign, Zero, Zero, Zero, No, No}},
+    {DP_UINT, 4, true, {Zero, Zero, Zero, Zero, Zero, No, No}},
+    {DP_LONG, 4, true, {Zero, Sign, Sign, Zero, Zero, No, No}},
+    {DP_LLONG, 8, true, {Zero, Sign, Zero, Sign, Zero, Zero, Zero}},
+    {DP_ULLONG, 8, true, {Zero, Zero, Zero, Zero, Zero, Zero, Zero}},
+};
+
+const IntRule* intRule(int32_t code)
+{
+    for (const IntRule& rule : kIntRules) {
+        if (rule.code == code) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+int intTagIndex(uint8_t tag)
+{
+    switch (tag) {
+    case 0x81: return 0;
+    case 0x82: return 1;
+    case 0x83: return 2;
+    case 0x84: return 3;
+    case 0x85: return 4;
+    case 0x8D: return 5;
+    case 0x8E: return 6;
+    default: return -1;
+    }
+}
+
+// The bytes of one integer element, widened as the rule says.
+uint64_t widen(const uint8_t* p, Ext ext)
+{
+    const unsigned bytes = dp::kTags[p[0]].headerSize - 1u;
+    uint64_t v = dp::readBE(p + 1, bytes);
+    const unsigned bits = bytes * 8;
+    if (ext == Sign && bits < 64 && (v >> (bits - 1)) != 0) {
+        v |= ~uint64_t{0} << bits;
+    }
+    return v;
+}
+
+void storeInt(void* target, uint64_t v, unsigned bytes)
+{
+    switch (bytes) {
+    case 1: { const auto x = static_cast<uint8_t>(v); std::memcpy(target, &x, 1); break; }
+    case 2: { const auto x = static_cast<uint16_t>(v); std::memcpy(target, &x, 2); break; }
+    case 4: { const auto x = static_cast<uint32_t>(v); std::memcpy(target, &x, 4); break; }
+    default: std::memcpy(target, &v, 8); break;
+    }
+}
+
+// The view a list is matched against; committed to the reader only on success.
+struct View {
+    const uint8_t* cursor;
+    int64_t remaining;
+
+    // The extent of the element at the cursor when it lies wholly in the view, else 0.
+    int64_t element() const
+    {
+        if (remaining < 1) {
+            return 0;
+        }
+        const int64_t extent = dp::elementExtent(cursor, remaining);
+        return extent > 0 && extent <= remaining ? extent : 0;
+    }
+    void advance(int64_t n)
+    {
+        cursor += n;
+        remaining -= n;
+    }
+};
+
+// Matches one plain value code at the view; answers 0 or the failing position,
+// with `pos` the position of the code itself.
+int readValue(View& view, int32_t code, int pos, va_list& args)
+{
+    const int64_t extent = view.element();
+    const uint8_t tag = extent > 0 ? view.cursor[0] : 0;
+
+    if (const IntRule* rule = intRule(code)) {
+        void* target = va_arg(args, void*);
+        const int index = intTagIndex(tag);
+        if (index < 0 || rule->ext[index] == No) {
+            return rule->failsAtValue ? pos + 1 : pos;
+        }
+        if (target == nullptr) {
+            return pos + 1;
+        }
+        storeInt(target, widen(view.cursor, rule->ext[index]), rule->outBytes);
+    } else if (code == DP_DBL) {
+        void* target = va_arg(args, void*);
+        if (tag != DP_TAG_DOUBLE) {
+            return pos;
+        }
+        if (target == nullptr) {
+            return pos + 1;
+        }
+        const uint64_t bits = dp::readBE(view.cursor + 1, 8);
+        std::memcpy(target, &bits, 8);
+    } else if (code == DP_STR || code == DP_STR_NEW) {
+        char* buffer = nullptr;
+        char** fresh = nullptr;
+        int size = 0;
+        if (code == DP_STR) {
+            buffer = va_arg(args, char*);
+            size = va_arg(args, int);
+        } else {
+            fresh = va_arg(args, char**);
+        }
+        if (tag != DP_TAG_STR8 && tag != DP_TAG_STR16) {
+            return pos;
+        }
+        const dp::Payload text = dp::payloadOf(view.cursor, extent);
+        if (code == DP_STR) {
+            if (buffer == nullptr) {
+                return pos + 1;
+            }
+            if (size <= 0 || static_cast<uint32_t>(size) <= text.length) {
+                return pos + 2;
+            }
+        } else {
+            if (fresh == nullptr) {
+                return pos + 1;
+            }
+            buffer = static_cast<char*>(std::malloc(text.length + 1u));
+            if (buffer == nullptr) {
+                return pos + 1;
+            }
+            *fresh = buffer;
+        }
+        std::memcpy(buffer, text.data, text.length);
+        buffer[text.length] = '\0';
+    } else if (code == DP_BIN) {
+        auto** data = va_arg(args, const uint8_t**);
+        auto* length = va_arg(args, unsigned int*);
+        if (tag != DP_TAG_BIN8 && tag != DP_TAG_BIN16 && tag != DP_TAG_BIN32) {
+            return pos;
+        }
+        if (data == nullptr) {
+            return pos + 1;
+        }
+        if (length == nullptr) {
+            return pos + 2;
+        }
+        const dp::Payload block = dp::payloadOf(view.cursor, extent);
+        *data = block.data;
+        *length = block.length;
+    } else {
+        return pos;
+    }
+    view.advance(extent);
+    return 0;
+}
+
+// Positions of the arguments a plain value code takes.
+int argumentCount(int32_t code)
+{
+    return code == DP_STR || code == DP_BIN ? 2 : 1;
+}
+
+// The extent of a name element of the family starting at firstTag, or 0.
+int64_t nameElement(const View& view, uint8_t firstTag)
+{
+    const int64_t extent = view.element();
+    if (extent == 0 || view.cursor[0] < firstTag || view.cursor[0] > firstTag + DP_MAX_NAME_LENGTH) {
+        return 0;
+    }
+    return extent;
+}
+
+int getElements(DP_Context* reader, int32_t code, va_list& args)
+{
+    if (reader == nullptr || reader->cursor == nullptr || reader->remaining <= 0) {
+        return -1;
+    }
+    View view{reader->cursor, reader->remaining};
+    int pos = 1;
+    for (;;) {
+        if (code == DP_MORE) {
+            break;
+        }
+        if (code == DP_END) {
+            if (view.remaining != 1 || view.cursor[0] != DP_TAG_MSG_END) {
+                return pos;
+            }
+            view.advance(1);
+            break;
+        }
+        const bool named = dp::isNamedValueCode(code);
+        if (named || code == DP_NAME || code == DP_FIELD_NAME) {
+            const char* expected = va_arg(args, const char*);
+            const int64_t extent = nameElement(view, code == DP_NAME ? DP_TAG_MSG_NAME : DP_TAG_FIELD_NAME);
+            if (extent == 0) {
+                return pos;
+            }
+            if (expected == nullptr || !dp::nameEquals(dp::payloadOf(view.cursor, extent), expected)) {
+                return pos + 1;
+            }
+            view.advance(extent);
+            ++pos; // a named value counts from its name's position
+            code = named ? code & ~0xFF : 0;
+        }
+        if (code != 0) {
+            const int failed = readValue(view, code, pos, args);
+            if (failed != 0) {
+                return failed;
+            }
+            pos += argumentCount(code);
+        }
+        ++pos;
+        code = va_arg(args, int32_t);
+        if (view.remaining < 1) {
+            return pos;
+        }
+    }
+    reader->cursor = const_cast<uint8_t*>(view.cursor);
+    reader->remaining = static_cast<int32_t>(view.remaining);
+    return 0;
+}
+
+} // namespace
+
+DP_Context* DP_openReader(const void* buffer, int length)
+{
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    if (bytes == nullptr || length < 2 || bytes[0] != DP_TAG_MSG_START) {
+        return nullptr;
+    }
+    DP_Context* reader = takeReader();
+    if (reader == nullptr) {
+        return nullptr;
+    }
+    reader->allocation = reader;
+    reader->message = const_cast<uint8_t*>(bytes);
+    reader->length = length;
+    reader->base = reader;
+    reader->cursor = reader->message + 1;
+    reader->remaining = length - 1;
+    return reader;
+}
+
+void DP_closeReader(DP_Context* reader)
+{
+    if (reader != nullptr) {
+        giveBackReader(reader);
+    }
+}
+
+void DP_freeContext(DP_Context* context)
+{
+    if (context != nullptr && isReader(context)) {
+        giveBackReader(context);
+    }
+}
+
+int DP_getElements(DP_Context* reader, int32_t type, ...)
+{
+    va_list args;
+    va_start(args, type);
+    const int result = getElements(reader, type, args);
+    va_end(args);
+    return result;
+}
+
+int32_t DP_getElementType(const DP_Context* reader)
+{
+    if (reader == nullptr || reader->cursor == nullptr || reader->remaining < 1) {
+        return 0;
+    }
+    return dp::kTags[reader->cursor[0]].typeCode;
+}
+
+int DP_getElementValue(const DP_Context* reader, void* buffer, int* size)
+{
+    if (reader == nullptr || reader->cursor == nullptr || buffer == nullptr || size == nullptr ||
+        reader->remaining < 1) {
+        return -1;
+    }
+    const uint8_t* p = reader->cursor;
+    if (p[0] == DP_TAG_MSG_START || p[0] == DP_TAG_MSG_END) {
+        return -3;
+    }
+    const int32_t type = dp::kTags[p[0]].typeCode;
+    if (type == 0) {
+        return -4;
+    }
+    const int64_t extent = dp::elementExtent(p, reader->remaining);
+    if (extent > reader->remaining) {
+        return -2;
+    }
+    if (type == DP_STR || type == DP_BIN || type == DP_NAME || type == DP_FIELD_NAME) {
+        const dp::Payload payload = dp::payloadOf(p, extent);
+        const int64_t needed = payload.length + (type == DP_BIN ? 0 : 1);
+        if (*size < needed) {
+            return -1;
+        }
+        std::memcpy(buffer, payload.data, payload.length);
+        if (type != DP_BIN) {
+            static_cast<char*>(buffer)[payload.length] = '\0';
+        }
+        *size = static_cast<int>(payload.length);
+        return 0;
+    }
+    const int bytes = static_cast<int>(extent - 1);
+    if (*size < bytes) {
+        return -1;
+    }
+    storeInt(buffer, dp::readBE(p + 1, static_cast<unsigned>(bytes)), static_cast<unsigned>(bytes));
+    *size = bytes;
+    return 0;
+}
+
+int DP_skipElement(DP_Context* reader)
+{
+    if (reader == nullptr || reader->cursor == nullptr) {
+        return -1;
+    }
+    const int size = DP_getElementSize(reader->cursor, reader->remaining);
+    if (size <= 0) {
+        return -2;
+    }
+    reader->cursor += size;
+    reader->remaining -= size;
+    return 0;
+}
+
+int DP_getReaderMessageName(const DP_Context* reader, char* buffer, int size)
+{
+    if (reader == nullptr) {
+        return 1;
+    }
+    return DP_getMessageName(reader->message, reader->length, buffer, size);
+}

@@ -1,0 +1,44 @@
+#include "sdf/model/SDFBaseItem.h"
+
+#include "sdf/model/AbstractSection.h"
+#include "sdf/model/SDFSupportBase.h"
+
+namespace sdf::model {
+
+void SDFBaseItem::updateSDFSupport(const std::shared_ptr<AbstractSection>& section)
+{
+    checkSDFSupport(section, &SDFBaseItem::attachSDFSupport, &SDFBaseItem::detachSDFSupport);
+}
+
+void SDFBaseItem::attachSDFSupport(std::shared_ptr<SDFSupportBase> record,
+                                   std::shared_ptr<AbstractSection> section)
+{
+    if (record)
+        record->setParent(section);
+}
+
+void SDFBaseItem::detachSDFSupport(std::shared_ptr<SDFSupportBase> record)
+{
+    if (record)
+        record->setParent(nullptr);
+}
+
+void SDFBaseItem::detachOwnRecords(const std::shared_ptr<AbstractSection>& section,
+                                   const DetachSDFSupport& detach)
+{
+    auto self = sharedFromThisOrNull();
+    if (!self)
+        return;
+    for (auto& record : SDFSupportBase::findByItem(section, self))
+        detach(record);
+}
+
+std::shared_ptr<AbstractSection> SDFBaseItem::findSection() const
+{
+    for (auto item = getParent(); item; item = item->getParent())
+        if (auto section = std::dynamic_pointer_cast<AbstractSection>(item))
+            return section;
+    return {};
+}
+
+} // namespace sdf::model
