@@ -78,4 +78,8 @@ private:
     std::vector<std::shared_ptr<SignalMap>> mappings_;
 };
 
+// Child finders over the frame list: by identifier, by exact name.
+using FrameIdFinder = utils::BaseItemFinder<AbstractFrame, AbstractFrame::Id, &AbstractFrame::frameId>;
+using FrameNameFinder = utils::BaseItemFinder<AbstractFrame, const std::string&, &AbstractFrame::name>;
+
 } // namespace sdf::model

@@ -111,4 +111,7 @@ private:
     std::shared_ptr<AbstractEncodingType> encoding_;
 };
 
+// Child finder over the signal list, by the exact text of the signal's name.
+using SignalNameFinder = utils::BaseItemFinder<AbstractSignal, const std::string&, &AbstractSignal::name>;
+
 } // namespace sdf::model
