@@ -1,6 +1,7 @@
 #include "device/Connection.h"
 
 #include "channel/Channel.h"
+#include "core/ErrorStream.h"
 #include "device/BaseDeviceConnection.h"
 
 namespace kestrix {
@@ -55,9 +56,13 @@ bool Connection::close()
     transport_->getDebugLog().log(3, "Close connection, silence device");
     if (!transport_->isClosed())
         protocolHandler_->silence(0xFFFFFFFFu, 0xFFFFFFFFu);
-    if (!transport_->closeAndWait())
-        return false;
+    // The receiver stops before the transport closes, so that it never reads
+    // a descriptor that is being closed.
     stopThreads();
+    if (!transport_->closeAndWait()) {
+        debug::ErrorStream("", 0, "", "default") << "could not close connection to device";
+        return false;
+    }
     return true;
 }
 
