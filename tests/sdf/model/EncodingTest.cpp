@@ -298,6 +298,19 @@ TEST(EncodingAccessors, UnitAndAliasByKind)
     EXPECT_EQ(&dbc.getItemType(), &typeid(Encoding));
 }
 
+TEST(EncodingFace, SharesOwnershipWithTheEncoding)
+{
+    auto enc = std::make_shared<DBCEncoding>(EEncoding::BCD, "", std::vector<int32_t>{});
+    auto face = enc->getPropertyManager();
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->getSharedBaseItem(), std::static_pointer_cast<utils::BaseItem>(enc));
+    std::weak_ptr<Encoding> weak = enc;
+    enc.reset();
+    EXPECT_FALSE(weak.expired());
+    face.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST(EncodingClone, CopiesRebuildFromTheirValues)
 {
     DBCEncoding dbc(EEncoding::Physical, "%", {0, 0, 100, 0, 25, -2, 0, 0});
