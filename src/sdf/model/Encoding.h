@@ -70,7 +70,7 @@ public:
     // False when the values cannot describe the range (a physical encoding
     // with fewer values than it needs, a CAN range with scale 0 or limits
     // beyond 64 bits); such an encoding accepts no value.
-    bool isValid() const { return valid_; }
+    bool isWellFormed() const { return valid_; }
 
 protected:
     serialize::EEncoding kind_;
