@@ -78,13 +78,11 @@ void BaseItem::setParent(const Ptr& newParent)
     if (current == newParent) {
         return;
     }
-    // Keeps this item alive until the parent's lock is released: the former
-    // parent's list may hold its last owner.
-    const Ptr self = getSharedPtr();
-    if (!self) {
-        return;
-    }
     if (!newParent) {
+        // Keeps this item alive until the parent's lock is released: the
+        // former parent's list may hold its last owner. An item that nothing
+        // owns is not adopted here, which would delete it on return.
+        const Ptr self = sharedFromThisOrNull();
         if (current) {
             std::lock_guard<std::recursive_mutex> guard(current->lock_);
             if (getParent() == current) {
@@ -93,7 +91,9 @@ void BaseItem::setParent(const Ptr& newParent)
         }
         return;
     }
-    newParent->attach(self, kAppend, false);
+    if (const Ptr self = getSharedPtr()) {
+        newParent->attach(self, kAppend, false);
+    }
 }
 
 int BaseItem::getIndex()
@@ -265,7 +265,9 @@ int64_t BaseItem::insertLocked(const Ptr& child, uint64_t position, bool moveWit
     }
     const uint64_t at = std::min<uint64_t>(position, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), child);
-    child->setParentLink(getSharedPtr());
+    // A parent that no shared pointer owns is not adopted: the new owner
+    // would be dropped at once and delete it. The child's link stays empty.
+    child->setParentLink(sharedFromThisOrNull());
     return static_cast<int64_t>(at);
 }
 

@@ -325,3 +325,17 @@ TEST(BaseItemThreaded, OppositeMovesAndComparisonsDoNotDeadlock)
         }
     }
 }
+
+TEST(BaseItem, UnownedParentIsNotAdoptedByAddingAChild)
+{
+    // A parent that no shared pointer owns: adopting it for the child's
+    // link would delete it as soon as that temporary owner went away.
+    Plain parent;
+    auto child = named("c");
+    EXPECT_EQ(parent.addChild(child), 0);
+    EXPECT_EQ(parent.getChildCount(typeid(Named)), 1u);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(parent.sharedFromThisOrNull(), nullptr);
+    parent.setParent(nullptr); // an unowned root detaches to nothing, and survives
+    EXPECT_EQ(parent.getChildCount(typeid(Named)), 1u);
+}

@@ -5,6 +5,8 @@
 #include "sdf/model/AbstractSchedule.h"
 #include "sdf/model/AbstractSignal.h"
 #include "sdf/model/AbstractSimplified.h"
+#include "sdf/model/CANFrame.h"
+#include "sdf/model/SimplifiedDBC.h"
 #include "sdf/model/EmulationSetup.h"
 #include "sdf/model/EventDevice.h"
 #include "sdf/model/JORQSetup.h"
@@ -77,6 +79,29 @@ int64_t AbstractSection::getSpeed() const
     return simplified ? simplified->getSpeed() : -1;
 }
 
+uint32_t AbstractSection::getMaxBaudrateRequired() const
+{
+    const int64_t speed = getSpeed();
+    const uint32_t nominal = speed < 0 ? 0 : static_cast<uint32_t>(speed);
+    if (type() != sdf::SECTION_CAN)
+        return nominal;
+    bool switching = false;
+    for (auto& frame : getFrames()) {
+        auto can = std::dynamic_pointer_cast<CANFrame>(frame);
+        if (can && can->usesBitrateSwitching()) {
+            switching = true;
+            break;
+        }
+    }
+    if (!switching)
+        return nominal;
+    if (speed > 1000000)
+        return static_cast<uint32_t>(speed);
+    auto dbc = std::dynamic_pointer_cast<SimplifiedDBC>(bus());
+    const uint64_t data = dbc ? dbc->getDataSpeed() : 0;
+    return data > 1000000 ? static_cast<uint32_t>(data) : 8000000u;
+}
+
 SDFVersion AbstractSection::getRequiredVersion() const
 {
     // Stand-in for the full version calculation: the highest version that a
@@ -117,7 +142,8 @@ std::vector<std::shared_ptr<AbstractNode>> AbstractSection::getNodes() const
 uint64_t AbstractSection::getFrameCount() const { return countOf<AbstractFrame>(bus()); }
 std::shared_ptr<AbstractFrame> AbstractSection::getFrameByName(const std::string& name) const
 {
-    return childNamed<AbstractFrame>(bus(), name);
+    auto simplified = bus();
+    return simplified ? simplified->findChild<AbstractFrame>(FrameNameFinder(name)) : nullptr;
 }
 std::shared_ptr<AbstractFrame> AbstractSection::getFrameByIndex(uint64_t index) const
 {
@@ -131,7 +157,8 @@ std::vector<std::shared_ptr<AbstractFrame>> AbstractSection::getFrames() const
 uint64_t AbstractSection::getSignalCount() const { return countOf<AbstractSignal>(bus()); }
 std::shared_ptr<AbstractSignal> AbstractSection::getSignalByName(const std::string& name) const
 {
-    return childNamed<AbstractSignal>(bus(), name);
+    auto simplified = bus();
+    return simplified ? simplified->findChild<AbstractSignal>(SignalNameFinder(name)) : nullptr;
 }
 std::shared_ptr<AbstractSignal> AbstractSection::getSignalByIndex(uint64_t index) const
 {

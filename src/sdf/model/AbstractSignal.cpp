@@ -1,15 +1,19 @@
 #include "sdf/model/AbstractSignal.h"
 
 #include "core/ErrorCodes.h"
-
+#include "sdf/model/AbstractEncodingType.h"
 #include "sdf/model/AbstractFrame.h"
+#include "sdf/model/CANSignal.h"
+#include "sdf/model/Encoding.h"
 #include "sdf/model/SDFSupport.h"
 #include "sdf/model/SignalMap.h"
 
-#if __has_include("sdf/model/CANSignal.h")
-#include "sdf/model/CANSignal.h"
-#define KX_HAVE_CAN_SIGNAL 1
-#endif
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace sdf::model {
 
@@ -34,6 +38,70 @@ uint64_t readBits(const uint8_t* data, uint32_t length, uint32_t pos, uint32_t s
     if (count == 9) // only when shift > 0
         word |= byteAt(first + 8) << (64 - shift);
     return word;
+}
+
+// The text's leading number, after white space and an optional sign;
+// trailing characters are ignored. Locale-independent.
+template <class T>
+bool leadingNumber(const char* text, T& out)
+{
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p == '+') {
+        ++p;
+        if (*p == '-')
+            return false;
+    }
+    const auto result = std::from_chars(p, p + std::strlen(p), out);
+    return result.ec == std::errc();
+}
+
+// A physical encoding accepts the text's leading number when it maps to a
+// raw value inside the encoding's range; an encoding whose values do not
+// describe a range, or whose scale is zero, never accepts.
+bool decodePhysical(const Encoding& encoding, const char* text, uint64_t& raw)
+{
+    if (!encoding.isWellFormed())
+        return false;
+    double number = 0;
+    if (!leadingNumber(text, number))
+        return false;
+    const double scale = encoding.getScale();
+    if (scale == 0.0 || !std::isfinite(scale))
+        return false;
+    const double value = std::round((number - encoding.getOffset()) / scale);
+    if (!(value >= static_cast<double>(encoding.getRawMin()) &&
+          value <= static_cast<double>(encoding.getRawMax())))
+        return false;
+    // Inside an i64 range, but the double bounds of that range round up.
+    if (value >= 9223372036854775808.0 || value < -9223372036854775808.0)
+        return false;
+    raw = static_cast<uint64_t>(static_cast<int64_t>(value));
+    return true;
+}
+
+// Digit pairs from the start of the text, the first pair in the least
+// significant byte, the first digit of a pair in the high nibble. A digit
+// left over forms the high nibble of one more byte.
+uint64_t decodeBCD(std::string_view text)
+{
+    uint64_t value = 0;
+    for (size_t pair = 0; pair * 2 < text.size() && pair < 8; ++pair) {
+        const uint64_t high = static_cast<uint8_t>(text[pair * 2]) & 0x0F;
+        const uint64_t low = pair * 2 + 1 < text.size() ? static_cast<uint8_t>(text[pair * 2 + 1]) & 0x0F : 0;
+        value |= ((high << 4) | low) << (8 * pair);
+    }
+    return value;
+}
+
+// The first eight characters, the first in the least significant byte.
+uint64_t decodeASCII(std::string_view text)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < text.size() && i < 8; ++i)
+        value |= uint64_t{static_cast<uint8_t>(text[i])} << (8 * i);
+    return value;
 }
 
 bool startsWithSys(const std::string& name)
@@ -110,11 +178,8 @@ bool AbstractSignal::isEmulated(bool& valid) const
 
 bool AbstractSignal::usesMotorolaOrder() const
 {
-#ifdef KX_HAVE_CAN_SIGNAL
+    // Exactly a CAN signal, not a class derived from it.
     return (flags_ & FLAG_INTEL) == 0 && typeid(*this) == typeid(CANSignal);
-#else
-    return false;
-#endif
 }
 
 int AbstractSignal::getValueFromFrameData(const uint8_t* data, uint32_t length, uint32_t startBit,
@@ -190,6 +255,65 @@ void AbstractSignal::checkSDFSupport(const std::shared_ptr<AbstractSection>& sec
         attachRecord<300>(section, attach, prefix + " is signed");
     else if (!isResetOnBus())
         attachRecord<300>(section, attach, prefix + " is not marked to be reset on bus start");
+}
+
+int32_t AbstractSignal::encode(uint64_t raw, char* text, uint64_t& textSize, char* unit,
+                               uint64_t& unitSize) const
+{
+    if (text)
+        text[0] = '\0';
+    if (unit)
+        unit[0] = '\0';
+    auto type = encoding_;
+    if (!type)
+        return kestrix::KX_ERR_NO_ENCODING;
+    // Encodings read at most the 64 bits of the raw value.
+    const uint32_t bits = static_cast<uint32_t>(std::clamp(size_, 0, 64));
+    if (type->encode(static_cast<int64_t>(raw), bits, text, &textSize, unit, unit ? &unitSize : nullptr) == 0)
+        return kestrix::KX_OK;
+    if (text && textSize >= 3)
+        std::memcpy(text, "???", 4);
+    return kestrix::KX_ERR_RESOURCE;
+}
+
+int32_t AbstractSignal::decode(uint64_t* raw, const char* text) const
+{
+    if (!raw || !text)
+        return kestrix::KX_ERR_INVALID_PARAMETER;
+    auto encodings = childrenOf<Encoding>(encoding_);
+    if (encodings.empty()) {
+        int64_t number = 0;
+        if (!leadingNumber(text, number))
+            return kestrix::KX_ERR_RESOURCE;
+        *raw = static_cast<uint64_t>(number);
+        return kestrix::KX_ERR_NO_ENCODING;
+    }
+    const std::string_view view(text);
+    for (auto& encoding : encodings) {
+        if (!encoding)
+            continue;
+        switch (encoding->getEncType()) {
+        case serialize::EEncoding::Logical:
+            if (view == encoding->getName()) {
+                *raw = static_cast<uint64_t>(encoding->getRawMin());
+                return kestrix::KX_OK;
+            }
+            break;
+        case serialize::EEncoding::Physical:
+            if (decodePhysical(*encoding, text, *raw))
+                return kestrix::KX_OK;
+            break;
+        case serialize::EEncoding::BCD:
+            *raw = decodeBCD(view);
+            return kestrix::KX_OK;
+        case serialize::EEncoding::ASCII:
+            *raw = decodeASCII(view);
+            return kestrix::KX_OK;
+        default: // float and unknown kinds never accept text
+            break;
+        }
+    }
+    return kestrix::KX_ERR_NO_ENCODING;
 }
 
 } // namespace sdf::model

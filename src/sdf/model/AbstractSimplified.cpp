@@ -12,7 +12,7 @@ AbstractSimplified::AbstractSimplified(std::string name, uint32_t kind, int64_t 
 std::shared_ptr<AbstractFrame> AbstractSimplified::frameById(AbstractFrame::Id id, bool extended) const
 {
     if (kind_ == KIND_LIN)
-        return firstChild<AbstractFrame>(this, [&](const AbstractFrame& f) { return f.frameId() == id; });
+        return findChild<AbstractFrame>(FrameIdFinder(id));
     return firstChild<AbstractFrame>(this, [&](const AbstractFrame& f) {
         return f.frameId() == id && f.isExtended() == extended;
     });

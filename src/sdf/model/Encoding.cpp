@@ -37,7 +37,7 @@ std::string fixedString(double v, uint32_t decimals)
 // Copies the text a followed by b, cut to *capacity characters, and a
 // terminating zero; *capacity becomes the number copied. Either pointer
 // empty: nothing is written.
-void copyCut(char* dst, uint64_t* capacity, const char* a, size_t aLength, const char* b = nullptr,
+void copyCut(char* dst, uint64_t* capacity, const char* a, size_t aLength, const char* b = "",
              size_t bLength = 0)
 {
     if (dst == nullptr || capacity == nullptr)
@@ -156,6 +156,14 @@ Encoding::Encoding(EEncoding kind, const std::string& text, double scale, double
     : kind_(kind), text_(text), scale_(scale), offset_(offset), rawMin_(rawMin), rawMax_(rawMax),
       physMin_(physMin), physMax_(physMax)
 {
+}
+
+std::shared_ptr<utils::PropertyManagerInterface> Encoding::getPropertyManager()
+{
+    auto self = sharedFromThisOrNull();
+    if (!self)
+        return {};
+    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<Encoding>*>(this));
 }
 
 const std::type_info& Encoding::getItemType() const { return typeid(Encoding); }

@@ -36,4 +36,7 @@ private:
     std::vector<uint32_t> associatedFrames_;
 };
 
+// Child finder over the event frame list, by identifier.
+using EventFrameIdFinder = utils::BaseItemFinder<LINEventFrame, int, &LINEventFrame::frameId>;
+
 } // namespace sdf::model

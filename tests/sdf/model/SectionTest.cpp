@@ -114,3 +114,17 @@ TEST(Section, TypedLookupsGoThroughTheBusDescription)
     EXPECT_EQ(s.section->getSpeed(), 9600);
     EXPECT_EQ(s.section->getChildCount(typeid(AbstractSimplified)), 2u);
 }
+
+TEST(Section, NameLookupsAreExactAndFirstWins)
+{
+    BusSection s;
+    auto f1 = s.add(std::make_shared<TestFrame>("Frame", 1));
+    s.add(std::make_shared<TestFrame>("Frame", 2));
+    auto x1 = s.signal("x", 8);
+    s.signal("x", 8);
+    EXPECT_EQ(s.section->getFrameByName("Frame"), f1);
+    EXPECT_EQ(s.section->getFrameByName("frame"), nullptr);
+    EXPECT_EQ(s.section->getSignalByName("x"), x1);
+    EXPECT_EQ(s.section->getSignalByName("X"), nullptr);
+    EXPECT_EQ(s.section->getSignalByName(""), nullptr);
+}

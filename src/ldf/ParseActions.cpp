@@ -1,0 +1,578 @@
+#include "ldf/ParseActions.h"
+
+#include "core/ErrorStream.h"
+#include "ldf/formatString.h"
+#include "ldf/ldfScanner.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace ldf {
+
+namespace {
+
+std::string text(std::string_view view)
+{
+    return std::string(view);
+}
+
+uint8_t lowByte(int32_t value)
+{
+    return static_cast<uint8_t>(value & 0xFF);
+}
+
+} // namespace
+
+int ParseActions::lex(TokenValue* value, ldfFlexLexer& scanner)
+{
+    if (scannerFailed_)
+        return 0;
+    try {
+        return nextToken(value, scanner);
+    } catch (const ScannerFatalError& error) {
+        // The scanner's state is undefined now: end the token stream and let
+        // the parse fail without further syntax reports.
+        scannerFailed_ = true;
+        debug::ErrorStream("", 0, "", "default") << "Line: " << std::to_string(scanner.lineno()) << " - "
+                                                 << error.what();
+        return 0;
+    }
+}
+
+void ParseActions::reportError(ldfFlexLexer& scanner, const char* message)
+{
+    if (!scannerFailed_)
+        reportParseError(scanner, message);
+}
+
+void ParseActions::reportSyntaxError(ldfFlexLexer& scanner, int unexpected, const int* expected, int count)
+{
+    if (scannerFailed_)
+        return;
+    if (isNoSymbol(unexpected)) {
+        reportParseError(scanner, "syntax error");
+        return;
+    }
+    std::string message = "syntax error, unexpected ";
+    message += symbolName(unexpected);
+    for (int i = 0; i < count; ++i) {
+        message += i == 0 ? ", expecting " : " or ";
+        message += symbolName(expected[i]);
+    }
+    reportParseError(scanner, message);
+}
+
+void ParseActions::nodeCapabilityFile()
+{
+    nodeCapabilityFile_ = true;
+    std::cerr << "File is a Node Capability File. \n Please generate Lin Description File first.";
+}
+
+void ParseActions::protocolVersion(std::string_view version)
+{
+    root_.setProtocolVersion(text(version));
+}
+
+void ParseActions::protocolVersion(double number)
+{
+    root_.setProtocolVersion(formatString("%.1f", number).substr(0, 31));
+}
+
+void ParseActions::languageVersion(std::string_view version)
+{
+    root_.setLanguageVersion(text(version));
+}
+
+void ParseActions::languageVersion(double number)
+{
+    root_.setLanguageVersion(formatString("%.1f", number).substr(0, 31));
+}
+
+void ParseActions::speed(double kbps)
+{
+    root_.setSpeed(kbps);
+}
+
+void ParseActions::channelName(std::string_view name)
+{
+    root_.setChannelName(text(name));
+}
+
+void ParseActions::master(std::string_view name, double timeBase, double jitter)
+{
+    root_.nodes.master = std::make_shared<MasterNode>(text(name), timeBase, jitter);
+}
+
+void ParseActions::slave(std::string_view name, bool first)
+{
+    if (first)
+        root_.nodes.slaves.clear();
+    root_.nodes.slaves.push_back(std::make_shared<SlaveNode>(text(name)));
+}
+
+void ParseActions::configuration(bool first)
+{
+    if (first)
+        root_.nodeCompositions = std::make_shared<NodeCompositions>();
+    root_.nodeCompositions->push_back(std::make_shared<NodeConfiguration>(scratch_.configuration));
+}
+
+void ParseActions::configurationName(std::string_view name)
+{
+    scratch_.configuration.setName(text(name));
+}
+
+void ParseActions::compositeNode(bool first)
+{
+    if (first)
+        scratch_.configuration.clear();
+    scratch_.configuration.push_back(scratch_.compositeNode);
+}
+
+void ParseActions::compositeNodeName(std::string_view name)
+{
+    scratch_.compositeNode.setNode(root_.findNode(name, true));
+}
+
+void ParseActions::functionalNode(std::string_view name, bool first)
+{
+    if (first)
+        scratch_.compositeNode.clearNodes();
+    scratch_.compositeNode.addNode(root_.findNode(name, true));
+}
+
+void ParseActions::diagAddress(std::string_view node, int32_t address, bool first)
+{
+    if (first)
+        root_.diagnosticAddresses = std::make_shared<DiagAddresses>();
+    root_.diagnosticAddresses->emplace_back(root_.findNode(node, true), static_cast<uint32_t>(address));
+}
+
+void ParseActions::signalEntry(bool first)
+{
+    if (first)
+        root_.signals.clear();
+    if (!scratch_.signal.getName().empty())
+        root_.signals.push_back(std::make_shared<Signal>(scratch_.signal));
+}
+
+void ParseActions::signal(std::string_view name, int32_t size, std::string_view publisher, bool withSubscribers)
+{
+    Signal& signal = scratch_.signal;
+    if (!withSubscribers)
+        signal.clearSubscribers();
+    signal.setName(text(name));
+    signal.setSize(static_cast<uint32_t>(size));
+    signal.setPublisher(root_.findNode(publisher, true));
+}
+
+void ParseActions::signalError(std::string_view name)
+{
+    scratch_.signal.setName({});
+    if (!name.empty())
+        root_.signals.placeholders.push_back(std::make_shared<GenericSignal>(text(name)));
+}
+
+void ParseActions::subscriber(std::string_view name, bool first)
+{
+    if (first)
+        scratch_.signal.clearSubscribers();
+    scratch_.signal.addSubscriber(root_.findNode(name, true));
+}
+
+void ParseActions::initValue(int32_t value)
+{
+    scratch_.signal.setInitValue(static_cast<uint32_t>(value));
+}
+
+void ParseActions::initValueArray()
+{
+    scratch_.signal.setInitValueArray(scratch_.initValueBytes.data(), scratch_.initValueCount);
+}
+
+void ParseActions::initByte(int32_t value, bool first)
+{
+    if (first) {
+        scratch_.initValueCount = 1;
+        scratch_.initValueBytes[0] = lowByte(value);
+    } else if (scratch_.initValueCount < scratch_.initValueBytes.size()) {
+        scratch_.initValueBytes[scratch_.initValueCount++] = lowByte(value);
+    }
+}
+
+void ParseActions::diagnosticSignals()
+{
+    root_.diagnosticSignals = std::make_shared<DiagnosticSignals>();
+}
+
+void ParseActions::dynamicFrame(int32_t id, bool first)
+{
+    if (first)
+        root_.dynamicFrames = std::make_shared<DynamicFrames>();
+    root_.dynamicFrames->push_back(static_cast<uint32_t>(id));
+}
+
+void ParseActions::frameEntry(bool first)
+{
+    if (first)
+        root_.frames.clear();
+    // A frame entry that failed after its colon has no name and is not
+    // declared (it would otherwise repeat the frame before it).
+    if (!scratch_.frame.getName().empty())
+        root_.frames.push_back(std::make_shared<Frame>(scratch_.frame));
+}
+
+void ParseActions::frame(std::string_view name, int32_t id, std::string_view publisher)
+{
+    scratch_.frame.setName(text(name));
+    scratch_.frame.setId(id);
+    scratch_.frame.setPublisher(root_.findNode(publisher, true));
+}
+
+void ParseActions::frameError()
+{
+    scratch_.frame.setName({});
+}
+
+void ParseActions::frameSize(int32_t size)
+{
+    scratch_.frame.setSize(size);
+}
+
+void ParseActions::frameSignal(std::string_view signal, int32_t offset, bool first)
+{
+    if (first)
+        scratch_.frame.clearSignals();
+    scratch_.frame.addSignal(SignalOffset(root_.findSignal(signal, true), static_cast<uint32_t>(offset)));
+}
+
+void ParseActions::frameSignalsError()
+{
+    scratch_.frame.clearSignals();
+}
+
+void ParseActions::sporadicEntry(bool first)
+{
+    if (first)
+        root_.sporadicFrames = std::make_shared<SporadicFrames>();
+    // Each well-formed entry hands over its own object once; a faulty entry
+    // has none (see sporadicFrameError).
+    if (scratch_.sporadicFrame)
+        root_.sporadicFrames->push_back(std::move(scratch_.sporadicFrame));
+    scratch_.sporadicFrame.reset();
+}
+
+void ParseActions::sporadicFrame(std::string_view name)
+{
+    if (scratch_.sporadicFrame)
+        scratch_.sporadicFrame->setName(text(name));
+}
+
+void ParseActions::sporadicFrameError()
+{
+    // The entry declares nothing: neither an empty object nor, renamed, the
+    // object of the entry before.
+    scratch_.sporadicFrame.reset();
+}
+
+void ParseActions::sporadicAssociated(std::string_view frame, bool first)
+{
+    if (first || !scratch_.sporadicFrame)
+        scratch_.sporadicFrame = std::make_shared<SporadicFrame>();
+    scratch_.sporadicFrame->addFrame(root_.findFrame(frame, true));
+}
+
+void ParseActions::eventEntry(bool first)
+{
+    if (first && !root_.eventTriggeredFrames)
+        root_.eventTriggeredFrames = std::make_shared<EventTriggeredFrames>();
+    const auto& frame = scratch_.eventTriggeredFrame;
+    if (frame && !frame->getName().empty())
+        root_.eventTriggeredFrames->push_back(std::make_shared<EventTriggeredFrame>(*frame));
+}
+
+void ParseActions::newEventFrame()
+{
+    scratch_.eventTriggeredFrame = std::make_shared<EventTriggeredFrame>();
+}
+
+void ParseActions::eventFrame(std::string_view name, int32_t id)
+{
+    if (!scratch_.eventTriggeredFrame)
+        return;
+    scratch_.eventTriggeredFrame->setName(text(name));
+    scratch_.eventTriggeredFrame->setId(id);
+}
+
+void ParseActions::eventFrameError()
+{
+    if (scratch_.eventTriggeredFrame)
+        scratch_.eventTriggeredFrame->setName({});
+}
+
+void ParseActions::collisionTable(std::string_view table)
+{
+    if (scratch_.eventTriggeredFrame)
+        scratch_.eventTriggeredFrame->setCollisionResolvingScheduleTable(root_.findScheduleTable(table, true));
+}
+
+void ParseActions::associatedFrame(std::string_view frame, bool first)
+{
+    if (!scratch_.eventTriggeredFrame)
+        return;
+    if (first)
+        scratch_.eventTriggeredFrame->clearFrames();
+    scratch_.eventTriggeredFrame->addFrame(root_.findFrame(frame, true));
+}
+
+void ParseActions::diagnosticFrames()
+{
+    root_.diagnosticFrames = std::make_shared<DiagnosticFrames>();
+}
+
+void ParseActions::nodeAttributeEntry(bool first)
+{
+    if (first)
+        root_.nodeAttributes = std::make_shared<NodeAttributes>();
+    root_.nodeAttributes->push_back(std::make_shared<NodeAttribute>(scratch_.nodeAttribute));
+    scratch_.nodeAttribute = NodeAttribute();
+}
+
+void ParseActions::nodeAttribute(std::string_view node, std::string_view protocol, int32_t configuredNAD)
+{
+    NodeAttribute& attribute = scratch_.nodeAttribute;
+    attribute.setNode(root_.findNode(node, true));
+    attribute.setProtocol(text(protocol));
+    attribute.setConfiguredNAD(static_cast<uint32_t>(configuredNAD));
+}
+
+void ParseActions::initialNAD(int32_t nad)
+{
+    scratch_.nodeAttribute.setInitialNAD(nad);
+}
+
+void ParseActions::productId(int32_t supplier, int32_t function, int32_t variant)
+{
+    scratch_.nodeAttribute.setSupplierId(supplier);
+    scratch_.nodeAttribute.setFunctionId(function);
+    scratch_.nodeAttribute.setVariant(variant);
+}
+
+void ParseActions::responseError(std::string_view signal)
+{
+    scratch_.nodeAttribute.setResponseError(root_.findSignal(signal, true));
+}
+
+void ParseActions::faultStateSignal(std::string_view signal, bool first)
+{
+    if (first)
+        scratch_.nodeAttribute.clearFaultStateSignals();
+    if (!signal.empty())
+        scratch_.nodeAttribute.addFaultStateSignal(root_.findSignal(signal, true));
+}
+
+void ParseActions::timing(Timing which, double ms)
+{
+    NodeAttribute& attribute = scratch_.nodeAttribute;
+    switch (which) {
+    case P2Min:
+        attribute.setP2Min(ms);
+        break;
+    case STMin:
+        attribute.setSTMin(ms);
+        break;
+    case NAsTimeout:
+        attribute.setNAsTimeout(ms);
+        break;
+    case NCrTimeout:
+        attribute.setNCrTimeout(ms);
+        break;
+    }
+}
+
+void ParseActions::configurableFrame(std::string_view frame, int32_t messageId)
+{
+    scratch_.nodeAttribute.addConfigurableFrame({root_.findFrame(frame, true), messageId});
+}
+
+void ParseActions::scheduleTableEntry(bool first)
+{
+    if (first)
+        root_.scheduleTables.clear();
+    // A table named before its definition (a collision-resolving table)
+    // becomes the defined table, so that earlier references stay valid.
+    ScheduleTable& scratch = scratch_.scheduleTable;
+    auto& placeholders = root_.scheduleTables.placeholders;
+    auto it = std::find_if(placeholders.begin(), placeholders.end(),
+                           [&](const auto& table) { return table && table->getName() == scratch.getName(); });
+    std::shared_ptr<ScheduleTable> table;
+    if (it != placeholders.end()) {
+        table = *it;
+        placeholders.erase(it);
+    } else {
+        table = std::make_shared<ScheduleTable>();
+    }
+    table->setName(scratch.getName());
+    table->getItems() = scratch.getItems();
+    root_.scheduleTables.push_back(std::move(table));
+    scratch.clearItems();
+}
+
+void ParseActions::scheduleTableName(std::string_view name)
+{
+    scratch_.scheduleTable.setName(text(name));
+}
+
+void ParseActions::command(int32_t kind, double delay)
+{
+    addItem(ScheduleItem(kind, delay));
+}
+
+void ParseActions::frameSlot(std::string_view frame, double delay)
+{
+    addItem(ScheduleItem(root_.findFrame(frame, true), delay));
+}
+
+void ParseActions::frameCommand(int32_t kind, std::string_view node, std::string_view frame, double delay)
+{
+    auto nodeObject = root_.findNode(node, true);
+    addItem(ScheduleItem(kind, std::move(nodeObject), root_.findFrame(frame, true), delay));
+}
+
+void ParseActions::nodeCommand(int32_t kind, std::string_view node, double delay)
+{
+    addItem(ScheduleItem(kind, root_.findNode(node, true), delay));
+}
+
+void ParseActions::assignNAD(int32_t nad, int32_t newNad, int32_t supplier, int32_t function, double delay)
+{
+    addItem(ScheduleItem(static_cast<uint32_t>(nad), static_cast<uint32_t>(newNad), static_cast<uint32_t>(supplier),
+                         static_cast<uint32_t>(function), delay));
+}
+
+void ParseActions::freeFormat(const int32_t (&data)[8], double delay)
+{
+    ScheduleItem item(SCHEDULE_FREE_FORMAT, delay);
+    for (int i = 0; i < 8; ++i)
+        item.setFreeFormatByte(i, lowByte(data[i]));
+    addItem(item);
+}
+
+void ParseActions::assignFrameIdRange(std::string_view node, int32_t startIndex, const int32_t* pids, double delay)
+{
+    auto nodeObject = root_.findNode(node, true);
+    if (pids)
+        addItem(ScheduleItem(SCHEDULE_ASSIGN_FRAME_ID_RANGE, std::move(nodeObject), startIndex, pids[0], pids[1],
+                             pids[2], pids[3], delay));
+    else
+        addItem(ScheduleItem(SCHEDULE_ASSIGN_FRAME_ID_RANGE, std::move(nodeObject), startIndex, delay));
+}
+
+void ParseActions::conditionalChangeNAD(int32_t nad, int32_t id, int32_t byte, int32_t mask, int32_t invert,
+                                        int32_t newNad, double delay)
+{
+    addItem(ScheduleItem(SCHEDULE_CONDITIONAL_CHANGE_NAD, static_cast<uint32_t>(nad), lowByte(id), lowByte(byte),
+                         lowByte(mask), lowByte(invert), static_cast<uint32_t>(newNad), delay));
+}
+
+void ParseActions::dataDump(std::string_view node, const int32_t (&data)[5], double delay)
+{
+    addItem(ScheduleItem(SCHEDULE_DATA_DUMP, root_.findNode(node, true), data[0], data[1], data[2], data[3], data[4],
+                         delay));
+}
+
+void ParseActions::signalGroupEntry(bool first)
+{
+    if (first)
+        root_.signalGroups = std::make_shared<SignalGroups>();
+    if (!scratch_.signalGroup.getName().empty())
+        root_.signalGroups->push_back(std::make_shared<SignalGroup>(scratch_.signalGroup));
+}
+
+void ParseActions::signalGroup(std::string_view name, int32_t size)
+{
+    scratch_.signalGroup.setName(text(name));
+    scratch_.signalGroup.setSize(static_cast<uint32_t>(size));
+}
+
+void ParseActions::signalGroupError(std::string_view name)
+{
+    scratch_.signalGroup.setName(text(name));
+    scratch_.signalGroup.setSize(0);
+    // A faulty group does not take over the entries of the group before it.
+    scratch_.signalGroup.clearSignalOffsets();
+}
+
+void ParseActions::groupSignal(std::string_view signal, int32_t offset, bool first)
+{
+    if (first)
+        scratch_.signalGroup.clearSignalOffsets();
+    scratch_.signalGroup.addSignalOffset(SignalOffset(root_.findSignal(signal, true), static_cast<uint32_t>(offset)));
+}
+
+void ParseActions::encodingTypeEntry(bool first)
+{
+    if (first)
+        root_.signalEncodingTypes = std::make_shared<SignalEncodingTypes>();
+    if (!scratch_.encodingType.getName().empty())
+        root_.signalEncodingTypes->push_back(std::make_shared<SignalEncodingType>(scratch_.encodingType));
+}
+
+void ParseActions::encodingType(std::string_view name, bool withEncodings)
+{
+    scratch_.encodingType.setName(text(name));
+    if (!withEncodings)
+        scratch_.encodingType.clearEncodings();
+}
+
+void ParseActions::encoding(bool first)
+{
+    if (first)
+        scratch_.encodingType.clearEncodings();
+    scratch_.encodingType.addEncoding(scratch_.encoding);
+}
+
+void ParseActions::logicalValue(int32_t value, std::string_view label)
+{
+    scratch_.encoding = std::make_shared<LogicalSignalEncoding>(static_cast<uint32_t>(value), text(label));
+}
+
+void ParseActions::physicalValue(int32_t min, int32_t max, double scale, double offset, std::string_view unit)
+{
+    scratch_.encoding = std::make_shared<PhysicalSignalEncoding>(static_cast<uint32_t>(min), static_cast<uint32_t>(max),
+                                                                  scale, offset, text(unit));
+}
+
+void ParseActions::bcdValue()
+{
+    scratch_.encoding = std::make_shared<BCDSignalEncoding>();
+}
+
+void ParseActions::asciiValue()
+{
+    scratch_.encoding = std::make_shared<ASCIISignalEncoding>();
+}
+
+void ParseActions::representationEntry(bool first)
+{
+    if (first)
+        root_.signalRepresentations = std::make_shared<SignalRepresentations>();
+    root_.signalRepresentations->push_back(scratch_.representation);
+}
+
+void ParseActions::representation(std::string_view encodingType, bool withSignals)
+{
+    scratch_.representation.setEncodingType(root_.findEncodingType(encodingType, true));
+    // A faulty entry does not take over the signals of the entry before it.
+    if (!withSignals)
+        scratch_.representation.clearSignals();
+}
+
+void ParseActions::representedSignal(std::string_view signal, bool first)
+{
+    if (first)
+        scratch_.representation.clearSignals();
+    scratch_.representation.addSignal(root_.findSignalOrGroup(signal, true));
+}
+
+} // namespace ldf

@@ -1,0 +1,154 @@
+#pragma once
+// The actions that the LDF grammar runs at its reductions: they build every
+// entry in a scratch object and hand a copy (or the object) to the model,
+// resolving every name through the root's lookups.
+
+#include "ldf/LINDescriptionFile.h"
+#include "ldf/ParseLDF.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class ldfFlexLexer;
+
+namespace ldf {
+
+// The scratch objects of one parse.
+struct ParseScratch {
+    Frame frame;
+    Signal signal;
+    ScheduleTable scheduleTable;
+    SignalGroup signalGroup;
+    SignalEncodingType encodingType;
+    std::shared_ptr<SignalEncoding> encoding;
+    SignalRepresentation representation;
+    std::shared_ptr<EventTriggeredFrame> eventTriggeredFrame;
+    NodeConfiguration configuration;
+    CompositeNode compositeNode;
+    NodeAttribute nodeAttribute;
+    std::shared_ptr<SporadicFrame> sporadicFrame;
+    uint32_t initValueCount = 0;
+    std::array<uint8_t, 8> initValueBytes{};
+};
+
+// Internals of the generated grammar unit that the actions use.
+const char* symbolName(int symbol);
+bool isNoSymbol(int symbol);
+class ParseActions;
+int runParser(ldfFlexLexer& scanner, ParseActions& actions);
+
+class ParseActions {
+public:
+    enum Timing { P2Min, STMin, NAsTimeout, NCrTimeout };
+
+    explicit ParseActions(LINDescriptionFile& root) : root_(root) {}
+
+    // Token function and error reports of the grammar.
+    int lex(TokenValue* value, ldfFlexLexer& scanner);
+    void reportError(ldfFlexLexer& scanner, const char* message);
+    void reportSyntaxError(ldfFlexLexer& scanner, int unexpected, const int* expected, int count);
+    bool scannerFailed() const { return scannerFailed_; }
+    bool isNodeCapabilityFile() const { return nodeCapabilityFile_; }
+
+    // Header.
+    void nodeCapabilityFile();
+    void protocolVersion(std::string_view text);
+    void protocolVersion(double number);
+    void languageVersion(std::string_view text);
+    void languageVersion(double number);
+    void speed(double kbps);
+    void channelName(std::string_view name);
+
+    // Nodes, compositions, diagnostic addresses.
+    void master(std::string_view name, double timeBase, double jitter);
+    void slave(std::string_view name, bool first);
+    void configuration(bool first);
+    void configurationName(std::string_view name);
+    void compositeNode(bool first);
+    void compositeNodeName(std::string_view name);
+    void functionalNode(std::string_view name, bool first);
+    void diagAddress(std::string_view node, int32_t address, bool first);
+
+    // Signals, diagnostic signals, dynamic frames.
+    void signalEntry(bool first);
+    void signal(std::string_view name, int32_t size, std::string_view publisher, bool withSubscribers);
+    void signalError(std::string_view name);
+    void subscriber(std::string_view name, bool first);
+    void initValue(int32_t value);
+    void initValueArray();
+    void initByte(int32_t value, bool first);
+    void diagnosticSignals();
+    void dynamicFrame(int32_t id, bool first);
+
+    // Frames.
+    void frameEntry(bool first);
+    void frame(std::string_view name, int32_t id, std::string_view publisher);
+    void frameError();
+    void frameSize(int32_t size);
+    void frameSignal(std::string_view signal, int32_t offset, bool first);
+    void frameSignalsError();
+    void sporadicEntry(bool first);
+    void sporadicFrame(std::string_view name);
+    void sporadicFrameError();
+    void sporadicAssociated(std::string_view frame, bool first);
+    void eventEntry(bool first);
+    void newEventFrame();
+    void eventFrame(std::string_view name, int32_t id);
+    void eventFrameError();
+    void collisionTable(std::string_view table);
+    void associatedFrame(std::string_view frame, bool first);
+    void diagnosticFrames();
+
+    // Node attributes.
+    void nodeAttributeEntry(bool first);
+    void nodeAttribute(std::string_view node, std::string_view protocol, int32_t configuredNAD);
+    void initialNAD(int32_t nad);
+    void productId(int32_t supplier, int32_t function, int32_t variant);
+    void responseError(std::string_view signal);
+    void faultStateSignal(std::string_view signal, bool first);
+    void timing(Timing which, double ms);
+    void configurableFrame(std::string_view frame, int32_t messageId);
+
+    // Schedule tables.
+    void scheduleTableEntry(bool first);
+    void scheduleTableName(std::string_view name);
+    void command(int32_t kind, double delay);
+    void frameSlot(std::string_view frame, double delay);
+    void frameCommand(int32_t kind, std::string_view node, std::string_view frame, double delay);
+    void nodeCommand(int32_t kind, std::string_view node, double delay);
+    void assignNAD(int32_t nad, int32_t newNad, int32_t supplier, int32_t function, double delay);
+    void freeFormat(const int32_t (&data)[8], double delay);
+    void assignFrameIdRange(std::string_view node, int32_t startIndex, const int32_t* pids, double delay);
+    void conditionalChangeNAD(int32_t nad, int32_t id, int32_t byte, int32_t mask, int32_t invert, int32_t newNad,
+                              double delay);
+    void dataDump(std::string_view node, const int32_t (&data)[5], double delay);
+
+    // Signal groups, encoding types, representations.
+    void signalGroupEntry(bool first);
+    void signalGroup(std::string_view name, int32_t size);
+    void signalGroupError(std::string_view name);
+    void groupSignal(std::string_view signal, int32_t offset, bool first);
+    void encodingTypeEntry(bool first);
+    void encodingType(std::string_view name, bool withEncodings);
+    void encoding(bool first);
+    void logicalValue(int32_t value, std::string_view text);
+    void physicalValue(int32_t min, int32_t max, double scale, double offset, std::string_view text);
+    void bcdValue();
+    void asciiValue();
+    void representationEntry(bool first);
+    void representation(std::string_view encodingType, bool withSignals);
+    void representedSignal(std::string_view signal, bool first);
+
+private:
+    void addItem(const ScheduleItem& item) { scratch_.scheduleTable.addItem(item); }
+
+    LINDescriptionFile& root_;
+    ParseScratch scratch_;
+    bool scannerFailed_ = false;
+    bool nodeCapabilityFile_ = false;
+};
+
+} // namespace ldf

@@ -1,0 +1,130 @@
+#include "ldf/ParseLDF.h"
+
+#include "core/ErrorStream.h"
+#include "ldf/LINDescriptionFile.h"
+#include "ldf/LdfParser.hpp"
+#include "ldf/ParseActions.h"
+#include "ldf/ldfScanner.h"
+
+#include <charconv>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace ldf {
+
+namespace {
+
+constexpr int32_t int32Max = 2147483647;
+constexpr int64_t int32Min = -2147483648LL;
+
+// Decimal ("+12", "-3") or hexadecimal ("0x1F") text as a signed 32-bit
+// number that saturates outside that range; independent of the locale.
+int32_t toInt32(const char* text, size_t length, bool hex)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (hex) {
+        i = 2;
+    } else if (length && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    const int64_t limit = negative ? -int32Min : int32Max;
+    int64_t value = 0;
+    for (; i < length; ++i) {
+        const char c = text[i];
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        value = value * (hex ? 16 : 10) + digit;
+        if (value > limit) {
+            value = limit;
+            break;
+        }
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+void setText(TokenValue* value, const char* text, size_t length)
+{
+    std::memcpy(value->text, text, length);
+    value->text[length] = '\0';
+    value->length = static_cast<uint32_t>(length);
+}
+
+int tooLong(ldfFlexLexer& scanner, const char* name)
+{
+    reportParseError(scanner, std::string(name) + " too long (" + std::to_string(TokenValue::MaxText) + " chars max.)");
+    return TOK_LIMITS_ERROR;
+}
+
+} // namespace
+
+int nextToken(TokenValue* value, ldfFlexLexer& scanner)
+{
+    const int token = scanner.yylex();
+    const char* text = scanner.YYText();
+    const size_t length = static_cast<size_t>(scanner.YYLeng());
+    switch (token) {
+    case TOK_CHAR_STRING:
+        if (length - 2 > TokenValue::MaxText)
+            return tooLong(scanner, "CHAR_STRING");
+        setText(value, text + 1, length - 2);
+        break;
+    case TOK_IDENTIFIER:
+        if (length > TokenValue::MaxText)
+            return tooLong(scanner, "IDENTIFIER");
+        setText(value, text, length);
+        break;
+    case TOK_MASTER:
+    case TOK_COMPOSITE:
+    case TOK_CONFIGURATION:
+    case TOK_NODE_ATTRIBUTES:
+        setText(value, text, length);
+        break;
+    case TOK_DECIMAL_INTEGER:
+    case TOK_HEX_INTEGER: {
+        const bool hex = token == TOK_HEX_INTEGER;
+        value->integer = toInt32(text, length, hex);
+        if (length > TokenValue::MaxNumberText)
+            return tooLong(scanner, hex ? "HEX_INTEGER" : "DECIMAL_INTEGER");
+        setText(value, text, length);
+        break;
+    }
+    case TOK_FLOATING_POINT:
+        value->real = 0.0;
+        std::from_chars(text, text + length, value->real, std::chars_format::fixed);
+        if (length > TokenValue::MaxNumberText)
+            return tooLong(scanner, "FLOATING_POINT");
+        setText(value, text, length);
+        break;
+    default:
+        value->length = 0;
+        value->text[0] = '\0';
+        break;
+    }
+    return token;
+}
+
+void reportParseError(ldfFlexLexer& scanner, std::string_view message)
+{
+    debug::ErrorStream("", 0, "", "default") << "Line: " << std::to_string(scanner.lineno()) << " - " << message
+                                             << " (" << scanner.YYText() << ")";
+}
+
+int32_t parseLDF(std::istream* input, LINDescriptionFile* root)
+{
+    if (!input || !root) {
+        debug::ErrorStream("", 0, "", "default") << "ldf::parseLDF: no input stream or no model to fill";
+        return 1;
+    }
+    ParseActions actions(*root);
+    ldfFlexLexer scanner(input, &std::cerr);
+    const int result = runParser(scanner, actions);
+    if (actions.isNodeCapabilityFile())
+        return -1;
+    if (actions.scannerFailed())
+        return 1;
+    return result;
+}
+
+} // namespace ldf

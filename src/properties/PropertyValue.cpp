@@ -1,0 +1,120 @@
+#include "properties/PropertyValue.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace utils::property_value {
+
+namespace {
+
+// The white space a standard stream skips in the "C" locale.
+constexpr bool isStreamSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+int writeNumberText(uint64_t bits, bool asSigned, uint8_t* buffer, uint32_t* length)
+{
+    if (buffer == nullptr || length == nullptr) {
+        return property_result::kInvalidArgument;
+    }
+    char text[32];
+    const auto written = asSigned
+        ? std::to_chars(text, text + sizeof text, static_cast<int64_t>(bits))
+        : std::to_chars(text, text + sizeof text, bits);
+    const auto n = static_cast<uint32_t>(written.ptr - text);
+    // The digits and their terminating zero must fit, or nothing is written.
+    if (*length < n + 1) {
+        return property_result::kInvalidArgument;
+    }
+    std::memcpy(buffer, text, n);
+    buffer[n] = 0;
+    *length = n + 1;
+    return property_result::kOk;
+}
+
+bool readNumberText(const uint8_t* data, uint32_t length, int64_t& value)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), data ? length : 0);
+    size_t pos = 0;
+    while (pos < text.size() && isStreamSpace(text[pos])) {
+        ++pos;
+    }
+    // from_chars takes a minus but not a plus; a sign must be followed by a digit.
+    size_t start = pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        if (text[pos] == '+') {
+            start = pos + 1;
+        }
+        ++pos;
+    }
+    if (pos < text.size() && isDigit(text[pos])) {
+        int64_t number = 0;
+        const auto read = std::from_chars(text.data() + start, text.data() + text.size(), number);
+        if (read.ec == std::errc()) {
+            value = number;
+            return true;
+        }
+    }
+    if (text == "true") {
+        value = 1;
+        return true;
+    }
+    if (text == "false") {
+        value = 0;
+        return true;
+    }
+    return false;
+}
+
+int writeText(std::string_view text, uint8_t* buffer, uint32_t* length)
+{
+    if (length == nullptr) {
+        return property_result::kInvalidArgument;
+    }
+    const uint32_t capacity = *length;
+    const auto n = static_cast<uint32_t>(text.size());
+    *length = n + 1;
+    if (buffer == nullptr) {
+        return property_result::kOk;
+    }
+    if (capacity > n) {
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = 0;
+        return property_result::kOk;
+    }
+    if (capacity > 0) {
+        std::memcpy(buffer, text.data(), capacity - 1);
+        buffer[capacity - 1] = 0;
+    }
+    return property_result::kBufferTooSmall;
+}
+
+int writeBytes(const Bytes& bytes, uint8_t* buffer, uint32_t* length, int status)
+{
+    if (length == nullptr) {
+        return property_result::kInvalidArgument;
+    }
+    const uint32_t capacity = *length;
+    const auto n = static_cast<uint32_t>(bytes.size());
+    *length = n;
+    if (buffer == nullptr) {
+        return status;
+    }
+    if (capacity >= n) {
+        if (n > 0) {
+            std::memcpy(buffer, bytes.data(), n);
+        }
+        return status;
+    }
+    if (capacity > 0) {
+        std::memcpy(buffer, bytes.data(), capacity);
+    }
+    return property_result::kBufferTooSmall;
+}
+
+} // namespace utils::property_value
