@@ -2,7 +2,8 @@
 # Builds and runs the whole test suite:
 #  1. every test under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  2. the threaded tests (suites named *Threaded) under ThreadSanitizer,
-#  3. each fuzz target for a bounded time (KX_FUZZ_SECONDS, default 60 in total per target).
+#  3. a Release build of the benchmarks and tools,
+#  4. each fuzz target for a bounded time (KX_FUZZ_SECONDS, default 60 in total per target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -19,6 +20,10 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=thread 
 cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R Threaded
+
+echo "== Release build of the benchmarks and tools (compiled, not run)"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKX_TESTS=OFF >/dev/null
+cmake --build build-release -j "$jobs"
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== Fuzz targets (${fuzz_seconds}s each)"

@@ -33,20 +33,29 @@ struct ReaderCacheDrain {
     }
 };
 
+// The thread's cache, with its drain set up for the end of the thread: a thread
+// may close readers that another one opened.
+ReaderCache& cache()
+{
+    thread_local ReaderCacheDrain drain;
+    (void)drain;
+    return tCache;
+}
+
 DP_Context* takeReader()
 {
-    thread_local ReaderCacheDrain drain; // drains the cache when the thread ends
-    (void)drain;
-    if (tCache.count > 0) {
-        return tCache.free[--tCache.count];
+    ReaderCache& c = cache();
+    if (c.count > 0) {
+        return c.free[--c.count];
     }
     return static_cast<DP_Context*>(::operator new(sizeof(DP_Context), std::nothrow));
 }
 
 void giveBackReader(DP_Context* context)
 {
-    if (!tCache.closed && tCache.count < kCachedReaders) {
-        tCache.free[tCache.count++] = context;
+    ReaderCache& c = cache();
+    if (!c.closed && c.count < kCachedReaders) {
+        c.free[c.count++] = context;
     } else {
         ::operator delete(context);
     }

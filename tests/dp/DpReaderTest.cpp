@@ -351,13 +351,21 @@ TEST(DpReader, OpenRefusesWhatIsNoMessage)
 TEST(DpReaderThreaded, ReadersOpenedAndClosedAcrossThreads)
 {
     const auto m = bytes("80 91 'm' 81 07 8F");
-    std::vector<DP_Context*> handedOver(64);
+    std::vector<DP_Context*> handedOver(80);
     std::thread opener([&] {
         for (auto& r : handedOver) {
             r = DP_openReader(m.data(), static_cast<int>(m.size()));
         }
     });
     opener.join();
+    // A thread that only closes readers keeps none of them past its end.
+    std::thread closer([&] {
+        for (size_t k = 64; k < handedOver.size(); ++k) {
+            DP_closeReader(handedOver[k]);
+        }
+    });
+    closer.join();
+    handedOver.resize(64);
     std::vector<std::thread> workers;
     for (int t = 0; t < 4; ++t) {
         workers.emplace_back([&, t] {

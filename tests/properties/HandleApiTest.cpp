@@ -191,7 +191,7 @@ TEST_F(HandleApi, DiscoverListsTheKindNamedByTheLastToken)
     EXPECT_STREQ(buffer, "first gadget numbered ");
     size = sizeof buffer;
     ASSERT_EQ(KXC_discover(boxHandle, "gadget=0 execute", buffer, &size), KXC_OK);
-    EXPECT_STREQ(buffer, "sum touch ");
+    EXPECT_STREQ(buffer, "sum touch wait_gate ");
     size = sizeof buffer;
     EXPECT_EQ(KXC_discover(boxHandle, "gadget=0 nosuch", buffer, &size), KXC_OK);
     EXPECT_STREQ(buffer, "");

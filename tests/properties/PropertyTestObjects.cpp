@@ -34,6 +34,14 @@ int Gadget::sum(PropertyTokenList& arguments)
     return static_cast<int>(total);
 }
 
+int Gadget::waitGate(PropertyTokenList&)
+{
+    if (gate) {
+        gate->wait();
+    }
+    return 5;
+}
+
 std::shared_ptr<Gadget> Extras::makeLoose(const std::string& name, PropertyTokenList&)
 {
     return std::make_shared<Gadget>(name);
@@ -106,7 +114,7 @@ namespace {
              Gadget, &Gadget::getMultiSigned, &Gadget::setMultiSigned, &Gadget::getMultiUnsigned,
              &Gadget::setMultiUnsigned, &Gadget::getMultiBytes, &Gadget::setMultiBytes>>},
     },
-    {}, {}, {{"touch", &Gadget::touch}, {"sum", &Gadget::sum}});
+    {}, {}, {{"touch", &Gadget::touch}, {"sum", &Gadget::sum}, {"wait_gate", &Gadget::waitGate}});
 
 [[maybe_unused]] const bool kExtrasTables = utils::PropertyManager<Extras>::fillTables(
     {{"extra", &descriptor<utils::PropertyTemplate<Extras, &Extras::getExtra, &Extras::setExtra>>}},

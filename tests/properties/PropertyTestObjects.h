@@ -4,7 +4,9 @@
 // the property framework and the handle API. Tables in PropertyTestObjects.cpp.
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,27 @@ namespace kxtest {
 using Bytes = std::vector<uint8_t>;
 
 enum class Mode : int8_t { Off = 0, On = 1, Broken = -1 };
+
+// Holds an action until the test opens it.
+class Gate {
+public:
+    void open()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        open_ = true;
+        condition_.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        condition_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    bool open_ = false;
+};
 
 // A leaf with one property of every value type and accessor shape.
 class Gadget : public utils::BaseItem, public utils::PropertyManager<Gadget> {
@@ -105,6 +128,8 @@ public:
     // Actions.
     int touch(utils::PropertyTokenList& arguments);
     int sum(utils::PropertyTokenList& arguments);
+    // Waits for the gate, then answers 5.
+    int waitGate(utils::PropertyTokenList& arguments);
 
     bool valid = true;
     bool flag = false;
@@ -126,6 +151,7 @@ public:
     Bytes multiBytes;
     std::atomic<int> touched{0};
     int64_t lastSum = 0;
+    std::shared_ptr<Gate> gate;
 
 private:
     std::string name_;

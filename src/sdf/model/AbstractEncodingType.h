@@ -2,6 +2,7 @@
 // A named encoding type: how a signal's raw value reads as text. Its value
 // encodings are its children, asked in the order they were added.
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace sdf::model {
 
 class Encoding;
 
-class AbstractEncodingType : public SDFBaseItem {
+class AbstractEncodingType : public SDFBaseItem, public utils::PropertyManager<AbstractEncodingType> {
 public:
     // Answer of encode when no value encoding accepts the value.
     static constexpr int32_t NOT_ACCEPTED = -2;
@@ -20,10 +21,11 @@ public:
     explicit AbstractEncodingType(std::string name);
     ~AbstractEncodingType() override;
 
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override { return faceOf(this); }
     const std::string& getName() const override { return name_; }
     void setName(const std::string& name) override { name_ = name; }
     std::shared_ptr<SDFBaseItem> clone() const override;
-    virtual std::shared_ptr<utils::BaseItem> getSharedBaseItem() { return sharedFromThisOrNull(); }
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
 
     uint64_t getEncodingCount() const;
     std::shared_ptr<Encoding> getEncodingByIndex(uint64_t index) const;

@@ -2,6 +2,7 @@
 // Base of the bus frames: identifier, payload length, flag word, publishing
 // node number and the signals the frame carries.
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 #include <cstdint>
@@ -15,7 +16,9 @@ namespace sdf::model {
 class AbstractNode;
 class SignalMap;
 
-class AbstractFrame : public SDFBaseItem {
+// Its handle face is reached through its holders (signal maps); getPropertyManager
+// stays empty.
+class AbstractFrame : public SDFBaseItem, public utils::PropertyManager<AbstractFrame> {
 public:
     // The frame identifier, without the extended marker.
     struct Id {

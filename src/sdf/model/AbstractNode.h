@@ -2,6 +2,7 @@
 // A participant of a bus section: number, name and emulation state. CAN
 // nodes are plain AbstractNode objects.
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 #include <cstdint>
@@ -13,7 +14,8 @@ namespace sdf::model {
 
 class AbstractFrame;
 
-class AbstractNode : public SDFBaseItem {
+// Its handle face is reached through its holders; getPropertyManager stays empty.
+class AbstractNode : public SDFBaseItem, public utils::PropertyManager<AbstractNode> {
 public:
     // Emulation modes: as the file says, emulated, not emulated.
     enum EmulationMode : uint32_t { EMULATION_AS_FILE = 0, EMULATION_ON = 1, EMULATION_OFF = 2 };

@@ -2,6 +2,7 @@
 // Base of the LIN, CAN and device sections: header values, default members,
 // the bus description and the typed lookups over the section's items.
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/EventCategory.h"
 #include "sdf/model/SDFBaseItem.h"
 
@@ -30,17 +31,18 @@ class TovrinUISubmenuEntry;
 class VeskKeyboard;
 class VeskLogger;
 
-class AbstractSection : public SDFBaseItem {
+class AbstractSection : public SDFBaseItem, public utils::PropertyManager<AbstractSection> {
 public:
     // Stores the header values and creates the default members (menu root,
     // JORQ setup, handheld logger and keyboard) without parenting them.
     AbstractSection(std::string name, std::string description, uint32_t typeCode, uint32_t flags);
     ~AbstractSection() override;
 
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override { return faceOf(this); }
     const std::type_info& getItemType() const override { return typeid(AbstractSection); }
     const std::string& getName() const override { return name_; }
     void setName(const std::string& name) override { name_ = name; }
-    virtual std::shared_ptr<utils::BaseItem> getSharedBaseItem() { return sharedFromThisOrNull(); }
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
     virtual SectionType type() const = 0;
 
     int secNr() const { return indexInParent(); }

@@ -2,6 +2,7 @@
 // Base of every signal: a bit field of 1 to 64 bits with byte order, sign,
 // initial value and an optional encoding type.
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace sdf::model {
 class AbstractEncodingType;
 class SignalMap;
 
-class AbstractSignal : public SDFBaseItem {
+class AbstractSignal : public SDFBaseItem, public utils::PropertyManager<AbstractSignal> {
 public:
     // Signal flag word.
     static constexpr uint32_t FLAG_INTEL = 0x001;       // CAN: least significant byte first
@@ -30,6 +31,7 @@ public:
                    uint64_t initialValue, uint32_t codingNumber);
     ~AbstractSignal() override;
 
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override { return faceOf(this); }
     const std::type_info& getItemType() const override { return typeid(AbstractSignal); }
     const std::string& getName() const override { return name(); }
     void setName(const std::string& name) override { name_ = name; }
@@ -37,7 +39,7 @@ public:
     void checkSDFSupport(const std::shared_ptr<AbstractSection>& section,
                          const AttachSDFSupport& attach, const DetachSDFSupport& detach) override;
 
-    virtual std::shared_ptr<utils::BaseItem> getSharedBaseItem() { return sharedFromThisOrNull(); }
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
     virtual int signalNr() const { return indexInParent(); }
     virtual const std::string& name() const { return name_; }
     virtual bool isByteArray() const { return false; }

@@ -37,7 +37,7 @@ std::string fixedString(double v, uint32_t decimals)
 // Copies the text a followed by b, cut to *capacity characters, and a
 // terminating zero; *capacity becomes the number copied. Either pointer
 // empty: nothing is written.
-void copyCut(char* dst, uint64_t* capacity, const char* a, size_t aLength, const char* b = nullptr,
+void copyCut(char* dst, uint64_t* capacity, const char* a, size_t aLength, const char* b = "",
              size_t bLength = 0)
 {
     if (dst == nullptr || capacity == nullptr)

@@ -3,6 +3,7 @@
 // the polymorphic copy and the SDF-version self-check with its records.
 
 #include "core/BaseItem.h"
+#include "core/PropertyManagerInterface.h"
 #include "core/SharedObject.h"
 
 #include <cstdint>
@@ -110,6 +111,15 @@ protected:
                       std::string reason)
     {
         attach(SDFSupport<N>::create(sharedFromThisOrNull(), std::move(reason)), section);
+    }
+    // The handle face of this item, sharing the item's ownership; empty for
+    // an item that no shared pointer owns.
+    std::shared_ptr<utils::PropertyManagerInterface> faceOf(utils::PropertyManagerInterface* face) const
+    {
+        auto owner = selfPtr();
+        if (!owner)
+            return {};
+        return std::shared_ptr<utils::PropertyManagerInterface>(owner, face);
     }
     // The item's owning pointer from const code; empty for an unowned item.
     std::shared_ptr<utils::BaseItem> selfPtr() const

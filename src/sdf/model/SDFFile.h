@@ -1,6 +1,7 @@
 #pragma once
 // Root of a loaded SDF object model: the header values and the sections.
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace sdf::model {
 
 class AbstractSection;
 
-class SDFFile : public SDFBaseItem {
+class SDFFile : public SDFBaseItem, public utils::PropertyManager<SDFFile> {
 public:
     // Stores version v as v / 100 and v % 100; the name starts empty.
     SDFFile(uint32_t flags, std::string creator, uint32_t version);
@@ -19,9 +20,12 @@ public:
     // A registry-owned file, as the model creator makes it.
     static std::shared_ptr<SDFFile> create(uint32_t flags, std::string creator, uint32_t version);
 
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override { return faceOf(this); }
     const std::string& getName() const override { return name_; }
     std::shared_ptr<SDFBaseItem> clone() const override;
-    virtual std::shared_ptr<utils::BaseItem> getSharedBaseItem() { return sharedFromThisOrNull(); }
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
+    // The handle API may close a file handle.
+    bool isDestroyable() override { return true; }
     // Answers true; part of the file's interface.
     virtual bool isModelRoot() const { return true; }
 

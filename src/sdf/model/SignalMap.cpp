@@ -15,12 +15,20 @@ SignalMap::~SignalMap() = default;
 
 std::shared_ptr<utils::PropertyManagerInterface> SignalMap::getSource() const
 {
-    return {};
+    auto signal = signal_.lock();
+    if (!signal)
+        return {};
+    return std::shared_ptr<utils::PropertyManagerInterface>(
+        signal, static_cast<utils::PropertyManager<AbstractSignal>*>(signal.get()));
 }
 
 std::shared_ptr<utils::PropertyManagerInterface> SignalMap::getDestination() const
 {
-    return {};
+    auto frame = frame_.lock();
+    if (!frame)
+        return {};
+    return std::shared_ptr<utils::PropertyManagerInterface>(
+        frame, static_cast<utils::PropertyManager<AbstractFrame>*>(frame.get()));
 }
 
 bool SignalMap::isMultiplexerMapping() const

@@ -3,25 +3,26 @@
 // the map; the map holds its ends weakly, so that a map kept alive by one end
 // never reaches the other end after it has died.
 
+#include "properties/PropertyManager.h"
+
 #include <cstdint>
 #include <memory>
-
-namespace utils {
-class PropertyManagerInterface;
-}
 
 namespace sdf::model {
 
 class AbstractFrame;
 class AbstractSignal;
 
-class SignalMap {
+class SignalMap : public utils::PropertyManager<SignalMap> {
 public:
     enum LinkType : uint32_t { LINK_SIGNAL = 0, LINK_FRAME = 1 };
 
     SignalMap(const std::shared_ptr<AbstractFrame>& frame, const std::shared_ptr<AbstractSignal>& signal,
               uint32_t bitPosition);
-    virtual ~SignalMap();
+    ~SignalMap() override;
+
+    // A map is no handle of its own.
+    bool isValid() override { return false; }
 
     std::shared_ptr<AbstractFrame> getFrame() const { return frame_.lock(); }
     std::shared_ptr<AbstractSignal> getSignal() const { return signal_.lock(); }
