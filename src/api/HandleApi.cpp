@@ -127,8 +127,10 @@ using AsyncArguments = std::tuple<PropertyTokenList, ObjectPtr, KXC_RESULT_CALLB
 
 void runAsyncAction(AsyncArguments& arguments)
 {
-    auto& [tokens, object, report, user] = arguments;
-    const int code = object->execute(tokens);
+    const ObjectPtr& object = std::get<ObjectPtr>(arguments);
+    const KXC_RESULT_CALLBACK report = std::get<KXC_RESULT_CALLBACK>(arguments);
+    void* const user = std::get<void*>(arguments);
+    const int code = object->execute(std::get<PropertyTokenList>(arguments));
     if (report != nullptr) {
         withHandle(object, [&](KXC_HANDLE handle) { report(code, handle, user); });
     }

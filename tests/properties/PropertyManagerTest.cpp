@@ -143,8 +143,8 @@ TEST_F(BoxWithExtras, CreateDetachesTheNewObjectWhenASettingFails)
         auto list = tokens(c.path);
         EXPECT_FALSE(box->create(list));
         EXPECT_EQ(list.size(), c.tokensLeft);
-        EXPECT_FALSE(box->getGadgetByName("x"));
         EXPECT_EQ(box->getSize(), 2u);
+        EXPECT_TRUE(box->lastMade.expired());  // detached, and nothing else held it
     }
 }
 

@@ -71,7 +71,9 @@ std::shared_ptr<Gadget> Box::makeGadget(const std::string& name, PropertyTokenLi
     if (name.empty()) {
         return {};
     }
-    return addGadget(name);
+    auto made = addGadget(name);
+    lastMade = made;
+    return made;
 }
 
 int Box::clear(PropertyTokenList&)

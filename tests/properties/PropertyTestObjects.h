@@ -188,6 +188,7 @@ public:
     utils::FurtherManagers getFurtherManagers() override { return further; }
 
     utils::FurtherManagers further;
+    std::weak_ptr<Gadget> lastMade;
 };
 
 // A three-level hierarchy with a manager at each level: "shared" is in all

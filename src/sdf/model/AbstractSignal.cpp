@@ -62,7 +62,7 @@ bool leadingNumber(const char* text, T& out)
 // describe a range, or whose scale is zero, never accepts.
 bool decodePhysical(const Encoding& encoding, const char* text, uint64_t& raw)
 {
-    if (!encoding.isValid())
+    if (!encoding.isWellFormed())
         return false;
     double number = 0;
     if (!leadingNumber(text, number))

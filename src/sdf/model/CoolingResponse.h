@@ -18,7 +18,17 @@ public:
 
     uint32_t getService() const { return service_; }
     uint32_t getGroup() const { return group_; }
+    // The "index" field of the file. It hides the item's position among its
+    // siblings (BaseItem::getIndex) on purpose: the writers read the field
+    // under this name, and the position of a response carries no meaning.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     uint32_t getIndex() const { return index_; }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     std::vector<uint8_t> getValues() const { return values_; }
     void setService(uint32_t service) { service_ = service; }
     void setGroup(uint32_t group) { group_ = group; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 namespace sdf::serialize {
@@ -23,7 +24,7 @@ namespace sdf::model {
 // are written back normalised; (250, -2) becomes (25, -1) and answers 2.5.
 double decimalToDouble(int32_t* mantissa, int32_t* exponent);
 
-class Encoding : public SDFBaseItem {
+class Encoding : public SDFBaseItem, public utils::PropertyManager<Encoding> {
 public:
     // LIN form: the values as the file gives them (logical: the raw value;
     // physical: raw min, raw max, scale and offset as decimal pairs).
@@ -32,11 +33,13 @@ public:
     Encoding(serialize::EEncoding kind, const std::string& text, double scale, double offset,
              int64_t rawMin, int64_t rawMax, double physMin, double physMax);
 
+    // The handle-API face, sharing ownership with the encoding.
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
     const std::type_info& getItemType() const override;
     const std::string& getName() const override { return text_; }
     void setName(const std::string& name) override { text_ = name; }
     std::shared_ptr<SDFBaseItem> clone() const override;
-    virtual std::shared_ptr<utils::BaseItem> getSharedBaseItem() { return sharedFromThisOrNull(); }
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
 
     // Whether this encoding reads the raw value (the first accepting
     // encoding of a type formats it).
@@ -67,7 +70,7 @@ public:
     // False when the values cannot describe the range (a physical encoding
     // with fewer values than it needs, a CAN range with scale 0 or limits
     // beyond 64 bits); such an encoding accepts no value.
-    bool isValid() const { return valid_; }
+    bool isWellFormed() const { return valid_; }
 
 protected:
     serialize::EEncoding kind_;

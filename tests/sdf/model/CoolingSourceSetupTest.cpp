@@ -91,7 +91,8 @@ TEST(SourceSetup, AllFiveClassesAreLINItems)
     for (const auto& item : items) {
         EXPECT_TRUE(item->isLINItem());
         EXPECT_FALSE(item->isCANItem());
-        EXPECT_EQ(&item->getItemType(), &typeid(*item));
+        const SDFBaseItem& ref = *item;
+        EXPECT_EQ(&ref.getItemType(), &typeid(ref));
     }
 }
 

@@ -87,7 +87,7 @@ TEST(DecimalToDouble, ExtremeExponentsStayDefined)
 TEST(EncodingPhysical, HalfScaleFormatsWithOneDecimal)
 {
     Encoding enc(EEncoding::Physical, "km/h", {0, 255, 5, -1, 0, 0});
-    EXPECT_TRUE(enc.isValid());
+    EXPECT_TRUE(enc.isWellFormed());
     EXPECT_DOUBLE_EQ(enc.getScale(), 0.5);
     EXPECT_DOUBLE_EQ(enc.getOffset(), 0.0);
     EXPECT_EQ(enc.getDecimals(), 1u);
@@ -129,7 +129,7 @@ TEST(EncodingPhysical, OffsetAndNegativeRawValues)
 TEST(EncodingPhysical, TooFewValuesMakeAnInvalidEncoding)
 {
     Encoding enc(EEncoding::Physical, "V", {0, 10, 1});
-    EXPECT_FALSE(enc.isValid());
+    EXPECT_FALSE(enc.isWellFormed());
     EXPECT_FALSE(enc.accepts(0));
     EXPECT_FALSE(enc.accepts(5));
 }
@@ -137,7 +137,7 @@ TEST(EncodingPhysical, TooFewValuesMakeAnInvalidEncoding)
 TEST(EncodingDBC, RawLimitsFollowFromPhysicalLimits)
 {
     DBCEncoding enc(EEncoding::Physical, "%", {0, 0, 100, 0, 25, -2, 0, 0});
-    EXPECT_TRUE(enc.isValid());
+    EXPECT_TRUE(enc.isWellFormed());
     EXPECT_EQ(enc.getRawMin(), 0);
     EXPECT_EQ(enc.getRawMax(), 400);
     EXPECT_EQ(enc.getDecimals(), 2u);
@@ -178,7 +178,7 @@ TEST(EncodingDBC, RangesWithoutRawLimitsAreInvalid)
     };
     for (const auto& values : cases) {
         DBCEncoding enc(EEncoding::Physical, "", values);
-        EXPECT_FALSE(enc.isValid()) << values.size();
+        EXPECT_FALSE(enc.isWellFormed()) << values.size();
         EXPECT_FALSE(enc.accepts(0));
         EXPECT_EQ(enc.getRawMin(), 0);
         EXPECT_EQ(enc.getRawMax(), 0);
@@ -298,6 +298,19 @@ TEST(EncodingAccessors, UnitAndAliasByKind)
     EXPECT_EQ(&dbc.getItemType(), &typeid(Encoding));
 }
 
+TEST(EncodingFace, SharesOwnershipWithTheEncoding)
+{
+    auto enc = std::make_shared<DBCEncoding>(EEncoding::BCD, "", std::vector<int32_t>{});
+    auto face = enc->getPropertyManager();
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->getSharedBaseItem(), std::static_pointer_cast<utils::BaseItem>(enc));
+    std::weak_ptr<Encoding> weak = enc;
+    enc.reset();
+    EXPECT_FALSE(weak.expired());
+    face.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST(EncodingClone, CopiesRebuildFromTheirValues)
 {
     DBCEncoding dbc(EEncoding::Physical, "%", {0, 0, 100, 0, 25, -2, 0, 0});
@@ -310,7 +323,8 @@ TEST(EncodingClone, CopiesRebuildFromTheirValues)
 
     auto plain = std::dynamic_pointer_cast<Encoding>(Encoding(EEncoding::Logical, "On", {1}).clone());
     ASSERT_TRUE(plain);
-    EXPECT_EQ(typeid(*plain), typeid(Encoding));
+    const Encoding& plainRef = *plain;
+    EXPECT_EQ(typeid(plainRef), typeid(Encoding));
     EXPECT_TRUE(plain->accepts(1));
 
     // A float range has no values; its copy keeps the explicit limits.

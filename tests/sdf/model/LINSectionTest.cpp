@@ -249,8 +249,9 @@ TEST(LINSection, ItemKindsAndBuckets)
         {section, typeid(AbstractSection), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(&c.item->getItemType(), &c.bucket) << typeid(*c.item).name();
-        EXPECT_EQ(c.item->isLINItem(), c.lin) << typeid(*c.item).name();
+        const SDFBaseItem& item = *c.item;
+        EXPECT_EQ(&item.getItemType(), &c.bucket) << typeid(item).name();
+        EXPECT_EQ(item.isLINItem(), c.lin) << typeid(item).name();
         EXPECT_FALSE(c.item->isCANItem());
     }
     // A schedule entry keeps the base's empty name.
