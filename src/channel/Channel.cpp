@@ -1,0 +1,33 @@
+#include "channel/Channel.h"
+
+#include "device/Connection.h"
+
+namespace kestrix {
+namespace {
+
+const char* defaultName(uint16_t kind)
+{
+    switch (kind) {
+    case ChannelLIN: return "LIN";
+    case ChannelCAN: return "CAN";
+    case ChannelDevice: return "DEVICE";
+    default: return "";
+    }
+}
+
+} // namespace
+
+Channel::Channel(Connection* connection, uint16_t number, uint16_t kind)
+    : connection_(connection), number_(number), kind_(kind), name_(defaultName(kind))
+{
+}
+
+Channel::~Channel() = default;
+
+void Channel::setConnection(const std::shared_ptr<Connection>& connection)
+{
+    connection_ = connection.get();
+    setParent(connection);
+}
+
+} // namespace kestrix

@@ -1,0 +1,47 @@
+#pragma once
+// The transport over a serial port: the device's USB-UART bridge.
+
+#include "device/BaseDeviceConnection.h"
+#include "kestrix/kx_records.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace kestrix {
+
+class DeviceConnection : public BaseDeviceConnection {
+public:
+    // Reads and writes move at most this many bytes per call.
+    static constexpr uint32_t kMaxTransfer = 4096;
+    static constexpr uint32_t kBaudRate = 921000;
+
+    // Not opened here: the connection that takes the transport opens it.
+    explicit DeviceConnection(uint32_t port, const DebugLogPlace& logPlace = {});
+    ~DeviceConnection() override;
+
+    int32_t read(uint8_t* buffer, uint32_t length) override;
+    int32_t writeRaw(const uint8_t* data, uint32_t length) override;
+    uint32_t getDefaultTimeout() const override { return 500; }
+    bool open() override;
+    void close() override;
+    bool isClosed() override { return fd_.load() < 0; }
+    bool waitReadable(int timeoutMs) override;
+
+    uint32_t getPortNumber() const { return port_; }
+
+    // Lists the ports of the family's devices into records. capacity null or
+    // 0: answers the number of candidates and writes nothing; negative: 0;
+    // otherwise writes up to capacity records of known products and answers
+    // how many. Never writes the capacity.
+    static int32_t enumeratePorts(_KXC_PORTINFO* records, const int32_t* capacity);
+    // The same below another sysfs root.
+    static int32_t enumeratePorts(_KXC_PORTINFO* records, const int32_t* capacity,
+                                  const std::string& sysfsRoot);
+
+private:
+    std::atomic<int> fd_{-1};
+    uint32_t port_;
+};
+
+} // namespace kestrix

@@ -1,0 +1,184 @@
+#include "device/NetDeviceConnection.h"
+
+#include "device/serial_posix.h"
+#include "device/socket_posix.h"
+#include "core/ErrorStream.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace kestrix {
+namespace {
+
+std::atomic<int32_t> wsaStarted{0};
+
+void reportSocketError(const char* text, int error)
+{
+    debug::ErrorStream("", 0, "", "network.connect")
+        << text << error << " " << serial_posix::errorText(error);
+}
+
+} // namespace
+
+void startWsa()
+{
+    wsaStarted.fetch_add(1);
+}
+
+void stopWsa()
+{
+    const int32_t now = wsaStarted.fetch_sub(1) - 1;
+    if (now < 0) {
+        debug::ErrorStream("", 0, "", "network.stopwsa")
+            << "stopWsa called too often. wsaStarted=" << wsaStarted.load();
+    }
+}
+
+int32_t getWsaStarted()
+{
+    return wsaStarted.load();
+}
+
+NetDeviceConnection::NetDeviceConnection(const std::string& address, uint32_t port,
+                                         ConnectionType type, const DebugLogPlace& logPlace)
+    : BaseDeviceConnection(address, port, type, logPlace), address_(address), port_(port)
+{
+    startWsa();
+}
+
+NetDeviceConnection::~NetDeviceConnection()
+{
+    closeAndWait();
+    stopWsa();
+}
+
+bool NetDeviceConnection::open()
+{
+    const ConnectionType type = getType();
+    int error = 0;
+    int fd = socket_posix::kInvalidSocket;
+    if (type == ConnectionType::Udp)
+        fd = socket_posix::createSocket(true, error);
+    else if (type == ConnectionType::Tcp || type == ConnectionType::Ascii)
+        fd = socket_posix::createSocket(false, error);
+    if (fd == socket_posix::kInvalidSocket) {
+        reportSocketError("could not create socket: ", error);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(socketMutex_);
+        socket_ = fd;
+        useCount_ = 1;
+        ownHoldGiven_ = false;
+    }
+    // The connect is bounded by the transport's command time-out.
+    if (!socket_posix::connectSocket(fd, address_, port_, static_cast<int>(getDefaultTimeout()),
+                                     error)) {
+        reportSocketError("could not connect to device: ", error);
+        close();
+        return false;
+    }
+    return true;
+}
+
+int NetDeviceConnection::takeSocket()
+{
+    std::lock_guard<std::mutex> guard(socketMutex_);
+    if (useCount_ < 1)
+        return -1;
+    ++useCount_;
+    return socket_;
+}
+
+void NetDeviceConnection::giveBackSocket()
+{
+    std::lock_guard<std::mutex> guard(socketMutex_);
+    if (useCount_ <= 0)
+        return;
+    if (--useCount_ > 0)
+        return;
+    const int fd = socket_;
+    socket_ = -1;
+    int error = 0;
+    if (fd >= 0 && wsaStarted.load() >= 1 && !socket_posix::closeSocket(fd, error)) {
+        debug::ErrorStream("", 0, "", "network.host.cmd")
+            << "could not close socket: " << error << " " << serial_posix::errorText(error);
+    }
+}
+
+void NetDeviceConnection::close()
+{
+    {
+        std::lock_guard<std::mutex> guard(socketMutex_);
+        if (ownHoldGiven_ || useCount_ <= 0)
+            return;
+        ownHoldGiven_ = true;
+    }
+    giveBackSocket();
+}
+
+bool NetDeviceConnection::isClosed()
+{
+    std::lock_guard<std::mutex> guard(socketMutex_);
+    return socket_ < 0;
+}
+
+int32_t NetDeviceConnection::read(uint8_t* buffer, uint32_t length)
+{
+    if (!buffer || length == 0)
+        return 0;
+    const int fd = takeSocket();
+    if (fd < 0)
+        return 0;
+    const std::size_t n = socket_posix::receiveSome(fd, buffer, length);
+    giveBackSocket();
+    return static_cast<int32_t>(n);
+}
+
+int32_t NetDeviceConnection::writeRaw(const uint8_t* data, uint32_t length)
+{
+    if (length == 0 || !data)
+        return 0;
+    const int fd = takeSocket();
+    if (fd < 0)
+        return 0;
+    uint32_t sent = 0;
+    while (sent < length) {
+        if (!socket_posix::waitWritable(fd, kWritableWaitMs))
+            break;
+        const long n = socket_posix::sendSome(fd, data + sent, std::min(length - sent, kMaxSend));
+        if (n < 0)
+            break;
+        sent += static_cast<uint32_t>(n);
+    }
+    giveBackSocket();
+    return static_cast<int32_t>(sent);
+}
+
+bool NetDeviceConnection::waitReadable(int timeoutMs)
+{
+    const int fd = takeSocket();
+    if (fd < 0)
+        return BaseDeviceConnection::waitReadable(timeoutMs);
+    const bool readable = socket_posix::waitReadable(fd, timeoutMs);
+    giveBackSocket();
+    return readable;
+}
+
+std::set<std::string> selectAdapterAddresses(const std::vector<adapter_list::AdapterInfo>& adapters)
+{
+    std::set<std::string> addresses;
+    for (const adapter_list::AdapterInfo& adapter : adapters) {
+        if (!adapter.ethernet || adapter.wireless || adapter.loopback)
+            continue;
+        addresses.insert(adapter.ipv4.empty() ? "0.0.0.0" : adapter.ipv4);
+    }
+    return addresses;
+}
+
+std::set<std::string> getAdapterAddresses()
+{
+    return selectAdapterAddresses(adapter_list::listAdapters());
+}
+
+} // namespace kestrix

@@ -1,0 +1,66 @@
+#pragma once
+// The transport over a UDP or TCP socket to a network device.
+
+#include "device/BaseDeviceConnection.h"
+#include "device/adapter_list_posix.h"
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrix {
+
+class NetDeviceConnection : public BaseDeviceConnection {
+public:
+    // Each send carries at most this many bytes.
+    static constexpr uint32_t kMaxSend = 1024;
+    // How long a send waits for the socket to become writable.
+    static constexpr int kWritableWaitMs = 1000;
+
+    // address: dotted IPv4 text (no name resolution). Type 1 is UDP, 2 and 3
+    // are TCP. The socket is opened by open().
+    NetDeviceConnection(const std::string& address, uint32_t port, ConnectionType type,
+                        const DebugLogPlace& logPlace = {});
+    ~NetDeviceConnection() override;
+
+    int32_t read(uint8_t* buffer, uint32_t length) override;
+    int32_t writeRaw(const uint8_t* data, uint32_t length) override;
+    uint32_t getDefaultTimeout() const override { return 2000; }
+    bool open() override;
+    // Gives back the transport's own hold on the socket; the socket closes
+    // when the last running read or write has given back its hold too.
+    void close() override;
+    bool isClosed() override;
+    bool waitReadable(int timeoutMs) override;
+
+    const std::string& getAddress() const { return address_; }
+    uint32_t getPort() const { return port_; }
+
+private:
+    // A hold on the socket for one operation; -1 when none can be taken.
+    int takeSocket();
+    void giveBackSocket();
+
+    std::mutex socketMutex_;
+    int32_t useCount_ = 0;
+    int socket_ = -1;
+    bool ownHoldGiven_ = false;
+    std::string address_;
+    uint32_t port_;
+};
+
+// The process-wide count of socket-library users. The system needs no
+// start-up here; the count keeps its diagnostics for unbalanced stops.
+void startWsa();
+void stopWsa();
+int32_t getWsaStarted();
+
+// The sorted IPv4 addresses of the wired Ethernet adapters, one per adapter
+// ("0.0.0.0" for an adapter without an address); loopback and wireless
+// adapters are left out.
+std::set<std::string> getAdapterAddresses();
+std::set<std::string> selectAdapterAddresses(const std::vector<adapter_list::AdapterInfo>& adapters);
+
+} // namespace kestrix

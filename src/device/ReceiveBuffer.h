@@ -1,0 +1,48 @@
+#pragma once
+// The receiver's one fixed buffer: bytes read from the transport and not yet
+// cut into messages. Before every read more than 5120 bytes are free.
+
+#include <cstdint>
+
+namespace kestrix {
+
+class Connection;
+class LogDumper;
+
+class ReceiveBuffer {
+public:
+    static constexpr uint64_t kSize = 20480;
+    // The room a read needs: the largest message the device sends.
+    static constexpr uint64_t kReadRoom = 5120;
+
+    explicit ReceiveBuffer(Connection* owner);
+
+    // Frees room behind the unread bytes: resets when all are consumed,
+    // moves the unread ones to the front when needed. False when even then
+    // no more than 5120 bytes would be free.
+    bool makeRoom();
+    // Reads from the transport until a read gives nothing or the room is
+    // used up; answers the bytes read (0 when there was no room).
+    uint64_t fill();
+    // Drops the unread bytes up to the next byte that may start a message
+    // (past the first one), or all of them; answers how many were dropped.
+    // Frees a buffer that is full without holding a complete message.
+    uint64_t dropToNextStart();
+
+    const uint8_t* unread() const { return bytes_ + readOffset_; }
+    uint64_t unreadLength() const { return fillLength_ - readOffset_; }
+    void consume(uint64_t count) { readOffset_ += count; }
+
+    uint64_t getReadOffset() const { return readOffset_; }
+    uint64_t getFillLength() const { return fillLength_; }
+
+private:
+    LogDumper* log() const;
+
+    Connection* owner_;
+    uint8_t bytes_[kSize];
+    uint64_t readOffset_ = 0;
+    uint64_t fillLength_ = 0;
+};
+
+} // namespace kestrix

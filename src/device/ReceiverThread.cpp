@@ -1,0 +1,468 @@
+#include "device/ReceiverThread.h"
+
+#include "channel/Channel.h"
+#include "channel/ReceivedReport.h"
+#include "channel/ReportQueueThread.h"
+#include "core/ErrorCodes.h"
+#include "core/StringHash.h"
+#include "device/BaseDeviceConnection.h"
+#include "device/Connection.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace kestrix {
+namespace {
+
+struct ReportRow {
+    const char* name;
+    uint32_t hash;
+    ReceiverThread::Handler handler;
+};
+
+constexpr uint32_t hashOf(const char* name)
+{
+    return utils::hashString(name, std::char_traits<char>::length(name));
+}
+
+constexpr ReportRow row(const char* name, ReceiverThread::Handler handler)
+{
+    return {name, hashOf(name), handler};
+}
+
+// Report message names and their handlers; every other message is an answer.
+constexpr ReportRow kReportTable[] = {
+    row("x", &ReceiverThread::HandleXREP),
+    row("frep", &ReceiverThread::HandleFREP),
+    row("srep", &ReceiverThread::HandleSREP),
+    row("mrep", &ReceiverThread::HandleMREP),
+    row("erep", &ReceiverThread::HandleErrREP),
+    row("drep", &ReceiverThread::HandleDREP),
+    row("qrep", &ReceiverThread::HandleQREP),
+    row("rrep", &ReceiverThread::HandleRREP),
+    row("sdfhash", &ReceiverThread::HandleSdfHash),
+    row("dmrep", &ReceiverThread::HandleDMRep),
+    row("evrep", &ReceiverThread::HandleEVRep),
+    row("m", &ReceiverThread::HandleM),
+};
+
+constexpr bool hashesDistinct()
+{
+    for (std::size_t i = 0; i < std::size(kReportTable); ++i)
+        for (std::size_t j = i + 1; j < std::size(kReportTable); ++j)
+            if (kReportTable[i].hash == kReportTable[j].hash)
+                return false;
+    return true;
+}
+static_assert(hashesDistinct(), "report names must have distinct hashes");
+
+const ReportRow* findReport(const char* name)
+{
+    const uint32_t hash = utils::hashString(name, std::strlen(name));
+    for (const ReportRow& r : kReportTable) {
+        if (r.hash == hash)
+            return &r;
+    }
+    return nullptr;
+}
+
+// Connection states in which reports are not handled at all.
+bool dropsReports(int32_t state)
+{
+    switch (static_cast<ConnectionState>(state)) {
+    case ConnectionState::Connected:
+    case ConnectionState::Established:
+    case ConnectionState::SectionDownloading:
+        return false;
+    default:
+        return true;
+    }
+}
+
+uint32_t steadyMilliseconds()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+uint64_t readBigEndian64(const uint8_t* p)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+} // namespace
+
+void ReceiverThread::MessageRing::push(ReceivedMessage* message)
+{
+    if (count_ == slots_.size()) {
+        // Grow, keeping the order: unroll the ring into a larger one.
+        std::vector<ReceivedMessage*> larger(slots_.empty() ? 64 : slots_.size() * 2);
+        for (std::size_t i = 0; i < count_; ++i)
+            larger[i] = slots_[(head_ + i) % slots_.size()];
+        slots_.swap(larger);
+        head_ = 0;
+    }
+    slots_[(head_ + count_) % slots_.size()] = message;
+    ++count_;
+}
+
+ReceivedMessage* ReceiverThread::MessageRing::pop()
+{
+    if (count_ == 0)
+        return nullptr;
+    ReceivedMessage* message = slots_[head_];
+    head_ = (head_ + 1) % slots_.size();
+    --count_;
+    return message;
+}
+
+ReceiverThread::ReceiverThread(Connection* owner)
+    : utils::AbstractThread("", false), owner_(owner), buffer_(owner)
+{
+}
+
+ReceiverThread::~ReceiverThread()
+{
+    stop();
+    join();
+}
+
+LogDumper* ReceiverThread::log() const
+{
+    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+    return transport ? &transport->getDebugLog() : nullptr;
+}
+
+ReceivedMessage* ReceiverThread::acquireMessage()
+{
+    if (free_.empty()) {
+        pool_.push_back(std::make_unique<ReceivedMessage>());
+        return pool_.back().get();
+    }
+    ReceivedMessage* message = free_.back();
+    free_.pop_back();
+    return message;
+}
+
+void ReceiverThread::releaseMessage(ReceivedMessage* message)
+{
+    message->reset();
+    free_.push_back(message);
+}
+
+void ReceiverThread::logWithDump(const char* format, const ReceivedMessage& message)
+{
+    if (LogDumper* debugLog = log()) {
+        debugLog->logf(6, format, message.name, message.channelNumber);
+        debugLog->dumpBytes(6, message.raw.data(), static_cast<uint32_t>(message.raw.size()));
+    }
+}
+
+int32_t ReceiverThread::extractNextDPMsg(std::vector<uint8_t>& block)
+{
+    const int available = static_cast<int>(buffer_.unreadLength());
+    const int start = DP_findMessageStart(buffer_.unread(), available);
+    if (start < 0)
+        return ExtractNoStart;
+    if (start > 0) {
+        if (LogDumper* debugLog = log()) {
+            debugLog->log(6, "Communication garbage between DPMsgs:");
+            debugLog->dumpBytes(6, buffer_.unread(), static_cast<uint32_t>(start));
+        }
+        buffer_.consume(static_cast<uint64_t>(start));
+    }
+    const int length = DP_getMessageLengthStrict(buffer_.unread(), available - start);
+    if (length == -1)
+        return ExtractNoStart;
+    if (length == -2)
+        return ExtractIncomplete;
+    if (length == -3) {
+        if (LogDumper* debugLog = log())
+            debugLog->log(6, "DPMsg was not valid, skip DPMsg Header and then remove garbage to get "
+                             "next message");
+        buffer_.consume(1);
+        createErrorReport(-1, kStatusInvalidMessage);
+        return ExtractInvalid;
+    }
+    if (length > 0) {
+        if (LogDumper* debugLog = log())
+            debugLog->dumpMessages(0, buffer_.unread(), static_cast<uint32_t>(length));
+        block.assign(buffer_.unread(), buffer_.unread() + length);
+        buffer_.consume(static_cast<uint64_t>(length));
+        return ExtractMessage;
+    }
+    if (LogDumper* debugLog = log())
+        debugLog->log(6, "Unknown DPMsg error, so just skip the header token of the invalid message");
+    buffer_.consume(1);
+    return ExtractUnknownError;
+}
+
+bool ReceiverThread::HandleNewReport(ReceivedMessage& message)
+{
+    message.reader = DP_openReader(message.raw.data(), static_cast<int>(message.raw.size()));
+    if (!message.reader ||
+        DP_getReaderMessageName(message.reader, message.name, ReceivedMessage::kNameSize) != 0 ||
+        DP_getElements(message.reader, DP_NAME, message.name, DP_MORE) != 0) {
+        if (LogDumper* debugLog = log()) {
+            debugLog->log(6, "Could not parse DPMsg name:");
+            debugLog->dumpBytes(6, message.raw.data(), static_cast<uint32_t>(message.raw.size()));
+        }
+        return false;
+    }
+    if (std::strcmp(message.name, "m") == 0) {
+        const uint8_t* block = nullptr;
+        unsigned int blockLength = 0;
+        if (DP_getElements(message.reader, DP_BIN, &block, &blockLength, DP_END) != 0 ||
+            blockLength <= 7) {
+            if (LogDumper* debugLog = log()) {
+                debugLog->log(6, "HandleNewReport: Could not parse binary data:");
+                debugLog->dumpBytes(0, message.raw.data(), static_cast<uint32_t>(message.raw.size()));
+            }
+            return false;
+        }
+        const uint64_t header = readBigEndian64(block);
+        message.payload = block;
+        message.payloadLength = blockLength;
+        message.channelNumber = static_cast<int32_t>((header >> 48) & 0x3F);
+        message.deviceTime = static_cast<int32_t>(header & 0xFFFFFFFFu);
+        message.recordData = block + 8;
+        message.recordLength = blockLength - 8;
+        message.channel = owner_ ? owner_->getChannelByNumber(static_cast<uint32_t>(message.channelNumber))
+                                 : nullptr;
+        return true;
+    }
+    int chid = -1;
+    if (DP_getElements(message.reader, DP_NAMED_INT, "chid", &chid, DP_MORE) == 0) {
+        message.channelNumber = chid;
+        message.channel = owner_ ? owner_->getChannelByNumber(static_cast<uint32_t>(chid)) : nullptr;
+    } else {
+        message.channelNumber = -1;
+        message.channel = owner_ ? owner_->getDefaultChannel() : nullptr;
+    }
+    return true;
+}
+
+bool ReceiverThread::isReport(const ReceivedMessage& message)
+{
+    return findReport(message.name) != nullptr;
+}
+
+int32_t ReceiverThread::dispatchReport(ReceivedMessage& message)
+{
+    const bool alwaysHandled =
+        std::strcmp(message.name, "evrep") == 0 || std::strcmp(message.name, "erep") == 0;
+    if (!alwaysHandled && owner_) {
+        const int32_t state = owner_->getState();
+        if (dropsReports(state))
+            return DispatchWrongState;
+        if (state == static_cast<int32_t>(ConnectionState::SectionDownloading) && message.channel &&
+            message.channel->isDownloadActive())
+            return DispatchWrongState;
+    }
+    const ReportRow* report = findReport(message.name);
+    if (!report)
+        return DispatchNoHandler;
+    if ((this->*report->handler)(message))
+        return DispatchHandled;
+    if (LogDumper* debugLog = log()) {
+        debugLog->logf(6, "Could not handle received message: %s", message.name);
+        debugLog->dumpBytes(6, message.raw.data(), static_cast<uint32_t>(message.raw.size()));
+    }
+    return DispatchRefused;
+}
+
+int32_t ReceiverThread::createErrorReport(int16_t errorType, uint16_t status)
+{
+    if (!owner_)
+        return 1;
+    _KXC_ERROR record{};
+    record.timestamp = steadyMilliseconds();
+    record.type = errorType;
+    record.status = status;
+    owner_->getReportQueues().pushReport(
+        new ReceivedReport<_KXC_ERROR>(ReportError, 0, record));
+    return 0;
+}
+
+int32_t ReceiverThread::getWaitTime(int32_t pendingTransactions) const
+{
+    const int32_t state = owner_ ? owner_->getState() : 0;
+    switch (static_cast<ConnectionState>(state)) {
+    case ConnectionState::Uninitialized:
+    case ConnectionState::Closing:
+    case ConnectionState::Closed:
+    case ConnectionState::Error:
+        return 50;
+    case ConnectionState::SectionDownloading:
+    case ConnectionState::SdfDownloading:
+        return 0;
+    case ConnectionState::Connected:
+    case ConnectionState::Established:
+        return pendingTransactions > 0 ? 1 : 10;
+    }
+    return 1;
+}
+
+bool ReceiverThread::runPass()
+{
+    uint64_t dataRead = buffer_.fill();
+    bool cut = dataRead > 0;
+    if (dataRead == 0 && buffer_.getReadOffset() == 0 &&
+        ReceiveBuffer::kSize - buffer_.getFillLength() <= ReceiveBuffer::kReadRoom) {
+        // Full without a complete message: nothing could ever be read
+        // again. Drop up to the next possible message start and go on.
+        const uint64_t dropped = buffer_.dropToNextStart();
+        if (LogDumper* debugLog = log())
+            debugLog->logf(6, "Receiver buffer dropped %lu bytes that hold no complete message",
+                           static_cast<unsigned long>(dropped));
+        createErrorReport(-1, kStatusInvalidMessage);
+        dataRead = buffer_.fill();
+        cut = true;
+    }
+    int parsed = 0;
+    int answers = 0;
+    int queued = 0;
+    if (cut) {
+        while (buffer_.unreadLength() > 0) {
+            ReceivedMessage* message = acquireMessage();
+            const int32_t result = extractNextDPMsg(message->raw);
+            if (result == ExtractNoStart || result == ExtractIncomplete) {
+                releaseMessage(message);
+                break;
+            }
+            if (result != ExtractMessage) {
+                releaseMessage(message);
+                continue;
+            }
+            ++parsed;
+            if (!HandleNewReport(*message)) {
+                releaseMessage(message);
+                continue;
+            }
+            if (isReport(*message)) {
+                queued_.push(message);
+                ++queued;
+                continue;
+            }
+            ++answers;
+            if (!owner_ || !owner_->getTransactionQueue().matchAnswer(
+                               message->name, message->channelNumber, message->reader)) {
+                logWithDump("Received message was no report and not an answer to a transaction: "
+                            "\"%s\" on channel \"%d\":",
+                            *message);
+                createErrorReport(-1, kStatusUnexpectedMessage);
+            }
+            releaseMessage(message);
+        }
+    }
+
+    int handled = 0;
+    while (!queued_.empty()) {
+        ReceivedMessage* message = queued_.pop();
+        switch (dispatchReport(*message)) {
+        case DispatchNoHandler:
+            logWithDump("Received message has no known report type: \"%s\" on channel \"%d\":",
+                        *message);
+            break;
+        case DispatchWrongState:
+            logWithDump("Received message was not handled due to wrong connection state: \"%s\" on "
+                        "channel \"%d\":",
+                        *message);
+            break;
+        case DispatchRefused:
+            logWithDump("Received message could not be handled: \"%s\" on channel \"%d\":", *message);
+            break;
+        default:
+            break;
+        }
+        releaseMessage(message);
+        ++handled;
+        // An answer behind these reports must not wait for all of them.
+        if (handled >= kReportsBeforeYield && owner_ &&
+            owner_->getTransactionQueue().getPendingCount() > 0)
+            break;
+    }
+
+    if (dataRead == 0 && handled == 0)
+        return false;
+    if (LogDumper* debugLog = log())
+        debugLog->logf(3,
+                       "DataRead: %04d, DPMsgParsed: %03d, CMDResp: %01d, RepQueued: %03d, "
+                       "RepProc: %03d, RepLeft: %03d",
+                       static_cast<int>(dataRead), parsed, answers, queued, handled,
+                       static_cast<int>(queued_.size()));
+    return true;
+}
+
+void ReceiverThread::idleWait()
+{
+    TransactionQueue& transactions = owner_->getTransactionQueue();
+    transactions.expirePosted();
+    const int32_t pending = transactions.getPendingCount();
+    const int32_t wait = getWaitTime(pending);
+    BaseDeviceConnection* transport = owner_->getTransport();
+    if (wait > 0 && pending == 0) {
+        transactions.waitForSend(wait);
+    } else if (transport) {
+        // An answer (or a download's next answer) is due: sleep on the
+        // transport until bytes arrive, at most a millisecond.
+        transport->waitReadable(wait > 0 ? wait : 1);
+    } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(1));
+    }
+}
+
+void ReceiverThread::threadFunction()
+{
+    while (!isStopRequested()) {
+        if (runPass())
+            continue;
+        if (!owner_)
+            break;
+        idleWait();
+    }
+    frameData_.clear();
+    while (!queued_.empty())
+        releaseMessage(queued_.pop());
+    setStopped();
+}
+
+int32_t ReceiverThread::storeFrameData(uint64_t key, uint32_t subKey, const uint8_t* bytes,
+                                       int32_t length)
+{
+    std::vector<uint8_t>& block = frameData_[{key, subKey}];
+    if (length <= 0 || !bytes)
+        block.clear();
+    else
+        block.assign(bytes, bytes + length);
+    return 0;
+}
+
+int32_t ReceiverThread::lookupFrameData(uint64_t key, uint32_t subKey, const uint8_t*& bytes,
+                                        uint32_t& length) const
+{
+    auto it = frameData_.find({key, subKey});
+    if (it == frameData_.end())
+        return KX_ERR_DATA_NOT_AVAILABLE;
+    bytes = it->second.data();
+    length = static_cast<uint32_t>(it->second.size());
+    return 0;
+}
+
+void ReceiverThread::addErrorCallback(const std::string& name, ErrorCallback callback)
+{
+    std::lock_guard<std::mutex> guard(errorCallbacksMutex_);
+    errorCallbacks_.emplace_back(name, std::move(callback));
+}
+
+void ReceiverThread::addEventCallback(const std::string& name, EventCallback callback)
+{
+    std::lock_guard<std::mutex> guard(eventCallbacksMutex_);
+    eventCallbacks_.emplace_back(name, std::move(callback));
+}
+
+} // namespace kestrix

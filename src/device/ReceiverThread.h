@@ -1,0 +1,133 @@
+#pragma once
+// The only reader of a connection's transport: reads into the receive
+// buffer, cuts the stream into DP messages, hands answers to the transaction
+// queue at once and dispatches reports to their handlers after each read.
+
+#include "core/AbstractThread.h"
+#include "device/ReceiveBuffer.h"
+#include "device/ReceivedMessage.h"
+#include "kestrix/kx_records.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrix {
+
+class Connection;
+
+class ReceiverThread : public utils::AbstractThread {
+public:
+    using Handler = bool (ReceiverThread::*)(ReceivedMessage&);
+    using ErrorCallback = std::function<void(const _KXC_ERROR&)>;
+    using EventCallback = std::function<void(const _KXC_EVENT&)>;
+
+    // Results of extractNextDPMsg.
+    enum Extract : int32_t {
+        ExtractMessage = 0,
+        ExtractNoStart = 1,
+        ExtractIncomplete = 2,
+        ExtractInvalid = 3,
+        ExtractUnknownError = 4,
+    };
+    // Results of dispatchReport.
+    enum Dispatch : int32_t {
+        DispatchHandled = 0,
+        DispatchRefused = 1,
+        DispatchNoHandler = 2,
+        DispatchWrongState = 3,
+    };
+    // Library error statuses raised here.
+    static constexpr uint16_t kStatusInvalidMessage = 2;
+    static constexpr uint16_t kStatusUnexpectedMessage = 4;
+    // With a pending transaction a report pass ends after this many reports.
+    static constexpr int kReportsBeforeYield = 11;
+
+    explicit ReceiverThread(Connection* owner);
+    ~ReceiverThread() override;
+
+    void threadFunction() override;
+
+    // One read pass and one report pass; false when nothing was read and no
+    // report handled (the caller then waits).
+    bool runPass();
+    // Cuts the next message of the unread bytes into block.
+    int32_t extractNextDPMsg(std::vector<uint8_t>& block);
+    // Reads the name and the channel of the message in message.raw.
+    bool HandleNewReport(ReceivedMessage& message);
+    static bool isReport(const ReceivedMessage& message);
+    int32_t dispatchReport(ReceivedMessage& message);
+    // Queues a library error report (channel 0, steady-clock time); 1
+    // without an owner.
+    int32_t createErrorReport(int16_t errorType, uint16_t status);
+    int32_t getWaitTime(int32_t pendingTransactions) const;
+
+    // The frame data store of the "x" reports.
+    int32_t storeFrameData(uint64_t key, uint32_t subKey, const uint8_t* bytes, int32_t length);
+    // The stored block, or -100009 when the key has none.
+    int32_t lookupFrameData(uint64_t key, uint32_t subKey, const uint8_t*& bytes,
+                            uint32_t& length) const;
+
+    void addErrorCallback(const std::string& name, ErrorCallback callback);
+    void addEventCallback(const std::string& name, EventCallback callback);
+
+    ReceiveBuffer& getReceiveBuffer() { return buffer_; }
+    // Reports queued for the next report pass.
+    std::size_t getQueuedReportCount() const { return queued_.size(); }
+
+    // Report handlers, one per report message name.
+    bool HandleXREP(ReceivedMessage& message);
+    bool HandleFREP(ReceivedMessage& message);
+    bool HandleSREP(ReceivedMessage& message);
+    bool HandleMREP(ReceivedMessage& message);
+    bool HandleErrREP(ReceivedMessage& message);
+    bool HandleDREP(ReceivedMessage& message);
+    bool HandleDTL(ReceivedMessage& message, bool isRequest);
+    bool HandleQREP(ReceivedMessage& message) { return HandleDTL(message, true); }
+    bool HandleRREP(ReceivedMessage& message) { return HandleDTL(message, false); }
+    bool HandleSdfHash(ReceivedMessage& message);
+    bool HandleDMRep(ReceivedMessage& message);
+    bool HandleEVRep(ReceivedMessage& message);
+    bool HandleM(ReceivedMessage& message);
+
+private:
+    // A first-in-first-out ring of message records that keeps its storage.
+    class MessageRing {
+    public:
+        bool empty() const { return count_ == 0; }
+        std::size_t size() const { return count_; }
+        void push(ReceivedMessage* message);
+        ReceivedMessage* pop();
+
+    private:
+        std::vector<ReceivedMessage*> slots_;
+        std::size_t head_ = 0;
+        std::size_t count_ = 0;
+    };
+
+    ReceivedMessage* acquireMessage();
+    void releaseMessage(ReceivedMessage* message);
+    void idleWait();
+    void logWithDump(const char* format, const ReceivedMessage& message);
+    LogDumper* log() const;
+
+    Connection* owner_;
+    ReceiveBuffer buffer_;
+    char reportText_[1024] = {};
+    std::mutex errorCallbacksMutex_;
+    std::vector<std::pair<std::string, ErrorCallback>> errorCallbacks_;
+    std::mutex eventCallbacksMutex_;
+    std::vector<std::pair<std::string, EventCallback>> eventCallbacks_;
+    std::map<std::pair<uint64_t, uint32_t>, std::vector<uint8_t>> frameData_;
+
+    MessageRing queued_;
+    std::vector<std::unique_ptr<ReceivedMessage>> pool_;  // every record made
+    std::vector<ReceivedMessage*> free_;
+};
+
+} // namespace kestrix

@@ -1,0 +1,253 @@
+#include "device/TransactionQueue.h"
+
+#include "core/ErrorCodes.h"
+#include "device/BaseDeviceConnection.h"
+#include "device/Connection.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace kestrix {
+
+TransactionQueue::TransactionQueue(Connection* owner) : owner_(owner) {}
+
+TransactionQueue::~TransactionQueue() = default;
+
+void TransactionQueue::applyDefaultTimeout(Transaction& transaction)
+{
+    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+    if (!transport)
+        return;
+    // The length becomes the transport's default, whatever it was.
+    utils::Timeout& timeout = transaction.getTimeout();
+    timeout.extend(static_cast<int64_t>(transport->getDefaultTimeout()) - timeout.getTimeout());
+}
+
+std::shared_ptr<Transaction> TransactionQueue::createTransaction(uint32_t channel,
+                                                                 const std::string& name)
+{
+    int32_t chid = static_cast<int32_t>(channel);
+    if (!owner_ || owner_->protocolSupportVersion() < 1)
+        chid = Transaction::kNoChannel;
+    auto transaction =
+        std::make_shared<Transaction>(chid, name, static_cast<int32_t>(messageSize_));
+    applyDefaultTimeout(*transaction);
+    return transaction;
+}
+
+std::shared_ptr<Transaction> TransactionQueue::createRawTransaction(const std::string& name,
+                                                                    const uint8_t* raw,
+                                                                    int32_t length,
+                                                                    uint32_t channel)
+{
+    auto transaction = std::make_shared<Transaction>(static_cast<int32_t>(channel), name,
+                                                     static_cast<int32_t>(messageSize_), raw, length);
+    applyDefaultTimeout(*transaction);
+    return transaction;
+}
+
+int TransactionQueue::finishCommand(const std::shared_ptr<Transaction>& transaction)
+{
+    if (!transaction || !transaction->writer_)
+        return -1;
+    if (transaction->complete_)
+        return 0;
+    const int rc = DP_endMessage(transaction->writer_);
+    transaction->complete_ = rc == 0;
+    return rc;
+}
+
+bool TransactionQueue::send(const std::shared_ptr<Transaction>& transaction)
+{
+    if (!transaction)
+        return false;
+    if (!transaction->complete_) {
+        // A message without its end tag never goes out.
+        transaction->resultCode_ = KX_ERR_INVALID_PARAMETER;
+        return false;
+    }
+    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+    std::lock_guard<std::mutex> guard(mutex_);
+    pending_.push_back(transaction);
+    transaction->answered_ = false;
+    transaction->timeout_.reset();
+    transaction->timeout_.start();
+    if (transport)
+        transport->write(transaction->getMessage(), transaction->getMessageLength());
+    sendSignal_.notify_all();
+    return true;
+}
+
+int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transaction)
+{
+    if (!transaction)
+        return KX_ERR_DATA_NOT_AVAILABLE;
+    std::unique_lock<std::mutex> command(owner_->getCommandMutex());
+    bool sent;
+    {
+        std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
+        applyDefaultTimeout(*transaction);
+        transaction->posted_ = false;
+        sent = send(transaction);
+    }
+    if (!sent)
+        return transaction->resultCode_;
+    {
+        std::lock_guard<std::mutex> guard(sentObserversMutex_);
+        for (auto& [name, observer] : sentObservers_)
+            observer(transaction);
+    }
+    waitForAnswer(transaction);
+    {
+        std::lock_guard<std::mutex> guard(finishedObserversMutex_);
+        for (auto& [name, observer] : finishedObservers_)
+            observer(transaction);
+    }
+    std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
+    return transaction->resultCode_;
+}
+
+void TransactionQueue::post(const std::shared_ptr<Transaction>& transaction)
+{
+    if (!transaction)
+        return;
+    std::lock_guard<std::mutex> command(owner_->getCommandMutex());
+    std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
+    transaction->posted_ = true;
+    send(transaction);
+}
+
+void TransactionQueue::logTimeout(Transaction& transaction)
+{
+    if (BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr)
+        transport->getDebugLog().logf(3, "Command \"%s\" timed out, %s",
+                                      transaction.commandName_.c_str(),
+                                      transaction.timeout_.toString().c_str());
+}
+
+int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& transaction)
+{
+    if (!transaction)
+        return KX_ERR_DATA_NOT_AVAILABLE;
+    bool answered;
+    int32_t code;
+    {
+        utils::Timeout& timeout = transaction->timeout_;
+        std::unique_lock<std::mutex> lock(timeout.getMutex());
+        if (transaction->answered_)
+            return transaction->resultCode_;
+        // The remaining time is taken afresh after each deadline, so a
+        // time-out lengthened meanwhile is honoured.
+        while (!transaction->answered_ && !timeout.isTimeout()) {
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout.remaining());
+            timeout.getCondition().wait_until(lock, deadline);
+        }
+        if (!transaction->answered_) {
+            logTimeout(*transaction);
+            transaction->resultCode_ = KX_ERR_TIMEOUT;
+        }
+        answered = transaction->answered_;
+        code = transaction->resultCode_;
+    }
+    if (!answered)
+        removePending(transaction);
+    return code;
+}
+
+bool TransactionQueue::takeOutOfPending(const std::shared_ptr<Transaction>& transaction)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = std::find(pending_.begin(), pending_.end(), transaction);
+    if (it == pending_.end())
+        return false;
+    pending_.erase(it);
+    return true;
+}
+
+void TransactionQueue::removePending(const std::shared_ptr<Transaction>& transaction)
+{
+    takeOutOfPending(transaction);
+}
+
+int32_t TransactionQueue::getPendingCount()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return static_cast<int32_t>(pending_.size());
+}
+
+bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_Context* reader)
+{
+    if (!name || !reader || !reader->message)
+        return false;
+    std::shared_ptr<Transaction> transaction;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [&](const std::shared_ptr<Transaction>& t) {
+                                   return t->channel_ == channel && t->commandName_ == name;
+                               });
+        if (it == pending_.end())
+            return false;
+        transaction = *it;
+        pending_.erase(it);
+    }
+    utils::Timeout& timeout = transaction->timeout_;
+    {
+        std::lock_guard<std::mutex> lock(timeout.getMutex());
+        transaction->takeAnswer(reader->message, static_cast<uint32_t>(reader->length));
+        timeout.stop();
+        transaction->answered_ = true;
+        if (transaction->completion_)
+            transaction->completion_(transaction);
+    }
+    timeout.getCondition().notify_all();
+    return true;
+}
+
+int32_t TransactionQueue::expirePosted()
+{
+    std::vector<std::shared_ptr<Transaction>> candidates;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        for (const auto& t : pending_)
+            candidates.push_back(t);
+    }
+    int32_t expired = 0;
+    for (const auto& transaction : candidates) {
+        std::lock_guard<std::mutex> lock(transaction->timeout_.getMutex());
+        if (!transaction->posted_ || transaction->answered_ || !transaction->timeout_.isTimeout())
+            continue;
+        // Time-out mutex, then queue mutex: the order of send.
+        if (!takeOutOfPending(transaction))
+            continue;
+        logTimeout(*transaction);
+        transaction->resultCode_ = KX_ERR_TIMEOUT;
+        transaction->timeout_.getCondition().notify_all();
+        ++expired;
+    }
+    return expired;
+}
+
+void TransactionQueue::waitForSend(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!pending_.empty())
+        return;
+    sendSignal_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                         [this] { return !pending_.empty(); });
+}
+
+void TransactionQueue::addSentObserver(const std::string& name, Observer observer)
+{
+    std::lock_guard<std::mutex> guard(sentObserversMutex_);
+    sentObservers_.emplace_back(name, std::move(observer));
+}
+
+void TransactionQueue::addFinishedObserver(const std::string& name, Observer observer)
+{
+    std::lock_guard<std::mutex> guard(finishedObserversMutex_);
+    finishedObservers_.emplace_back(name, std::move(observer));
+}
+
+} // namespace kestrix

@@ -1,0 +1,91 @@
+#pragma once
+// The commands of one connection: creates transactions, sends them one at a
+// time, keeps those that await an answer, matches each answer to the first
+// pending transaction of the same name and channel, and lets callers wait.
+
+#include "device/Transaction.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrix {
+
+class Connection;
+
+class TransactionQueue {
+public:
+    using Observer = std::function<void(const std::shared_ptr<Transaction>&)>;
+
+    static constexpr uint32_t kInitialMessageSize = 512;
+
+    explicit TransactionQueue(Connection* owner);
+    ~TransactionQueue();
+
+    // A transaction whose message is open for more elements. On a device of
+    // protocol version 0 the channel becomes -1: no "chid" is sent.
+    std::shared_ptr<Transaction> createTransaction(uint32_t channel, const std::string& name);
+    // A transaction whose message is the raw bytes; the channel is kept.
+    std::shared_ptr<Transaction> createRawTransaction(const std::string& name, const uint8_t* raw,
+                                                      int32_t length, uint32_t channel);
+    // Appends the message end. 0, or the writer's failure (no room left).
+    int finishCommand(const std::shared_ptr<Transaction>& transaction);
+
+    // Sends, waits for the answer or the time-out, one command at a time;
+    // answers the result code.
+    int32_t execute(const std::shared_ptr<Transaction>& transaction);
+    // Sends without waiting; the caller may wait later with waitForAnswer.
+    void post(const std::shared_ptr<Transaction>& transaction);
+    // Makes the transaction pending and writes it. A message that is not
+    // complete is never written: its result code becomes -100008 and false
+    // is answered.
+    bool send(const std::shared_ptr<Transaction>& transaction);
+    int32_t waitForAnswer(const std::shared_ptr<Transaction>& transaction);
+    void removePending(const std::shared_ptr<Transaction>& transaction);
+    int32_t getPendingCount();
+
+    // Called by the receiver for every message that is not a report; true
+    // when a pending transaction took it.
+    bool matchAnswer(const char* name, int32_t channel, const DP_Context* reader);
+
+    // Gives up posted transactions whose time-out ran out without an
+    // answer (result -100022), so that nothing stays pending forever.
+    // Answers how many were given up.
+    int32_t expirePosted();
+
+    // The receiver's idle wait: while nothing is pending, waits up to
+    // timeoutMs for the next send.
+    void waitForSend(int timeoutMs);
+
+    void addSentObserver(const std::string& name, Observer observer);
+    void addFinishedObserver(const std::string& name, Observer observer);
+
+    uint32_t getMessageBufferSize() const { return messageSize_; }
+    void setMessageBufferSize(uint32_t size) { messageSize_ = size; }
+
+private:
+    using ObserverList = std::vector<std::pair<std::string, Observer>>;
+
+    void applyDefaultTimeout(Transaction& transaction);
+    void logTimeout(Transaction& transaction);
+    // Removes it when it is still pending; true when it was.
+    bool takeOutOfPending(const std::shared_ptr<Transaction>& transaction);
+
+    std::mutex mutex_;
+    std::list<std::shared_ptr<Transaction>> pending_;
+    std::condition_variable sendSignal_;
+    Connection* owner_;
+    uint32_t messageSize_ = kInitialMessageSize;
+    std::mutex sentObserversMutex_;
+    ObserverList sentObservers_;
+    std::mutex finishedObserversMutex_;
+    ObserverList finishedObservers_;
+};
+
+} // namespace kestrix

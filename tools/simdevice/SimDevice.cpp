@@ -1,0 +1,346 @@
+#include "simdevice/SimDevice.h"
+
+#include "dp/DpCodec.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace kxsim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<uint8_t> bigEndian32(uint32_t v)
+{
+    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+            static_cast<uint8_t>(v)};
+}
+
+// The unnamed integer argument right after the header, if there is one.
+bool firstIntArgument(const std::vector<uint8_t>& bytes, const std::string& name, int32_t chid,
+                      int& value)
+{
+    DP_Context* r = DP_openReader(bytes.data(), static_cast<int>(bytes.size()));
+    if (!r)
+        return false;
+    int ignored = 0;
+    bool ok = (chid >= 0 ? DP_getElements(r, DP_NAME, name.c_str(), DP_NAMED_INT, "chid", &ignored,
+                                          DP_INT, &value, DP_MORE)
+                         : DP_getElements(r, DP_NAME, name.c_str(), DP_INT, &value, DP_MORE)) == 0;
+    DP_closeReader(r);
+    return ok;
+}
+
+} // namespace
+
+SimDevice::SimDevice(LinkKind kind, DeviceConfig config)
+    : config_(std::move(config)), link_(makeLink(kind))
+{
+    if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        wakePipe_[0] = wakePipe_[1] = -1;
+}
+
+SimDevice::~SimDevice()
+{
+    stop();
+    for (int fd : wakePipe_) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+void SimDevice::start()
+{
+    if (running_.exchange(true))
+        return;
+    thread_ = std::thread([this] { run(); });
+}
+
+void SimDevice::stop()
+{
+    if (!running_.exchange(false))
+        return;
+    wake();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void SimDevice::wake()
+{
+    if (wakePipe_[1] >= 0) {
+        const char c = 1;
+        (void)!::write(wakePipe_[1], &c, 1);
+    }
+}
+
+void SimDevice::setReply(const std::string& command, Reply reply)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    replies_[command] = std::move(reply);
+}
+
+void SimDevice::setReplyOnce(const std::string& command, Reply reply)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    onceReplies_[command].push_back(std::move(reply));
+}
+
+void SimDevice::clearReplies()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    replies_.clear();
+    onceReplies_.clear();
+}
+
+std::vector<ReceivedCommand> SimDevice::received() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return received_;
+}
+
+void SimDevice::clearReceived()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    received_.clear();
+}
+
+bool SimDevice::waitForReceived(std::size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return receivedSignal_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                    [&] { return received_.size() >= count; });
+}
+
+bool SimDevice::send(const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> guard(writeMutex_);
+    return link_->write(bytes.data(), bytes.size());
+}
+
+bool SimDevice::sendSplit(const std::vector<uint8_t>& bytes, const std::vector<std::size_t>& cuts,
+                          int gapMs)
+{
+    std::size_t from = 0;
+    std::vector<std::size_t> points = cuts;
+    points.push_back(bytes.size());
+    for (std::size_t to : points) {
+        to = std::min(to, bytes.size());
+        if (to <= from)
+            continue;
+        if (from > 0 && gapMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        if (!send(std::vector<uint8_t>(bytes.begin() + static_cast<long>(from),
+                                       bytes.begin() + static_cast<long>(to))))
+            return false;
+        from = to;
+    }
+    return true;
+}
+
+bool SimDevice::sendReport(const std::string& name, int32_t chid, const std::vector<Element>& elements)
+{
+    std::vector<Element> all;
+    if (chid != -1)
+        all.push_back(Element::i32(chid, "chid"));
+    all.insert(all.end(), elements.begin(), elements.end());
+    return send(buildMessage(name, all));
+}
+
+std::vector<uint8_t> SimDevice::answerMessage(const ReceivedCommand& command, const Reply& reply)
+{
+    std::vector<Element> all;
+    if (command.chid >= 0) {
+        const int32_t chid = reply.mode == Reply::WrongChid ? command.chid + 1 : command.chid;
+        all.push_back(Element::i16(static_cast<int16_t>(chid), "chid"));
+    } else if (reply.mode == Reply::WrongChid) {
+        all.push_back(Element::i16(1, "chid"));
+    }
+    all.push_back(Element::i32(reply.code));
+    all.insert(all.end(), reply.values.begin(), reply.values.end());
+    return buildMessage(command.name, all);
+}
+
+std::vector<uint8_t> SimDevice::defaultAnswer(const ReceivedCommand& command) const
+{
+    Reply reply;
+    const DeviceConfig& c = config_;
+    if (command.name == "targetid") {
+        reply.values = {Element::u16(c.hardwareType, "hwtype"), Element::u16(c.firmwareVersion, "version"),
+                        Element::u16(c.build, "build"),         Element::u16(c.flags, "flags"),
+                        Element::long32(static_cast<int32_t>(c.serialNumber), "snum"),
+                        Element::long32(static_cast<int32_t>(c.heap), "heap"),
+                        Element::long32(static_cast<int32_t>(c.channels.size()), "spare"),
+                        Element::str(c.name, "name")};
+    } else if (command.name == "sysinfo") {
+        reply.values = {Element::i32(c.sdfVersion)};
+    } else if (command.name == "sdfinfo") {
+        // Read big-endian by the library.
+        reply.values = {Element::bin(bigEndian32(c.sdfKind)), Element::bin(bigEndian32(c.sdfCrc))};
+    } else if (command.name == "channel" && command.chid < 0) {
+        int index = -1;
+        firstIntArgument(command.bytes, command.name, command.chid, index);
+        auto it = std::find_if(c.channels.begin(), c.channels.end(),
+                               [&](const ChannelConfig& ch) { return ch.number == index; });
+        if (it == c.channels.end()) {
+            reply.code = -1;
+        } else {
+            reply.values = {Element::u16(it->number), Element::u16(it->kind), Element::str(it->name),
+                            Element::long32(static_cast<int32_t>(it->maxBaudRate)),
+                            Element::long32(static_cast<int32_t>(it->attribute1)),
+                            Element::long32(static_cast<int32_t>(it->attribute2)),
+                            Element::long32(static_cast<int32_t>(it->attribute3))};
+        }
+    }
+    return answerMessage(command, reply);
+}
+
+Reply SimDevice::replyFor(const ReceivedCommand& command)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto once = onceReplies_.find(command.name);
+    if (once != onceReplies_.end() && !once->second.empty()) {
+        Reply reply = std::move(once->second.front());
+        once->second.erase(once->second.begin());
+        return reply;
+    }
+    auto it = replies_.find(command.name);
+    if (it != replies_.end())
+        return it->second;
+    Reply fallback;
+    fallback.raw = defaultAnswer(command);
+    fallback.mode = Reply::Raw;
+    return fallback;
+}
+
+void SimDevice::handleCommand(ReceivedCommand command)
+{
+    const Reply reply = replyFor(command);
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        received_.push_back(command);
+    }
+    receivedSignal_.notify_all();
+    for (const std::vector<uint8_t>& bytes : reply.before)
+        send(bytes);
+    if (reply.mode == Reply::NoAnswer)
+        return;
+    std::vector<uint8_t> answer = reply.mode == Reply::Raw ? reply.raw : answerMessage(command, reply);
+    if (!reply.splitAt.empty()) {
+        // Pieces follow each other gapMs apart, the first after the delay.
+        std::size_t from = 0;
+        int at = reply.delayMs;
+        std::vector<std::size_t> points = reply.splitAt;
+        points.push_back(answer.size());
+        for (std::size_t to : points) {
+            to = std::min(to, answer.size());
+            if (to <= from)
+                continue;
+            schedule(std::vector<uint8_t>(answer.begin() + static_cast<long>(from),
+                                          answer.begin() + static_cast<long>(to)),
+                     at);
+            at += reply.gapMs;
+            from = to;
+        }
+        return;
+    }
+    if (reply.delayMs <= 0)
+        send(answer);
+    else
+        schedule(std::move(answer), reply.delayMs);
+}
+
+void SimDevice::schedule(std::vector<uint8_t> bytes, int delayMs)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    outgoing_.push_back({Clock::now() + std::chrono::milliseconds(delayMs), std::move(bytes)});
+}
+
+void SimDevice::sendDue()
+{
+    std::vector<Outgoing> due;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        const auto now = Clock::now();
+        // Keep the order of scheduling among pieces that are due.
+        auto split = std::stable_partition(outgoing_.begin(), outgoing_.end(),
+                                           [&](const Outgoing& o) { return o.due <= now; });
+        due.assign(std::make_move_iterator(outgoing_.begin()), std::make_move_iterator(split));
+        outgoing_.erase(outgoing_.begin(), split);
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Outgoing& a, const Outgoing& b) { return a.due < b.due; });
+    for (const Outgoing& o : due)
+        send(o.bytes);
+}
+
+void SimDevice::handleBytes(const uint8_t* data, std::size_t length)
+{
+    pending_.insert(pending_.end(), data, data + length);
+    std::size_t offset = 0;
+    for (;;) {
+        const int available = static_cast<int>(pending_.size() - offset);
+        const int start = DP_findMessageStart(pending_.data() + offset, available);
+        if (start < 0) {
+            offset = pending_.size();
+            break;
+        }
+        offset += static_cast<std::size_t>(start);
+        const int len = DP_getMessageLengthStrict(pending_.data() + offset, available - start);
+        if (len == -2)
+            break;
+        if (len <= 0) {
+            ++offset;  // not a valid message: look for the next start
+            continue;
+        }
+        ReceivedCommand command;
+        command.bytes.assign(pending_.begin() + static_cast<long>(offset),
+                             pending_.begin() + static_cast<long>(offset) + len);
+        offset += static_cast<std::size_t>(len);
+        char name[33] = {};
+        if (DP_getMessageName(command.bytes.data(), len, name, sizeof(name)) != 0)
+            continue;
+        command.name = name;
+        if (DP_Context* r = DP_openReader(command.bytes.data(), len)) {
+            int chid = -1;
+            if (DP_getElements(r, DP_NAME, name, DP_NAMED_INT, "chid", &chid, DP_MORE) == 0)
+                command.chid = chid;
+            DP_closeReader(r);
+        }
+        handleCommand(std::move(command));
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(offset));
+}
+
+void SimDevice::run()
+{
+    std::vector<uint8_t> buffer(65536);
+    while (running_.load()) {
+        int timeoutMs = 5;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            const auto now = Clock::now();
+            for (const Outgoing& o : outgoing_) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(o.due - now).count();
+                timeoutMs = std::min<int>(timeoutMs, ms < 0 ? 0 : static_cast<int>(ms));
+            }
+        }
+        pollfd fds[2] = {{link_->pollFd(), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        const int rc = ::poll(fds, 2, timeoutMs);
+        if (rc > 0 && (fds[1].revents & POLLIN)) {
+            char drain[64];
+            while (::read(wakePipe_[0], drain, sizeof(drain)) > 0) {
+            }
+        }
+        if (rc > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) {
+            const std::size_t n = link_->read(buffer.data(), buffer.size());
+            if (n > 0)
+                handleBytes(buffer.data(), n);
+        }
+        sendDue();
+    }
+}
+
+} // namespace kxsim

@@ -1,0 +1,142 @@
+#pragma once
+// The simulated device: the device side of the link over a pseudo-terminal,
+// TCP or UDP on 127.0.0.1. It answers every command with its name, the
+// echoed "chid", a result code and values (scriptable per command), records
+// what it received, and sends reports, garbage and split messages on demand.
+
+#include "simdevice/SimLink.h"
+#include "simdevice/SimMessage.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kxsim {
+
+struct ChannelConfig {
+    uint16_t number = 0;
+    uint16_t kind = 0;  // 0 LIN, 1 CAN, 99 the device's own channel
+    std::string name;
+    uint32_t maxBaudRate = 20000;
+    uint32_t attribute1 = 0;
+    uint32_t attribute2 = 0;
+    uint32_t attribute3 = 0;
+};
+
+struct DeviceConfig {
+    uint16_t hardwareType = 0x100;
+    uint16_t firmwareVersion = 0;
+    uint16_t build = 1;
+    uint16_t flags = 0;
+    uint32_t serialNumber = 4711;
+    uint32_t heap = 65536;
+    std::string name = "Kestrix";
+    std::vector<ChannelConfig> channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}};
+    int32_t sdfVersion = 300;   // first value of the "sysinfo" answer
+    uint32_t sdfKind = 0;       // the two values of the "sdfinfo" answer
+    uint32_t sdfCrc = 0;
+};
+
+// How the device answers one command.
+struct Reply {
+    enum Mode {
+        Answer,     // name, "chid" as received, code, values
+        NoAnswer,   // nothing at all
+        WrongChid,  // the answer carries chid + 1
+        Raw,        // the bytes of raw instead of an answer
+    };
+    Mode mode = Answer;
+    int32_t code = 0;
+    std::vector<Element> values;
+    int delayMs = 0;
+    // Cut the answer into pieces at these offsets, gapMs apart.
+    std::vector<std::size_t> splitAt;
+    int gapMs = 0;
+    std::vector<uint8_t> raw;
+    // Sent right before the answer, e.g. an event that lengthens a time-out.
+    std::vector<std::vector<uint8_t>> before;
+};
+
+struct ReceivedCommand {
+    std::string name;
+    int32_t chid = -1;  // -1 without "chid"
+    std::vector<uint8_t> bytes;
+};
+
+class SimDevice {
+public:
+    explicit SimDevice(LinkKind kind, DeviceConfig config = {});
+    ~SimDevice();
+    SimDevice(const SimDevice&) = delete;
+    SimDevice& operator=(const SimDevice&) = delete;
+
+    void start();
+    void stop();
+
+    // Where the library finds the device.
+    std::string ptyPath() const { return link_->path(); }
+    uint16_t port() const { return link_->port(); }
+    DeviceConfig& config() { return config_; }
+
+    // Replaces the default answer of a command until cleared; once: only for
+    // its next occurrence (scripted once-replies go first).
+    void setReply(const std::string& command, Reply reply);
+    void setReplyOnce(const std::string& command, Reply reply);
+    void clearReplies();
+
+    std::vector<ReceivedCommand> received() const;
+    void clearReceived();
+    // Waits until at least count commands were received.
+    bool waitForReceived(std::size_t count, int timeoutMs) const;
+
+    // Sends bytes now (one write; one datagram over UDP).
+    bool send(const std::vector<uint8_t>& bytes);
+    // Sends bytes in pieces cut at the offsets, gapMs apart.
+    bool sendSplit(const std::vector<uint8_t>& bytes, const std::vector<std::size_t>& cuts, int gapMs);
+    // A report message: name, "chid" when chid is not -1, the elements.
+    bool sendReport(const std::string& name, int32_t chid, const std::vector<Element>& elements);
+
+    // The answer the device gives to a command by default.
+    std::vector<uint8_t> defaultAnswer(const ReceivedCommand& command) const;
+    // The answer message of a reply to a command.
+    static std::vector<uint8_t> answerMessage(const ReceivedCommand& command, const Reply& reply);
+
+private:
+    struct Outgoing {
+        std::chrono::steady_clock::time_point due;
+        std::vector<uint8_t> bytes;
+    };
+
+    void run();
+    void handleBytes(const uint8_t* data, std::size_t length);
+    void handleCommand(ReceivedCommand command);
+    void schedule(std::vector<uint8_t> bytes, int delayMs);
+    void sendDue();
+    void wake();
+    Reply replyFor(const ReceivedCommand& command);
+
+    DeviceConfig config_;
+    std::unique_ptr<SimLink> link_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    int wakePipe_[2] = {-1, -1};
+    std::vector<uint8_t> pending_;  // received bytes not yet cut into messages
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable receivedSignal_;
+    std::vector<ReceivedCommand> received_;
+    std::map<std::string, Reply> replies_;
+    std::map<std::string, std::vector<Reply>> onceReplies_;
+    std::vector<Outgoing> outgoing_;
+    std::mutex writeMutex_;
+};
+
+} // namespace kxsim
