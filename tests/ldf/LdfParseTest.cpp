@@ -256,6 +256,19 @@ TEST(LdfParse, FaultyEntriesDeclareNothing)
              EXPECT_EQ(g2.getName(), "G2");
              EXPECT_EQ(g2.getSignalOffsetsBegin(), g2.getSignalOffsetsEnd());
          }},
+        {"first diagnostic address faulty", minimalFile().insert(minimalFile().find("Signals"),
+                                                                 "Diagnostic_addresses { ; S1: 1; }\n"),
+         [](const LINDescriptionFile& r) {
+             ASSERT_TRUE(r.diagnosticAddresses);
+             ASSERT_EQ(r.diagnosticAddresses->size(), 1u);
+             EXPECT_EQ((*r.diagnosticAddresses)[0].getNode(), r.nodes.slaves[0]);
+         }},
+        {"first representation faulty", minimalFile("", "", "Signal_representation { ; E1: A; }\n"),
+         [](const LINDescriptionFile& r) {
+             ASSERT_TRUE(r.signalRepresentations);
+             ASSERT_EQ(r.signalRepresentations->size(), 1u);
+             EXPECT_EQ((*r.signalRepresentations)[0].getSignals().size(), 1u);
+         }},
         {"faulty representation", minimalFile("", "", "Signal_representation { E1: A, B; E2: ; }\n"),
          [](const LINDescriptionFile& r) {
              ASSERT_TRUE(r.signalRepresentations);
