@@ -42,6 +42,7 @@ public:
     void setRefIndex(int index) { index_ = index; }
     REFLAGS getRefFlags() const { return flags_; }
     const std::string& getRefName() const { return name_; }
+    void setRefName(std::string name) { name_ = std::move(name); }
 
     // Whether an end is that item; a dead end matches only an empty wanted item.
     bool leftIs(const BaseItem* wanted) const { return left_.lock().get() == wanted; }

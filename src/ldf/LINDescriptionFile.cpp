@@ -22,8 +22,8 @@ template <class List, class Self>
 bool takenIn(const List& list, const Self* self, std::string_view name)
 {
     return std::any_of(list.begin(), list.end(), [&](const auto& entry) {
-        return entry && static_cast<const void*>(entry.get()) != static_cast<const void*>(self) &&
-               entry->getName() == name;
+        const Self* other = entry.get(); // the base part: identity, whatever the base's offset
+        return other && other != self && entry->getName() == name;
     });
 }
 

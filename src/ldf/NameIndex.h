@@ -7,11 +7,15 @@
 // shrank, and verifies every hit against the list, so a renamed or moved
 // entry is never returned for a name it no longer carries. The first entry
 // with a name wins, as a front-to-back search would find it.
+//
+// It is a flat open-addressing table of (hash, position) slots, so that a
+// lookup touches one slot run and the entry itself, and keeps no copy of
+// the names.
 
 #include <cstddef>
-#include <string>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace ldf {
 
@@ -24,20 +28,31 @@ public:
     size_t find(const List& list, std::string_view name)
     {
         sync(list);
-        size_t pos = lookup(name);
-        if (pos != npos && !(pos < list.size() && list[pos] && list[pos]->getName() == name)) {
+        size_t pos = lookup(list, name);
+        if (pos == stale) {
             reset(&list);
             sync(list);
-            pos = lookup(name);
+            pos = lookup(list, name);
         }
-        return pos;
+        return pos == stale ? npos : pos;
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    static constexpr size_t stale = npos - 1;
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t position = empty;
     };
+    static constexpr uint32_t empty = 0xFFFFFFFFu;
+
+    static uint32_t hashOf(std::string_view name)
+    {
+        // FNV-1a: short names, no allocation.
+        uint32_t h = 2166136261u;
+        for (unsigned char c : name)
+            h = (h ^ c) * 16777619u;
+        return h;
+    }
 
     template <class List>
     void sync(const List& list)
@@ -46,25 +61,78 @@ private:
             reset(&list);
         for (; indexed_ < list.size(); ++indexed_)
             if (list[indexed_])
-                positions_.try_emplace(list[indexed_]->getName(), indexed_);
+                insert(list, hashOf(list[indexed_]->getName()), indexed_);
     }
 
-    size_t lookup(std::string_view name) const
+    // A position whose entry no longer carries the name it was indexed
+    // under makes the whole index stale.
+    template <class List>
+    size_t lookup(const List& list, std::string_view name) const
     {
-        auto it = positions_.find(name);
-        return it == positions_.end() ? npos : it->second;
+        if (slots_.empty())
+            return npos;
+        const uint32_t h = hashOf(name);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const Slot& slot = slots_[i];
+            if (slot.position == empty)
+                return npos;
+            if (slot.hash != h)
+                continue;
+            const auto& entry = slot.position < list.size() ? list[slot.position] : nullptr;
+            if (!entry || hashOf(entry->getName()) != h)
+                return stale;
+            if (entry->getName() == name)
+                return slot.position;
+        }
+    }
+
+    template <class List>
+    void insert(const List& list, uint32_t h, size_t position)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            grow(list);
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.position == empty) {
+                slot = {h, static_cast<uint32_t>(position)};
+                ++count_;
+                return;
+            }
+            // An earlier entry of the same name keeps its place.
+            if (slot.hash == h && list[slot.position] && list[slot.position]->getName() == list[position]->getName())
+                return;
+        }
+    }
+
+    template <class List>
+    void grow(const List&)
+    {
+        std::vector<Slot> old(slots_.size() ? slots_.size() * 2 : 16);
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot& slot : old)
+            if (slot.position != empty)
+                for (size_t i = slot.hash & mask_;; i = (i + 1) & mask_)
+                    if (slots_[i].position == empty) {
+                        slots_[i] = slot;
+                        break;
+                    }
     }
 
     void reset(const void* owner)
     {
         owner_ = owner;
         indexed_ = 0;
-        positions_.clear();
+        count_ = 0;
+        slots_.clear();
+        mask_ = 0;
     }
 
     const void* owner_ = nullptr;
     size_t indexed_ = 0;
-    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> positions_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+    std::vector<Slot> slots_;
 };
 
 } // namespace ldf

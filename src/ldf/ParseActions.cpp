@@ -21,6 +21,16 @@ uint8_t lowByte(int32_t value)
     return static_cast<uint8_t>(value & 0xFF);
 }
 
+// The section container that an entry goes to: a new one for the first
+// entry, else the current one, made when the first entry was an error.
+template <class Container>
+Container& container(std::shared_ptr<Container>& slot, bool first)
+{
+    if (first || !slot)
+        slot = std::make_shared<Container>();
+    return *slot;
+}
+
 } // namespace
 
 int ParseActions::lex(TokenValue* value, ldfFlexLexer& scanner)
@@ -112,9 +122,7 @@ void ParseActions::slave(std::string_view name, bool first)
 
 void ParseActions::configuration(bool first)
 {
-    if (first)
-        root_.nodeCompositions = std::make_shared<NodeCompositions>();
-    root_.nodeCompositions->push_back(std::make_shared<NodeConfiguration>(scratch_.configuration));
+    container(root_.nodeCompositions, first).push_back(std::make_shared<NodeConfiguration>(scratch_.configuration));
 }
 
 void ParseActions::configurationName(std::string_view name)
@@ -143,9 +151,7 @@ void ParseActions::functionalNode(std::string_view name, bool first)
 
 void ParseActions::diagAddress(std::string_view node, int32_t address, bool first)
 {
-    if (first)
-        root_.diagnosticAddresses = std::make_shared<DiagAddresses>();
-    root_.diagnosticAddresses->emplace_back(root_.findNode(node, true), static_cast<uint32_t>(address));
+    container(root_.diagnosticAddresses, first).emplace_back(root_.findNode(node, true), static_cast<uint32_t>(address));
 }
 
 void ParseActions::signalEntry(bool first)
@@ -207,9 +213,7 @@ void ParseActions::diagnosticSignals()
 
 void ParseActions::dynamicFrame(int32_t id, bool first)
 {
-    if (first)
-        root_.dynamicFrames = std::make_shared<DynamicFrames>();
-    root_.dynamicFrames->push_back(static_cast<uint32_t>(id));
+    container(root_.dynamicFrames, first).push_back(static_cast<uint32_t>(id));
 }
 
 void ParseActions::frameEntry(bool first)
@@ -253,12 +257,11 @@ void ParseActions::frameSignalsError()
 
 void ParseActions::sporadicEntry(bool first)
 {
-    if (first)
-        root_.sporadicFrames = std::make_shared<SporadicFrames>();
+    auto& frames = container(root_.sporadicFrames, first);
     // Each well-formed entry hands over its own object once; a faulty entry
     // has none (see sporadicFrameError).
     if (scratch_.sporadicFrame)
-        root_.sporadicFrames->push_back(std::move(scratch_.sporadicFrame));
+        frames.push_back(std::move(scratch_.sporadicFrame));
     scratch_.sporadicFrame.reset();
 }
 
@@ -282,13 +285,13 @@ void ParseActions::sporadicAssociated(std::string_view frame, bool first)
     scratch_.sporadicFrame->addFrame(root_.findFrame(frame, true));
 }
 
-void ParseActions::eventEntry(bool first)
+void ParseActions::eventEntry(bool)
 {
-    if (first && !root_.eventTriggeredFrames)
-        root_.eventTriggeredFrames = std::make_shared<EventTriggeredFrames>();
+    // The first entry creates the section only when there is none.
+    auto& frames = container(root_.eventTriggeredFrames, false);
     const auto& frame = scratch_.eventTriggeredFrame;
     if (frame && !frame->getName().empty())
-        root_.eventTriggeredFrames->push_back(std::make_shared<EventTriggeredFrame>(*frame));
+        frames.push_back(std::make_shared<EventTriggeredFrame>(*frame));
 }
 
 void ParseActions::newEventFrame()
@@ -332,9 +335,7 @@ void ParseActions::diagnosticFrames()
 
 void ParseActions::nodeAttributeEntry(bool first)
 {
-    if (first)
-        root_.nodeAttributes = std::make_shared<NodeAttributes>();
-    root_.nodeAttributes->push_back(std::make_shared<NodeAttribute>(scratch_.nodeAttribute));
+    container(root_.nodeAttributes, first).push_back(std::make_shared<NodeAttribute>(scratch_.nodeAttribute));
     scratch_.nodeAttribute = NodeAttribute();
 }
 
@@ -483,10 +484,9 @@ void ParseActions::dataDump(std::string_view node, const int32_t (&data)[5], dou
 
 void ParseActions::signalGroupEntry(bool first)
 {
-    if (first)
-        root_.signalGroups = std::make_shared<SignalGroups>();
+    auto& groups = container(root_.signalGroups, first);
     if (!scratch_.signalGroup.getName().empty())
-        root_.signalGroups->push_back(std::make_shared<SignalGroup>(scratch_.signalGroup));
+        groups.push_back(std::make_shared<SignalGroup>(scratch_.signalGroup));
 }
 
 void ParseActions::signalGroup(std::string_view name, int32_t size)
@@ -512,10 +512,9 @@ void ParseActions::groupSignal(std::string_view signal, int32_t offset, bool fir
 
 void ParseActions::encodingTypeEntry(bool first)
 {
-    if (first)
-        root_.signalEncodingTypes = std::make_shared<SignalEncodingTypes>();
+    auto& types = container(root_.signalEncodingTypes, first);
     if (!scratch_.encodingType.getName().empty())
-        root_.signalEncodingTypes->push_back(std::make_shared<SignalEncodingType>(scratch_.encodingType));
+        types.push_back(std::make_shared<SignalEncodingType>(scratch_.encodingType));
 }
 
 void ParseActions::encodingType(std::string_view name, bool withEncodings)
@@ -555,9 +554,7 @@ void ParseActions::asciiValue()
 
 void ParseActions::representationEntry(bool first)
 {
-    if (first)
-        root_.signalRepresentations = std::make_shared<SignalRepresentations>();
-    root_.signalRepresentations->push_back(scratch_.representation);
+    container(root_.signalRepresentations, first).push_back(scratch_.representation);
 }
 
 void ParseActions::representation(std::string_view encodingType, bool withSignals)

@@ -3,7 +3,7 @@
 
 %option c++ prefix="ldf"
 %option noyywrap yylineno case-insensitive stack nodefault never-interactive 8bit
-%option noyy_top_state
+%option noyy_top_state full
 
 %top{
 #include "ldf/ParseLDF.h"

@@ -50,6 +50,12 @@ TEST(HandleApiRoot, HandleZeroWithAnEmptyPathIsTheRoot)
     uint32_t size = sizeof listing;
     ASSERT_EQ(KXC_discover(root, "", listing, &size), KXC_OK);
     EXPECT_STREQ(listing, "property:=\nchild:=\ncreate:=\nexecute:=");
+    size = 0;
+    EXPECT_EQ(KXC_discover(root, "", nullptr, &size), KXC_OK);
+    EXPECT_EQ(size, std::strlen("property:=\nchild:=\ncreate:=\nexecute:=") + 1);
+    size = 0;
+    EXPECT_EQ(KXC_discover(root, "property", listing, &size), KXC_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(size, 1u);
 
     KXC_HANDLE none = reinterpret_cast<KXC_HANDLE>(1);
     EXPECT_EQ(KXC_createHandle(nullptr, "version", &none), KXC_ERR_INVALID_HANDLE);

@@ -53,7 +53,8 @@ public:
     // A plain node (the CAN kind).
     ModelBuilder& node(const std::string& name);
 
-    // A LINSignal in a LIN section, a CANSignal in a CAN section.
+    // A LINSignal in a LIN section, a CANSignal in a CAN section (Motorola
+    // byte order unless flags hold kIntel).
     ModelBuilder& signal(const std::string& name, int32_t size, uint32_t flags = 0, uint64_t initialValue = 0,
                          uint32_t coding = kNoCoding);
     // A CAN signal multiplexed by the signal at position multiplexer.
@@ -62,6 +63,7 @@ public:
 
     // A LINFrame or CANFrame published by the node at position nodeNumber
     // (-1 for none), carrying the given (signal number, bit offset) pairs.
+    // In a CAN-FD section a frame longer than 8 bytes is marked FD.
     ModelBuilder& frame(const std::string& name, uint32_t id, int32_t size, int32_t nodeNumber,
                         const SignalPositions& signals, uint32_t flags = 0);
 

@@ -20,6 +20,7 @@ public:
 
     // The number the file gave; the schedule's number in the model is its position.
     int32_t getNumber() const { return number_; }
+    void setNumber(int32_t number) { number_ = number; }
     int scheduleNr() const { return indexInParent(); }
 
 private:

@@ -1,5 +1,7 @@
 #include "sdf/model/AbstractSection.h"
 
+#include "sdf/serialize/SDFDataSerialize.h"
+
 #include "sdf/model/AbstractFrame.h"
 #include "sdf/model/AbstractNode.h"
 #include "sdf/model/AbstractSchedule.h"
@@ -104,15 +106,7 @@ uint32_t AbstractSection::getMaxBaudrateRequired() const
 
 SDFVersion AbstractSection::getRequiredVersion() const
 {
-    // Stand-in for the full version calculation: the highest version that a
-    // record of a still existing item names.
-    SDFVersion required = 200;
-    for (auto& child : getChildrenCopy(typeid(SDFSupportBase))) {
-        auto& record = static_cast<const SDFSupportBase&>(*child);
-        if (record.itemAlive())
-            required = std::max(required, record.getVersion());
-    }
-    return required;
+    return sdf::serialize::SDFDataSerialize::calculateSDFVersion({selfPtr()}, 200, false);
 }
 
 std::shared_ptr<AbstractSignal> AbstractSection::getSignalByNumber(int64_t number) const

@@ -178,8 +178,13 @@ bool AbstractSignal::isEmulated(bool& valid) const
 
 bool AbstractSignal::usesMotorolaOrder() const
 {
-    // Exactly a CAN signal, not a class derived from it.
-    return (flags_ & FLAG_INTEL) == 0 && typeid(*this) == typeid(CANSignal);
+    uint8_t order = byteOrder_.load(std::memory_order_relaxed);
+    if (order == 0) {
+        // Exactly a CAN signal, not a class derived from it.
+        order = (flags_ & FLAG_INTEL) == 0 && typeid(*this) == typeid(CANSignal) ? 2 : 1;
+        byteOrder_.store(order, std::memory_order_relaxed);
+    }
+    return order == 2;
 }
 
 int AbstractSignal::getValueFromFrameData(const uint8_t* data, uint32_t length, uint32_t startBit,

@@ -5,6 +5,7 @@
 #include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,6 +112,9 @@ private:
     std::string name_;
     std::vector<std::shared_ptr<SignalMap>> mappings_;
     std::shared_ptr<AbstractEncodingType> encoding_;
+    // Byte order of extraction, worked out on first use from the dynamic
+    // type and the flags (neither changes): 0 not yet, 1 LSB first, 2 Motorola.
+    mutable std::atomic<uint8_t> byteOrder_{0};
 };
 
 // Child finder over the signal list, by the exact text of the signal's name.

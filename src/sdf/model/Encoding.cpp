@@ -158,13 +158,7 @@ Encoding::Encoding(EEncoding kind, const std::string& text, double scale, double
 {
 }
 
-std::shared_ptr<utils::PropertyManagerInterface> Encoding::getPropertyManager()
-{
-    auto self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<Encoding>*>(this));
-}
+std::shared_ptr<utils::PropertyManagerInterface> Encoding::getPropertyManager() { return faceOf(this); }
 
 const std::type_info& Encoding::getItemType() const { return typeid(Encoding); }
 

@@ -11,6 +11,7 @@
 #include "sdf/model/AbstractSimplified.h"
 #include "sdf/model/CANSignal.h"
 #include "sdf/model/ModelReferences.h"
+#include "sdf/model/ServiceReferences.h"
 #include "sdf/model/SignalMap.h"
 
 namespace sdf::model {
@@ -42,7 +43,8 @@ bool alreadyLinked(const std::shared_ptr<AbstractSimplified>& description, const
             return true;
     auto links = utils::ReferenceBase::findAnyInParent(description, [](const utils::ReferenceBase::Ptr& link) {
         return dynamic_cast<const FrameNodeReference*>(link.get()) != nullptr ||
-               dynamic_cast<const MultiplexerReference*>(link.get()) != nullptr;
+               dynamic_cast<const MultiplexerReference*>(link.get()) != nullptr ||
+               dynamic_cast<const ServiceMacroReference*>(link.get()) != nullptr;
     });
     return !links.empty();
 }
@@ -112,6 +114,7 @@ void postProcessSection(const std::shared_ptr<AbstractSection>& section, const P
             progress(total, ++counter, kSignalsText);
         linkSignal(description, std::static_pointer_cast<AbstractSignal>(signal), signals, encodingTypes);
     }
+    linkServiceMacros(section);
 }
 
 } // namespace sdf::model

@@ -22,7 +22,7 @@ TEST(BusDescription, LINDescription)
     EXPECT_EQ(ldf->getName(), "LIN1");
 
     for (int i = 0; i < 10; ++i)
-        std::make_shared<AbstractSignal>(0, "s" + std::to_string(i), 8, 0, 0, AbstractSignal::NO_CODING)->setParent(ldf);
+        std::make_shared<AbstractSignal>(0, std::to_string(i), 8, 0, 0, AbstractSignal::NO_CODING)->setParent(ldf);
     ldf->createSignal("made", 8, 0x100, 0, AbstractSignal::NO_CODING);
     auto made = std::static_pointer_cast<AbstractSignal>(ldf->getChild(typeid(AbstractSignal), 10));
     ASSERT_TRUE(made);

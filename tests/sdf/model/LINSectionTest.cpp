@@ -17,7 +17,9 @@
 #include "sdf/model/LINSection.h"
 #include "sdf/model/LINSignal.h"
 #include "sdf/model/LINSporadicFrame.h"
+#include "sdf/model/SDFFile.h"
 #include "sdf/model/SimplifiedLDF.h"
+#include "core/SharedObject.h"
 #include "sdf/model/TovrinUISubmenuEntry.h"
 #include "sdf/model/VeskKeyboard.h"
 #include "sdf/model/VeskLogger.h"
@@ -56,6 +58,24 @@ TEST(LINSection, FactoryParentsTheDefaultMembers)
     EXPECT_EQ(section->getTypeCode(), 0u);
     EXPECT_EQ(section->getFlags(), 7u);
     EXPECT_EQ(&section->getItemType(), &typeid(AbstractSection));
+}
+
+TEST(LINSection, NoHandleOutlivesItsSection)
+{
+    auto file = SDFFile::create(0, "test", 321);
+    auto first = LINSection::create("LIN1", "", 0, 0);
+    first->setParent(file);
+    SharedObject::Handle handle = SharedObject::getHandle(first->getPropertyManager());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(SharedObject::lookup(handle));
+
+    first.reset();
+    file.reset();
+    EXPECT_FALSE(SharedObject::lookup(handle));
+    // A section made afterwards, possibly at the same address, is not
+    // reached through the old handle until it is registered itself.
+    auto second = LINSection::create("LIN2", "", 0, 0);
+    EXPECT_FALSE(SharedObject::lookup(handle));
 }
 
 TEST(LINSection, CopyIsANewEmptySection)

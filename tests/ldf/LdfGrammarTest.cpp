@@ -1,0 +1,133 @@
+// What the grammar accepts, where it reports syntax errors (with the token
+// names of the token table) and how it recovers.
+
+#include "LdfTestSupport.h"
+
+namespace {
+
+const std::string header = "LIN_description_file; LIN_language_version = \"2.1\"; LIN_speed = 19.2 kbps;\n";
+const std::string nodes = "Nodes { Master: M, 5 ms, 1 ms; Slaves: S; }\n";
+const std::string signals = "Signals { A: 8, 0, M, S; }\n";
+const std::string frames = "Frames { F: 1, M { A, 0; } }\n";
+const std::string schedules = "Schedule_tables { T { F delay 10 ms; } }\n";
+const std::string body = nodes + signals + frames + schedules;
+
+struct GrammarCase {
+    const char* name;
+    std::string text;
+    int result;
+    std::vector<std::string> errors;
+};
+
+const GrammarCase grammarCases[] = {
+    {"protocol version and channel name are optional", header + body, 0, {}},
+    {"missing file header", "LIN_protocol_version = \"2.1\"; LIN_language_version = \"2.1\"; LIN_speed = 19.2 kbps;\n" + body,
+     0,
+     {"Line: 1 - syntax error, unexpected LIN_PROTOCOL_VERSION, expecting NODE_CAPABILITY_FILE or LIN_DESCRIPTION_FILE "
+      "(LIN_protocol_version)"}},
+    {"missing ';' after a header statement",
+     "LIN_description_file; LIN_language_version = \"2.1\"\n\n\n\n\n\n\n\n\n\n\nFrame1; LIN_speed = 19.2 kbps;\n" + body,
+     0, {"Line: 12 - syntax error, unexpected IDENTIFIER, expecting ';' (Frame1)"}},
+    {"a section out of order",
+     header + nodes + signals + "Node_attributes { S { LIN_protocol = 2.1; configured_NAD = 1; } }\n" + frames + schedules,
+     0, {"Line: 4 - syntax error, unexpected NODE_ATTRIBUTES, expecting DIAGNOSTIC_SIGNALS or DYNAMIC_FRAMES or FRAMES "
+      "(Node_attributes)"}},
+    {"Nodes without a Slaves line", header + "Nodes { Master: M, 5 ms, 1 ms; }\n" + signals + frames + schedules, 0,
+     {"Line: 2 - syntax error, unexpected '}', expecting SLAVES (})"}},
+    {"an empty Node_attributes body", header + body.substr(0, body.find("Schedule")) + "Node_attributes { }\n" + schedules,
+     0, {"Line: 5 - syntax error, unexpected '}' (})"}},
+    {"';' after a frame's closing brace", header + nodes + signals + "Frames { F: 1, M { A, 0; }; }\n" + schedules, 0,
+     {"Line: 4 - syntax error, unexpected ';' (;)"}},
+    {"empty optional sections",
+     header + nodes + "composite { }\nDiagnostic_addresses { }\n" + signals + "dynamic_frames { }\n" + frames +
+         "Sporadic_frames { }\nEvent_triggered_frames { }\n" + schedules +
+         "Signal_groups { }\nSignal_encoding_types { }\nSignal_representation { }\n",
+     0, {}},
+    {"an empty schedule table", header + nodes + signals + frames + "Schedule_tables { T { } }\n", 0, {}},
+    {"a node named Master among the slaves", header + "Nodes { Master: M, 5 ms, 1 ms; Slaves: S, Master; }\n" + signals +
+                                                 frames + schedules,
+     0, {}},
+    {"hexadecimal and decimal integers are interchangeable",
+     header + nodes + "Signals { A: 0x8, 0x0, M, S; }\nFrames { F: 0x01, M, 0x1 { A, 0x0; } }\n" + schedules, 0, {}},
+    {"a floating-point number where an integer belongs", header + nodes + "Signals { A: 8.0, 0, M, S; B: 8, 0, M; }\n" +
+                                                             "Frames { F: 1, M { B, 0; } }\n" + schedules,
+     0, {"Line: 3 - syntax error, unexpected FLOATING_POINT, expecting DECIMAL_INTEGER or HEX_INTEGER (8.0)"}},
+    {"integers where a real number belongs", header + "Nodes { Master: M, 5 ms, 0x1 ms; Slaves: S; }\n" + signals + frames +
+                                                 schedules,
+     0, {}},
+    {"input ending inside a section", header + nodes + signals + frames + "Schedule_tables { T { F delay 10 ms;", 1,
+     {"Line: 5 - syntax error, unexpected $end ()"}},
+    {"an unexpected character", header + nodes + "Signals { A: 8, 0, M, S; # }\n" + frames + schedules, 0,
+     {"Line: 3 - syntax error, unexpected UNEXPECTED_CHARACTERS (#)"}},
+    {"a too long name", header + nodes + "Signals { " + std::string(136, 'N') + ": 8, 0, M, S; A: 8, 0, M, S; }\n" +
+                            frames + schedules,
+     0,
+     {"Line: 3 - IDENTIFIER too long (135 chars max.) (" + std::string(136, 'N') + ")",
+      "Line: 3 - syntax error, unexpected LIMITS_ERROR (" + std::string(136, 'N') + ")"}},
+    {"several errors, each recovered", header + "Nodes { Master: M, 5 ms, 1 ms; }\n" + signals +
+                                           "Frames { F: 1, M { A, 0; }; }\n" + schedules,
+     0,
+     {"Line: 2 - syntax error, unexpected '}', expecting SLAVES (})", "Line: 4 - syntax error, unexpected ';' (;)"}},
+    {"no recovery point", "LIN_description_file; LIN_language_version = \"2.1\"; LIN_speed = 19.2 kbps; Nodes { } ;", 1,
+     {"Line: 1 - syntax error, unexpected '}', expecting MASTER (})"}},
+};
+
+TEST(LdfGrammar, AcceptsRejectsAndRecovers)
+{
+    for (const auto& c : grammarCases) {
+        SCOPED_TRACE(c.name);
+        ldf::LINDescriptionFile root;
+        const auto run = ldftest::parse(c.text, root);
+        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(run.errors, c.errors);
+    }
+}
+
+TEST(LdfGrammar, ErrorsGoToTheDefaultCategoryAndBecomeTheLastError)
+{
+    ldftest::ErrorRecorder recorder;
+    std::istringstream in(header + "Nodes { Master: M, 5 ms, 1 ms; }\n" + signals + frames + schedules);
+    ldf::LINDescriptionFile root;
+    ldf::parseLDF(&in, &root);
+    EXPECT_EQ(recorder.categories, std::vector<std::string>{"default"});
+    EXPECT_EQ(debug::getMessageHandler().getLastError(), "Line: 2 - syntax error, unexpected '}', expecting SLAVES (})");
+}
+
+TEST(LdfGrammar, NodeCapabilityFileIsRefused)
+{
+    ldf::LINDescriptionFile root;
+    testing::internal::CaptureStderr();
+    const auto run = ldftest::parse("NODE_CAPABILITY_FILE; LIN_language_version = \"1.3\"; LIN_speed = 9.6 kbps;", root);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.result, -1);
+    EXPECT_TRUE(run.errors.empty());
+    EXPECT_EQ(err, "File is a Node Capability File. \n Please generate Lin Description File first.");
+    EXPECT_EQ(root.getLanguageVersion(), "2.1");
+    EXPECT_DOUBLE_EQ(root.getSpeed(), 20.0);
+}
+
+TEST(LdfGrammar, MissingStreamOrModelFails)
+{
+    ldf::LINDescriptionFile root;
+    std::istringstream in(header + body);
+    ldftest::ErrorRecorder recorder;
+    EXPECT_EQ(ldf::parseLDF(nullptr, &root), 1);
+    EXPECT_EQ(ldf::parseLDF(&in, nullptr), 1);
+    EXPECT_EQ(recorder.errors.size(), 2u);
+}
+
+// A stream that fails while the scanner reads it must not end the process
+// (the generated scanner's default): the parse fails with a report.
+TEST(LdfGrammar, FailingInputStreamFailsTheParse)
+{
+    struct FailingBuffer : std::streambuf {
+        int_type underflow() override { throw std::runtime_error("device gone"); }
+    } buffer;
+    std::istream in(&buffer);
+    ldf::LINDescriptionFile root;
+    ldftest::ErrorRecorder recorder;
+    EXPECT_EQ(ldf::parseLDF(&in, &root), 1);
+    EXPECT_EQ(recorder.errors, std::vector<std::string>{"Line: 1 - input in flex scanner failed"});
+}
+
+} // namespace
