@@ -10,35 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
-// Every heap allocation of the process is counted.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-void* operator new(size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -110,12 +85,12 @@ void BM_ReceiverFramingAndDispatch(benchmark::State& state)
     uint64_t allocations = 0;
     for (auto _ : state) {
         transport->rewind();
-        const uint64_t before = gAllocations.load();
+        const uint64_t before = kxbench::allocations();
         while (!transport->done())
             receiver.runPass();
         while (receiver.getQueuedReportCount() > 0)
             receiver.runPass();
-        allocations += gAllocations.load() - before;
+        allocations += kxbench::allocations() - before;
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
