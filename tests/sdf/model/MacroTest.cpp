@@ -184,3 +184,20 @@ TEST(ProtocolEnvironment, DescriptionKinds)
         EXPECT_EQ(canfd, c.canfd);
     }
 }
+
+TEST(HandleFaces, ShareTheItemsOwnership)
+{
+    auto macro = std::make_shared<Macro>("M");
+    macro->setParameterNames({"p"});
+    std::vector<std::shared_ptr<utils::BaseItem>> items{macro, macro->getParameterByIndex(0)};
+    for (auto& item : items) {
+        auto face = item->getPropertyManager();
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->getSharedBaseItem(), item);
+        const long owners = item.use_count();
+        auto again = item->getPropertyManager();
+        EXPECT_EQ(item.use_count(), owners + 1); // the face owns the item
+    }
+    Macro unowned("U");
+    EXPECT_EQ(unowned.getPropertyManager(), nullptr);
+}

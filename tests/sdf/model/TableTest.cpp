@@ -277,3 +277,15 @@ TEST(TableCellThreaded, ConcurrentReadersOfOneCell)
     for (const auto& s : seen)
         EXPECT_EQ(s, "0xfffffffffffffffb");
 }
+
+TEST(Table, EveryTablePartHasAHandleFace)
+{
+    auto table = Table::create("T", 1, 1, {0x0010});
+    std::vector<std::shared_ptr<utils::BaseItem>> items{table, table->getColumnDescriptionByIndex(0),
+                                                        table->getRowDescriptionByIndex(0), table->getCell(0, 0)};
+    for (auto& item : items) {
+        auto face = item->getPropertyManager();
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->getSharedBaseItem(), item);
+    }
+}
