@@ -344,6 +344,7 @@ bool ReceiverThread::runPass()
                 continue;
             }
             if (isReport(*message)) {
+                message->parkReader();
                 queued_.push(message);
                 ++queued;
                 continue;
@@ -363,6 +364,7 @@ bool ReceiverThread::runPass()
     int handled = 0;
     while (!queued_.empty()) {
         ReceivedMessage* message = queued_.pop();
+        message->resumeReader();
         switch (dispatchReport(*message)) {
         case DispatchNoHandler:
             logWithDump("Received message has no known report type: \"%s\" on channel \"%d\":",
