@@ -207,11 +207,16 @@ bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_C
 
 int32_t TransactionQueue::expirePosted()
 {
-    std::vector<std::shared_ptr<Transaction>> candidates;
+    // Only the receiver calls this: the scratch list keeps its storage.
+    std::vector<std::shared_ptr<Transaction>>& candidates = expiryScratch_;
+    candidates.clear();
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        for (const auto& t : pending_)
-            candidates.push_back(t);
+        for (const auto& t : pending_) {
+            // Written before the transaction became pending, under this mutex.
+            if (t->posted_)
+                candidates.push_back(t);
+        }
     }
     int32_t expired = 0;
     for (const auto& transaction : candidates) {
@@ -226,6 +231,7 @@ int32_t TransactionQueue::expirePosted()
         transaction->timeout_.getCondition().notify_all();
         ++expired;
     }
+    candidates.clear();
     return expired;
 }
 

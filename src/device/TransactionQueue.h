@@ -56,7 +56,7 @@ public:
 
     // Gives up posted transactions whose time-out ran out without an
     // answer (result -100022), so that nothing stays pending forever.
-    // Answers how many were given up.
+    // Answers how many were given up. Called by the receiver only.
     int32_t expirePosted();
 
     // The receiver's idle wait: while nothing is pending, waits up to
@@ -86,6 +86,7 @@ private:
     ObserverList sentObservers_;
     std::mutex finishedObserversMutex_;
     ObserverList finishedObservers_;
+    std::vector<std::shared_ptr<Transaction>> expiryScratch_;
 };
 
 } // namespace kestrix

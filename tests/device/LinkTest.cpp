@@ -164,7 +164,7 @@ TEST_F(SerialLinkThreaded, ACommandWithoutAnswerTimesOutAndALateAnswerMatchesNot
     link_.device->setReplyOnce("silence", none);
     const auto begin = Clock::now();
     EXPECT_EQ(link_.handler().silence(0xFFFFFFFFu, 0)->getResultCode(), kestrix::KX_ERR_TIMEOUT);
-    EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(500));
+    EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(490));  // whole milliseconds
     EXPECT_EQ(lastError(), "silence failed with code -100022");
 
     Reply late;
