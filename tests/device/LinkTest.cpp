@@ -5,6 +5,7 @@
 #include "WireBytes.h"
 #include "core/ErrorCodes.h"
 #include "core/MessageHandler.h"
+#include "simdevice/SimCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,28 @@ TEST_F(SerialLinkThreaded, UnreadableIdentityOrChannelAnswersFail)
     link_.device->setReplyOnce("channel", refused);
     EXPECT_EQ(link_.handler().channel(7, info)->getResultCode(), -1);
     EXPECT_EQ(lastError(), "channel failed with code -1");
+}
+
+} // namespace
+} // namespace kxtest
+
+
+namespace kxtest {
+namespace {
+
+TEST(SimulatedDeviceThreaded, IdentitiesGiveEachProtocolVersion)
+{
+    for (int protocolVersion : {0, 4, 5, 6}) {
+        SCOPED_TRACE(protocolVersion);
+        kxsim::DeviceConfig config;
+        ASSERT_TRUE(kxsim::configureForProtocolVersion(config, protocolVersion));
+        LinkedDevice link(kxsim::LinkKind::Udp, 0, config);
+        _KXC_TARGETID target{};
+        ASSERT_EQ(link.handler().targetid(target)->getResultCode(), 0);
+        EXPECT_EQ(target.hwtype, config.hardwareType);
+        EXPECT_EQ(target.version, config.firmwareVersion);
+        EXPECT_EQ(kxsim::protocolVersionOf(target.hwtype, target.version), protocolVersion);
+    }
 }
 
 } // namespace
