@@ -131,6 +131,13 @@ ReceiverThread::~ReceiverThread()
     join();
 }
 
+void ReceiverThread::stop()
+{
+    utils::AbstractThread::stop();
+    if (owner_)
+        owner_->getTransactionQueue().wakeIdleWait();
+}
+
 LogDumper* ReceiverThread::log() const
 {
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;

@@ -240,8 +240,18 @@ void TransactionQueue::waitForSend(int timeoutMs)
     std::unique_lock<std::mutex> lock(mutex_);
     if (!pending_.empty())
         return;
+    const uint64_t wakeups = wakeups_;
     sendSignal_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                         [this] { return !pending_.empty(); });
+                         [&] { return !pending_.empty() || wakeups_ != wakeups; });
+}
+
+void TransactionQueue::wakeIdleWait()
+{
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        ++wakeups_;
+    }
+    sendSignal_.notify_all();
 }
 
 void TransactionQueue::addSentObserver(const std::string& name, Observer observer)

@@ -60,8 +60,10 @@ public:
     int32_t expirePosted();
 
     // The receiver's idle wait: while nothing is pending, waits up to
-    // timeoutMs for the next send.
+    // timeoutMs for the next send or a wake-up.
     void waitForSend(int timeoutMs);
+    // Ends a running idle wait at once (the receiver is asked to stop).
+    void wakeIdleWait();
 
     void addSentObserver(const std::string& name, Observer observer);
     void addFinishedObserver(const std::string& name, Observer observer);
@@ -80,6 +82,7 @@ private:
     std::mutex mutex_;
     std::list<std::shared_ptr<Transaction>> pending_;
     std::condition_variable sendSignal_;
+    uint64_t wakeups_ = 0;  // guarded by mutex_
     Connection* owner_;
     uint32_t messageSize_ = kInitialMessageSize;
     std::mutex sentObserversMutex_;
