@@ -23,6 +23,7 @@
 #include "sdf/model/MacroCommand.h"
 #include "sdf/model/MacroSelection.h"
 #include "sdf/model/SDFComment.h"
+#include "sdf/model/SectionLookupScope.h"
 #include "sdf/model/Sigfunc.h"
 #include "sdf/model/Table.h"
 
@@ -127,7 +128,12 @@ private:
         return {};
     }
 
-    void adopt(const std::shared_ptr<utils::ReferenceBase>& link) const { link->setParent(section_); }
+    void adopt(const std::shared_ptr<utils::ReferenceBase>& link) const
+    {
+        link->setParent(section_);
+        if (auto* scope = SectionLookupScope::activeFor(section_.get()))
+            scope->linkAdded(link);
+    }
 
     void signalLink(const Command& c, int64_t number, int index, bool written = false) const
     {
@@ -371,6 +377,7 @@ void linkSectionMacros(const std::shared_ptr<AbstractSection>& section)
 {
     if (!section)
         return;
+    const SectionLookupScope lookups(section);
     CommandLinker linker(section);
 
     for (const auto& macro : SDFBaseItem::childrenOf<Macro>(section)) {
