@@ -11,9 +11,7 @@
 #include "sdf/model/AbstractFrame.h"
 #include "sdf/model/AbstractSignal.h"
 #include "sdf/model/SignalMap.h"
-// The test-support library is not linked into benchmarks; its builder is
-// compiled in here.
-#include "support/ModelBuilder.cpp"
+#include "support/ModelBuilder.h"
 
 namespace {
 

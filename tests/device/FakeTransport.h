@@ -16,8 +16,9 @@ namespace kxtest {
 
 class FakeTransport : public kestrix::BaseDeviceConnection {
 public:
-    explicit FakeTransport(bool opens = true, uint32_t timeoutMs = 500)
-        : BaseDeviceConnection(99u), opens_(opens), timeoutMs_(timeoutMs)
+    explicit FakeTransport(bool opens = true, uint32_t timeoutMs = 500,
+                           const kestrix::DebugLogPlace& logPlace = {})
+        : BaseDeviceConnection(99u, logPlace), opens_(opens), timeoutMs_(timeoutMs)
     {
     }
     ~FakeTransport() override { closeAndWait(); }

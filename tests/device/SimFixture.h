@@ -48,7 +48,8 @@ struct LinkedDevice {
         connection->setProtocolSupportVersion(protocolVersion);
         if (connection->isState(kestrix::ConnectionState::Connected))
             connection->setState(kestrix::ConnectionState::Established);
-        for (const kxsim::ChannelConfig& c : device->config().channels)
+        const kxsim::DeviceConfig actual = device->config();
+        for (const kxsim::ChannelConfig& c : actual.channels)
             connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), c.number, c.kind));
     }
 

@@ -163,10 +163,22 @@ std::vector<uint8_t> SimDevice::answerMessage(const ReceivedCommand& command, co
     return buildMessage(command.name, all);
 }
 
+DeviceConfig SimDevice::config() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return config_;
+}
+
+void SimDevice::updateConfig(const std::function<void(DeviceConfig&)>& change)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    change(config_);
+}
+
 std::vector<uint8_t> SimDevice::defaultAnswer(const ReceivedCommand& command) const
 {
     Reply reply;
-    const DeviceConfig& c = config_;
+    const DeviceConfig c = config();
     if (command.name == "targetid") {
         reply.values = {Element::u16(c.hardwareType, "hwtype"), Element::u16(c.firmwareVersion, "version"),
                         Element::u16(c.build, "build"),         Element::u16(c.flags, "flags"),
@@ -199,16 +211,18 @@ std::vector<uint8_t> SimDevice::defaultAnswer(const ReceivedCommand& command) co
 
 Reply SimDevice::replyFor(const ReceivedCommand& command)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    auto once = onceReplies_.find(command.name);
-    if (once != onceReplies_.end() && !once->second.empty()) {
-        Reply reply = std::move(once->second.front());
-        once->second.erase(once->second.begin());
-        return reply;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        auto once = onceReplies_.find(command.name);
+        if (once != onceReplies_.end() && !once->second.empty()) {
+            Reply reply = std::move(once->second.front());
+            once->second.erase(once->second.begin());
+            return reply;
+        }
+        auto it = replies_.find(command.name);
+        if (it != replies_.end())
+            return it->second;
     }
-    auto it = replies_.find(command.name);
-    if (it != replies_.end())
-        return it->second;
     Reply fallback;
     fallback.raw = defaultAnswer(command);
     fallback.mode = Reply::Raw;

@@ -84,7 +84,8 @@ public:
     // Where the library finds the device.
     std::string ptyPath() const { return link_->path(); }
     uint16_t port() const { return link_->port(); }
-    DeviceConfig& config() { return config_; }
+    DeviceConfig config() const;
+    void updateConfig(const std::function<void(DeviceConfig&)>& change);
 
     // Replaces the default answer of a command until cleared; once: only for
     // its next occurrence (scripted once-replies go first).

@@ -2,6 +2,7 @@
 // A macro of a section: a named sequence of macro commands with named
 // parameters. Its number is its position among the section's macros.
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace sdf::model {
 class MacroCommand;
 class MacroParameter;
 
-class Macro : public SDFBaseItem {
+class Macro : public SDFBaseItem, public utils::PropertyManager<Macro> {
 public:
     explicit Macro(const std::string& name) : name_(name) {}
 
@@ -25,7 +26,8 @@ public:
     // A macro with named parameters needs SDF 3.14.
     void checkSDFSupport(const std::shared_ptr<AbstractSection>& section, const AttachSDFSupport& attach,
                          const DetachSDFSupport& detach) override;
-    virtual std::shared_ptr<utils::BaseItem> getSharedBaseItem() { return sharedFromThisOrNull(); }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override { return faceOf(this); }
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
 
     // The macro's position among its section's macros; -1 without section.
     int getMacroNumber() const { return indexInParent(); }

@@ -1,6 +1,7 @@
 #pragma once
 // One named parameter of a macro; a child of its macro.
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 #include <cstdint>
@@ -9,14 +10,15 @@
 
 namespace sdf::model {
 
-class MacroParameter : public SDFBaseItem {
+class MacroParameter : public SDFBaseItem, public utils::PropertyManager<MacroParameter> {
 public:
     explicit MacroParameter(std::string name) : name_(std::move(name)) {}
 
     const std::string& getName() const override { return name_; }
     void setName(const std::string& name) override { name_ = name; }
     std::shared_ptr<SDFBaseItem> clone() const override;
-    virtual std::shared_ptr<utils::BaseItem> getSharedBaseItem() { return sharedFromThisOrNull(); }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override { return faceOf(this); }
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
 
     // getIndex widened with its sign, as the handle face reads it (-1
     // becomes all bits set).

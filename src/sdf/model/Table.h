@@ -2,6 +2,7 @@
 // A table of a section: typed columns and rows with one cell per column,
 // read and written by the table commands of macros.
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class TableCell;
 class TableColumnDescription;
 class TableRowDescription;
 
-class Table : public SDFBaseItem {
+class Table : public SDFBaseItem, public utils::PropertyManager<Table> {
 public:
     explicit Table(const std::string& name) : name_(name) {}
 
@@ -35,7 +36,8 @@ public:
     // Every table needs SDF 3.10.
     void checkSDFSupport(const std::shared_ptr<AbstractSection>& section, const AttachSDFSupport& attach,
                          const DetachSDFSupport& detach) override;
-    virtual std::shared_ptr<utils::BaseItem> getSharedBaseItem() { return sharedFromThisOrNull(); }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override { return faceOf(this); }
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
 
     // True when the integer column's cell took the value and reads it back
     // equal; false for a row, column or cell that does not exist and for a

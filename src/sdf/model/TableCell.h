@@ -2,6 +2,7 @@
 // A cell of a table row: its value as text and a weak link to its column.
 // An integer is kept as digits, a byte block as its raw bytes.
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace sdf::model {
 
 class TableColumnDescription;
 
-class TableCell : public SDFBaseItem {
+class TableCell : public SDFBaseItem, public utils::PropertyManager<TableCell> {
 public:
     TableCell(const std::string& text, const std::shared_ptr<TableColumnDescription>& column);
 
@@ -20,7 +21,8 @@ public:
     void setParent(const Ptr& newParent) override;
     // The same text and column, no parent.
     std::shared_ptr<SDFBaseItem> clone() const override;
-    virtual std::shared_ptr<utils::BaseItem> getSharedBaseItem() { return sharedFromThisOrNull(); }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override { return faceOf(this); }
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
 
     std::shared_ptr<TableColumnDescription> getColumn() const { return column_.lock(); }
     void setColumn(const std::shared_ptr<TableColumnDescription>& column) { column_ = column; }

@@ -3,6 +3,7 @@
 // integer width, 0 for a byte-block column; bit 7 signed; bits 8 and 9 the
 // display format: 0 decimal, 1 hexadecimal, 2 base 2).
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace sdf::model {
 
-class TableColumnDescription : public SDFBaseItem {
+class TableColumnDescription : public SDFBaseItem, public utils::PropertyManager<TableColumnDescription> {
 public:
     enum class COLUMN_TYPE : uint32_t { BYTES = 0, SIGNED = 1, UNSIGNED = 2 };
     enum Format : uint16_t { FORMAT_DECIMAL = 0, FORMAT_HEX = 1, FORMAT_BINARY = 2 };
@@ -23,7 +24,8 @@ public:
     void setName(const std::string& name) override { name_ = name; }
     // The same name and the descriptor packed again (bits 10 to 15 dropped).
     std::shared_ptr<SDFBaseItem> clone() const override;
-    virtual std::shared_ptr<utils::BaseItem> getSharedBaseItem() { return sharedFromThisOrNull(); }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override { return faceOf(this); }
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
 
     uint16_t getDescriptor() const { return descriptor_; }
     uint8_t getWidth() const { return descriptor_ & WIDTH_MASK; }

@@ -2,6 +2,7 @@
 // A row of a table: its cells, in the order they were added, and the cell
 // that stands for each column (found by the column's identity).
 
+#include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace sdf::model {
 class TableCell;
 class TableColumnDescription;
 
-class TableRowDescription : public SDFBaseItem {
+class TableRowDescription : public SDFBaseItem, public utils::PropertyManager<TableRowDescription> {
 public:
     TableRowDescription() = default;
     // A row with one default cell for each column among items, in order;
@@ -26,7 +27,8 @@ public:
     int64_t addChild(const Ptr& child, uint64_t position = kAppend) override;
     // An empty row.
     std::shared_ptr<SDFBaseItem> clone() const override;
-    virtual std::shared_ptr<utils::BaseItem> getSharedBaseItem() { return sharedFromThisOrNull(); }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override { return faceOf(this); }
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
 
     // Makes a cell with the column's default text and adds it.
     void addCellForColumn(const std::shared_ptr<TableColumnDescription>& column);
