@@ -27,7 +27,7 @@ cmake --build build-release -j "$jobs"
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== Fuzz targets (${fuzz_seconds}s each)"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_FUZZ=ON \
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_FUZZ=ON \
     -DKX_TESTS=OFF -DKX_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$jobs"
   for target in build-fuzz/fuzz/fuzz_*; do

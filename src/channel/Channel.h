@@ -3,6 +3,7 @@
 // channel. Only the identity that the device link reads is here yet.
 
 #include "core/BaseItem.h"
+#include "core/LogDumper.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,7 +21,7 @@ enum ChannelType : uint16_t {
     ChannelDevice = 99,
 };
 
-class Channel : public utils::BaseItem {
+class Channel : public utils::BaseItem, public ChannelIdentity {
 public:
     // Kind 0 is named "LIN", 1 "CAN", 99 "DEVICE".
     Channel(Connection* connection, uint16_t number, uint16_t kind);
@@ -31,6 +32,9 @@ public:
     const std::string& getName() const override { return name_; }
     void setName(const std::string& name) override { name_ = name; }
     Connection* getConnection() const { return connection_; }
+
+    uint16_t channelNumber() const override { return number_; }
+    uint16_t channelKind() const override { return kind_; }
 
     // Attaches the channel as a child of the connection.
     void setConnection(const std::shared_ptr<Connection>& connection);

@@ -34,7 +34,6 @@ public:
     bool initialize() override;
     // Silences the device, closes the transport and stops the threads.
     bool close() override;
-    void destroy() { shutdown(); }
 
     TransactionQueue& getTransactionQueue() { return transactions_; }
     ReceiverThread& getReceiver() { return receiver_; }

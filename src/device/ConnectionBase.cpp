@@ -62,6 +62,14 @@ ConnectionBase::ConnectionBase(BaseDeviceConnection* transport) : transport_(tra
 
 ConnectionBase::~ConnectionBase() = default;
 
+std::shared_ptr<utils::PropertyManagerInterface> ConnectionBase::getPropertyManager()
+{
+    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
+    if (!self)
+        return {};
+    return std::shared_ptr<utils::PropertyManagerInterface>(self, this);
+}
+
 void ConnectionBase::setState(int32_t state)
 {
     const int32_t old = state_.load();

@@ -5,6 +5,7 @@
 
 #include "core/BaseItem.h"
 #include "device/ConnectionType.h"
+#include "properties/PropertyManager.h"
 
 #include <atomic>
 #include <cstdint>
@@ -29,12 +30,19 @@ enum class ConnectionState : int32_t {
 // The name printed in state-change lines; "Unknown" for other values.
 const char* connectionStateName(int32_t state);
 
-class ConnectionBase : public utils::BaseItem {
+class ConnectionBase : public utils::BaseItem, public utils::PropertyManager<ConnectionBase> {
 public:
     // Opens the transport at once when there is one: Connected when it
     // opens, Error otherwise; Uninitialized without a transport.
     explicit ConnectionBase(BaseDeviceConnection* transport);
     ~ConnectionBase() override;
+
+    // The handle face, sharing the connection's ownership.
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
+    std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
+    bool isDestroyable() override { return true; }
+    // The handle API's close: the shutdown.
+    void destroy() override { shutdown(); }
 
     virtual bool initialize() { return true; }
     virtual bool close() { return true; }

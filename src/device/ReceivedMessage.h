@@ -30,8 +30,34 @@ struct ReceivedMessage {
     const uint8_t* recordData = nullptr;
     uint32_t recordLength = 0;
     int64_t deviceTime = 0;
+    // Where the reader stood when it was parked; -1 when it is not.
+    int32_t parkedOffset = -1;
 
     ReceivedMessage() = default;
+    // A queued report gives its reader back while it waits (readers are
+    // cached a few at a time, so hundreds of open ones would each cost a
+    // heap block) and takes a new one at the same position before dispatch.
+    void parkReader()
+    {
+        if (!reader)
+            return;
+        parkedOffset = static_cast<int32_t>(reader->cursor - reader->message);
+        DP_closeReader(reader);
+        reader = nullptr;
+    }
+    bool resumeReader()
+    {
+        if (reader || parkedOffset < 0)
+            return reader != nullptr;
+        reader = DP_openReader(raw.data(), static_cast<int>(raw.size()));
+        if (!reader)
+            return false;
+        reader->cursor = reader->message + parkedOffset;
+        reader->remaining = reader->length - parkedOffset;
+        parkedOffset = -1;
+        return true;
+    }
+
     ReceivedMessage(const ReceivedMessage&) = delete;
     ReceivedMessage& operator=(const ReceivedMessage&) = delete;
     ~ReceivedMessage() { reset(); }
@@ -51,6 +77,7 @@ struct ReceivedMessage {
         recordData = nullptr;
         recordLength = 0;
         deviceTime = 0;
+        parkedOffset = -1;
     }
 };
 

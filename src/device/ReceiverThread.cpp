@@ -131,6 +131,13 @@ ReceiverThread::~ReceiverThread()
     join();
 }
 
+void ReceiverThread::stop()
+{
+    utils::AbstractThread::stop();
+    if (owner_)
+        owner_->getTransactionQueue().wakeIdleWait();
+}
+
 LogDumper* ReceiverThread::log() const
 {
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
@@ -344,6 +351,7 @@ bool ReceiverThread::runPass()
                 continue;
             }
             if (isReport(*message)) {
+                message->parkReader();
                 queued_.push(message);
                 ++queued;
                 continue;
@@ -363,6 +371,7 @@ bool ReceiverThread::runPass()
     int handled = 0;
     while (!queued_.empty()) {
         ReceivedMessage* message = queued_.pop();
+        message->resumeReader();
         switch (dispatchReport(*message)) {
         case DispatchNoHandler:
             logWithDump("Received message has no known report type: \"%s\" on channel \"%d\":",

@@ -52,6 +52,8 @@ public:
     ~ReceiverThread() override;
 
     void threadFunction() override;
+    // Requests the stop and ends a running idle wait.
+    void stop() override;
 
     // One read pass and one report pass; false when nothing was read and no
     // report handled (the caller then waits).

@@ -207,11 +207,16 @@ bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_C
 
 int32_t TransactionQueue::expirePosted()
 {
-    std::vector<std::shared_ptr<Transaction>> candidates;
+    // Only the receiver calls this: the scratch list keeps its storage.
+    std::vector<std::shared_ptr<Transaction>>& candidates = expiryScratch_;
+    candidates.clear();
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        for (const auto& t : pending_)
-            candidates.push_back(t);
+        for (const auto& t : pending_) {
+            // Written before the transaction became pending, under this mutex.
+            if (t->posted_)
+                candidates.push_back(t);
+        }
     }
     int32_t expired = 0;
     for (const auto& transaction : candidates) {
@@ -226,6 +231,7 @@ int32_t TransactionQueue::expirePosted()
         transaction->timeout_.getCondition().notify_all();
         ++expired;
     }
+    candidates.clear();
     return expired;
 }
 
@@ -234,8 +240,18 @@ void TransactionQueue::waitForSend(int timeoutMs)
     std::unique_lock<std::mutex> lock(mutex_);
     if (!pending_.empty())
         return;
+    const uint64_t wakeups = wakeups_;
     sendSignal_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                         [this] { return !pending_.empty(); });
+                         [&] { return !pending_.empty() || wakeups_ != wakeups; });
+}
+
+void TransactionQueue::wakeIdleWait()
+{
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        ++wakeups_;
+    }
+    sendSignal_.notify_all();
 }
 
 void TransactionQueue::addSentObserver(const std::string& name, Observer observer)

@@ -56,12 +56,14 @@ public:
 
     // Gives up posted transactions whose time-out ran out without an
     // answer (result -100022), so that nothing stays pending forever.
-    // Answers how many were given up.
+    // Answers how many were given up. Called by the receiver only.
     int32_t expirePosted();
 
     // The receiver's idle wait: while nothing is pending, waits up to
-    // timeoutMs for the next send.
+    // timeoutMs for the next send or a wake-up.
     void waitForSend(int timeoutMs);
+    // Ends a running idle wait at once (the receiver is asked to stop).
+    void wakeIdleWait();
 
     void addSentObserver(const std::string& name, Observer observer);
     void addFinishedObserver(const std::string& name, Observer observer);
@@ -80,12 +82,14 @@ private:
     std::mutex mutex_;
     std::list<std::shared_ptr<Transaction>> pending_;
     std::condition_variable sendSignal_;
+    uint64_t wakeups_ = 0;  // guarded by mutex_
     Connection* owner_;
     uint32_t messageSize_ = kInitialMessageSize;
     std::mutex sentObserversMutex_;
     ObserverList sentObservers_;
     std::mutex finishedObserversMutex_;
     ObserverList finishedObservers_;
+    std::vector<std::shared_ptr<Transaction>> expiryScratch_;
 };
 
 } // namespace kestrix

@@ -98,3 +98,22 @@ TEST(ConnectionFactoryThreaded, AConnectionWhoseInitialisationFailsIsNotHandedOu
 
 } // namespace
 } // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+TEST(ConnectionBaseStates, HandleFaceHasNoNamesAndClosesTheConnection)
+{
+    auto base = std::make_shared<ConnectionBase>(nullptr);
+    std::shared_ptr<utils::PropertyManagerInterface> face = base->getPropertyManager();
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->isDestroyable());
+    EXPECT_EQ(face->getSharedBaseItem(), base);
+    int64_t value = 0;
+    EXPECT_NE(face->getSigned("state", &value), 0);
+    face->destroy();
+    EXPECT_TRUE(base->isState(ConnectionState::Closed));
+}
+
+} // namespace
+} // namespace kxtest

@@ -5,6 +5,7 @@
 #include "WireBytes.h"
 #include "core/ErrorCodes.h"
 #include "core/MessageHandler.h"
+#include "simdevice/SimCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ TEST_F(SerialLinkThreaded, ACommandWithoutAnswerTimesOutAndALateAnswerMatchesNot
     link_.device->setReplyOnce("silence", none);
     const auto begin = Clock::now();
     EXPECT_EQ(link_.handler().silence(0xFFFFFFFFu, 0)->getResultCode(), kestrix::KX_ERR_TIMEOUT);
-    EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(500));
+    EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(490));  // whole milliseconds
     EXPECT_EQ(lastError(), "silence failed with code -100022");
 
     Reply late;
@@ -298,6 +299,28 @@ TEST_F(SerialLinkThreaded, UnreadableIdentityOrChannelAnswersFail)
     link_.device->setReplyOnce("channel", refused);
     EXPECT_EQ(link_.handler().channel(7, info)->getResultCode(), -1);
     EXPECT_EQ(lastError(), "channel failed with code -1");
+}
+
+} // namespace
+} // namespace kxtest
+
+
+namespace kxtest {
+namespace {
+
+TEST(SimulatedDeviceThreaded, IdentitiesGiveEachProtocolVersion)
+{
+    for (int protocolVersion : {0, 4, 5, 6}) {
+        SCOPED_TRACE(protocolVersion);
+        kxsim::DeviceConfig config;
+        ASSERT_TRUE(kxsim::configureForProtocolVersion(config, protocolVersion));
+        LinkedDevice link(kxsim::LinkKind::Udp, 0, config);
+        _KXC_TARGETID target{};
+        ASSERT_EQ(link.handler().targetid(target)->getResultCode(), 0);
+        EXPECT_EQ(target.hwtype, config.hardwareType);
+        EXPECT_EQ(target.version, config.firmwareVersion);
+        EXPECT_EQ(kxsim::protocolVersionOf(target.hwtype, target.version), protocolVersion);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // a time: the transport does not open, so no receiver thread runs and the
 // test drives runPass itself.
 
+#include "DebugLogFolder.h"
 #include "FakeTransport.h"
 #include "WireBytes.h"
 #include "channel/Channel.h"
@@ -26,7 +27,7 @@ class Receiver : public ::testing::Test {
 protected:
     Receiver()
     {
-        auto fake = std::make_unique<FakeTransport>(false);
+        auto fake = std::make_unique<FakeTransport>(false, 500, logs_.place());
         transport_ = fake.get();
         connection_ = std::make_shared<Connection>(fake.release());
         connection_->setState(ConnectionState::Established);
@@ -71,6 +72,9 @@ protected:
         return m;
     }
 
+    bool logged(const std::string& text) { return logs_.contains("debug_port99", text); }
+
+    DebugLogFolder logs_;
     FakeTransport* transport_;
     std::shared_ptr<Connection> connection_;
 };
@@ -87,6 +91,8 @@ TEST_F(Receiver, GarbageBeforeAMessageIsSkipped)
     EXPECT_TRUE(receiver().runPass());
     EXPECT_TRUE(t->isAnswered());
     EXPECT_TRUE(errorReports().empty());
+    EXPECT_TRUE(logged("Communication garbage between DPMsgs:"));
+    EXPECT_TRUE(logged("BIN 78 79 7a 00 ff"));
 }
 
 TEST_F(Receiver, AMessageSplitAcrossReadsIsCutWhenComplete)
@@ -116,6 +122,8 @@ TEST_F(Receiver, AnAnswerNobodyWaitsForIsReported)
     transport_->feed(answerFor("status", 3));
     receiver().runPass();
     EXPECT_EQ(errorReports(), (std::vector<std::pair<int, int>>{{-1, 4}}));
+    EXPECT_TRUE(logged("Received message was no report and not an answer to a transaction: \"status\" on "
+                       "channel \"3\":"));
     EXPECT_FALSE(t->isAnswered());
     EXPECT_EQ(connection_->getTransactionQueue().getPendingCount(), 1);
 }
@@ -126,10 +134,12 @@ TEST_F(Receiver, APendingCommandCutsTheReportPassShort)
     for (int i = 0; i < 30; ++i)
         reports = join({reports, msg("sdfhash")});
 
-    // Nothing pending: all thirty in one pass.
+    // Nothing pending: all thirty in one pass, accepted without a line.
     transport_->feed(reports);
     receiver().runPass();
     EXPECT_EQ(receiver().getQueuedReportCount(), 0u);
+    EXPECT_FALSE(logged("sdfhash\" on channel"));
+    EXPECT_TRUE(logged("DataRead: 0300, DPMsgParsed: 030, CMDResp: 0, RepQueued: 030, RepProc: 030, RepLeft: 000"));
 
     TransactionPtr t = post(1, "status");
     transport_->feed(reports);
@@ -205,6 +215,16 @@ TEST_F(Receiver, MessagesFindTheirChannel)
     EXPECT_EQ(m->deviceTime, -2);
     EXPECT_EQ(m->recordLength, 1u);
     EXPECT_EQ(m->recordData[0], 0xAB);
+    // A queued report parks its reader and resumes it after the header.
+    auto parked = record(msg("srep", {field("chid"), i16(1), i16(4), i16(-7)}));
+    parked->parkReader();
+    EXPECT_EQ(parked->reader, nullptr);
+    ASSERT_TRUE(parked->resumeReader());
+    int number = 0, value = 0;
+    EXPECT_EQ(DP_getElements(parked->reader, DP_INT, &number, DP_INT, &value, DP_END), 0);
+    EXPECT_EQ(number, 4);
+    EXPECT_EQ(value, -7);
+
     ReceivedMessage shortM;
     shortM.raw = msg("m", {bin({1, 2, 3, 4, 5, 6, 7})});
     EXPECT_FALSE(receiver().HandleNewReport(shortM));

@@ -98,6 +98,8 @@ TEST(LdfRoot, HeaderCheck)
         {20.5, "2.1", "", baud},     {200.0, "2.1", "", baud},    {250.0, "2.1", "", high},
         {19.2, "2.1", "C", ""},      {19.2, "2.0", "C", channel}, {19.2, "1.3", "C", channel},
         {19.2, "J2602", "C", channel}, {19.2, "1.3", "", ""},     {19.2, "3.0", "C", ""},
+        // A version text without numbers reads as 0.0.
+        {19.2, "word", "C", channel},  {19.2, "word", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.speed) + " " + c.language + " '" + c.channelName + "'");

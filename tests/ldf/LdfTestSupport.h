@@ -48,7 +48,8 @@ inline ParseRun parse(const std::string& text, ldf::LINDescriptionFile& root)
     return {result, recorder.errors};
 }
 
-inline std::string written(const ldf::WriterInterface& object, int indent = 0)
+template <class Printable>
+std::string written(const Printable& object, int indent = 0)
 {
     std::string out;
     object.write(out, indent);

@@ -3,18 +3,13 @@
 #include "sdf/model/AbstractFrame.h"
 #include "sdf/model/AbstractNode.h"
 #include "sdf/model/AbstractSchedule.h"
-#include "sdf/model/AbstractSection.h"
 #include "sdf/model/AbstractSignal.h"
 #include "sdf/model/EventDefinition.h"
 #include "sdf/model/Macro.h"
 #include "sdf/model/MacroSelection.h"
-#include "sdf/model/SDFSupport.h"
 #include "sdf/model/Sigfunc.h"
-#include "sdf/model/SimplifiedDBC.h"
 
 #include <initializer_list>
-#include <limits>
-#include <optional>
 
 namespace sdf::model {
 

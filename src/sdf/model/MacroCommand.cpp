@@ -1,5 +1,7 @@
 #include "sdf/model/MacroCommand.h"
 
+#include "sdf/model/SectionLookupScope.h"
+
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/EventDefinition.h"
 #include "sdf/model/LocalMacroSignal.h"
@@ -60,7 +62,7 @@ void MacroCommand::checkSDFSupport(const std::shared_ptr<AbstractSection>& secti
 
     bool usesLocal = false;
     bool usesGosubLevel = false;
-    for (const auto& link : utils::ReferenceBase::findAnyInParentByLeft(section, self)) {
+    for (const auto& link : linksOfLeft(section, self)) {
         auto local = std::dynamic_pointer_cast<LocalMacroSignal>(link->getRight());
         if (!local)
             continue;

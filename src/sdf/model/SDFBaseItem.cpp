@@ -2,6 +2,7 @@
 
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/SDFSupportBase.h"
+#include "sdf/model/SectionLookupScope.h"
 
 namespace sdf::model {
 
@@ -13,14 +14,21 @@ void SDFBaseItem::updateSDFSupport(const std::shared_ptr<AbstractSection>& secti
 void SDFBaseItem::attachSDFSupport(std::shared_ptr<SDFSupportBase> record,
                                    std::shared_ptr<AbstractSection> section)
 {
-    if (record)
-        record->setParent(section);
+    if (!record)
+        return;
+    record->setParent(section);
+    if (auto* scope = SectionLookupScope::activeFor(section.get()))
+        scope->recordAttached(record);
 }
 
 void SDFBaseItem::detachSDFSupport(std::shared_ptr<SDFSupportBase> record)
 {
-    if (record)
-        record->setParent(nullptr);
+    if (!record)
+        return;
+    const auto parent = record->getParent();
+    record->setParent(nullptr);
+    if (auto* scope = SectionLookupScope::activeFor(parent.get()))
+        scope->recordDetached(record);
 }
 
 void SDFBaseItem::detachOwnRecords(const std::shared_ptr<AbstractSection>& section,

@@ -1,5 +1,7 @@
 #include "sdf/model/SDFSupportBase.h"
 
+#include "sdf/model/SectionLookupScope.h"
+
 namespace sdf::model {
 
 SDFSupportBase::SDFSupportBase(const std::shared_ptr<utils::BaseItem>& item, std::string reason,
@@ -19,6 +21,8 @@ std::vector<std::shared_ptr<SDFSupportBase>> SDFSupportBase::findByItem(
     std::vector<std::shared_ptr<SDFSupportBase>> found;
     if (!parent)
         return found;
+    if (auto* scope = SectionLookupScope::activeFor(parent.get()); scope && item)
+        return scope->recordsOf(item);
     for (auto& child : parent->getChildrenCopy(typeid(SDFSupportBase))) {
         auto record = std::static_pointer_cast<SDFSupportBase>(child);
         if (record->item_.lock() == item)

@@ -419,18 +419,22 @@ std::vector<std::shared_ptr<Sigfunc>> EmulationSetup::getSigfuncs() const
     return childrenOf<Sigfunc>(this);
 }
 
-uint64_t AbstractSection::getSigfuncCount() { return getEmulationSetup()->getSigfuncCount(); }
+// A lookup does not create the emulation setup (a device section has none).
+uint64_t AbstractSection::getSigfuncCount() { return countOf<Sigfunc>(childAt<EmulationSetup>(this, 0)); }
 
 std::shared_ptr<Sigfunc> AbstractSection::getSigfuncByName(const std::string& name)
 {
-    return getEmulationSetup()->signalFunctionByName(name);
+    return childNamed<Sigfunc>(childAt<EmulationSetup>(this, 0), name);
 }
 
 std::shared_ptr<Sigfunc> AbstractSection::getSigfuncByIndex(uint64_t index)
 {
-    return childAt<Sigfunc>(getEmulationSetup(), index);
+    return childAt<Sigfunc>(childAt<EmulationSetup>(this, 0), index);
 }
 
-std::vector<std::shared_ptr<Sigfunc>> AbstractSection::getSigfuncs() { return getEmulationSetup()->getSigfuncs(); }
+std::vector<std::shared_ptr<Sigfunc>> AbstractSection::getSigfuncs()
+{
+    return childrenOf<Sigfunc>(childAt<EmulationSetup>(this, 0));
+}
 
 } // namespace sdf::model

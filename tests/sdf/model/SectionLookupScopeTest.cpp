@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "LinkFixtures.h"
+
+#include "sdf/model/SDFSupport.h"
+#include "sdf/model/SectionLookupScope.h"
+
+#include <thread>
+
+using namespace sdf::model;
+using kxtest::LinkSection;
+using sdf::AbstractCommands;
+
+namespace {
+
+std::shared_ptr<CommandSignalRef> linkFrom(const LinkSection& s, const std::shared_ptr<AbstractCommand>& command)
+{
+    auto link = std::make_shared<CommandSignalRef>(utils::ReferenceBase::REF_NONE, command, s.section->getSignalByIndex(0), 0);
+    link->setParent(s.section);
+    return link;
+}
+
+} // namespace
+
+TEST(SectionLookupScope, AnswersWhatTheScansAnswer)
+{
+    LinkSection s;
+    auto a = s.add(AbstractCommands::SetSignal, {0});
+    auto b = s.add(AbstractCommands::SetSignal, {1});
+    const auto early = linkFrom(s, a);
+    SDFSupport<302>::create(a, "a")->setParent(s.section);
+
+    const SectionLookupScope scope(s.section);
+    ASSERT_EQ(SectionLookupScope::activeFor(s.section.get()), &scope);
+    EXPECT_EQ(SectionLookupScope::activeFor(s.macro.get()), nullptr);
+    EXPECT_EQ(linksOfLeft(s.section, a), utils::ReferenceBase::PtrList{early});
+    EXPECT_EQ(SDFSupportBase::findByItem(s.section, a).size(), 1u);
+
+    // Told of: a link added and records attached and detached through the
+    // standard operations.
+    auto told = linkFrom(s, b);
+    scope.activeFor(s.section.get())->linkAdded(told);
+    auto record = SDFSupport<316>::create(b, "b");
+    SDFBaseItem::attachSDFSupport(record, s.section);
+    EXPECT_EQ(linksOfLeft(s.section, b), utils::ReferenceBase::PtrList{told});
+    EXPECT_EQ(SDFSupportBase::findByItem(s.section, b).size(), 1u);
+    SDFBaseItem::detachSDFSupport(record);
+    EXPECT_TRUE(SDFSupportBase::findByItem(s.section, b).empty());
+
+    // Not told of: a link and a record parented directly are found all the same.
+    const auto bypass = linkFrom(s, b);
+    SDFSupport<316>::create(b, "direct")->setParent(s.section);
+    EXPECT_EQ(linksOfLeft(s.section, b), (utils::ReferenceBase::PtrList{told, bypass}));
+    EXPECT_EQ(SDFSupportBase::findByItem(s.section, b).size(), 1u);
+    // A detached link is not answered.
+    told->setParent(nullptr);
+    EXPECT_EQ(linksOfLeft(s.section, b), utils::ReferenceBase::PtrList{bypass});
+}
+
+TEST(SectionLookupScopeThreaded, ActiveOnlyOnItsOwnThread)
+{
+    LinkSection s;
+    const SectionLookupScope scope(s.section);
+    const SectionLookupScope* seen = &scope;
+    std::thread other([&] { seen = SectionLookupScope::activeFor(s.section.get()); });
+    other.join();
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_EQ(SectionLookupScope::activeFor(s.section.get()), &scope);
+}
