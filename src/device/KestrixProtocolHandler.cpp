@@ -4,6 +4,8 @@
 #include "core/ErrorStream.h"
 #include "core/Varint.h"
 #include "device/Connection.h"
+#include "sdf/model/AbstractSignal.h"
+#include "sdf/model/VarRef.h"
 
 #include <algorithm>
 
@@ -19,6 +21,14 @@ constexpr std::size_t kMaxSignalBytes = 8;
 int asInt(uint32_t value)
 {
     return static_cast<int>(value);
+}
+
+// The number a referenced item reports: a signal's number, else its index.
+int itemNumber(utils::BaseItem& item)
+{
+    if (const auto* signal = dynamic_cast<const sdf::model::AbstractSignal*>(&item))
+        return signal->signalNr();
+    return item.getIndex();
 }
 
 // One device command in the making. Elements are appended in separate lists,
@@ -47,17 +57,18 @@ public:
     }
 
     // A value reference: its kind, then the value of that kind.
-    Command& addVarRef(const VarRefOperand& ref)
+    Command& addVarRef(const sdf::model::VarRef& ref)
     {
-        switch (ref.kind) {
-        case VarRefOperand::Constant:
-            return add(DP_INT, 0, DP_LLONG, static_cast<long long>(ref.value));
-        case VarRefOperand::Item:
-            return ref.hasItem ? add(DP_INT, 1, DP_INT, static_cast<int>(ref.itemNumber)) : *this;
-        case VarRefOperand::ByteArray:
+        using sdf::model::VarRef;
+        switch (ref.getKind()) {
+        case VarRef::KIND_CONSTANT:
+            return add(DP_INT, 0, DP_LLONG, static_cast<long long>(ref.getValue()));
+        case VarRef::KIND_ITEM:
+            return ref.getItem() ? add(DP_INT, 1, DP_INT, itemNumber(*ref.getItem())) : *this;
+        case VarRef::KIND_BYTE_ARRAY:
             add(DP_INT, 3);
-            return addBytes(ref.bytes);
-        case VarRefOperand::Empty:
+            return addBytes(ref.getBytes());
+        case VarRef::KIND_EMPTY:
             return add(DP_INT, 4);
         default:
             return *this;
@@ -447,7 +458,7 @@ TransactionPtr KestrixProtocolHandler::getsig(uint32_t channel, uint32_t signal,
 }
 
 TransactionPtr KestrixProtocolHandler::varwr(uint32_t channel, uint32_t first,
-                                             const VarRefOperand& ref, const uint64_t* values,
+                                             const sdf::model::VarRef& ref, const uint64_t* values,
                                              uint32_t count)
 {
     return Command(*connection_, channel, "varwr")
@@ -458,7 +469,7 @@ TransactionPtr KestrixProtocolHandler::varwr(uint32_t channel, uint32_t first,
 }
 
 TransactionPtr KestrixProtocolHandler::varwr(uint32_t channel, uint32_t first,
-                                             const VarRefOperand& ref, uint32_t count,
+                                             const sdf::model::VarRef& ref, uint32_t count,
                                              int64_t value)
 {
     return Command(*connection_, channel, "varwr")
@@ -469,7 +480,7 @@ TransactionPtr KestrixProtocolHandler::varwr(uint32_t channel, uint32_t first,
 }
 
 TransactionPtr KestrixProtocolHandler::varrd(uint32_t channel, uint32_t first,
-                                             const VarRefOperand& ref, uint32_t count)
+                                             const sdf::model::VarRef& ref, uint32_t count)
 {
     return Command(*connection_, channel, "varrd")
         .add(DP_INT, asInt(first))

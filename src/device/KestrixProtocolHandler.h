@@ -83,11 +83,11 @@ public:
     TransactionPtr setsig(uint32_t channel, uint32_t signal, int64_t value,
                                   uint32_t third) override;
     TransactionPtr getsig(uint32_t channel, uint32_t signal, uint32_t second) override;
-    TransactionPtr varwr(uint32_t channel, uint32_t first, const VarRefOperand& ref,
+    TransactionPtr varwr(uint32_t channel, uint32_t first, const sdf::model::VarRef& ref,
                                  const uint64_t* values, uint32_t count) override;
-    TransactionPtr varwr(uint32_t channel, uint32_t first, const VarRefOperand& ref,
+    TransactionPtr varwr(uint32_t channel, uint32_t first, const sdf::model::VarRef& ref,
                                  uint32_t count, int64_t value) override;
-    TransactionPtr varrd(uint32_t channel, uint32_t first, const VarRefOperand& ref,
+    TransactionPtr varrd(uint32_t channel, uint32_t first, const sdf::model::VarRef& ref,
                                  uint32_t count) override;
     TransactionPtr addsig(uint32_t channel, uint32_t signal, int64_t value,
                                   const std::vector<uint64_t>& further) override;

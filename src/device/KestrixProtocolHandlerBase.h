@@ -4,13 +4,16 @@
 // the transaction. Unsigned arguments use 0xFFFFFFFF for "-1".
 
 #include "device/Transaction.h"
-#include "device/VarRefOperand.h"
 #include "kestrix/kx_records.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace sdf::model {
+class VarRef;
+}
 
 namespace kestrix {
 
@@ -94,11 +97,11 @@ public:
     virtual TransactionPtr setsig(uint32_t channel, uint32_t signal, int64_t value,
                                   uint32_t third) = 0;
     virtual TransactionPtr getsig(uint32_t channel, uint32_t signal, uint32_t second) = 0;
-    virtual TransactionPtr varwr(uint32_t channel, uint32_t first, const VarRefOperand& ref,
+    virtual TransactionPtr varwr(uint32_t channel, uint32_t first, const sdf::model::VarRef& ref,
                                  const uint64_t* values, uint32_t count) = 0;
-    virtual TransactionPtr varwr(uint32_t channel, uint32_t first, const VarRefOperand& ref,
+    virtual TransactionPtr varwr(uint32_t channel, uint32_t first, const sdf::model::VarRef& ref,
                                  uint32_t count, int64_t value) = 0;
-    virtual TransactionPtr varrd(uint32_t channel, uint32_t first, const VarRefOperand& ref,
+    virtual TransactionPtr varrd(uint32_t channel, uint32_t first, const sdf::model::VarRef& ref,
                                  uint32_t count) = 0;
     virtual TransactionPtr addsig(uint32_t channel, uint32_t signal, int64_t value,
                                   const std::vector<uint64_t>& further) = 0;

@@ -202,7 +202,8 @@ TEST(Reference, CloneCopiesClassValuesAndEndsButNoParent)
 
     auto operand = f.link<Operand>(kNone, f.left, f.right, 2, "n");
     auto operandCopy = operand->clone();
-    EXPECT_EQ(typeid(*operandCopy), typeid(Operand));
+    const auto& copied = *operandCopy;
+    EXPECT_EQ(typeid(copied), typeid(Operand));
     EXPECT_EQ(operandCopy->getRight(), f.right);
 }
 

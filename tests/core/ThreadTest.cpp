@@ -3,39 +3,19 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 #include "core/AbstractThread.h"
 #include "core/DetatchableThread.h"
 #include "core/LambdaThread.h"
+#include "support/Gate.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// A one-shot gate that threads wait on until it opens.
-class Gate {
-public:
-    void open()
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        open_ = true;
-        condition_.notify_all();
-    }
-    bool wait(std::chrono::milliseconds limit = 10s)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return condition_.wait_for(lock, limit, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable condition_;
-    bool open_ = false;
-};
+using kxtest::Gate;
 
 // A body that polls the stop request like the library's worker loops.
 class PollingThread : public utils::AbstractThread {

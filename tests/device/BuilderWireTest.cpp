@@ -3,6 +3,8 @@
 
 #include "SimFixture.h"
 #include "WireBytes.h"
+#include "sdf/model/VarRef.h"
+#include "support/ModelBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@ namespace {
 
 using kestrix::KestrixProtocolHandlerBase;
 using kestrix::TransactionPtr;
-using kestrix::VarRefOperand;
+using sdf::model::VarRef;
 using Build = std::function<TransactionPtr(KestrixProtocolHandlerBase&)>;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
@@ -53,8 +55,36 @@ Bytes first400Bytes()
     return b;
 }
 
+// The value references that "varwr" and "varrd" send, taken from a small
+// LIN section: eight signals (so the last is signal 7) and three frames.
+struct WireRefs {
+    std::shared_ptr<sdf::model::AbstractSection> section;
+    VarRef signal7;
+    VarRef localSignal;  // a macro's local variable: a negative signal number
+    VarRef frame2;       // an item that is not a signal reports its index
+    VarRef constant9{uint64_t{9}, ""};
+    VarRef empty;
+    VarRef bytes;
+    VarRef noItem{std::shared_ptr<utils::BaseItem>{}, ""};
+
+    WireRefs()
+    {
+        ModelBuilder builder = ModelBuilder::lin();
+        for (int i = 0; i < 8; ++i)
+            builder.signal("S" + std::to_string(i), 8);
+        for (int i = 0; i < 3; ++i)
+            builder.frame("F" + std::to_string(i), 0x10 + i, 1, -1, {});
+        section = builder.build();
+        signal7.setSignal(section->getSignalByNumber(7));
+        localSignal.setSignal(section->getSignalByNumber(-3));
+        frame2.setSignal(section->getFrameByIndex(2));
+        bytes.setByteArray(std::vector<uint8_t>{1, 2});
+    }
+};
+
 std::vector<WireCase> wireCases()
 {
+    static const WireRefs refs;
     static _KXC_TARGETID target{};
     static _KXC_CHANNELINFO info{};
     static const std::vector<uint64_t> many = values500();
@@ -148,27 +178,26 @@ std::vector<WireCase> wireCases()
          msg("setsig", {chid(), i16(4), u8(5), i16(1)})},
         {"getsig", 4, [](H& h) { return h.getsig(3, 4, 0); }, msg("getsig", {chid(), i16(4)})},
         {"getsig second", 4, [](H& h) { return h.getsig(3, 4, 1); }, msg("getsig", {chid(), i16(4), i16(1)})},
-        {"varwr bytes", 4, [](H& h) { return h.varwr(3, 0, VarRefOperand::item(7), small, 3); },
+        {"varwr bytes", 4, [](H& h) { return h.varwr(3, 0, refs.signal7, small, 3); },
          msg("varwr", {chid(), i16(0), i16(1), i16(7), bin({0, 1, 2, 3})})},
-        {"varwr varints", 4, [](H& h) { return h.varwr(3, 0, VarRefOperand::item(7), wide, 2); },
+        {"varwr varints", 4, [](H& h) { return h.varwr(3, 0, refs.signal7, wide, 2); },
          msg("varwr", {chid(), i16(0), i16(1), i16(7), bin({0x01, 0x01, 0xAC, 0x02})})},
-        {"varwr empty array", 4, [](H& h) { return h.varwr(3, 0, VarRefOperand::item(7), nullptr, 0); },
+        {"varwr empty array", 4, [](H& h) { return h.varwr(3, 0, refs.signal7, nullptr, 0); },
          msg("varwr", {chid(), i16(0), i16(1), i16(7), bin({0})})},
-        {"varwr 500 values", 4, [](H& h) { return h.varwr(3, 0, VarRefOperand::item(7), many.data(), 500); },
+        {"varwr 500 values", 4, [](H& h) { return h.varwr(3, 0, refs.signal7, many.data(), 500); },
          msg("varwr", {chid(), i16(0), i16(1), i16(7), bin(first400Bytes())})},
-        {"varwr count", 4, [](H& h) { return h.varwr(3, 0, VarRefOperand::constant(9), 1000, int64_t{5}); },
+        {"varwr count", 4, [](H& h) { return h.varwr(3, 0, refs.constant9, 1000, int64_t{5}); },
          msg("varwr", {chid(), i16(0), i16(0), u8(9), i16(400), u8(5)})},
-        {"varrd empty", 4, [](H& h) { return h.varrd(3, 0, VarRefOperand{}, 2); },
+        {"varrd empty", 4, [](H& h) { return h.varrd(3, 0, refs.empty, 2); },
          msg("varrd", {chid(), i16(0), i16(4), i16(2)})},
-        {"varrd bytes", 4, [](H& h) { return h.varrd(3, 0, VarRefOperand::byteArray({1, 2}), 2); },
+        {"varrd bytes", 4, [](H& h) { return h.varrd(3, 0, refs.bytes, 2); },
          msg("varrd", {chid(), i16(0), i16(3), bin({1, 2}), i16(2)})},
-        {"varrd no item", 4,
-         [](H& h) {
-             VarRefOperand ref;
-             ref.kind = VarRefOperand::Item;
-             return h.varrd(3, 0, ref, 2);
-         },
+        {"varrd no item", 4, [](H& h) { return h.varrd(3, 0, refs.noItem, 2); },
          msg("varrd", {chid(), i16(0), i16(2)})},
+        {"varrd local signal", 4, [](H& h) { return h.varrd(3, 0, refs.localSignal, 2); },
+         msg("varrd", {chid(), i16(0), i16(1), i16(-3), i16(2)})},
+        {"varrd frame", 4, [](H& h) { return h.varrd(3, 0, refs.frame2, 2); },
+         msg("varrd", {chid(), i16(0), i16(1), i16(2), i16(2)})},
         {"addsig", 4, [](H& h) { return h.addsig(3, 4, 5, {1, 2, 0x12345, 0x1FFFFFFFFull}); },
          msg("addsig", {chid(), i16(4), u8(5), u8(1), u8(2), u16(0x2345), u64(0x1FFFFFFFFull)})},
         {"inject", 4, [](H& h) { return h.inject(true, 3, 16, 1, 2, {0xAA, 0x1BB}, 3, 4, 0x1FF); },

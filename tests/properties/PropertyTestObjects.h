@@ -4,41 +4,19 @@
 // the property framework and the handle API. Tables in PropertyTestObjects.cpp.
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/BaseItem.h"
 #include "properties/PropertyManager.h"
+#include "support/Gate.h"
 
 namespace kxtest {
 
 using Bytes = std::vector<uint8_t>;
 
 enum class Mode : int8_t { Off = 0, On = 1, Broken = -1 };
-
-// Holds an action until the test opens it.
-class Gate {
-public:
-    void open()
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        open_ = true;
-        condition_.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        condition_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable condition_;
-    bool open_ = false;
-};
 
 // A leaf with one property of every value type and accessor shape.
 class Gadget : public utils::BaseItem, public utils::PropertyManager<Gadget> {

@@ -210,7 +210,8 @@ int32_t Encoding::format(int64_t raw, uint32_t bits, char* text, uint64_t* textL
         return 0;
     }
     case EEncoding::BCD: {
-        char buf[16];
+        // Up to three characters a byte: a nibble above 9 is written as two digits.
+        char buf[3 * 8];
         size_t n = 0;
         const uint64_t value = static_cast<uint64_t>(raw);
         for (size_t i = 0; i < byteCount(bits); ++i) {

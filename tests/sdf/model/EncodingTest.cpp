@@ -200,6 +200,9 @@ TEST(EncodingDigits, BCDAndASCIIReadTheRawBytesLowFirst)
         {EEncoding::BCD, 0x12, 4, "12"},
         {EEncoding::BCD, 0x12, 0, ""},
         {EEncoding::BCD, 0x0102030405060708, 200, "0807060504030201"},
+        // Every nibble above 9 in a 64-bit value: three characters per byte.
+        {EEncoding::BCD, static_cast<int64_t>(0xAFAFAFAFAFAFAFAFull), 64, "10N10N10N10N10N10N10N10N"},
+        {EEncoding::BCD, -1, 64, "15N15N15N15N15N15N15N15N"},
         {EEncoding::ASCII, 0x4241, 16, "AB"},
         {EEncoding::ASCII, 0x434241, 17, "ABC"},
         {EEncoding::ASCII, 0x4241, 8, "A"},
