@@ -7,41 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "sdf/model/CommandPreparation.h"
 #include "sdf/model/EventCommandLinker.h"
 #include "sdf/model/PostProcessSection.h"
 #include "sdf/model/SectionLinker.h"
 #include "support/SectionGenerator.h"
-
-namespace {
-
-std::atomic<uint64_t> gAllocated{0};
-std::atomic<uint64_t> gFreed{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (!p)
-        throw std::bad_alloc();
-    gAllocated.fetch_add(malloc_usable_size(p), std::memory_order_relaxed);
-    return p;
-}
-void operator delete(void* p) noexcept
-{
-    if (!p)
-        return;
-    gFreed.fetch_add(malloc_usable_size(p), std::memory_order_relaxed);
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -76,12 +47,12 @@ void run(benchmark::State& state, Setup&& setup, Step&& step)
         state.PauseTiming();
         auto section = kxtest::generateSection(size);
         setup(section);
-        const uint64_t a0 = gAllocated.load(), f0 = gFreed.load();
+        const uint64_t a0 = kxbench::allocatedBytes(), f0 = kxbench::freedBytes();
         state.ResumeTiming();
         step(section);
         state.PauseTiming();
-        allocated += gAllocated.load() - a0;
-        kept += static_cast<int64_t>(gAllocated.load() - a0) - static_cast<int64_t>(gFreed.load() - f0);
+        allocated += kxbench::allocatedBytes() - a0;
+        kept += static_cast<int64_t>(kxbench::allocatedBytes() - a0) - static_cast<int64_t>(kxbench::freedBytes() - f0);
         section.reset();
         state.ResumeTiming();
     }

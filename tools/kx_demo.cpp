@@ -38,7 +38,12 @@ std::string valueText(const kestrix::CommandResultEntry& entry)
     switch (entry.kind) {
     case Entry::Integer: return std::to_string(entry.asInt32());
     case Entry::Integer64: return std::to_string(entry.asInt64());
-    case Entry::Text: return "\"" + entry.asText() + "\"";
+    case Entry::Text: {
+        std::string text(1, '"');
+        text += entry.asText();
+        text += '"';
+        return text;
+    }
     case Entry::Binary: {
         std::string text = "bytes";
         char byte[4];

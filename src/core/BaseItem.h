@@ -144,6 +144,36 @@ public:
     // this one, so callers must not hold another item's lock.
     int64_t addChildUnlocked(const Ptr& child, uint64_t position);
 
+    // Detaches, in one pass over the list, every child of that type for
+    // which pred(const Ptr&) answers true; answers how many. pred runs under
+    // this item's lock; the children are released after it.
+    template <class Pred>
+    size_t removeChildrenIf(const std::type_info& type, Pred&& pred)
+    {
+        List removed;
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock_);
+            const auto entry = children_.find(std::type_index(type));
+            if (entry == children_.end()) {
+                return 0;
+            }
+            List kept;
+            kept.reserve(entry->second.size());
+            for (Ptr& child : entry->second) {
+                (pred(child) ? removed : kept).push_back(std::move(child));
+            }
+            for (const Ptr& child : removed) {
+                child->setParentLink(nullptr);
+            }
+            if (kept.empty()) {
+                children_.erase(entry);
+            } else {
+                entry->second = std::move(kept);
+            }
+        }
+        return removed.size();
+    }
+
     std::recursive_mutex& getLock() const { return lock_; }
 
 private:

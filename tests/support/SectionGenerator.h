@@ -22,6 +22,7 @@
 #include "sdf/model/Macro.h"
 #include "sdf/model/MacroCommand.h"
 #include "sdf/model/MacroSelection.h"
+#include "sdf/model/SectionLookupScope.h"
 #include "sdf/model/SimplifiedLDF.h"
 #include "sdf/model/Table.h"
 
@@ -87,6 +88,8 @@ inline std::shared_ptr<sdf::model::AbstractSection> generateSection(const Sectio
         service->setParent(protocol);
     }
 
+    // Indexed lookups keep the version updates of the commands linear.
+    const SectionLookupScope lookups(section);
     const auto signal = [&](int n) { return static_cast<int64_t>(size.signals > 0 ? n % size.signals : 0); };
     int made = 0;
     for (int m = 0; m < macros; ++m) {

@@ -25,10 +25,11 @@ void SDFBaseItem::detachSDFSupport(std::shared_ptr<SDFSupportBase> record)
 {
     if (!record)
         return;
-    const auto parent = record->getParent();
+    // While a lookup scope runs over the section, it detaches the records
+    // all at once when it ends.
+    if (auto* scope = SectionLookupScope::activeFor(record->getParent().get()); scope && scope->deferDetach(record))
+        return;
     record->setParent(nullptr);
-    if (auto* scope = SectionLookupScope::activeFor(parent.get()))
-        scope->recordDetached(record);
 }
 
 void SDFBaseItem::detachOwnRecords(const std::shared_ptr<AbstractSection>& section,

@@ -23,6 +23,10 @@ SectionLookupScope::SectionLookupScope(const std::shared_ptr<AbstractSection>& s
 
 SectionLookupScope::~SectionLookupScope()
 {
+    if (!detached_.empty())
+        section_->removeChildrenIf(typeid(SDFSupportBase), [this](const utils::BaseItem::Ptr& child) {
+            return detached_.count(static_cast<const SDFSupportBase*>(child.get())) != 0;
+        });
     tActive = previous_;
     tActiveHolder = previous_ ? previous_->section_.get() : nullptr;
 }
@@ -81,7 +85,7 @@ std::vector<std::shared_ptr<SDFSupportBase>> SectionLookupScope::recordsOf(const
     if (it == records_.end())
         return out;
     for (const auto& record : it->second)
-        if (record->getItem() == item && record->getParent() == section_)
+        if (record->getItem() == item && record->getParent() == section_ && detached_.count(record.get()) == 0)
             out.push_back(record);
     return out;
 }
@@ -97,22 +101,26 @@ void SectionLookupScope::linkAdded(const utils::ReferenceBase::Ptr& link)
 
 void SectionLookupScope::recordAttached(const std::shared_ptr<SDFSupportBase>& record)
 {
-    if (recordCount_ == UINT64_MAX || record->getParent() != section_)
+    if (record->getParent() != section_)
+        return;
+    if (detached_.erase(record.get()) != 0) {
+        // Detached and attached again: it never left the list.
+        recordCount_ = UINT64_MAX;
+        return;
+    }
+    if (recordCount_ == UINT64_MAX)
         return;
     if (const auto item = record->getItem())
         records_[item.get()].push_back(record);
     ++recordCount_;
 }
 
-void SectionLookupScope::recordDetached(const std::shared_ptr<SDFSupportBase>& record)
+bool SectionLookupScope::deferDetach(const std::shared_ptr<SDFSupportBase>& record)
 {
-    if (recordCount_ == UINT64_MAX)
-        return;
-    if (const auto item = record->getItem()) {
-        auto& list = records_[item.get()];
-        list.erase(std::remove(list.begin(), list.end(), record), list.end());
-    }
-    --recordCount_;
+    if (record->getParent() != section_)
+        return false;
+    detached_.insert(record.get());
+    return true;
 }
 
 utils::ReferenceBase::PtrList linksOfLeft(const utils::BaseItem::Ptr& holder, const utils::BaseItem::Ptr& left)

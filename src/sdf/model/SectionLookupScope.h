@@ -6,6 +6,10 @@
 // keeps the index up to date as the step adds links and the rules attach
 // and detach records.
 //
+// Records that the rules detach while the scope is active leave the
+// section's list together when the scope ends (one pass, instead of one
+// search of the list per record); until then they are no longer answered.
+//
 // A scope is active on its own thread only, for its own section; the
 // lookups of other threads and other holders scan as before. The index
 // rebuilds itself when a list's length no longer matches what it was told,
@@ -17,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace sdf::model {
@@ -41,7 +46,9 @@ public:
 
     void linkAdded(const utils::ReferenceBase::Ptr& link);
     void recordAttached(const std::shared_ptr<SDFSupportBase>& record);
-    void recordDetached(const std::shared_ptr<SDFSupportBase>& record);
+    // Takes over the detaching of a record of the section: answers false
+    // (the caller detaches it now) for a record of another parent.
+    bool deferDetach(const std::shared_ptr<SDFSupportBase>& record);
 
 private:
     void syncLinks();
@@ -53,6 +60,7 @@ private:
     uint64_t linkCount_ = UINT64_MAX;
     std::unordered_map<const utils::BaseItem*, std::vector<std::shared_ptr<SDFSupportBase>>> records_;
     uint64_t recordCount_ = UINT64_MAX;
+    std::unordered_set<const SDFSupportBase*> detached_;
 };
 
 // The links among holder's children whose left end is left: from the active

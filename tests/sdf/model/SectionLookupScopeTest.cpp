@@ -30,7 +30,8 @@ TEST(SectionLookupScope, AnswersWhatTheScansAnswer)
     const auto early = linkFrom(s, a);
     SDFSupport<302>::create(a, "a")->setParent(s.section);
 
-    const SectionLookupScope scope(s.section);
+    auto scopePtr = std::make_unique<SectionLookupScope>(s.section);
+    const SectionLookupScope& scope = *scopePtr;
     ASSERT_EQ(SectionLookupScope::activeFor(s.section.get()), &scope);
     EXPECT_EQ(SectionLookupScope::activeFor(s.macro.get()), nullptr);
     EXPECT_EQ(linksOfLeft(s.section, a), utils::ReferenceBase::PtrList{early});
@@ -55,6 +56,16 @@ TEST(SectionLookupScope, AnswersWhatTheScansAnswer)
     // A detached link is not answered.
     told->setParent(nullptr);
     EXPECT_EQ(linksOfLeft(s.section, b), utils::ReferenceBase::PtrList{bypass});
+
+    // Records detached under the scope leave the section when it ends.
+    for (const auto& r : SDFSupportBase::findByItem(s.section, a))
+        SDFBaseItem::detachSDFSupport(r);
+    EXPECT_EQ(s.section->getChildCount(typeid(SDFSupportBase)), 3u);
+    scopePtr.reset();
+    EXPECT_EQ(SectionLookupScope::activeFor(s.section.get()), nullptr);
+    EXPECT_EQ(s.section->getChildCount(typeid(SDFSupportBase)), 1u);
+    EXPECT_EQ(SDFSupportBase::findByItem(s.section, b).size(), 1u);
+    EXPECT_EQ(record->getParent(), nullptr);
 }
 
 TEST(SectionLookupScopeThreaded, ActiveOnlyOnItsOwnThread)
