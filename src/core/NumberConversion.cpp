@@ -32,6 +32,16 @@ int64_t lookupBase(const BaseLetter (&table)[N], char c)
     return 0;
 }
 
+// The letter that stands for base in the table, or 0.
+template <size_t N>
+char lookupLetter(const BaseLetter (&table)[N], uint64_t base)
+{
+    for (const BaseLetter& entry : table)
+        if (static_cast<uint64_t>(entry.base) == base)
+            return entry.letter;
+    return 0;
+}
+
 int digitValue(char c)
 {
     const char l = lower(c);
@@ -172,10 +182,7 @@ std::string toString(int64_t value, uint64_t digits, int64_t base, uint32_t flag
     }
 
     if (flags & ToStringPrefix) {
-        char letter = 0;
-        for (const BaseLetter& entry : Prefixes)
-            if (static_cast<uint64_t>(entry.base) == b)
-                letter = entry.letter;
+        const char letter = lookupLetter(Prefixes, b);
         if (!letter)
             return {};
         out.push_back('0');
@@ -196,11 +203,7 @@ std::string toString(int64_t value, uint64_t digits, int64_t base, uint32_t flag
         out.push_back(reversed[--count]);
 
     if ((flags & ToStringSuffix) && !(flags & ToStringPrefix)) {
-        char letter = 0;
-        for (const BaseLetter& entry : Suffixes)
-            if (static_cast<uint64_t>(entry.base) == b)
-                letter = entry.letter;
-        if (letter) {
+        if (const char letter = lookupLetter(Suffixes, b)) {
             out.push_back(letter);
         } else {
             out.push_back('_');
