@@ -22,25 +22,9 @@ class PropertyTemplate : public PropertyInterface<T> {
 public:
     constexpr PropertyTemplate() = default;
 
-    int getSigned(T& object, int64_t* value) const override
-    {
-        uint64_t bits = 0;
-        const int result = readNumber(object, value != nullptr, bits);
-        if (kGet == Category::Number && value != nullptr) {
-            *value = static_cast<int64_t>(bits);
-        }
-        return result;
-    }
+    int getSigned(T& object, int64_t* value) const override { return readNumberInto(object, value); }
 
-    int getUnsigned(T& object, uint64_t* value) const override
-    {
-        uint64_t bits = 0;
-        const int result = readNumber(object, value != nullptr, bits);
-        if (kGet == Category::Number && value != nullptr) {
-            *value = bits;
-        }
-        return result;
-    }
+    int getUnsigned(T& object, uint64_t* value) const override { return readNumberInto(object, value); }
 
     int getBinary(T& object, uint8_t* buffer, uint32_t* length) const override
     {
@@ -126,6 +110,18 @@ public:
     }
 
 private:
+    // readNumber, storing the 64 bits as V (both number forms share them).
+    template <class V>
+    static int readNumberInto(T& object, V* value)
+    {
+        uint64_t bits = 0;
+        const int result = readNumber(object, value != nullptr, bits);
+        if (kGet == Category::Number && value != nullptr) {
+            *value = static_cast<V>(bits);
+        }
+        return result;
+    }
+
     // The getter's value as 64 bits, or -100097 when the property has no
     // number getter. A missing destination is refused without calling it.
     static int readNumber(T& object, bool hasDestination, uint64_t& bits)
