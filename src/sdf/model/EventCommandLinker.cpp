@@ -12,7 +12,6 @@
 #include "sdf/model/EventDevice.h"
 #include "sdf/model/Macro.h"
 #include "sdf/model/MacroCommand.h"
-#include "sdf/model/SectionIndex.h"
 
 namespace sdf::model {
 

@@ -3,6 +3,7 @@
 #include "LinkFixtures.h"
 
 #include "sdf/model/CommandPreparation.h"
+#include "sdf/model/EmulationSetup.h"
 #include "sdf/model/EventAction.h"
 #include "sdf/model/EventDefinition.h"
 #include "sdf/model/EventDevice.h"
@@ -208,4 +209,18 @@ TEST(PrepareCommandsForWriting, EventDefinitionsAndActions)
     EXPECT_EQ(other->getNum(), 4u);
     EXPECT_EQ(other->getDescr(), 4);
     EXPECT_EQ(action->getParameters(), Params{2});
+}
+
+TEST(PrepareCommandsForWriting, SignalFunctionsByPosition)
+{
+    LinkSection s;
+    const auto setup = s.section->getEmulationSetup();
+    auto first = std::make_shared<Sigfunc>("First");
+    first->setParent(setup);
+    std::make_shared<Sigfunc>("Second")->setParent(setup);
+    auto command = s.add(AbstractCommands::SigfuncModify, {1, 7});
+    linkSectionMacros(s.section);
+    first->setParent(nullptr);
+    prepare(s.section);
+    EXPECT_EQ(command->getParameters(), (Params{0, 7}));
 }
