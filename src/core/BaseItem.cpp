@@ -200,12 +200,18 @@ int BaseItem::indexInParent() const
     }
     std::lock_guard<std::recursive_mutex> guard(parent->lock_);
     const List& list = parent->getChildren(getItemType());
+    const size_t hint = position_.load(std::memory_order_relaxed);
+    if (hint < list.size() && list[hint].get() == this) {
+        return static_cast<int>(hint);
+    }
+    int found = -1;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == this) {
-            return static_cast<int>(i);
+        list[i]->position_.store(static_cast<uint32_t>(i), std::memory_order_relaxed);
+        if (list[i].get() == this && found < 0) {
+            found = static_cast<int>(i);
         }
     }
-    return -1;
+    return found;
 }
 
 int64_t BaseItem::addChildUnlocked(const Ptr& child, uint64_t position)
@@ -258,6 +264,7 @@ int64_t BaseItem::insertLocked(const Ptr& child, uint64_t position, bool moveWit
         }
         const uint64_t at = std::min<uint64_t>(position, list.size());
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), child);
+        child->position_.store(static_cast<uint32_t>(at), std::memory_order_relaxed);
         return static_cast<int64_t>(at);
     }
     if (former) {
@@ -265,10 +272,48 @@ int64_t BaseItem::insertLocked(const Ptr& child, uint64_t position, bool moveWit
     }
     const uint64_t at = std::min<uint64_t>(position, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), child);
+    child->position_.store(static_cast<uint32_t>(at), std::memory_order_relaxed);
     // A parent that no shared pointer owns is not adopted: the new owner
     // would be dropped at once and delete it. The child's link stays empty.
     child->setParentLink(sharedFromThisOrNull());
     return static_cast<int64_t>(at);
+}
+
+bool BaseItem::insertChildren(const std::vector<std::pair<uint64_t, Ptr>>& placed)
+{
+    if (placed.empty()) {
+        return true;
+    }
+    const std::type_info& type = placed.front().second ? placed.front().second->getItemType() : typeid(void);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const auto& [position, child] = placed[i];
+        if (!child || child->getItemType() != type || child->getParent() ||
+            (i > 0 && position <= placed[i - 1].first)) {
+            return false;
+        }
+    }
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    List& list = children_[std::type_index(type)];
+    List merged;
+    merged.reserve(list.size() + placed.size());
+    size_t from = 0;
+    for (const auto& [position, child] : placed) {
+        while (merged.size() < position && from < list.size()) {
+            merged.push_back(std::move(list[from++]));
+        }
+        child->position_.store(static_cast<uint32_t>(merged.size()), std::memory_order_relaxed);
+        merged.push_back(child);
+    }
+    while (from < list.size()) {
+        merged.push_back(std::move(list[from++]));
+    }
+    list = std::move(merged);
+    // As insertLocked: an unowned parent is not adopted.
+    const Ptr self = sharedFromThisOrNull();
+    for (const auto& entry : placed) {
+        entry.second->setParentLink(self);
+    }
+    return true;
 }
 
 void BaseItem::removeLocked(BaseItem* child)

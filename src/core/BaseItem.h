@@ -8,6 +8,7 @@
 // small leaf lock guards the parent link, which is read by other threads while
 // a parent moves the item.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -137,12 +138,23 @@ public:
     Ptr sharedFromThisOrNull();
     // The living parent, or empty.
     Ptr getParent() const;
-    // getIndex without the virtual call.
+    // getIndex without the virtual call. O(1) while the item's position is
+    // the one last recorded for it (at insertion or by the previous lookup);
+    // otherwise one pass over the list records the positions of all its
+    // children, so a walk that asks every child costs one pass per change
+    // of the list, not one per child.
     int indexInParent() const;
     // addChild for callers that already hold this item's lock; answers -1
     // for an empty child. It takes the former parent's lock while holding
     // this one, so callers must not hold another item's lock.
     int64_t addChildUnlocked(const Ptr& child, uint64_t position);
+
+    // Inserts children that have no parent, all of one item type, each at the
+    // position it holds once all are in (ascending; beyond the end appends),
+    // in one pass over the list instead of one shift of it per child.
+    // Answers false and changes nothing when a child is empty or has a
+    // parent, the item types differ or the positions do not ascend.
+    bool insertChildren(const std::vector<std::pair<uint64_t, Ptr>>& placed);
 
     // Detaches, in one pass over the list, every child of that type for
     // which pred(const Ptr&) answers true; answers how many. pred runs under
@@ -160,7 +172,12 @@ public:
             List kept;
             kept.reserve(entry->second.size());
             for (Ptr& child : entry->second) {
-                (pred(child) ? removed : kept).push_back(std::move(child));
+                if (pred(child)) {
+                    removed.push_back(std::move(child));
+                } else {
+                    child->position_.store(static_cast<uint32_t>(kept.size()), std::memory_order_relaxed);
+                    kept.push_back(std::move(child));
+                }
             }
             for (const Ptr& child : removed) {
                 child->setParentLink(nullptr);
@@ -190,6 +207,10 @@ private:
     ChildMap children_;
     mutable std::recursive_mutex lock_;
     mutable std::mutex parentLock_;
+    // The position last recorded for this item in its parent's list; a hint
+    // that indexInParent checks, written only under the parent's lock. Last,
+    // so that a derived class may place a small member in the padding after it.
+    mutable std::atomic<uint32_t> position_{0};
 };
 
 // Predicate that compares one member of a child of class T with a key, for

@@ -245,7 +245,13 @@ void AbstractCommand::checkCommandSDFSupport(const std::shared_ptr<AbstractSecti
         return;
     detachOwnRecords(section, detach);
     auto self = sharedFromThisOrNull();
-    const std::string owner = ownerText();
+    // Built on the first record that names the owner: most commands get none.
+    std::optional<std::string> ownerCache;
+    const auto owner = [&]() -> const std::string& {
+        if (!ownerCache)
+            ownerCache = ownerText();
+        return *ownerCache;
+    };
     const bool macro = inMacro();
     const RuleInput input(parameters_, *section);
 
@@ -260,10 +266,10 @@ void AbstractCommand::checkCommandSDFSupport(const std::shared_ptr<AbstractSecti
         if (!applies(rule.where, macro) || !input.holds(rule.when))
             continue;
         chainHeld = true;
-        attach(rule.make(self, rule.withOwner ? owner + rule.text : std::string(rule.text)), section);
+        attach(rule.make(self, rule.withOwner ? owner() + rule.text : std::string(rule.text)), section);
     }
     if (flags_ != 0)
-        attach(record<314>(self, owner + kFlagsText), section);
+        attach(record<314>(self, owner() + kFlagsText), section);
 }
 
 } // namespace sdf::model

@@ -7,6 +7,7 @@
 #include "sdf/model/BUSProtocol.h"
 #include "sdf/model/Macro.h"
 #include "sdf/model/ProtocolRecords.h"
+#include "sdf/model/SectionLookupScope.h"
 #include "sdf/model/ServiceReferences.h"
 #include "sdf/model/SimplifiedDBC.h"
 #include "sdf/model/VarRef.h"
@@ -65,10 +66,8 @@ struct ServiceFacts {
     bool macroLinked() const
     {
         const auto description = q.getParent();
-        for (const auto& child : description ? description->getChildrenCopy(typeid(utils::ReferenceBase))
-                                             : utils::BaseItem::List{}) {
-            const auto* link = dynamic_cast<const ServiceMacroReference*>(child.get());
-            if (!link || !link->leftIs(&s))
+        for (const auto& link : linksOfLeft(description, &s)) {
+            if (!dynamic_cast<const ServiceMacroReference*>(link.get()))
                 continue;
             if (const auto macro = link->getRight(); macro && macro->getIndex() >= 0)
                 return true;

@@ -8,6 +8,7 @@
 #include "sdf/model/BUSProtocolService.h"
 #include "sdf/model/FlagField.h"
 #include "sdf/model/Macro.h"
+#include "sdf/model/SectionLookupScope.h"
 #include "sdf/model/VarRef.h"
 
 namespace sdf::model {
@@ -81,14 +82,14 @@ void linkServiceMacros(const std::shared_ptr<AbstractSection>& section)
     const auto description = section ? section->getSimplified() : nullptr;
     if (!description)
         return;
+    const SectionLookupScope lookups(section);
     const auto macros = section->getMacros();
     for (const auto& protocol : section->getBUSProtocols()) {
         for (const auto& service : SDFBaseItem::childrenOf<BUSProtocolService>(protocol)) {
             const int32_t number = service->getMacroNumber();
             if (number < 0 || static_cast<size_t>(number) >= macros.size())
                 continue;
-            std::make_shared<ServiceMacroReference>(service, macros[static_cast<size_t>(number)])
-                ->setParent(description);
+            adoptLink(description, std::make_shared<ServiceMacroReference>(service, macros[static_cast<size_t>(number)]));
             service->updateSDFSupport(section);
         }
     }

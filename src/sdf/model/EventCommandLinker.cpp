@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -184,8 +185,15 @@ void linkMacro(const std::shared_ptr<Macro>& macro, EventLinkIndex& links, const
         else if (!links.find(leader.get(), definition.get()))
             links.make(leader, definition);
     }
-    for (const auto& member : members)
-        member->setParent(nullptr);
+    // In one pass: detaching the members one by one would search and shift
+    // the list for each.
+    if (!members.empty()) {
+        std::unordered_set<const utils::BaseItem*> joined;
+        for (const auto& member : members)
+            joined.insert(member.get());
+        macro->removeChildrenIf(typeid(MacroCommand),
+                                [&joined](const utils::BaseItem::Ptr& child) { return joined.count(child.get()) != 0; });
+    }
 }
 
 // The command's parameters with category and definition index of link's
@@ -212,15 +220,25 @@ std::unordered_map<const void*, std::vector<Link::Ptr>> liveLinksByCommand(
     return out;
 }
 
+// Calls each(command) for every event command of every macro; each answers
+// the commands that are to stand right after it, which join the macro's list
+// in one pass per macro.
 template <class EachCommand>
 void forEachEventCommand(const std::shared_ptr<AbstractSection>& section, EachCommand&& each)
 {
+    std::vector<std::pair<uint64_t, utils::BaseItem::Ptr>> placed;
     for (const auto& macro : SDFBaseItem::childrenOf<Macro>(section)) {
         const List commands = macro->getChildrenCopy(typeid(MacroCommand));
-        size_t inserted = 0;
-        for (size_t i = 0; i < commands.size(); ++i)
-            if (isEvent(commands[i]))
-                inserted += each(macro, std::static_pointer_cast<MacroCommand>(commands[i]), i + inserted);
+        placed.clear();
+        for (size_t i = 0; i < commands.size(); ++i) {
+            if (!isEvent(commands[i]))
+                continue;
+            for (auto& command : each(std::static_pointer_cast<MacroCommand>(commands[i])))
+                placed.emplace_back(i + placed.size() + 1, std::move(command));
+        }
+        if (!macro->insertChildren(placed))
+            for (const auto& [position, command] : placed)
+                macro->addChild(command, position);
     }
 }
 
@@ -242,28 +260,28 @@ void prepareEventCommandsV3(const std::shared_ptr<AbstractSection>& section)
         return;
     const auto links = liveLinksByCommand(section);
     const DefinitionIndex definitions(section);
-    forEachEventCommand(section, [&](const std::shared_ptr<Macro>& macro, const std::shared_ptr<MacroCommand>& command,
-                                     size_t position) -> size_t {
+    forEachEventCommand(section, [&](const std::shared_ptr<MacroCommand>& command) -> List {
         const auto it = links.find(command.get());
         if (it == links.end())
-            return 0;
+            return {};
         const auto& own = it->second;
         const auto first = std::static_pointer_cast<EventDefinition>(own.front()->getRight());
         const std::vector<int64_t> parameters = withDefinition(command->getParameters(), *first, definitions);
         command->setParameters(parameters);
+        List restored;
         if (own.size() < 2 || parameters.size() < 3)
-            return 0;
+            return restored;
         for (size_t k = 1; k < own.size(); ++k) {
             const auto definition = std::static_pointer_cast<EventDefinition>(own[k]->getRight());
-            auto restored = MacroCommand::factory().create(
+            auto copy = MacroCommand::factory().create(
                 command->getCommandType(), command->getFlags(), withDefinition(parameters, *definition, definitions),
                 command->getData(), std::string(), command->getConditionType(), command->getConditionNumber(),
                 command->getConditionDescription(), command->getConditionFlags());
-            own[k]->setLeft(restored);
+            own[k]->setLeft(copy);
             own[k]->setRefIndex(UNFOLDED_INDEX);
-            macro->addChild(restored, position + k);
+            restored.push_back(std::move(copy));
         }
-        return own.size() - 1;
+        return restored;
     });
 }
 
@@ -273,14 +291,13 @@ void prepareEventCommandsV2(const std::shared_ptr<AbstractSection>& section)
         return;
     const auto links = liveLinksByCommand(section);
     const DefinitionIndex definitions(section);
-    forEachEventCommand(section, [&](const std::shared_ptr<Macro>&, const std::shared_ptr<MacroCommand>& command,
-                                     size_t) -> size_t {
+    forEachEventCommand(section, [&](const std::shared_ptr<MacroCommand>& command) -> List {
         const auto it = links.find(command.get());
         if (it != links.end())
             command->setParameters(withDefinition(command->getParameters(),
                                                   *std::static_pointer_cast<EventDefinition>(it->second.front()->getRight()),
                                                   definitions));
-        return 0;
+        return {};
     });
 }
 

@@ -58,7 +58,6 @@ void MacroCommand::checkSDFSupport(const std::shared_ptr<AbstractSection>& secti
     if (!section || !macro)
         return;
     auto self = sharedFromThisOrNull();
-    const std::string prefix = ownerText();
 
     bool usesLocal = false;
     bool usesGosubLevel = false;
@@ -70,13 +69,13 @@ void MacroCommand::checkSDFSupport(const std::shared_ptr<AbstractSection>& secti
         usesGosubLevel = usesGosubLevel || local->signalNr() == GOSUB_LEVEL_SIGNAL;
     }
     if (usesLocal) {
-        attachRecord<302>(section, attach, prefix + " uses local variables");
+        attachRecord<302>(section, attach, ownerText() + " uses local variables");
         if (usesGosubLevel)
             attachRecord<316>(section, attach, "Use of __GosubLevel LocalVariable");
         return;
     }
     if (hasCondition())
-        attachRecord<300>(section, attach, prefix + " which has a condition");
+        attachRecord<300>(section, attach, ownerText() + " which has a condition");
 }
 
 bool MacroCommand::hasInjectOptionFlags() const

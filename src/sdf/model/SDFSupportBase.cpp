@@ -21,7 +21,7 @@ std::vector<std::shared_ptr<SDFSupportBase>> SDFSupportBase::findByItem(
     std::vector<std::shared_ptr<SDFSupportBase>> found;
     if (!parent)
         return found;
-    if (auto* scope = SectionLookupScope::activeFor(parent.get()); scope && item)
+    if (auto* scope = SectionLookupScope::activeFor(parent.get()); scope && item && scope->isSection(parent.get()))
         return scope->recordsOf(item);
     for (auto& child : parent->getChildrenCopy(typeid(SDFSupportBase))) {
         auto record = std::static_pointer_cast<SDFSupportBase>(child);

@@ -130,9 +130,7 @@ private:
 
     void adopt(const std::shared_ptr<utils::ReferenceBase>& link) const
     {
-        link->setParent(section_);
-        if (auto* scope = SectionLookupScope::activeFor(section_.get()))
-            scope->linkAdded(link);
+        adoptLink(section_, link);
     }
 
     void signalLink(const Command& c, int64_t number, int index, bool written = false) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sdf/model/AbstractSection.h"
+#include "sdf/model/AbstractSimplified.h"
 #include "sdf/model/SDFSupportBase.h"
 
 namespace sdf::model {
@@ -10,15 +11,14 @@ namespace sdf::model {
 namespace {
 
 thread_local SectionLookupScope* tActive = nullptr;
-thread_local const utils::BaseItem* tActiveHolder = nullptr;
 
 } // namespace
 
 SectionLookupScope::SectionLookupScope(const std::shared_ptr<AbstractSection>& section)
-    : section_(section), previous_(tActive)
+    : section_(section), previous_(tActive), sectionLinks_(section),
+      descriptionLinks_(section ? section->getSimplified() : nullptr)
 {
     tActive = this;
-    tActiveHolder = section_.get();
 }
 
 SectionLookupScope::~SectionLookupScope()
@@ -28,26 +28,61 @@ SectionLookupScope::~SectionLookupScope()
             return detached_.count(static_cast<const SDFSupportBase*>(child.get())) != 0;
         });
     tActive = previous_;
-    tActiveHolder = previous_ ? previous_->section_.get() : nullptr;
 }
 
 SectionLookupScope* SectionLookupScope::activeFor(const utils::BaseItem* holder)
 {
-    return holder && holder == tActiveHolder ? tActive : nullptr;
+    return holder && tActive && tActive->indexFor(holder) ? tActive : nullptr;
 }
 
-void SectionLookupScope::syncLinks()
+bool SectionLookupScope::isSection(const utils::BaseItem* holder) const
 {
-    if (section_->getChildCount(typeid(utils::ReferenceBase)) == linkCount_)
+    return holder == section_.get();
+}
+
+SectionLookupScope::LinkIndex* SectionLookupScope::indexFor(const utils::BaseItem* holder)
+{
+    if (holder == sectionLinks_.holder())
+        return &sectionLinks_;
+    if (holder == descriptionLinks_.holder())
+        return &descriptionLinks_;
+    return nullptr;
+}
+
+void SectionLookupScope::LinkIndex::sync()
+{
+    if (holder_->getChildCount(typeid(utils::ReferenceBase)) == count_)
         return;
     links_.clear();
-    const auto all = section_->getChildrenCopy(typeid(utils::ReferenceBase));
+    const auto all = holder_->getChildrenCopy(typeid(utils::ReferenceBase));
     for (const auto& child : all) {
         auto link = std::static_pointer_cast<utils::ReferenceBase>(child);
         if (const auto left = link->getLeft())
             links_[left.get()].push_back(std::move(link));
     }
-    linkCount_ = all.size();
+    count_ = all.size();
+}
+
+utils::ReferenceBase::PtrList SectionLookupScope::LinkIndex::of(const utils::BaseItem* left)
+{
+    sync();
+    utils::ReferenceBase::PtrList out;
+    const auto it = links_.find(left);
+    if (it == links_.end())
+        return out;
+    for (const auto& link : it->second)
+        if (link->leftIs(left) && link->getParent() == holder_)
+            out.push_back(link);
+    return out;
+}
+
+void SectionLookupScope::LinkIndex::added(const utils::ReferenceBase::Ptr& link)
+{
+    if (count_ == UINT64_MAX || link->getParent() != holder_)
+        return;
+    if (const auto left = link->getLeft())
+        links_[left.get()].push_back(link);
+    ++count_;
 }
 
 void SectionLookupScope::syncRecords()
@@ -64,17 +99,10 @@ void SectionLookupScope::syncRecords()
     recordCount_ = all.size();
 }
 
-utils::ReferenceBase::PtrList SectionLookupScope::linksOf(const utils::BaseItem* left)
+utils::ReferenceBase::PtrList SectionLookupScope::linksOf(const utils::BaseItem* holder, const utils::BaseItem* left)
 {
-    syncLinks();
-    utils::ReferenceBase::PtrList out;
-    const auto it = links_.find(left);
-    if (it == links_.end())
-        return out;
-    for (const auto& link : it->second)
-        if (link->leftIs(left) && link->getParent() == section_)
-            out.push_back(link);
-    return out;
+    LinkIndex* index = indexFor(holder);
+    return index ? index->of(left) : utils::ReferenceBase::PtrList{};
 }
 
 std::vector<std::shared_ptr<SDFSupportBase>> SectionLookupScope::recordsOf(const std::shared_ptr<utils::BaseItem>& item)
@@ -92,11 +120,8 @@ std::vector<std::shared_ptr<SDFSupportBase>> SectionLookupScope::recordsOf(const
 
 void SectionLookupScope::linkAdded(const utils::ReferenceBase::Ptr& link)
 {
-    if (linkCount_ == UINT64_MAX || link->getParent() != section_)
-        return;
-    if (const auto left = link->getLeft())
-        links_[left.get()].push_back(link);
-    ++linkCount_;
+    if (LinkIndex* index = indexFor(link->getParent().get()))
+        index->added(link);
 }
 
 void SectionLookupScope::recordAttached(const std::shared_ptr<SDFSupportBase>& record)
@@ -123,11 +148,20 @@ bool SectionLookupScope::deferDetach(const std::shared_ptr<SDFSupportBase>& reco
     return true;
 }
 
-utils::ReferenceBase::PtrList linksOfLeft(const utils::BaseItem::Ptr& holder, const utils::BaseItem::Ptr& left)
+utils::ReferenceBase::PtrList linksOfLeft(const utils::BaseItem::Ptr& holder, const utils::BaseItem* left)
 {
     if (auto* scope = SectionLookupScope::activeFor(holder.get()))
-        return scope->linksOf(left.get());
-    return utils::ReferenceBase::findAnyInParentByLeft(holder, left);
+        return scope->linksOf(holder.get(), left);
+    return utils::ReferenceBase::findAnyInParent(holder, [left](const utils::ReferenceBase::Ptr& link) {
+        return link->leftIs(left);
+    });
+}
+
+void adoptLink(const utils::BaseItem::Ptr& holder, const utils::ReferenceBase::Ptr& link)
+{
+    link->setParent(holder);
+    if (auto* scope = SectionLookupScope::activeFor(holder.get()))
+        scope->linkAdded(link);
 }
 
 } // namespace sdf::model

@@ -2,6 +2,7 @@
 
 #include "core/NumberConversion.h"
 #include "sdf/model/AbstractSignal.h"
+#include "sdf/model/SectionLookupScope.h"
 
 #include <algorithm>
 #include <bit>
@@ -174,11 +175,7 @@ std::string VarRef::toString(bool withPrefix) const
 VarRefReferenceBase::Ptr VarRef::findBackReference(const std::shared_ptr<utils::BaseItem>& scope,
                                                    const Ptr& left) const
 {
-    const utils::BaseItem* wanted = left.get();
-    return std::dynamic_pointer_cast<VarRefReferenceBase>(
-        VarRefReference::firstInParent(scope, [wanted](const utils::Ref<VarRef, utils::BaseItem>::Ptr& link) {
-            return link->leftIs(wanted) && dynamic_cast<VarRefReferenceBase*>(link.get()) != nullptr;
-        }));
+    return firstLinkOfLeft<VarRefReferenceBase>(scope, left);
 }
 
 void VarRef::updateBackReference()
@@ -190,7 +187,7 @@ void VarRef::updateBackReference()
     auto owner = owner_.lock();
     auto link = findBackReference(scope, self);
     if (!link) {
-        std::make_shared<VarRefReferenceBase>(self, item_, name_, owner)->setParent(scope);
+        adoptLink(scope, std::make_shared<VarRefReferenceBase>(self, item_, name_, owner));
         return;
     }
     link->setRight(item_);

@@ -2,8 +2,11 @@
 
 #include "LinkFixtures.h"
 
+#include "sdf/model/AbstractSimplified.h"
 #include "sdf/model/SDFSupport.h"
 #include "sdf/model/SectionLookupScope.h"
+#include "sdf/model/ServiceReferences.h"
+#include "sdf/model/VarRefReferenceBase.h"
 
 #include <thread>
 
@@ -66,6 +69,51 @@ TEST(SectionLookupScope, AnswersWhatTheScansAnswer)
     EXPECT_EQ(s.section->getChildCount(typeid(SDFSupportBase)), 1u);
     EXPECT_EQ(SDFSupportBase::findByItem(s.section, b).size(), 1u);
     EXPECT_EQ(record->getParent(), nullptr);
+}
+
+TEST(SectionLookupScope, AnswersTheLinksOfTheBusDescription)
+{
+    LinkSection s;
+    const auto description = s.section->getSimplified();
+    const auto service = SDFBaseItem::childrenOf<BUSProtocolService>(s.section->getBUSProtocolByIndex(0))[0];
+    const auto backLinks = [&] {
+        return utils::ReferenceBase::findAnyInParent(description, [](const utils::ReferenceBase::Ptr& link) {
+            return dynamic_cast<const VarRefReferenceBase*>(link.get()) != nullptr;
+        }).size();
+    };
+    service->updateSDFSupport(s.section);
+    const size_t wired = backLinks();
+    ASSERT_GT(wired, 0u);
+
+    auto scopePtr = std::make_unique<SectionLookupScope>(s.section);
+    ASSERT_EQ(SectionLookupScope::activeFor(description.get()), scopePtr.get());
+    // Checking again finds the back links of the value references through
+    // the scope and adds none.
+    service->updateSDFSupport(s.section);
+    service->updateSDFSupport(s.section);
+    EXPECT_EQ(backLinks(), wired);
+
+    const auto answer = [&] { return std::make_shared<ServiceMacroReference>(service, s.section->getMacroByIndex(0)); };
+    const auto told = answer();
+    adoptLink(description, told);
+    const auto bypass = answer();
+    bypass->setParent(description);
+    const auto scanned = utils::ReferenceBase::findAnyInParentByLeft(description, service);
+    EXPECT_EQ(linksOfLeft(description, service), scanned);
+    EXPECT_EQ(scanned.size(), 2u);
+    told->setParent(nullptr);
+    EXPECT_EQ(linksOfLeft(description, service), utils::ReferenceBase::PtrList{bypass});
+    EXPECT_EQ(firstLinkOfLeft<ServiceMacroReference>(description, service), bypass);
+
+    // Records belong to the section: a lookup under the description is
+    // never answered from the section's records.
+    SDFSupport<316>::create(service, "s")->setParent(s.section);
+    EXPECT_TRUE(SDFSupportBase::findByItem(description, service).empty());
+    EXPECT_FALSE(SDFSupportBase::findByItem(s.section, service).empty());
+
+    scopePtr.reset();
+    EXPECT_EQ(SectionLookupScope::activeFor(description.get()), nullptr);
+    EXPECT_EQ(firstLinkOfLeft<ServiceMacroReference>(description, service), bypass);
 }
 
 TEST(SectionLookupScopeThreaded, ActiveOnlyOnItsOwnThread)
