@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite:
+#  0. the public headers compile as C,
 #  1. every test under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  2. the threaded tests (suites named *Threaded) under ThreadSanitizer,
 #  3. a Release build of the benchmarks and tools,
@@ -8,6 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 fuzz_seconds=${KX_FUZZ_SECONDS:-60}
+
+echo "== Public headers compile as C99"
+for header in include/kestrix/*.h; do
+  echo "#include \"${header#include/}\""
+done | gcc -std=c99 -pedantic -Wall -Wextra -Werror -Iinclude -fsyntax-only -x c -
 
 echo "== ASan + UBSan build and tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=address -DKX_BENCH=OFF >/dev/null

@@ -4,7 +4,8 @@
 
 namespace kestrix {
 
-ReportQueueThread::ReportQueueThread(Connection* owner) : owner_(owner) {}
+// The connection is not read until delivery to its subscribers is built.
+ReportQueueThread::ReportQueueThread(Connection*) {}
 
 ReportQueueThread::~ReportQueueThread() = default;
 

@@ -41,7 +41,6 @@ public:
     }
 
 private:
-    Connection* owner_;
     Queue queues_[kQueueCount];
 };
 

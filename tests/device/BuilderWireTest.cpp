@@ -71,9 +71,9 @@ struct WireRefs {
     {
         ModelBuilder builder = ModelBuilder::lin();
         for (int i = 0; i < 8; ++i)
-            builder.signal("S" + std::to_string(i), 8);
+            builder.signal(std::string("S") + std::to_string(i), 8);
         for (int i = 0; i < 3; ++i)
-            builder.frame("F" + std::to_string(i), 0x10 + i, 1, -1, {});
+            builder.frame(std::string("F") + std::to_string(i), 0x10 + i, 1, -1, {});
         section = builder.build();
         signal7.setSignal(section->getSignalByNumber(7));
         localSignal.setSignal(section->getSignalByNumber(-3));

@@ -183,7 +183,8 @@ TEST(CommandResults, CodesEntriesCopiesAndMoves)
 
     CommandResult copy(withEntries);
     EXPECT_EQ(copy.getResults().size(), 2u);
-    copy = copy;
+    CommandResult& self = copy; // a self-assignment, written through a reference
+    copy = self;
     EXPECT_EQ(copy.getResults().size(), 2u);
 
     CommandResult moved(std::move(withEntries));

@@ -27,12 +27,7 @@ inline Bytes be(uint64_t v, int width)
     return out;
 }
 
-inline Bytes field(const std::string& n)
-{
-    Bytes out{static_cast<uint8_t>(0xC0 + n.size())};
-    out.insert(out.end(), n.begin(), n.end());
-    return out;
-}
+Bytes field(const std::string& n);
 inline Bytes u8(uint8_t v) { return {0x81, v}; }
 inline Bytes i16(int16_t v) { return join({{0x82}, be(static_cast<uint16_t>(v), 2)}); }
 inline Bytes u16(uint16_t v) { return join({{0x83}, be(v, 2)}); }
@@ -40,12 +35,7 @@ inline Bytes i32(int32_t v) { return join({{0x84}, be(static_cast<uint32_t>(v), 
 inline Bytes u32(uint32_t v) { return join({{0x85}, be(v, 4)}); }
 inline Bytes i64(int64_t v) { return join({{0x8D}, be(static_cast<uint64_t>(v), 8)}); }
 inline Bytes u64(uint64_t v) { return join({{0x8E}, be(v, 8)}); }
-inline Bytes str(const std::string& s)
-{
-    Bytes out{0x88, static_cast<uint8_t>(s.size())};
-    out.insert(out.end(), s.begin(), s.end());
-    return out;
-}
+Bytes str(const std::string& s);
 inline Bytes bin(const Bytes& b)
 {
     Bytes out = b.size() <= 255 ? Bytes{0x8A, static_cast<uint8_t>(b.size())}
@@ -55,15 +45,7 @@ inline Bytes bin(const Bytes& b)
 }
 
 // A whole message: start, name, elements, end.
-inline Bytes msg(const std::string& name, std::initializer_list<Bytes> elements = {})
-{
-    Bytes out{0x80, static_cast<uint8_t>(0x90 + name.size())};
-    out.insert(out.end(), name.begin(), name.end());
-    for (const Bytes& e : elements)
-        out.insert(out.end(), e.begin(), e.end());
-    out.push_back(0x8F);
-    return out;
-}
+Bytes msg(const std::string& name, std::initializer_list<Bytes> elements = {});
 
 std::string hex(const Bytes& bytes);
 

@@ -94,8 +94,11 @@ TEST(LdfFrames, FrameChecks)
         SCOPED_TRACE(c.name);
         FrameFile file;
         Frame::SignalList entries;
-        for (size_t i = 0; i < c.signals.size(); ++i)
-            entries.emplace_back(file.signal("S" + std::to_string(i), c.signals[i].first), c.signals[i].second);
+        for (size_t i = 0; i < c.signals.size(); ++i) {
+            std::string name = "S";
+            name += std::to_string(i);
+            entries.emplace_back(file.signal(name, c.signals[i].first), c.signals[i].second);
+        }
         auto frame = file.frame("F", c.id, c.publisher ? std::shared_ptr<Node>(file.master) : nullptr, c.size, entries);
         EXPECT_EQ(file.check(*frame), c.message);
     }

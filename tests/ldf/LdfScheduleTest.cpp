@@ -103,7 +103,7 @@ struct ScheduleFile {
     // Checks a new table; each gets its own name unless one is given.
     std::string check(std::initializer_list<ScheduleItem> items, const char* name = nullptr)
     {
-        auto table = std::make_shared<ScheduleTable>(name ? name : "T" + std::to_string(root.scheduleTables.size()),
+        auto table = std::make_shared<ScheduleTable>(name ? name : std::string("T") + std::to_string(root.scheduleTables.size()),
                                                      ScheduleTable::ItemList(items));
         root.scheduleTables.push_back(table);
         std::string message = "old text";

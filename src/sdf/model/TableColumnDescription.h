@@ -34,6 +34,9 @@ public:
     void setBinary(bool binary);
     bool isSigned() const { return (descriptor_ & SIGNED_BIT) != 0; }
     void setSigned(bool isSigned);
+    // The property setters of the handle API keep their names beside these.
+    using utils::PropertyManager<TableColumnDescription>::setBinary;
+    using utils::PropertyManager<TableColumnDescription>::setSigned;
     COLUMN_TYPE getType() const;
     void setType(COLUMN_TYPE type);
     uint16_t getFormat() const { return (descriptor_ >> FORMAT_SHIFT) & FORMAT_MASK; }

@@ -49,11 +49,11 @@ struct EventSection : LinkSection {
             }
             std::string text = "E";
             for (int64_t p : c->getParameters())
-                text += " " + std::to_string(p);
+                text += std::string(" ") + std::to_string(p);
             text += " |";
             for (const auto& link : MacroCommand::getEventDefinitionReferences(section, c)) {
                 const auto definition = link->getRightItem();
-                text += " " + std::to_string(definition->getCategory()) + ":" + std::to_string(definition->getIndex());
+                text += std::string(" ") + std::to_string(definition->getCategory()) + ":" + std::to_string(definition->getIndex());
             }
             out.push_back(text);
         }

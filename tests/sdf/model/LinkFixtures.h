@@ -42,12 +42,12 @@ struct LinkSection {
     {
         auto b = ModelBuilder::lin().master("N0", 5).slave("N1", 1);
         for (int i = 0; i < 5; ++i)
-            b.signal("S" + std::to_string(i), 8);
+            b.signal(std::string("S") + std::to_string(i), 8);
         b.frame("F0", 0x10, 2, 0, {{0, 0}}).frame("F1", 0x11, 2, 1, {{1, 0}}, sdf::model::AbstractFrame::FLAG_EXTENDED);
         b.frame("F2", 0x12, 2, 1, {{2, 0}}).schedule("Sch0", {0}).schedule("Sch1", {1});
         section = b.build(false);
         for (int i = 0; i < 3; ++i) {
-            auto m = std::make_shared<sdf::model::Macro>("M" + std::to_string(i));
+            auto m = std::make_shared<sdf::model::Macro>(std::string("M") + std::to_string(i));
             m->setParent(section);
         }
         macro = section->getMacroByIndex(1);
@@ -56,7 +56,7 @@ struct LinkSection {
         for (int i = 0; i < 2; ++i)
             std::make_shared<sdf::model::MacroSelection>(i, "Sel" + std::to_string(i))->setParent(section);
         for (int i = 0; i < 3; ++i)
-            std::make_shared<sdf::model::Table>("T" + std::to_string(i))->setParent(section);
+            std::make_shared<sdf::model::Table>(std::string("T") + std::to_string(i))->setParent(section);
         auto protocol = std::make_shared<sdf::model::BUSProtocol>();
         protocol->setParent(section->getSimplified());
         for (int i = 0; i < 2; ++i) {
@@ -103,7 +103,7 @@ struct LinkSection {
                                                                                           : "?";
             std::string target = "-";
             if (const auto right = link->getRight())
-                target = dynamic_cast<const MacroCommand*>(right.get()) ? "C" + std::to_string(right->getIndex())
+                target = dynamic_cast<const MacroCommand*>(right.get()) ? std::string("C") + std::to_string(right->getIndex())
                                                                         : right->getName();
             out.push_back(std::string(kind) + "[" + std::to_string(link->getRefIndex()) + "]" +
                           (link->getRefFlags() != 0 ? "*" : "") + "=" + target);

@@ -24,9 +24,9 @@ struct SigfuncSection : BusSection {
     SigfuncSection() : setup(section->getEmulationSetup())
     {
         for (int i = 0; i < 4; ++i)
-            signals.push_back(signal("s" + std::to_string(i), i == 2 ? 16 : 8));
+            signals.push_back(signal(std::string("s") + std::to_string(i), i == 2 ? 16 : 8));
         for (int i = 0; i < 6; ++i)
-            frames.push_back(add(std::make_shared<TestFrame>("f" + std::to_string(i), 0x10 + i)));
+            frames.push_back(add(std::make_shared<TestFrame>(std::string("f") + std::to_string(i), 0x10 + i)));
         frames[5]->addSignalEntry(1, 16);
         frames[5]->addSignalEntry(2, 24);
     }
