@@ -273,8 +273,9 @@ private:
             pair(c, p(4, 4), p(5), INJECT_PAIR_INDEX);
             break;
         case AbstractCommands::Service:
-            if (const auto protocol = at<BUSProtocol>(protocols_, p(0)))
-                linkIfFound<CommandServiceReference>(c, at<BUSProtocolService>(childrenOf<BUSProtocolService>(protocol), p(1)));
+            if (const auto protocol = at<BUSProtocol>(protocols_, p(0)); protocol && p(1) >= 0)
+                linkIfFound<CommandServiceReference>(
+                    c, SDFBaseItem::childAt<BUSProtocolService>(protocol, static_cast<uint64_t>(p(1))));
             break;
         case AbstractCommands::SetNodeSimulationMode:
             linkIfFound<CommandNodeReference>(c, at<AbstractNode>(nodes_, p(0, -1)));

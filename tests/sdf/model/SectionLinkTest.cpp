@@ -92,6 +92,8 @@ TEST(LinkSectionMacros, OperandLinksByCommandType)
          {"frame[65534]=-", "sig[65535]=S1"}, {}},
         {"service", AbstractCommands::Service, {0, 1}, {}, {"svc[0]=Svc1"}, {}},
         {"service of a missing protocol", AbstractCommands::Service, {1, 0}, {}, {}, {}},
+        {"service beyond the protocol's", AbstractCommands::Service, {0, 2}, {}, {}, {}},
+        {"negative service", AbstractCommands::Service, {0, -1}, {}, {}, {}},
         {"node", AbstractCommands::SetNodeSimulationMode, {1}, {}, {"node[0]=N1"}, {}},
         {"node, none", AbstractCommands::SetNodeSimulationMode, {}, {}, {}, {}},
         {"frame mode", AbstractCommands::SetFrameMode, {2}, {}, {"frame[0]=F2"}, {}},
