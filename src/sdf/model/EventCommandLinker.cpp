@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -185,15 +184,18 @@ void linkMacro(const std::shared_ptr<Macro>& macro, EventLinkIndex& links, const
         else if (!links.find(leader.get(), definition.get()))
             links.make(leader, definition);
     }
-    // In one pass: detaching the members one by one would search and shift
-    // the list for each.
-    if (!members.empty()) {
-        std::unordered_set<const utils::BaseItem*> joined;
-        for (const auto& member : members)
-            joined.insert(member.get());
-        macro->removeChildrenIf(typeid(MacroCommand),
-                                [&joined](const utils::BaseItem::Ptr& child) { return joined.count(child.get()) != 0; });
-    }
+    // In one pass (the members stand in list order): detaching them one by
+    // one would search and shift the list for each.
+    size_t next = 0;
+    if (!members.empty())
+        macro->removeChildrenIf(typeid(MacroCommand), [&](const utils::BaseItem::Ptr& child) {
+            if (next >= members.size() || child != members[next])
+                return false;
+            ++next;
+            return true;
+        });
+    for (; next < members.size(); ++next)
+        members[next]->setParent(nullptr);
 }
 
 // The command's parameters with category and definition index of link's
