@@ -28,6 +28,21 @@ int32_t lengthFromId(int32_t id)
     return lengths[(id >> 4) & 3];
 }
 
+// The first checks of a frame that associates other frames: a file to check
+// against and a name no other frame has.
+bool checkAssociatingFrame(std::string& message, const LINDescriptionFile* file, const GenericFrame* frame)
+{
+    if (!file) {
+        message = associatedNullMessage;
+        return false;
+    }
+    if (!file->isFrameNameUnique(frame, frame->getName())) {
+        message = associatedNameMessage;
+        return false;
+    }
+    return true;
+}
+
 void appendFrameNames(std::string& out, const FrameList& frames, const char* separator)
 {
     bool first = true;
@@ -136,14 +151,8 @@ void SporadicFrame::write(std::string& out, int indent) const
 
 bool SporadicFrame::check(std::string& message, const LINDescriptionFile* file)
 {
-    if (!file) {
-        message = associatedNullMessage;
+    if (!checkAssociatingFrame(message, file, this))
         return false;
-    }
-    if (!file->isFrameNameUnique(this, getName())) {
-        message = associatedNameMessage;
-        return false;
-    }
     const GenericFrame* masterReq = file->diagnosticFrames ? file->diagnosticFrames->masterReq.get() : nullptr;
     for (const auto& entry : frames_) {
         if (masterReq && entry.get() == masterReq)
@@ -207,14 +216,8 @@ void EventTriggeredFrame::write(std::string& out, int indent) const
 
 bool EventTriggeredFrame::check(std::string& message, const LINDescriptionFile* file)
 {
-    if (!file) {
-        message = associatedNullMessage;
+    if (!checkAssociatingFrame(message, file, this))
         return false;
-    }
-    if (!file->isFrameNameUnique(this, getName())) {
-        message = associatedNameMessage;
-        return false;
-    }
     if (table_) {
         int major = 0, minor = 0;
         readVersion(file->getProtocolVersion(), major, minor);
