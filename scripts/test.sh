@@ -4,11 +4,12 @@
 #  1. every test under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  2. the threaded tests (suites named *Threaded) under ThreadSanitizer,
 #  3. a Release build of the benchmarks and tools,
-#  4. each fuzz target for a bounded time (KX_FUZZ_SECONDS, default 60 in total per target).
+#  4. the fuzz targets, sharing one time budget (KX_FUZZ_SECONDS in total, default 300;
+#     each target gets an equal share, at least 10 s).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-fuzz_seconds=${KX_FUZZ_SECONDS:-60}
+fuzz_budget=${KX_FUZZ_SECONDS:-300}
 
 echo "== Public headers compile as C99"
 for header in include/kestrix/*.h; do
@@ -32,11 +33,14 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKX_TESTS=OFF >
 cmake --build build-release -j "$jobs"
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
-  echo "== Fuzz targets (${fuzz_seconds}s each)"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_FUZZ=ON \
     -DKX_TESTS=OFF -DKX_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$jobs"
-  for target in build-fuzz/fuzz/fuzz_*; do
+  targets=(build-fuzz/fuzz/fuzz_*)
+  fuzz_seconds=$(( fuzz_budget / ${#targets[@]} ))
+  [ "$fuzz_seconds" -ge 10 ] || fuzz_seconds=10
+  echo "== Fuzz targets (${#targets[@]} targets, ${fuzz_seconds}s each)"
+  for target in "${targets[@]}"; do
     name=$(basename "$target")
     corpus="build-fuzz/corpus/${name#fuzz_}"
     mkdir -p "$corpus"
