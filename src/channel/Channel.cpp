@@ -761,7 +761,7 @@ int Channel::processFrame(ReceivedReport<Record>* report, bool signalsOnly)
                         state.timeMs = now;
                         state.stored = true;
                         if (queues)
-                            queues->pushReport(queues->makeReport(ReportSignal, info_.id, record));
+                            queues->pushReport(queues->makeReport(ReportSignal, info_.id, record), *this);
                     }
                 }
                 // 8. Decision.
@@ -786,7 +786,7 @@ int Channel::processFrame(ReceivedReport<Record>* report, bool signalsOnly)
         state->arrivalMs = wallMilliseconds();
     }
     if (forward && queues)
-        queues->pushReport(report);
+        queues->pushReport(report, *this);
     else
         delete report;
     return 0;
