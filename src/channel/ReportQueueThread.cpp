@@ -177,7 +177,9 @@ std::mutex& lockQueue(std::mutex& mutex)
     for (int i = 0; i < 64; ++i) {
         if (mutex.try_lock())
             return mutex;
+#if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
+#endif
     }
     mutex.lock();
     return mutex;
