@@ -14,7 +14,7 @@ const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 } // namespace
 
 SDFSerializer::SDFSerializer(SDFSerializeHandler* sink, uint32_t deviceType)
-    : sink(sink), deviceType(deviceType)
+    : sink(sink), deviceType(deviceType), progress_(utils::getProgressCallback())
 {
 }
 
@@ -49,9 +49,9 @@ void SDFSerializer::startMessage(const char* name)
     if (!writing()) {
         return;
     }
-    if (progress_) {
+    if (progress_ && *progress_) {
         progressText_.assign("Generating device data (").append(orEmpty(name)).append(")");
-        progress_(0, 0, progressText_);
+        (*progress_)(0, 0, progressText_);
     }
     message = sink != nullptr ? sink->getBuffer(name) : nullptr;
     lastError = message != nullptr ? 0 : -1;
@@ -199,6 +199,9 @@ int32_t SDFSerializer::check(const char* file, int32_t line, const char* functio
 
 void SDFSerializer::reportSerializeError(const char* file, int32_t line, const char* function, const char* text)
 {
+    if (errorFlag) {
+        return; // only the first failure of a stream is reported
+    }
     if (sink != nullptr) {
         sink->reportError(file, line, function, messageCount, elementCount, lastError, text);
     }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/Crc.h"
-#include "core/Progress.h"
+#include "core/LoadSettings.h"
 #include "dp/DpCodec.h"
 #include "sdf/serialize/SDFCallbackHandlerInterface.h"
 #include "sdf/serialize/SDFSerializeHandler.h"
@@ -100,7 +100,7 @@ protected:
 
 private:
     // The progress callback as it was when the writer was made.
-    ProgressCallback progress_;
+    std::shared_ptr<const ProgressCallback> progress_;
     std::string progressText_;
 };
 
