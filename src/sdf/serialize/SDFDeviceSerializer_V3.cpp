@@ -24,14 +24,10 @@ void SDFDeviceSerializer_V3::sectionBegin(uint32_t number, const std::string& na
 void SDFDeviceSerializer_V3::sectionEnd()
 {
     inner->removeCrcObserver(sectionCrc);
-    inner->startMessage("sdf_section_end");
-    inner->check("", 0, "", "could not start message sdf_section_end");
-    const uint32_t value = sectionCrc ? sectionCrc->getValue() : utils::crc().getValue();
-    inner->writeInt(int32_t(value), "crcsection");
-    inner->check("", 0, "", "could not write named int");
+    inner->beginMessage("sdf_section_end");
+    inner->putInt(int32_t(sectionCrc ? sectionCrc->getValue() : utils::crc().getValue()), "crcsection");
     inner->addSectionCrc(sectionCrc);
-    inner->endMessage();
-    inner->check("", 0, "", "could not correctly end message");
+    inner->finishMessage();
 }
 
 void SDFDeviceSerializer_V3::setCurrentSection(std::shared_ptr<sdf::model::AbstractSection> section)

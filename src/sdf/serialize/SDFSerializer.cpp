@@ -69,99 +69,43 @@ void SDFSerializer::append(Args... args)
     }
 }
 
-void SDFSerializer::writeInt(int32_t value, const char* name)
+template <typename... Value>
+void SDFSerializer::appendValue(int32_t code, const char* name, Value... value)
 {
     if (!writing()) {
         return;
     }
     if (name != nullptr) {
-        append(DP_NAMED_INT, name, int(value));
+        append(code | DP_NAMED, name, value...);
     } else {
-        append(DP_INT, int(value));
+        append(code, value...);
     }
 }
 
-void SDFSerializer::writeLong(int32_t value, const char* name)
-{
-    if (!writing()) {
-        return;
-    }
-    if (name != nullptr) {
-        append(DP_NAMED_LONG, name, value);
-    } else {
-        append(DP_LONG, value);
-    }
-}
+void SDFSerializer::writeInt(int32_t value, const char* name) { appendValue(DP_INT, name, int(value)); }
+
+void SDFSerializer::writeLong(int32_t value, const char* name) { appendValue(DP_LONG, name, value); }
 
 void SDFSerializer::writeBin(const uint8_t* data, uint32_t length, const char* name)
 {
-    if (!writing()) {
-        return;
-    }
     static const uint8_t kNoBytes = 0;
     const void* bytes = data != nullptr ? static_cast<const void*>(data) : &kNoBytes;
     const int count = data != nullptr ? int(std::min<uint32_t>(length, INT32_MAX)) : 0;
-    if (name != nullptr) {
-        append(DP_NAMED_BIN, name, bytes, count);
-    } else {
-        append(DP_BIN, bytes, count);
-    }
+    appendValue(DP_BIN, name, bytes, count);
 }
 
-void SDFSerializer::writeByte(int8_t value, const char* name)
-{
-    if (!writing()) {
-        return;
-    }
-    if (name != nullptr) {
-        append(DP_NAMED_BYTE, name, int(value));
-    } else {
-        append(DP_BYTE, int(value));
-    }
-}
+void SDFSerializer::writeByte(int8_t value, const char* name) { appendValue(DP_BYTE, name, int(value)); }
 
-void SDFSerializer::writeDouble(double value)
-{
-    if (writing()) {
-        append(DP_DBL, value);
-    }
-}
+void SDFSerializer::writeDouble(double value) { appendValue(DP_DBL, nullptr, value); }
 
 void SDFSerializer::writeLLong(int64_t value, const char* name)
 {
-    if (!writing()) {
-        return;
-    }
-    if (name != nullptr) {
-        append(DP_NAMED_LLONG, name, static_cast<long long>(value));
-    } else {
-        append(DP_LLONG, static_cast<long long>(value));
-    }
+    appendValue(DP_LLONG, name, static_cast<long long>(value));
 }
 
-void SDFSerializer::writeShort(int16_t value, const char* name)
-{
-    if (!writing()) {
-        return;
-    }
-    if (name != nullptr) {
-        append(DP_NAMED_SHORT, name, int(value));
-    } else {
-        append(DP_SHORT, int(value));
-    }
-}
+void SDFSerializer::writeShort(int16_t value, const char* name) { appendValue(DP_SHORT, name, int(value)); }
 
-void SDFSerializer::writeCString(const char* text, const char* name)
-{
-    if (!writing()) {
-        return;
-    }
-    if (name != nullptr) {
-        append(DP_NAMED_STR, name, orEmpty(text));
-    } else {
-        append(DP_STR, orEmpty(text));
-    }
-}
+void SDFSerializer::writeCString(const char* text, const char* name) { appendValue(DP_STR, name, orEmpty(text)); }
 
 void SDFSerializer::writeString(const std::string& text, const char* name) { writeCString(text.c_str(), name); }
 
@@ -187,6 +131,33 @@ void SDFSerializer::endMessage()
     }
     ++messageCount;
     elementCount = 0;
+}
+
+void SDFSerializer::beginMessage(const char* name)
+{
+    startMessage(name);
+    if (getLastError() != 0) {
+        const std::string text = std::string("could not start message ") + orEmpty(name);
+        check("", 0, "", text.c_str());
+    }
+}
+
+void SDFSerializer::finishMessage()
+{
+    endMessage();
+    check("", 0, "", "could not correctly end message");
+}
+
+void SDFSerializer::putInt(int32_t value, const char* name)
+{
+    writeInt(value, name);
+    check("", 0, "", name != nullptr ? "could not write named int" : "could not write int");
+}
+
+void SDFSerializer::putString(const std::string& text, const char* name)
+{
+    writeString(text, name);
+    check("", 0, "", name != nullptr ? "could not write named string" : "could not write string");
 }
 
 int32_t SDFSerializer::check(const char* file, int32_t line, const char* function, const char* text)

@@ -72,6 +72,14 @@ public:
     // Reports "The <field> of the <container> \"<shown>\" exeeds the Limit of
     // <limit> characters." and answers true when text is longer than limit
     // bytes; the limit itself passes.
+    // The primitives with their check: "could not start message <name>",
+    // "could not correctly end message", "could not write [named] int",
+    // "could not write [named] string".
+    void beginMessage(const char* name);
+    void finishMessage();
+    void putInt(int32_t value, const char* name);
+    void putString(const std::string& text, const char* name);
+
     // Keeps a finished section CRC (device writers, in section order).
     void addSectionCrc(std::shared_ptr<utils::crc> crc);
 
@@ -84,6 +92,9 @@ protected:
     // One DP append ended with DP_MORE, its result kept in lastError.
     template <typename... Args>
     void append(Args... args);
+    // The named form of code when name is not null, else the bare one.
+    template <typename... Value>
+    void appendValue(int32_t code, const char* name, Value... value);
 
     std::vector<std::shared_ptr<utils::crc>> crcObservers;
     bool errorFlag = false;

@@ -6,12 +6,6 @@
 
 namespace sdf::serialize {
 
-namespace {
-constexpr const char* kEndText = "could not correctly end message";
-constexpr const char* kIntText = "could not write named int";
-constexpr const char* kStringText = "could not write named string";
-} // namespace
-
 SDFSerializer_V2::SDFSerializer_V2(SDFSerializeHandler* sink, uint32_t deviceType, uint32_t sectionIndex)
     : SDFSerializer(sink, deviceType), sectionIndex(sectionIndex)
 {
@@ -21,12 +15,10 @@ SDFSerializer_V2::SDFSerializer_V2(SDFSerializeHandler* sink, uint32_t deviceTyp
 void SDFSerializer_V2::setHeader(uint32_t, uint32_t flags, const std::string&, int32_t)
 {
     headerFlags = flags;
-    startMessage("SDF");
-    check("", 0, "", "could not start message SDF");
+    beginMessage("SDF");
     writeCString("2.13", "version");
-    check("", 0, "", kStringText);
-    endMessage();
-    check("", 0, "", kEndText);
+    check("", 0, "", "could not write named string");
+    finishMessage();
 }
 
 void SDFSerializer_V2::setFileFlags(uint32_t) {}
@@ -49,20 +41,16 @@ void SDFSerializer_V2::sectionBegin(uint32_t number, const std::string& name, co
     if (!chooseSection(number, type) || (name.empty() && description.empty())) {
         return;
     }
-    startMessage("info");
-    check("", 0, "", "could not start message info");
+    beginMessage("info");
     if (exceedsLimit(name, 64, "name", "Section", name)) {
         return;
     }
-    writeString(name, "name");
-    check("", 0, "", kStringText);
+    putString(name, "name");
     if (exceedsLimit(description, 256, "description", "Section", name)) {
         return;
     }
-    writeString(description, "description");
-    check("", 0, "", kStringText);
-    endMessage();
-    check("", 0, "", kEndText);
+    putString(description, "description");
+    finishMessage();
 }
 
 void SDFSerializer_V2::targetConfig(uint32_t, uint32_t) {}
@@ -73,12 +61,9 @@ void SDFSerializer_V2::sectionEnd()
         return;
     }
     if (!collectedSequences.empty()) {
-        startMessage("sequences_begin");
-        check("", 0, "", "could not start message sequences_begin");
-        writeInt(int32_t(collectedSequences.size()), "max_sequences");
-        check("", 0, "", kIntText);
-        endMessage();
-        check("", 0, "", kEndText);
+        beginMessage("sequences_begin");
+        putInt(int32_t(collectedSequences.size()), "max_sequences");
+        finishMessage();
         int32_t sequenceNr = 0;
         for (const auto& sequence : collectedSequences) {
             writeSequenceBegin(sequenceNr++, int32_t(sequence.commands.size()), sequence.name, sequence.description,
@@ -87,9 +72,9 @@ void SDFSerializer_V2::sectionEnd()
             for (const auto& command : sequence.commands) {
                 writeSequenceCommand(commandNr++, command.command, command.expect, false);
             }
-            writeEmptyMessage("sequence_end", "could not start message sequence_end");
+            writeEmptyMessage("sequence_end");
         }
-        writeEmptyMessage("sequences_end", "could not start message sequences_end");
+        writeEmptyMessage("sequences_end");
     }
     active = false;
     done = true;
@@ -124,55 +109,42 @@ void SDFSerializer_V2::sequencesEnd() {}
 void SDFSerializer_V2::writeSequenceBegin(int32_t sequenceNr, int32_t maxCommands, const std::string& name,
                                           const std::string& description, bool limits)
 {
-    startMessage("sequence_begin");
-    check("", 0, "", "could not start message sequence_begin");
-    writeInt(sequenceNr, "sequence_nr");
-    check("", 0, "", kIntText);
-    writeInt(maxCommands, "max_commands");
-    check("", 0, "", kIntText);
+    beginMessage("sequence_begin");
+    putInt(sequenceNr, "sequence_nr");
+    putInt(maxCommands, "max_commands");
     if (limits && exceedsLimit(name, 64, "name", "Sequence", name)) {
         return;
     }
-    writeString(name, "name");
-    check("", 0, "", kStringText);
+    putString(name, "name");
     if (limits && exceedsLimit(description, 256, "description", "Sequence", name)) {
         return;
     }
-    writeString(description, "description");
-    check("", 0, "", kStringText);
-    endMessage();
-    check("", 0, "", kEndText);
+    putString(description, "description");
+    finishMessage();
 }
 
 void SDFSerializer_V2::writeSequenceCommand(int32_t commandNr, const std::string& command, const std::string& expect,
                                             bool limits)
 {
-    startMessage("sequence_command");
-    check("", 0, "", "could not start message sequence_command");
-    writeInt(commandNr, "command_nr");
-    check("", 0, "", kIntText);
+    beginMessage("sequence_command");
+    putInt(commandNr, "command_nr");
     if (limits && exceedsLimit(command, 256, "command", "Sequence Command", " ")) {
         return;
     }
-    writeString(command, "command");
-    check("", 0, "", kStringText);
+    putString(command, "command");
     if (!expect.empty()) {
         if (limits && exceedsLimit(expect, 256, "expected", "Sequence Command", " ")) {
             return;
         }
-        writeString(expect, "expect");
-        check("", 0, "", kStringText);
+        putString(expect, "expect");
     }
-    endMessage();
-    check("", 0, "", kEndText);
+    finishMessage();
 }
 
-void SDFSerializer_V2::writeEmptyMessage(const char* name, const char* startText)
+void SDFSerializer_V2::writeEmptyMessage(const char* name)
 {
-    startMessage(name);
-    check("", 0, "", startText);
-    endMessage();
-    check("", 0, "", kEndText);
+    beginMessage(name);
+    finishMessage();
 }
 
 // ---- Embedded LDF text ----
@@ -180,7 +152,7 @@ void SDFSerializer_V2::writeEmptyMessage(const char* name, const char* startText
 void SDFSerializer_V2::ldfOriginalBegin()
 {
     if (active) {
-        writeEmptyMessage("ldf_original_begin", "could not start message ldf_original_begin");
+        writeEmptyMessage("ldf_original_begin");
     }
 }
 
@@ -192,11 +164,9 @@ void SDFSerializer_V2::line(const std::vector<std::string>& lines)
         return;
     }
     for (const auto& text : lines) {
-        startMessage("line");
-        check("", 0, "", "could not start message line");
+        beginMessage("line");
         writeLine(text);
-        endMessage();
-        check("", 0, "", kEndText);
+        finishMessage();
     }
 }
 
@@ -205,7 +175,7 @@ void SDFSerializer_V2::dbcOriginalEnd() {}
 void SDFSerializer_V2::ldfOriginalEnd()
 {
     if (active) {
-        writeEmptyMessage("ldf_original_end", "could not start message ldf_original_end");
+        writeEmptyMessage("ldf_original_end");
     }
 }
 
@@ -230,10 +200,8 @@ void SDFSerializer_V2::writeLine(const std::string& text)
         return;
     }
     writeLine(text.substr(0, length / 2) + "\\");
-    endMessage();
-    check("", 0, "", kEndText);
-    startMessage("line");
-    check("", 0, "", "could not start message line");
+    finishMessage();
+    beginMessage("line");
     writeLine(text.substr(length / 2, length - length / 2));
 }
 

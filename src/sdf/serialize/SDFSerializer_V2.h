@@ -203,7 +203,7 @@ protected:
     void writeSequenceCommand(int32_t commandNr, const std::string& command, const std::string& expect,
                               bool limits);
     // A message with a name and no elements.
-    void writeEmptyMessage(const char* name, const char* startText);
+    void writeEmptyMessage(const char* name);
     // Fails the writer for a callback whose messages are not built yet, while
     // a section is being written.
     void notBuilt(const char* callback);

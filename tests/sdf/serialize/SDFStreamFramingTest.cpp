@@ -447,6 +447,20 @@ TEST(SDFSourceText, Format2SplitsALongLineIntoPiecesThatJoinBackToTheLine)
         EXPECT_LE(length, 512u);
 }
 
+TEST(SDFSourceText, Format2LineThatFitsIsOneElementAndTwiceAsLongIsTwoMessages)
+{
+    // 64 bytes of room: "line" takes 6, a text of n <= 255 bytes n + 2, the end 1: 55 fit.
+    CapturingSink sink(64);
+    SDFSerializer_V2 w(&sink, 0, 0xFFFFFFFF);
+    w.sectionBegin(0, "", "", 0, 0);
+    const std::string fits(55, 'f');
+    const std::string twice = std::string(54, 'a') + std::string(54, 'b');
+    w.line({fits, twice});
+    ASSERT_FALSE(w.hasError());
+    EXPECT_EQ(dumpStream(sink.bytes()), (Lines{"line str:\"" + fits + "\"", "line str:\"" + std::string(54, 'a') + "\\\"",
+                                               "line str:\"" + std::string(54, 'b') + "\""}));
+}
+
 // A piece that cannot get shorter and still does not fit into a fresh
 // "line" message fails the writer instead of splitting for ever.
 TEST(SDFSourceText, Format2LineThatCannotFitIsAWriterError)

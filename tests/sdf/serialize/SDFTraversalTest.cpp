@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sdf/model/DeviceSection.h"
+#include "sdf/model/EventCommandLinker.h"
 #include "sdf/model/LINSection.h"
 #include "sdf/model/Macro.h"
 #include "sdf/model/MacroCommand.h"
@@ -25,11 +26,6 @@ using namespace sdf::serialize;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-std::vector<std::shared_ptr<utils::BaseItem>> sectionsOf(const std::shared_ptr<sdf::model::SDFFile>& file)
-{
-    return file->getChildrenCopy(typeid(sdf::model::AbstractSection));
-}
 
 TEST(SDFTraversal, NoSectionsIsHeaderThenEnd)
 {
@@ -104,6 +100,14 @@ TEST(SDFTraversal, DeviceSectionBody)
                           "targetConfig(8, 80)", "sectionEnd()", "sdfEnd()"}));
 }
 
+size_t commandCount(const std::shared_ptr<sdf::model::AbstractSection>& section)
+{
+    size_t count = 0;
+    for (const auto& macro : section->getMacros())
+        count += macro->getChildCount(typeid(sdf::model::MacroCommand));
+    return count;
+}
+
 // The link steps run before sectionBegin (a macro's parameter names are in
 // its flag-1 comment by then) and the event commands are linked again after.
 TEST(SDFTraversal, LinkStepsRunAroundEachSectionAndAFailedWriteLeavesTheSameModel)
@@ -111,6 +115,7 @@ TEST(SDFTraversal, LinkStepsRunAroundEachSectionAndAFailedWriteLeavesTheSameMode
     auto generated = [] {
         auto section = kxtest::generateSection({40, 4, 64});
         sdf::model::linkSectionMacros(section);
+        sdf::model::linkEventCommands(section);
         auto macro = section->getMacroByIndex(0);
         std::make_shared<sdf::model::MacroParameter>("speed")->setParent(macro);
         std::make_shared<sdf::model::MacroParameter>("gear")->setParent(macro);
@@ -119,17 +124,23 @@ TEST(SDFTraversal, LinkStepsRunAroundEachSectionAndAFailedWriteLeavesTheSameMode
     struct Snooping : kxtest::RecordingSerializer {
         using RecordingSerializer::RecordingSerializer;
         std::string commentAtBegin;
+        size_t commandsAtBegin = 0;
         void sectionBegin(uint32_t n, const std::string& a, const std::string& b, uint32_t t, uint32_t f) override
         {
             auto comment = SDFComment::getCommentByFlag(getCurrentSection()->getMacroByIndex(0), 1);
             commentAtBegin = comment ? comment->getText() : "";
+            commandsAtBegin = commandCount(getCurrentSection());
             RecordingSerializer::sectionBegin(n, a, b, t, f);
         }
     };
     auto succeeded = generated();
+    const size_t folded = commandCount(succeeded);
     Snooping w(310);
     SDFDataSerialize(succeeded, "", 0, &w).serialize();
     EXPECT_EQ(w.commentAtBegin, "speed;gear");
+    // Runs of event commands are unfolded for the writing and folded again after it.
+    EXPECT_GT(w.commandsAtBegin, folded);
+    EXPECT_EQ(commandCount(succeeded), folded);
 
     auto failed = generated();
     kxtest::CapturingSink tiny(64);
