@@ -194,6 +194,10 @@ TEST(LoadFromBuffer, RefusesShortBuffersWithoutAReader)
     EXPECT_FALSE(sdf::serialize::loadSDFFromBuffer(file, junk.data(), junk.size()));
     EXPECT_EQ(capture.errors(), std::vector<std::string>{kNoLoader});
     EXPECT_EQ(file, nullptr);
+
+    const auto bytes = minimalFile();
+    EXPECT_EQ(SDFDeserializer::createDeserializer(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr),
+              nullptr);
 }
 
 TEST(LoadFromBuffer, ErrorFlagAfterTrueDeserializeKeepsTheModelAndFails)
