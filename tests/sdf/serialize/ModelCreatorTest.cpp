@@ -158,29 +158,30 @@ TEST(ModelCreator, FileFlagsReachTheFileOnceThereIsOne)
     EXPECT_EQ(c.getFile()->getFlags(), 0x160u);
 }
 
-// The end of a LIN section links what the callbacks stored, once: here a
-// description made by the test builder without its post-processing.
+// The end of a LIN or CAN section links what the callbacks stored, once:
+// here a description made by the test builder without its post-processing.
 TEST(ModelCreator, BusSectionEndRunsTheLinkStepsOnce)
 {
-    auto make = [](bool postProcess) {
-        return kxtest::ModelBuilder::lin()
-            .master("Master")
-            .slave("Door", 0x10)
-            .signal("Speed", 8)
-            .signal("Temp", 12)
-            .frame("Status", 0x10, 2, 1, {{0, 0}, {1, 8}})
-            .build(postProcess);
-    };
-    SDFModelCreator c;
-    c.setHeader(1, 0, "", 321);
-    c.sectionBegin(0, "LIN1", "", 0, 0);
-    auto section = c.getCurrentSection();
-    section->setSimplified(make(false)->getSimplified());
-    c.sectionEnd();
+    for (const uint32_t type : {0u, 1u}) {
+        auto make = [type](bool postProcess) {
+            auto b = type == 0 ? kxtest::ModelBuilder::lin().master("Master").slave("Door", 0x10)
+                               : kxtest::ModelBuilder::can().node("Gateway").node("Door");
+            return b.signal("Speed", 8)
+                .signal("Temp", 12)
+                .frame("Status", 0x10, 2, 1, {{0, 0}, {1, 8}})
+                .build(postProcess);
+        };
+        SDFModelCreator c;
+        c.setHeader(1, 0, "", 321);
+        c.sectionBegin(0, "BUS1", "", type, 0);
+        auto section = c.getCurrentSection();
+        section->setSimplified(make(false)->getSimplified());
+        c.sectionEnd();
 
-    EXPECT_EQ(c.getCurrentItem(), section);
-    EXPECT_EQ(kxtest::compareModels(make(true)->getSimplified(), section->getSimplified()), "");
-    EXPECT_EQ(section->getSimplified()->getChildCount(typeid(utils::ReferenceBase)), 1u);
+        EXPECT_EQ(c.getCurrentItem(), section);
+        EXPECT_EQ(kxtest::compareModels(make(true)->getSimplified(), section->getSimplified()), "") << type;
+        EXPECT_EQ(section->getSimplified()->getChildCount(typeid(utils::ReferenceBase)), 1u) << type;
+    }
 }
 
 } // namespace
