@@ -160,6 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"sdf.deserialize: required DP_NAMED_STR \"text\" missing in dpmsg 2:2(alias flags=0 ) "
                   "errorcode: 1",
                   "sdf.deserialize: Failed to Parse Attributes."}},
+        FileCase{"FieldInOtherCaseOfAnotherType",
+                 [](auto& s) {
+                     s.message("sdf_begin", {E::str("3.21", "VERSION"), E::str("2", "Max_Sections")}).fileEnd();
+                 },
+                 false, {},
+                 {"sdf.deserialize: required DP_NAMED_INT \"max_sections\" missing in dpmsg 1:2(sdf_begin "
+                  "VERSION=\"3.21\" Max_Sections=\"2\" ) errorcode: 3"}},
         FileCase{"StrayByteAfterEnd", [](auto& s) { s.header("3.21", 0).fileEnd().raw({0x01}); }, false,
                  {"setHeader(0, 0, \"\", 321)", "sdfEnd()"},
                  {"sdf.deserialize: the file contains data behind the SDF."}},
