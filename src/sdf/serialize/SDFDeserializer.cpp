@@ -346,7 +346,8 @@ std::unique_ptr<SDFDeserializer> SDFDeserializer::createDeserializer(const uint8
     char name[33] = {};
     if (buffer != nullptr)
         DP_getMessageName(buffer, static_cast<int>(std::min<uint32_t>(size, INT_MAX)), name, sizeof name);
-    if (std::strcmp(name, "sdf_begin") == 0)
+    // A reader without a handler would have nobody to call.
+    if (handler != nullptr && std::strcmp(name, "sdf_begin") == 0)
         return std::make_unique<SDFDeserializer_V3>(buffer, size, handler);
     // "SDF" (format 2) has no reader yet.
     debug::ErrorStream("", 0, "", "sdf.parser") << "Could not create loader for sdf";

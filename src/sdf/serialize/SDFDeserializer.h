@@ -47,8 +47,9 @@ public:
     // The format family: 200 or 300.
     virtual int getFormatVersion() const = 0;
 
-    // The reader for the buffer's first message: "sdf_begin" (exactly) gives a
-    // version 3 reader; anything else none, with "Could not load ..." logged.
+    // The reader for the buffer's first message, which the caller owns:
+    // "sdf_begin" (exactly) gives a version 3 reader; anything else, or no
+    // handler, none, with "Could not create loader for sdf" logged.
     static std::unique_ptr<SDFDeserializer> createDeserializer(const uint8_t* buffer, uint32_t size,
                                                                SDFCallbackHandlerInterface* handler);
 
