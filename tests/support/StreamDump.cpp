@@ -5,77 +5,65 @@
 #include <cstring>
 
 #include "dp/DpCodec.h"
-#include "dp/DpElement.h"
 
 namespace kxtest {
 
 namespace {
 
-const char* tagName(uint8_t tag)
+const char* typeName(int32_t type)
 {
-    switch (tag) {
-    case DP_TAG_U8: return "u8";
-    case DP_TAG_I16: return "i16";
-    case DP_TAG_U16: return "u16";
-    case DP_TAG_I32: return "i32";
-    case DP_TAG_U32: return "u32";
-    case DP_TAG_DOUBLE: return "dbl";
-    case DP_TAG_STR8:
-    case DP_TAG_STR16: return "str";
-    case DP_TAG_BIN8:
-    case DP_TAG_BIN16:
-    case DP_TAG_BIN32: return "bin";
-    case DP_TAG_I64: return "i64";
-    case DP_TAG_U64: return "u64";
+    switch (type) {
+    case DP_BYTE: return "u8";
+    case DP_SHORT: return "i16";
+    case DP_USHORT: return "u16";
+    case DP_LONG: return "i32";
+    case DP_UINT: return "u32";
+    case DP_DBL: return "dbl";
+    case DP_STR: return "str";
+    case DP_BIN: return "bin";
+    case DP_LLONG: return "i64";
+    case DP_ULLONG: return "u64";
     default: return nullptr;
     }
 }
 
-void appendValue(std::string& out, const uint8_t* p, int64_t extent)
+// The value the reader stored in host order, as text.
+void appendValue(std::string& out, int32_t type, const uint8_t* value, int size)
 {
-    char number[48];
-    const uint8_t tag = p[0];
-    const uint64_t raw = dp::kTags[tag].lengthBytes == 0 && extent > 1 ? dp::readBE(p + 1, unsigned(extent - 1)) : 0;
-    switch (tag) {
-    case DP_TAG_U8:
-    case DP_TAG_U16:
-    case DP_TAG_U32:
-    case DP_TAG_U64: std::snprintf(number, sizeof number, "%" PRIu64, raw); break;
-    case DP_TAG_I16: std::snprintf(number, sizeof number, "%d", int(int16_t(raw))); break;
-    case DP_TAG_I32: std::snprintf(number, sizeof number, "%d", int(int32_t(raw))); break;
-    case DP_TAG_I64: std::snprintf(number, sizeof number, "%" PRId64, int64_t(raw)); break;
-    case DP_TAG_DOUBLE: {
-        double d = 0;
-        std::memcpy(&d, &raw, sizeof d);
-        std::snprintf(number, sizeof number, "%.17g", d);
-        break;
-    }
-    case DP_TAG_STR8:
-    case DP_TAG_STR16: {
-        const dp::Payload text = dp::payloadOf(p, extent);
+    char text[48];
+    auto read = [&](auto v) {
+        std::memcpy(&v, value, sizeof v);
+        return v;
+    };
+    switch (type) {
+    case DP_BYTE: std::snprintf(text, sizeof text, "%u", unsigned(value[0])); break;
+    case DP_SHORT: std::snprintf(text, sizeof text, "%d", int(read(int16_t{}))); break;
+    case DP_USHORT: std::snprintf(text, sizeof text, "%u", unsigned(read(uint16_t{}))); break;
+    case DP_LONG: std::snprintf(text, sizeof text, "%d", int(read(int32_t{}))); break;
+    case DP_UINT: std::snprintf(text, sizeof text, "%u", unsigned(read(uint32_t{}))); break;
+    case DP_LLONG: std::snprintf(text, sizeof text, "%" PRId64, read(int64_t{})); break;
+    case DP_ULLONG: std::snprintf(text, sizeof text, "%" PRIu64, read(uint64_t{})); break;
+    case DP_DBL: std::snprintf(text, sizeof text, "%.17g", read(double{})); break;
+    case DP_STR:
         out += '"';
-        for (uint32_t i = 0; i < text.length; ++i) {
-            const uint8_t c = text.data[i];
-            if (c >= 0x20 && c <= 0x7E) {
-                out += char(c);
+        for (int i = 0; i < size; ++i) {
+            if (value[i] >= 0x20 && value[i] <= 0x7E) {
+                out += char(value[i]);
             } else {
-                std::snprintf(number, sizeof number, "\\x%02X", c);
-                out += number;
+                std::snprintf(text, sizeof text, "\\x%02X", value[i]);
+                out += text;
             }
         }
         out += '"';
         return;
-    }
-    default: { // byte blocks
-        const dp::Payload block = dp::payloadOf(p, extent);
-        for (uint32_t i = 0; i < block.length; ++i) {
-            std::snprintf(number, sizeof number, "%02X", block.data[i]);
-            out += number;
+    default: // byte blocks
+        for (int i = 0; i < size; ++i) {
+            std::snprintf(text, sizeof text, "%02X", value[i]);
+            out += text;
         }
         return;
     }
-    }
-    out += number;
+    out += text;
 }
 
 } // namespace
@@ -84,47 +72,51 @@ std::string dumpMessage(std::span<const uint8_t> message)
 {
     const std::string bad = "<bad message>";
     const int length = DP_getMessageLengthStrict(message.data(), int(message.size()));
-    if (length < 3 || !dp::isMessageNameTag(message[1])) {
+    if (length < 3) {
         return bad;
     }
-    const uint8_t* p = message.data() + 1;
-    const uint8_t* end = message.data() + length - 1; // the end tag
-    int64_t extent = dp::elementExtent(p, end - p);
-    std::string out(reinterpret_cast<const char*>(p + 1), size_t(extent - 1));
-    p += extent;
-    const char* pendingName = nullptr;
-    size_t pendingLength = 0;
-    auto flushName = [&] {
-        if (pendingName != nullptr) {
-            out += ' ';
-            out.append(pendingName, pendingLength);
-            pendingName = nullptr;
+    DP_Context* reader = DP_openReader(message.data(), length);
+    std::vector<uint8_t> value(size_t(length) + 1);
+    std::string out;
+    int size = int(value.size());
+    if (reader == nullptr || DP_getElementType(reader) != DP_NAME ||
+        DP_getElementValue(reader, value.data(), &size) != 0 || DP_skipElement(reader) != 0) {
+        DP_closeReader(reader);
+        return bad;
+    }
+    out.assign(reinterpret_cast<const char*>(value.data()), size_t(size));
+    std::string pendingName;
+    bool named = false;
+    for (int32_t type; (type = DP_getElementType(reader)) != DP_END;) {
+        size = int(value.size());
+        if (DP_getElementValue(reader, value.data(), &size) != 0) {
+            DP_closeReader(reader);
+            return bad;
         }
-    };
-    while (p < end) {
-        extent = dp::elementExtent(p, end - p);
-        if (dp::isFieldNameTag(p[0])) {
-            flushName();
-            pendingName = reinterpret_cast<const char*>(p + 1);
-            pendingLength = size_t(extent - 1);
+        if (type == DP_FIELD_NAME) {
+            if (named)
+                out += ' ' + pendingName;
+            pendingName.assign(reinterpret_cast<const char*>(value.data()), size_t(size));
+            named = true;
         } else {
-            const char* type = tagName(p[0]);
-            if (type == nullptr) {
+            const char* name = typeName(type);
+            if (name == nullptr) {
+                DP_closeReader(reader);
                 return bad;
             }
             out += ' ';
-            if (pendingName != nullptr) {
-                out.append(pendingName, pendingLength);
-                out += '=';
-                pendingName = nullptr;
-            }
-            out += type;
+            if (named)
+                out += pendingName + '=';
+            named = false;
+            out += name;
             out += ':';
-            appendValue(out, p, extent);
+            appendValue(out, type, value.data(), size);
         }
-        p += extent;
+        DP_skipElement(reader);
     }
-    flushName();
+    if (named)
+        out += ' ' + pendingName;
+    DP_closeReader(reader);
     return out;
 }
 

@@ -3,7 +3,8 @@
 // the expected stream by hand:
 //   sdf_begin version=str:"3.06" max_sections=i16:1 flags=i16:0
 // A named element is field=type:value, an unnamed one type:value, a bare field
-// name stands alone. Types are the wire tags: u8, i16, u16, i32, u32, i64, u64,
+// name stands alone. The messages are read with the DP reader. Types are the
+// wire tags: u8, i16, u16, i32, u32, i64, u64,
 // dbl, str (quoted, bytes outside 0x20-0x7E as \xNN) and bin (hex bytes).
 
 #include <cstdint>
