@@ -282,6 +282,24 @@ TEST(SDFDeviceWriters, DeviceStreamDropsCommentsSequencesAndSourceTextAndKeepsTh
     EXPECT_NE(dumpStream(fileSink.bytes()).back(), dumpStream(deviceSink.bytes()).back()); // crcsdf differs
 }
 
+// Everything but the dropped groups reaches the wrapped writer: an element
+// whose writer is not built yet fails the device stream as it fails the file.
+TEST(SDFDeviceWriters, Format3DeviceWriterHandsTheRestToTheWrappedWriter)
+{
+    CapturingSink sink;
+    auto inner = std::make_shared<SDFSerializer_V3_21>(&sink, 0);
+    SDFDeviceSerializer_V3 device(inner);
+    auto section = kxtest::ModelBuilder::device().build();
+    device.setCurrentSection(section);
+    EXPECT_EQ(inner->getCurrentSection(), section);
+    EXPECT_EQ(device.getCurrentSection(), section);
+    EXPECT_EQ(device.getCurrentItem(), nullptr);
+    device.lnodesBegin(2);
+    EXPECT_TRUE(inner->hasError());
+    EXPECT_TRUE(device.hasError());
+    EXPECT_EQ(sink.errors().back().text, "not built yet: lnodesBegin");
+}
+
 TEST(SDFDeviceWriters, Format2DeviceStreamHasNoHeaderNoInfoAndNoTables)
 {
     CapturingSink sink;
