@@ -16,6 +16,8 @@ Connection::Connection(BaseDeviceConnection* transport)
     if (isState(ConnectionState::Connected)) {
         receiver_.setName("KX-RecvT " + transport->getName());
         threadsStarted_ = receiver_.start() == 0;
+        reportQueues_.setName("KX-UserC " + transport->getName());
+        reportQueues_.start();
     }
 }
 
@@ -46,7 +48,10 @@ void Connection::stopThreads()
 {
     receiver_.stop();
     receiver_.join();
-    reportQueues_.flush(-1);
+    // Stops the user-callback thread and flushes the queues; from inside a
+    // callback the thread is not waited for.
+    reportQueues_.stop();
+    reportQueues_.joinThread();
 }
 
 bool Connection::close()

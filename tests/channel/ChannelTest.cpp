@@ -299,3 +299,27 @@ TEST(ChannelProtocolsThreaded, LastOwnerOnTheHandlerThreadDoesNotJoinItself)
         std::this_thread::sleep_for(milliseconds(2));
     EXPECT_TRUE(watch.expired());
 }
+
+TEST(ChannelCallbacksThreaded, ConnectionRunsTheCallbackThreadAndCloseInsideACallbackEndsIt)
+{
+    kxtest::LinkedDevice link(kxsim::LinkKind::Pty, 4);
+    Channel* lin = link.connection->getChannelByNumber(1);
+    ASSERT_NE(lin, nullptr);
+    kxtest::Gate called;
+    std::atomic<int> calls{0};
+    std::atomic<std::thread::id> caller{};
+    kxtest::SlotFunction closeConnection = [&](const void*) {
+        caller = std::this_thread::get_id();
+        ++calls;
+        link.connection->shutdown();
+        called.open();
+    };
+    lin->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&closeConnection));
+    link.connection->getReportQueues().pushReport(frameReport(makeFrame(1, 0x10, {1})));
+    ASSERT_TRUE(called.wait());
+    EXPECT_NE(caller.load(), std::this_thread::get_id());
+    EXPECT_TRUE(link.connection->isState(ConnectionState::Closed));
+    link.connection->getReportQueues().pushReport(frameReport(makeFrame(1, 0x11, {1})));
+    std::this_thread::sleep_for(milliseconds(150));
+    EXPECT_EQ(calls, 1);
+}
