@@ -82,11 +82,8 @@ ReportPool::~ReportPool()
 void* ReportPool::allocate()
 {
     std::lock_guard<std::mutex> guard(allocateMutex_);
-    if (!free_) {
-        std::lock_guard<std::mutex> returned(releaseMutex_);
-        free_ = returned_;
-        returned_ = nullptr;
-    }
+    if (!free_)
+        free_ = returned_.exchange(nullptr, std::memory_order_acquire);
     if (!free_) {
         // A slab: its link to the previous slab, then its blocks.
         char* slab = static_cast<char*>(::operator new(kReportHeader + blockSize_ * kBlocksPerSlab));
@@ -110,9 +107,10 @@ void* ReportPool::allocate()
 void ReportPool::release(void* block)
 {
     auto* freed = static_cast<FreeBlock*>(block);
-    std::lock_guard<std::mutex> guard(releaseMutex_);
-    freed->next = returned_;
-    returned_ = freed;
+    freed->next = returned_.load(std::memory_order_relaxed);
+    while (!returned_.compare_exchange_weak(freed->next, freed, std::memory_order_release,
+                                            std::memory_order_relaxed)) {
+    }
 }
 
 std::size_t ReportPool::slabCount() const
@@ -663,10 +661,16 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
                 queue.monitor.decrease(queue.reports.size());
             }
         }
+        // Reports of one channel come in runs: one lookup serves a run.
+        std::shared_ptr<Channel> channel;
+        uint32_t number = 0;
         for (std::size_t i = 0; i < count; ++i) {
             ReceivedReportBase* report = batch[i];
             if (!state->stop.load()) {
-                const std::shared_ptr<Channel> channel = state->channelOf(report->getChannel());
+                if (!channel || number != report->getChannel()) {
+                    number = report->getChannel();
+                    channel = state->channelOf(number);
+                }
                 if (channel)
                     byKind<ExternalStep>(report->getType(), *channel, *report, state->openLog(), state->ownerGone);
             }

@@ -11,6 +11,7 @@
 #include "channel/ReceivedReport.h"
 #include "core/AbstractThread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +53,9 @@ private:
     FreeBlock* free_ = nullptr;
     std::size_t slabs_ = 0;
     void* slabList_ = nullptr;
-    std::mutex releaseMutex_; // returned_
-    FreeBlock* returned_ = nullptr;
+    // Given back without a lock (a push onto a list that allocate takes
+    // over whole, so no block is ever popped from it alone).
+    std::atomic<FreeBlock*> returned_{nullptr};
 };
 
 // Writes a line into the connection's debug log when a queue's fill level
