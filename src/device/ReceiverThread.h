@@ -77,6 +77,14 @@ public:
 
     void addErrorCallback(const std::string& name, ErrorCallback callback);
     void addEventCallback(const std::string& name, EventCallback callback);
+    // Remove the first entry of that name; the others keep their order.
+    void removeErrorCallback(const std::string& name);
+    void removeEventCallback(const std::string& name);
+    // Log the record's catalogue text (level 3), then call the callbacks in
+    // registration order, holding the list's mutex: a callback must not
+    // change its own list.
+    void notifyErrorCallbacks(const _KXC_ERROR& record);
+    void notifyEventCallbacks(const _KXC_EVENT& record);
 
     ReceiveBuffer& getReceiveBuffer() { return buffer_; }
     // Reports queued for the next report pass.

@@ -172,8 +172,11 @@ TEST_F(SerialLinkThreaded, ACommandWithoutAnswerTimesOutAndALateAnswerMatchesNot
     late.delayMs = 700;
     link_.device->setReplyOnce("status", late);
     EXPECT_EQ(link_.handler().status(1)->getResultCode(), kestrix::KX_ERR_TIMEOUT);
-    EXPECT_TRUE(waitFor([&] { return !errorReports(*link_.connection).empty(); }, 1000));
-    EXPECT_EQ(errorReports(*link_.connection).front(), (std::pair<int, int>{-1, 4}));
+    // The first time-out is the keep-alive supervision's lost connection
+    // (status 1, once); the late answer matches nothing (status 4).
+    EXPECT_TRUE(waitFor([&] { return errorReports(*link_.connection).size() >= 2; }, 1000));
+    EXPECT_EQ(errorReports(*link_.connection),
+              (std::vector<std::pair<int, int>>{{-1, 1}, {-1, 4}}));
 }
 
 TEST_F(SerialLinkThreaded, AWaitHonoursATimeoutLengthenedMeanwhile)
