@@ -10,6 +10,7 @@
 #include "device/SerialPortPath.h"
 #include "simdevice/SimDevice.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,8 @@ namespace kxtest {
 // The COM port number that tests map to the pseudo-terminal.
 constexpr uint32_t kSimPort = 77;
 
-inline kestrix::BaseDeviceConnection* makeTransport(kxsim::LinkKind kind, const kxsim::SimDevice& device)
+inline kestrix::BaseDeviceConnection* makeTransport(kxsim::LinkKind kind, const kxsim::SimDevice& device,
+                                                   const kestrix::DebugLogPlace& logPlace = {})
 {
     switch (kind) {
     case kxsim::LinkKind::Pty: {
@@ -26,12 +28,12 @@ inline kestrix::BaseDeviceConnection* makeTransport(kxsim::LinkKind kind, const 
         kestrix::setSerialPortPathResolver([path](uint32_t port) {
             return port == kSimPort ? path : "/dev/ttyUSB" + std::to_string(port);
         });
-        return new kestrix::DeviceConnection(kSimPort);
+        return new kestrix::DeviceConnection(kSimPort, logPlace);
     }
     case kxsim::LinkKind::Tcp:
-        return new kestrix::NetDeviceConnection("127.0.0.1", device.port(), kestrix::ConnectionType::Tcp);
+        return new kestrix::NetDeviceConnection("127.0.0.1", device.port(), kestrix::ConnectionType::Tcp, logPlace);
     case kxsim::LinkKind::Udp:
-        return new kestrix::NetDeviceConnection("127.0.0.1", device.port(), kestrix::ConnectionType::Udp);
+        return new kestrix::NetDeviceConnection("127.0.0.1", device.port(), kestrix::ConnectionType::Udp, logPlace);
     }
     return nullptr;
 }
@@ -61,6 +63,34 @@ struct LinkedDevice {
     }
 
     kestrix::KestrixProtocolHandlerBase& handler() { return connection->getProtocolHandler(); }
+};
+
+// A connection that the factory opened to the simulated device: the whole
+// start-up sequence ran. connection is empty when the factory refused.
+struct OpenedDevice {
+    std::unique_ptr<kxsim::SimDevice> device;
+    std::shared_ptr<kestrix::Connection> connection;
+
+    OpenedDevice(kxsim::LinkKind kind, kxsim::DeviceConfig config, const kestrix::DebugLogPlace& logPlace = {},
+                 const std::function<void(kxsim::SimDevice&)>& script = {})
+        : device(std::make_unique<kxsim::SimDevice>(kind, std::move(config)))
+    {
+        if (script)
+            script(*device);
+        device->start();
+        const auto type = kind == kxsim::LinkKind::Pty   ? kestrix::ConnectionType::Serial
+                          : kind == kxsim::LinkKind::Tcp ? kestrix::ConnectionType::Tcp
+                                                         : kestrix::ConnectionType::Udp;
+        connection = std::static_pointer_cast<kestrix::Connection>(
+            kestrix::ConnectionBase::create(makeTransport(kind, *device, logPlace), static_cast<uint32_t>(type)));
+    }
+
+    ~OpenedDevice()
+    {
+        connection.reset();
+        device->stop();
+        kestrix::setSerialPortPathResolver({});
+    }
 };
 
 } // namespace kxtest
