@@ -124,6 +124,8 @@ private:
     void releaseMessage(ReceivedMessage* message);
     void idleWait();
     void logWithDump(const char* format, const ReceivedMessage& message);
+    // A handler's refusal: the line at level 6, then false.
+    bool refuse(const char* line);
     LogDumper* log() const;
 
     Connection* owner_;
