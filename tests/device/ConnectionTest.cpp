@@ -72,6 +72,11 @@ struct StartupCase {
     uint32_t messageSize;
 };
 
+void PrintTo(const StartupCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class ConnectionStartupThreaded : public ::testing::TestWithParam<StartupCase> {};
 
 TEST_P(ConnectionStartupThreaded, SequenceIsByteExactInOrder)

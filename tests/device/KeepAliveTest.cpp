@@ -106,6 +106,11 @@ struct SwitchCase {
     bool connection;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class KeepAliveSwitchThreaded : public ::testing::TestWithParam<SwitchCase> {
 protected:
     void TearDown() override { kestrix::NullHandleClass::getInstance()->setTimeoutHandlingEnabled(true); }
@@ -152,6 +157,11 @@ struct HoldCase {
     int holdMs;
     int64_t totalMs;
 };
+
+void PrintTo(const HoldCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class KeepAliveEventThreaded : public ::testing::TestWithParam<HoldCase> {};
 
