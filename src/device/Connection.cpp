@@ -16,8 +16,6 @@ namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr const char* kObserverName = "KeepAliveThread";
-// The kind that makes a channel ask the device "channel" for its own.
-constexpr int kAskDevice = -1;
 constexpr uint32_t kSmallCommand = 512;
 constexpr uint32_t kLargeCommand = 5120;
 // "debug" with this value tells the device that time-outs are not handled.
@@ -100,7 +98,7 @@ void Connection::setThreadNames(const std::string& portName)
 {
     const std::string tag = threadTag(portName);
     receiver_.setName("KX-RecvT " + tag);
-    //CH1 reportQueues_.setName("KX-UserC " + tag);
+    reportQueues_.setName("KX-UserC " + tag);
     keepAlive_.setName("KX-KeepA " + tag);
 }
 
@@ -108,7 +106,7 @@ void Connection::startThreads()
 {
     setThreadNames(transport_->getName());
     threadsStarted_ = receiver_.start() == 0;
-    //CH1 reportQueues_.start();
+    reportQueues_.start();
     keepAlive_.start();
     transactions_.addSentObserver(kObserverName, [this](const std::shared_ptr<Transaction>& t) {
         keepAlive_.onTransactionSent(t);
@@ -128,8 +126,8 @@ void Connection::stopThreads()
     keepAlive_.join();
     receiver_.stop();
     receiver_.join();
-    //CH1 reportQueues_.stop();
-    //CH1 reportQueues_.join();
+    reportQueues_.stop();
+    reportQueues_.joinThread();
 }
 
 void Connection::identifyDevice()
@@ -173,7 +171,7 @@ void Connection::createChannels()
     }
     // Each channel asks the device for its kind and name while it is built.
     for (uint32_t i = 0; i < targetId_.spare; ++i)
-        addChannel(std::make_shared<Channel>(this, static_cast<uint16_t>(i), kAskDevice));
+        addChannel(std::make_shared<Channel>(this, i, Channel::kAskDevice));
 }
 
 bool Connection::initialize()
@@ -397,8 +395,8 @@ int32_t Connection::assignSections(const std::shared_ptr<sdf::model::SDFFile>& s
             continue;
         while (cursor->next < channels.size()) {
             Channel& channel = *channels[cursor->next++];
-            if (channel.getKind() == kind /*CH1 && !(channel.getAttribute2() & kNoSectionBit)*/) {
-                //CH1 channel.setSection(section);
+            if (channel.getKind() == kind && !(channel.getChannelInfo().attribute2 & kNoSectionBit)) {
+                channel.setSection(section);
                 break;
             }
         }

@@ -20,6 +20,7 @@
 namespace kestrix {
 
 class Connection;
+class ReportQueueThread;
 
 class ReceiverThread : public utils::AbstractThread {
 public:
@@ -97,9 +98,10 @@ public:
     bool HandleMREP(ReceivedMessage& message);
     bool HandleErrREP(ReceivedMessage& message);
     bool HandleDREP(ReceivedMessage& message);
-    bool HandleDTL(ReceivedMessage& message, bool isRequest);
-    bool HandleQREP(ReceivedMessage& message) { return HandleDTL(message, true); }
-    bool HandleRREP(ReceivedMessage& message) { return HandleDTL(message, false); }
+    // "qrep" with response false, "rrep" with response true.
+    bool HandleDTL(ReceivedMessage& message, bool response);
+    bool HandleQREP(ReceivedMessage& message) { return HandleDTL(message, false); }
+    bool HandleRREP(ReceivedMessage& message) { return HandleDTL(message, true); }
     bool HandleSdfHash(ReceivedMessage& message);
     bool HandleDMRep(ReceivedMessage& message);
     bool HandleEVRep(ReceivedMessage& message);
@@ -126,11 +128,15 @@ private:
     void logWithDump(const char* format, const ReceivedMessage& message);
     // A handler's refusal: the line at level 6, then false.
     bool refuse(const char* line);
+    ReportQueueThread& reports();
     LogDumper* log() const;
 
     Connection* owner_;
     ReceiveBuffer buffer_;
     char reportText_[1024] = {};
+    // Records too large for the receiver's stack frame in the hot path.
+    _KXC_JUMBO_FRAME jumboScratch_{};
+    _KXC_DTL dtlScratch_{};
     std::mutex errorCallbacksMutex_;
     std::vector<std::pair<std::string, ErrorCallback>> errorCallbacks_;
     std::mutex eventCallbacksMutex_;
