@@ -42,11 +42,12 @@ struct LinkedDevice {
     std::unique_ptr<kxsim::SimDevice> device;
     std::shared_ptr<kestrix::Connection> connection;
 
-    LinkedDevice(kxsim::LinkKind kind, int32_t protocolVersion, kxsim::DeviceConfig config = {})
+    LinkedDevice(kxsim::LinkKind kind, int32_t protocolVersion, kxsim::DeviceConfig config = {},
+                 const kestrix::DebugLogPlace& logPlace = {})
         : device(std::make_unique<kxsim::SimDevice>(kind, std::move(config)))
     {
         device->start();
-        connection = std::make_shared<kestrix::Connection>(makeTransport(kind, *device));
+        connection = std::make_shared<kestrix::Connection>(makeTransport(kind, *device, logPlace));
         connection->setProtocolSupportVersion(protocolVersion);
         if (connection->isState(kestrix::ConnectionState::Connected))
             connection->setState(kestrix::ConnectionState::Established);
