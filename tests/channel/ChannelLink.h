@@ -1,0 +1,92 @@
+#pragma once
+// Channels of a connection to the simulated device, for the command
+// methods' tests: channel 0 the device's own, 1 LIN, 2 CAN, at a chosen
+// protocol version; the error texts the library reports while a test runs;
+// and the expected command messages, element by element.
+
+#include "core/MessageHandler.h"
+#include "device/SimFixture.h"
+#include "simdevice/SimMessage.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kxtest {
+
+using kxsim::Element;
+using Bytes = std::vector<uint8_t>;
+
+enum ChannelNumber : uint16_t { kDeviceChannel = 0, kLinChannel = 1, kCanChannel = 2 };
+
+inline kxsim::DeviceConfig threeChannels()
+{
+    kxsim::DeviceConfig config;
+    config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}, {2, 1, "CAN1"}};
+    return config;
+}
+
+struct ChannelLink : LinkedDevice {
+    explicit ChannelLink(int32_t protocolVersion, kxsim::DeviceConfig config = threeChannels(),
+                         kxsim::LinkKind kind = kxsim::LinkKind::Pty)
+        : LinkedDevice(kind, protocolVersion, std::move(config))
+    {
+        // Commands of up to 5120 bytes, as a device with the feature allows.
+        connection->getTransactionQueue().setMessageBufferSize(5120);
+    }
+
+    kestrix::Channel& channel(uint16_t number) { return *connection->getChannelByNumber(number); }
+    kestrix::Channel& own() { return channel(kDeviceChannel); }
+    kestrix::Channel& lin() { return channel(kLinChannel); }
+    kestrix::Channel& can() { return channel(kCanChannel); }
+
+    // The messages the device received since the last call.
+    std::vector<kxsim::ReceivedCommand> takeReceived()
+    {
+        auto r = sim().received();
+        sim().clearReceived();
+        return r;
+    }
+    kxsim::SimDevice& sim() { return *device; }
+};
+
+// The command message a channel sends: its name, "chid" (unless chid is
+// -1) and the elements.
+inline Bytes command(const std::string& name, int16_t chid, std::vector<Element> elements = {})
+{
+    if (chid >= 0)
+        elements.insert(elements.begin(), Element::i16(chid, "chid"));
+    return kxsim::buildMessage(name, elements);
+}
+
+// Collects the error texts (kind 2) reported while it lives.
+class ErrorTexts {
+public:
+    ErrorTexts()
+    {
+        debug::getMessageHandler().registerCallback(
+            [this](int kind, const std::string&, int, const std::string&, const std::string& category,
+                   const std::string& text) {
+                if (kind != debug::MessageKindError || category != "default")
+                    return;
+                std::lock_guard<std::mutex> guard(mutex_);
+                texts_.push_back(text);
+            });
+    }
+    ~ErrorTexts() { debug::getMessageHandler().registerCallback({}); }
+
+    std::vector<std::string> take()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        std::vector<std::string> out;
+        out.swap(texts_);
+        return out;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> texts_;
+};
+
+} // namespace kxtest
