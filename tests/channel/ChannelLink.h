@@ -60,6 +60,19 @@ inline Bytes command(const std::string& name, int16_t chid, std::vector<Element>
     return kxsim::buildMessage(name, elements);
 }
 
+// Bytes as lower-case hex pairs, for readable failures.
+inline std::string hex(const Bytes& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+        out += ' ';
+    }
+    return out;
+}
+
 // Collects the error texts (kind 2) reported while it lives.
 class ErrorTexts {
 public:
