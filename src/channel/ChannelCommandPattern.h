@@ -64,4 +64,25 @@ CommandResult run(Channel& channel, ChannelCommand command, Op&& op, Answer answ
     return run(channel, command, noChecks, op, answer);
 }
 
+// A command whose message the channel writes itself: fill(writer) appends
+// the elements after "chid" (0 when they fit); the completion, when given,
+// runs on the receiver thread once the answer arrived. A message that cannot
+// be written is not sent and carries -100008.
+template <class Fill>
+TransactionPtr sendMessage(Channel& channel, const char* name, Fill&& fill,
+                           Transaction::CompletionCallback completion = {})
+{
+    TransactionQueue& queue = channel.getConnection()->getTransactionQueue();
+    TransactionPtr transaction = queue.createTransaction(channel.getNumber(), name);
+    if (!transaction->getWriter() || fill(transaction->getWriter()) != 0 ||
+        queue.finishCommand(transaction) != 0) {
+        transaction->setResultCode(-100008);
+        return transaction;
+    }
+    if (completion)
+        transaction->setCompletionCallback(std::move(completion));
+    queue.execute(transaction);
+    return transaction;
+}
+
 } // namespace kestrix::commands

@@ -27,8 +27,6 @@ public:
         TooLarge,  // more than the buffer can ever hold
     };
 
-    explicit DirectModeBuffer(uint32_t channel) : channel_(channel) {}
-
     // Appends the bytes and wakes every waiter; answers how many of the
     // oldest bytes were dropped to stay within kMaxBytes.
     std::size_t append(const uint8_t* data, std::size_t length);
@@ -42,14 +40,12 @@ public:
 
     bool isClosed() const;
     std::size_t size() const;
-    uint32_t getChannel() const { return channel_; }
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<uint8_t> bytes_;
     bool closed_ = false;
-    const uint32_t channel_;
 };
 
 } // namespace kestrix

@@ -27,19 +27,43 @@ inline kxsim::DeviceConfig threeChannels()
     return config;
 }
 
-struct ChannelLink : LinkedDevice {
+// A connection over the pseudo-terminal, established by hand, with one
+// channel per channel of the device's configuration.
+struct ChannelLink {
+    std::unique_ptr<kxsim::SimDevice> device;
+    std::shared_ptr<kestrix::Connection> connection;
+
     explicit ChannelLink(int32_t protocolVersion, kxsim::DeviceConfig config = threeChannels(),
-                         kxsim::LinkKind kind = kxsim::LinkKind::Pty)
-        : LinkedDevice(kind, protocolVersion, std::move(config))
+                         const kestrix::DebugLogPlace& logPlace = {})
+        : device(std::make_unique<kxsim::SimDevice>(kxsim::LinkKind::Pty, std::move(config)))
     {
+        device->start();
+        const std::string path = device->ptyPath();
+        kestrix::setSerialPortPathResolver([path](uint32_t port) {
+            return port == kSimPort ? path : "/dev/ttyUSB" + std::to_string(port);
+        });
+        connection = std::make_shared<kestrix::Connection>(new kestrix::DeviceConnection(kSimPort, logPlace));
+        connection->setProtocolSupportVersion(protocolVersion);
+        if (connection->isState(kestrix::ConnectionState::Connected))
+            connection->setState(kestrix::ConnectionState::Established);
         // Commands of up to 5120 bytes, as a device with the feature allows.
         connection->getTransactionQueue().setMessageBufferSize(5120);
+        for (const kxsim::ChannelConfig& c : device->config().channels)
+            connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), c.number, c.kind));
+    }
+
+    ~ChannelLink()
+    {
+        connection.reset();
+        device->stop();
+        kestrix::setSerialPortPathResolver({});
     }
 
     kestrix::Channel& channel(uint16_t number) { return *connection->getChannelByNumber(number); }
     kestrix::Channel& own() { return channel(kDeviceChannel); }
     kestrix::Channel& lin() { return channel(kLinChannel); }
     kestrix::Channel& can() { return channel(kCanChannel); }
+    kxsim::SimDevice& sim() { return *device; }
 
     // The messages the device received since the last call.
     std::vector<kxsim::ReceivedCommand> takeReceived()
@@ -48,7 +72,14 @@ struct ChannelLink : LinkedDevice {
         sim().clearReceived();
         return r;
     }
-    kxsim::SimDevice& sim() { return *device; }
+    // The device answers the next such command with this code.
+    void answerOnce(const std::string& name, int32_t code, std::vector<Element> values = {})
+    {
+        kxsim::Reply reply;
+        reply.code = code;
+        reply.values = std::move(values);
+        sim().setReplyOnce(name, reply);
+    }
 };
 
 // The command message a channel sends: its name, "chid" (unless chid is

@@ -27,7 +27,7 @@ std::vector<uint8_t> counting(std::size_t n, uint8_t first = 0)
 
 TEST(DirectModeBuffer, TakesInArrivalOrderAndNeverMoreThanHeld)
 {
-    DirectModeBuffer buffer(3);
+    DirectModeBuffer buffer;
     const std::vector<uint8_t> a = counting(5), b = counting(4, 5);
     EXPECT_EQ(buffer.append(a.data(), a.size()), 0u);
     EXPECT_EQ(buffer.append(b.data(), b.size()), 0u);
@@ -42,7 +42,7 @@ TEST(DirectModeBuffer, TakesInArrivalOrderAndNeverMoreThanHeld)
 
 TEST(DirectModeBuffer, DropsTheOldestBytesBeyondSixteenMebibytes)
 {
-    DirectModeBuffer buffer(1);
+    DirectModeBuffer buffer;
     const std::vector<uint8_t> big = counting(kCap - 2);
     EXPECT_EQ(buffer.append(big.data(), big.size()), 0u);
     const std::vector<uint8_t> tail = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5};
@@ -54,7 +54,7 @@ TEST(DirectModeBuffer, DropsTheOldestBytesBeyondSixteenMebibytes)
     EXPECT_EQ(first[1], 4);
 
     // A single block larger than the cap keeps only its newest bytes.
-    DirectModeBuffer fresh(1);
+    DirectModeBuffer fresh;
     const std::vector<uint8_t> huge = counting(kCap + 10);
     EXPECT_EQ(fresh.append(huge.data(), huge.size()), 10u);
     uint8_t head = 0;
@@ -64,7 +64,7 @@ TEST(DirectModeBuffer, DropsTheOldestBytesBeyondSixteenMebibytes)
 
 TEST(DirectModeBuffer, WaitsAnswerByCountDeadlineAndClose)
 {
-    DirectModeBuffer buffer(1);
+    DirectModeBuffer buffer;
     EXPECT_EQ(buffer.waitFor(kCap + 1, Clock::now() + std::chrono::hours(1)), WaitResult::TooLarge);
     EXPECT_EQ(buffer.waitFor(0, Clock::now()), WaitResult::Ready);
     const auto start = Clock::now();
@@ -83,7 +83,7 @@ TEST(DirectModeBuffer, WaitsAnswerByCountDeadlineAndClose)
 // readers, which wait for more than the writer ever sent.
 TEST(DirectModeBufferThreaded, TwoReadersOneWriterAndACloseWhileWaiting)
 {
-    DirectModeBuffer buffer(1);
+    DirectModeBuffer buffer;
     constexpr int kBlocks = 2000;
     std::atomic<int> blocksTaken{0};
     std::atomic<int> closedSeen{0};
@@ -135,7 +135,7 @@ TEST(DirectModeBufferThreaded, TwoReadersOneWriterAndACloseWhileWaiting)
 // The cap holds while readers and a writer race on a full buffer.
 TEST(DirectModeBufferThreaded, CapHoldsUnderConcurrentAppends)
 {
-    DirectModeBuffer buffer(1);
+    DirectModeBuffer buffer;
     const std::vector<uint8_t> chunk(1024 * 1024, 0x55);
     std::atomic<bool> done{false};
     std::atomic<std::size_t> maxSeen{0};
