@@ -222,6 +222,9 @@ bool Connection::close()
     // The threads stop before the transport closes, so that the receiver
     // never reads a descriptor that is being closed.
     stopThreads();
+    // Readers waiting for direct-mode bytes return.
+    for (const std::shared_ptr<Channel>& channel : getChannels())
+        channel->getDirectModeBuffer().close();
     if (!transport_->closeAndWait()) {
         debug::ErrorStream("", 0, "", "default") << "could not close connection to device";
         return false;

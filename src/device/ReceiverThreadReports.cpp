@@ -360,8 +360,8 @@ bool ReceiverThread::HandleDMRep(ReceivedMessage& message)
         return refuse("HandleDMRep: Could not parse data");
     if (length == 0)
         return refuse("HandleDMRep: Data length is zero");
-    // CH2 message.channel->getDirectModeBuffer().append(data, length);
-    return false;
+    message.channel->getDirectModeBuffer().append(data, length);
+    return true;
 }
 
 } // namespace kestrix

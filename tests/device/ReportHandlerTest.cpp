@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -469,6 +470,56 @@ TEST_F(ReportHandlerThreaded, MacrosDebugTextsAndDTL)
              EXPECT_EQ(t.lineCount("LogCommand: \"[LOG]open\\nx\", Ignored due to GlobalSdfLog disabled"), 1u);
          }},
         100);
+}
+
+TEST_F(ReportHandlerThreaded, ChannelCasesThroughTheDevice)
+{
+    using F = ReportHandlerThreaded;
+    // A slave response to a raw master request: id 0x3D with flag bit 4.
+    channel(1).updRawSlaveResponse();
+    Bytes response{0x3D};
+    const Bytes data = seq(1, 8);
+    response.insert(response.end(), data.begin(), data.end());
+    response.push_back(0x99);
+    // A finished macro with a numeric result (status 2).
+    link_->device->clearReceived();
+    std::vector<Case> cases{
+        {"raw slave response", {rep::frep(1, 0, 0x30, response)}, nullptr,
+         [&](F& t) {
+             uint8_t out[8] = {};
+             EXPECT_EQ(t.channel(1).getRawSlaveResponse(out, 8).getCode(), 0);
+             EXPECT_EQ(Bytes(out, out + 8), data);
+         }},
+        {"macro result from the store", {rep::m(1, 0, {0x00, 0x41, 0x05, 0x2A})}, nullptr,
+         [](F& t) {
+             EXPECT_EQ(t.channel(1).executeMacroResult(5).getCode(), 0);
+             for (const kxsim::ReceivedCommand& c : t.link_->device->received())
+                 EXPECT_NE(c.name, "macro_result");
+         }},
+    };
+    runAll(cases);
+
+    // "dmrep" bytes wake a reader waiting for them.
+    kestrix::DirectModeBuffer& buffer = channel(1).getDirectModeBuffer();
+    std::atomic<int> waited{-1};
+    std::thread reader([&] {
+        waited = static_cast<int>(buffer.waitFor(3, Clock::now() + std::chrono::seconds(3)));
+    });
+    run({"dmrep", {rep::dmrep(1, {7, 8, 9})}, nullptr, {}}, 100);
+    reader.join();
+    EXPECT_EQ(waited.load(), static_cast<int>(kestrix::DirectModeBuffer::WaitResult::Ready));
+    uint8_t out[3] = {};
+    ASSERT_EQ(buffer.take(out, 3), 3u);
+    EXPECT_EQ(Bytes(out, out + 3), (Bytes{7, 8, 9}));
+
+    // Closing the connection wakes a reader that waits for more.
+    std::thread late([&] {
+        waited = static_cast<int>(buffer.waitFor(1, Clock::now() + std::chrono::seconds(3)));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    link_->connection->destroy();
+    late.join();
+    EXPECT_EQ(waited.load(), static_cast<int>(kestrix::DirectModeBuffer::WaitResult::Closed));
 }
 
 TEST(ReportCallbacksThreaded, ErrorsWithoutAChannelReachTheCallbacksInOrder)
