@@ -7,10 +7,14 @@
 #include "core/ErrorCodes.h"
 #include "properties/NullHandleClass.h"
 #include "simdevice/SimCatalog.h"
+#include "simdevice/SimReports.h"
+#include "support/ModelBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace kxtest {
 namespace {
@@ -242,6 +246,29 @@ TEST(ConnectionLookupsThreaded, ListsCountsNamesAndNumbers)
     EXPECT_EQ(c.getChannelByNumber(4), nullptr);
 }
 
+TEST(ConnectionSectionsThreaded, SectionsGoToTheNextFreeChannelOfTheirKind)
+{
+    kxsim::DeviceConfig config = device(0x501, 617, "Kestrix-HX-II");
+    // L1 keeps sections off (attribute2 bit 0); L3 carries other bits only.
+    config.channels = {{0, 99, "DEVICE"}, {1, 0, "L1", 20000, 0, 1, 0}, {2, 0, "L2"}, {3, 1, "C1"},
+                       {4, 0, "L3", 20000, 1, 2, 1}};
+    OpenedDevice open(LinkKind::Pty, config);
+    ASSERT_TRUE(open.connection);
+    auto file = std::make_shared<sdf::model::SDFFile>(0, "test", 300);
+    std::vector<std::shared_ptr<sdf::model::AbstractSection>> sections;
+    for (const char* name : {"A", "B", "C"})
+        sections.push_back(ModelBuilder::lin(name).inFile(file).build());
+    sections.push_back(ModelBuilder::can("CAN").inFile(file).build());
+    EXPECT_EQ(open.connection->assignSections(file), 0);
+    auto sectionOf = [&](uint32_t number) { return open.connection->getChannelByNumber(number)->section(); };
+    EXPECT_EQ(sectionOf(1), nullptr);
+    EXPECT_EQ(sectionOf(2), sections[0]);
+    EXPECT_EQ(sectionOf(4), sections[1]);  // "C" finds no channel left
+    EXPECT_EQ(sectionOf(3), sections[3]);
+    EXPECT_EQ(sectionOf(0), nullptr);
+    EXPECT_EQ(open.connection->assignSections(nullptr), 0);
+}
+
 TEST(ConnectionCloseThreaded, SilencesClosesAndStops)
 {
     DebugLogFolder logs;
@@ -263,6 +290,35 @@ TEST(ConnectionCloseThreaded, SilencesClosesAndStops)
     open.device->clearReceived();
     c.destroy();
     EXPECT_TRUE(open.device->received().empty());
+}
+
+TEST(ConnectionCloseThreaded, CloseWhileTheDeviceStreamsReports)
+{
+    namespace rep = kxsim::reports;
+    OpenedDevice open(LinkKind::Pty, device(0x501, 617, "Kestrix-HX-II"));
+    ASSERT_TRUE(open.connection);
+    open.connection->getChannelByNumber(1)->setDefaultModes(1, 1);
+    std::atomic<bool> streaming{true};
+    std::thread device([&] {
+        for (uint32_t i = 0; streaming.load(); ++i) {
+            open.device->send(rep::frep(1, static_cast<int32_t>(i), 0x04, {0x21, static_cast<uint8_t>(i)}));
+            open.device->send(rep::x(-1, rep::xBlock(0x01, 0x00, rep::linIdField(0, 0, 0x22), i, {1, 2})));
+            open.device->send(rep::evrep(1, 0, 3, i));
+            open.device->send(rep::m(1, i, {0x00, 0x01, 0x05, 0x2A}));
+        }
+    });
+    std::thread consumer([&] {
+        _KXC_FRAME frames[16];
+        while (streaming.load())
+            open.connection->getReportQueues().takeReports(frames, kestrix::ReportFrame, 16, 1, 5);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    open.connection->destroy();
+    EXPECT_TRUE(open.connection->isState(kestrix::ConnectionState::Closed));
+    EXPECT_FALSE(open.connection->getReceiver().isRunning());
+    streaming = false;
+    consumer.join();
+    device.join();
 }
 
 } // namespace
