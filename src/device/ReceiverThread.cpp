@@ -502,7 +502,8 @@ void ReceiverThread::removeEventCallback(const std::string& name)
 
 void ReceiverThread::notifyErrorCallbacks(const _KXC_ERROR& record)
 {
-    if (LogDumper* debugLog = log()) {
+    // The text is made only for an open log: errors and events are frequent.
+    if (LogDumper* debugLog = log(); debugLog && debugLog->isOpen()) {
         if (formatErrorText(static_cast<uint16_t>(record.type), record.status, reportText_,
                             sizeof(reportText_), 1) > 0)
             debugLog->log(3, reportText_);
@@ -514,7 +515,7 @@ void ReceiverThread::notifyErrorCallbacks(const _KXC_ERROR& record)
 
 void ReceiverThread::notifyEventCallbacks(const _KXC_EVENT& record)
 {
-    if (LogDumper* debugLog = log()) {
+    if (LogDumper* debugLog = log(); debugLog && debugLog->isOpen()) {
         if (formatEventText(static_cast<uint32_t>(record.event), static_cast<uint64_t>(record.data),
                             reportText_, sizeof(reportText_), 1) > 0)
             debugLog->log(3, reportText_);

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -128,6 +131,7 @@ public:
     void run(const Case& c, int64_t index)
     {
         SCOPED_TRACE(c.label);
+        writeSeed(c);
         queues().flush(-1);
         const std::size_t before = c.refusal ? lineCount(c.refusal) : 0;
         for (const Bytes& m : c.messages)
@@ -144,6 +148,20 @@ public:
         }
         if (c.check)
             c.check(*this);
+    }
+
+    // With KX_WRITE_SEEDS set to a folder, each case's stream becomes a
+    // seed of the report handlers' fuzz target there.
+    static void writeSeed(const Case& c)
+    {
+        const char* folder = std::getenv("KX_WRITE_SEEDS");
+        if (!folder)
+            return;
+        std::string name = c.label;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+        for (const Bytes& m : c.messages)
+            out.write(reinterpret_cast<const char*>(m.data()), static_cast<std::streamsize>(m.size()));
     }
 
     void runAll(const std::vector<Case>& cases)
