@@ -74,6 +74,16 @@ private:
     std::size_t offset_ = 0;
 };
 
+// The whole stream through the receiver's passes, and what stayed queued.
+void replay(ReplayTransport& transport, kestrix::ReceiverThread& receiver)
+{
+    transport.rewind();
+    while (!transport.done())
+        receiver.runPass();
+    while (receiver.getQueuedReportCount() > 0)
+        receiver.runPass();
+}
+
 void BM_ReceiverFramingAndDispatch(benchmark::State& state)
 {
     static const std::vector<uint8_t> stream = recordStream();
@@ -86,16 +96,11 @@ void BM_ReceiverFramingAndDispatch(benchmark::State& state)
     kestrix::ReceiverThread& receiver = connection->getReceiver();
 
     // One warm-up pass over the stream fills the record pool.
-    while (!transport->done())
-        receiver.runPass();
+    replay(*transport, receiver);
     uint64_t allocations = 0;
     for (auto _ : state) {
-        transport->rewind();
         const uint64_t before = kxbench::allocations();
-        while (!transport->done())
-            receiver.runPass();
-        while (receiver.getQueuedReportCount() > 0)
-            receiver.runPass();
+        replay(*transport, receiver);
         allocations += kxbench::allocations() - before;
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
@@ -140,7 +145,9 @@ std::shared_ptr<sdf::model::AbstractSection> eightSignalSection()
     builder.master("Master");
     kxtest::ModelBuilder::SignalPositions positions;
     for (int32_t s = 0; s < 8; ++s) {
-        builder.signal("S" + std::to_string(s), 8);
+        std::string name = "S";
+        name += std::to_string(s);
+        builder.signal(name, 8);
         positions.emplace_back(s, 8 * s);
     }
     builder.frame("F", 0x10, 8, 0, positions);
@@ -183,31 +190,29 @@ void BM_ReceiverMixedReports(benchmark::State& state)
         callback.invoke = &countFrame;
         lin.getCallbackSlot(kestrix::ReportFrame).set(callback);
     }
-    // The consumer of the polling queues: frames of the LIN channel and
-    // jumbo frames of the CAN channel, in batches.
+    // The consumer of the polling queues, as an application polls them:
+    // frames of the LIN channel and jumbo frames of the CAN channel in
+    // batches of 64, resting a little when it found none.
     std::atomic<bool> consuming{true};
+    std::atomic<uint64_t> taken{0};
     std::thread consumer([&] {
         std::vector<_KXC_FRAME> frames(64);
         std::vector<_KXC_JUMBO_FRAME> jumbos(64);
         while (consuming.load(std::memory_order_relaxed)) {
-            queues.takeReports(frames.data(), kestrix::ReportFrame, 64, 1, 1);
-            queues.takeReports(jumbos.data(), kestrix::ReportJumboFrame, 64, 2, 0);
+            const int n = queues.takeReports(frames.data(), kestrix::ReportFrame, 64, 1, 0) +
+                          queues.takeReports(jumbos.data(), kestrix::ReportJumboFrame, 64, 2, 0);
+            taken.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
+            if (n == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
 
     kestrix::ReceiverThread& receiver = connection->getReceiver();
-    auto runStream = [&] {
-        transport->rewind();
-        while (!transport->done())
-            receiver.runPass();
-        while (receiver.getQueuedReportCount() > 0)
-            receiver.runPass();
-    };
-    runStream();  // warm-up: pools, stores and queues reach their size
+    replay(*transport, receiver);  // warm-up: pools, stores and queues reach their size
     uint64_t allocations = 0;
     for (auto _ : state) {
         const uint64_t before = kxbench::allocations();
-        runStream();
+        replay(*transport, receiver);
         allocations += kxbench::allocations() - before;
     }
     consuming = false;
@@ -215,6 +220,7 @@ void BM_ReceiverMixedReports(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
     state.counters["allocs/msg"] =
         static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kMessages);
+    state.counters["taken frames"] = static_cast<double>(taken.load());
     if (sink == ToCallback)
         state.counters["callback frames"] = static_cast<double>(gCallbackFrames.exchange(0));
 }

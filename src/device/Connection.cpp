@@ -71,6 +71,8 @@ Connection::~Connection()
     transport_ = nullptr;
     defaultChannel_.store(nullptr);
     legacyAnswerChannel_.store(nullptr);
+    for (std::atomic<Channel*>& slot : channelsByNumber_)
+        slot.store(nullptr);
     {
         std::lock_guard<std::mutex> guard(connectionMutex_);
         for (const utils::BaseItem::Ptr& item : getChildrenCopy(typeid(Channel)))
@@ -105,7 +107,7 @@ void Connection::setThreadNames(const std::string& portName)
 void Connection::startThreads()
 {
     setThreadNames(transport_->getName());
-    threadsStarted_ = receiver_.start() == 0;
+    receiver_.start();
     reportQueues_.start();
     keepAlive_.start();
     transactions_.addSentObserver(kObserverName, [this](const std::shared_ptr<Transaction>& t) {
@@ -260,7 +262,9 @@ Channel* Connection::findChannelByNumber(uint32_t number)
 {
     if (number > 0xFFFF)
         return nullptr;
-    // Runs for every received message: walks the list without copying it.
+    // Runs for every received message.
+    if (number < kDirectChannels)
+        return channelsByNumber_[number].load(std::memory_order_acquire);
     std::lock_guard<std::mutex> guard(connectionMutex_);
     std::lock_guard<std::recursive_mutex> items(getLock());
     for (const utils::BaseItem::Ptr& item : getChildren(typeid(Channel))) {
@@ -285,6 +289,9 @@ void Connection::addChannel(const std::shared_ptr<Channel>& channel)
 {
     std::lock_guard<std::mutex> guard(connectionMutex_);
     channel->setConnection(std::static_pointer_cast<Connection>(getSharedPtr()));
+    const uint32_t number = channel->getNumber();
+    if (number < kDirectChannels && !channelsByNumber_[number].load(std::memory_order_relaxed))
+        channelsByNumber_[number].store(channel.get(), std::memory_order_release);
 }
 
 Connection::ChannelList Connection::getChannels() const

@@ -15,6 +15,7 @@
 #include "kestrix/kx_records.h"
 #include "log/LogParser.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -126,6 +127,11 @@ private:
     TransactionQueue transactions_;
     std::unique_ptr<KestrixProtocolHandler> protocolHandler_;
     std::atomic<Channel*> defaultChannel_{nullptr};
+    // The first channel of each number below 64, set when it is attached:
+    // the receiver finds a message's channel without a lock. Channels stay
+    // attached as long as the connection lives.
+    static constexpr uint32_t kDirectChannels = 64;
+    std::array<std::atomic<Channel*>, kDirectChannels> channelsByNumber_{};
     std::atomic<Channel*> legacyAnswerChannel_{nullptr};
     mutable std::mutex lastAnswerMutex_;
     std::vector<CommandResultEntry> lastAnswer_;
@@ -138,7 +144,6 @@ private:
     uint32_t supportedSdfVersion_ = 0;
     std::atomic<int32_t> protocolVersion_{0};
     std::atomic<bool> timeoutHandlingEnabled_{true};
-    bool threadsStarted_ = false;
 };
 
 } // namespace kestrix

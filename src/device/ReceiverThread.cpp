@@ -136,7 +136,9 @@ ReceiverThread::~ReceiverThread()
 void ReceiverThread::stop()
 {
     utils::AbstractThread::stop();
-    if (owner_)
+    // Only a running thread waits; after its join the owner's transaction
+    // queue may already be gone (the destructor stops again).
+    if (owner_ && isRunning())
         owner_->getTransactionQueue().wakeIdleWait();
 }
 

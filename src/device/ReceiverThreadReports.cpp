@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace kestrix {
 namespace {
@@ -57,6 +58,30 @@ void markSdfIndexed(Record& record, const Channel& channel, uint16_t index)
     if (std::shared_ptr<sdf::model::AbstractSection> section = channel.section()) {
         if (std::shared_ptr<sdf::model::AbstractFrame> frame = section->getFrameByIndex(index))
             record.frameId = frame->frameId().id;
+    }
+}
+
+// Hands a compact frame to its channel; with a trailer a copy follows that
+// carries the SDF frame's id and only feeds the signal decoding.
+template <class Record>
+void deliverCompact(ReportQueueThread& queues, Channel& channel, const CompactFrame& parts, ReportType type,
+                    Record& record)
+{
+    const uint32_t number = channel.getNumber();
+    ReceivedReport<Record>* frame = queues.makeReport(type, number, record);
+    ReceivedReport<Record>* indexed = nullptr;
+    if (parts.hasTrailer) {
+        markSdfIndexed(record, channel, parts.sdfFrameIndex);
+        indexed = queues.makeReport(type, number, record);
+    }
+    if constexpr (std::is_same_v<Record, _KXC_FRAME>) {
+        channel.processFrameReport(frame, false);
+        if (indexed)
+            channel.processFrameReport(indexed, true);
+    } else {
+        channel.processJumboFrameReport(frame, false);
+        if (indexed)
+            channel.processJumboFrameReport(indexed, true);
     }
 }
 
@@ -125,18 +150,10 @@ bool ReceiverThread::HandleXREP(ReceivedMessage& message)
 
     if (parts.dataLength > kMaxFrameData) {
         // Jumbo frames are never remembered.
+        // The fill clears the data behind the bytes it copies.
         _KXC_JUMBO_FRAME& record = jumboScratch_;
-        std::memset(&record, 0, sizeof(record));
         fillFrameFromCompact(record, parts, kind, parts.data, parts.dataLength, hostTime);
-        auto* frame = queues.makeReport(ReportJumboFrame, number, record);
-        ReceivedReport<_KXC_JUMBO_FRAME>* indexed = nullptr;
-        if (parts.hasTrailer) {
-            markSdfIndexed(record, *channel, parts.sdfFrameIndex);
-            indexed = queues.makeReport(ReportJumboFrame, number, record);
-        }
-        channel->processJumboFrameReport(frame, false);
-        if (indexed)
-            channel->processJumboFrameReport(indexed, true);
+        deliverCompact(queues, *channel, parts, ReportJumboFrame, record);
         return true;
     }
 
@@ -151,15 +168,7 @@ bool ReceiverThread::HandleXREP(ReceivedMessage& message)
     }
     _KXC_FRAME record{};
     fillFrameFromCompact(record, parts, kind, data, dataLength, hostTime);
-    auto* frame = queues.makeReport(ReportFrame, number, record);
-    ReceivedReport<_KXC_FRAME>* indexed = nullptr;
-    if (parts.hasTrailer) {
-        markSdfIndexed(record, *channel, parts.sdfFrameIndex);
-        indexed = queues.makeReport(ReportFrame, number, record);
-    }
-    channel->processFrameReport(frame, false);
-    if (indexed)
-        channel->processFrameReport(indexed, true);
+    deliverCompact(queues, *channel, parts, ReportFrame, record);
     return true;
 }
 

@@ -37,29 +37,6 @@ std::vector<kxsim::ReceivedCommand> nopsAfter(const kxsim::SimDevice& device, Cl
     return out;
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = Clock::now() + Ms(timeoutMs);
-    while (!condition()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(Ms(5));
-    }
-    return true;
-}
-
-std::vector<std::pair<int, int>> errorReports(Connection& connection)
-{
-    auto& queue = connection.getReportQueues().getQueue(kestrix::ReportError);
-    std::lock_guard<std::mutex> guard(queue.mutex);
-    std::vector<std::pair<int, int>> out;
-    for (const auto& report : queue.reports) {
-        const auto& record = static_cast<kestrix::ReceivedReport<_KXC_ERROR>&>(*report).getRecord();
-        out.emplace_back(record.type, record.status);
-    }
-    return out;
-}
-
 int64_t msBetween(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration_cast<Ms>(b - a).count();

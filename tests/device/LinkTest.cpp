@@ -41,29 +41,6 @@ kxsim::DeviceConfig identity()
     return config;
 }
 
-std::vector<std::pair<int, int>> errorReports(kestrix::Connection& connection)
-{
-    auto& queue = connection.getReportQueues().getQueue(kestrix::ReportError);
-    std::lock_guard<std::mutex> guard(queue.mutex);
-    std::vector<std::pair<int, int>> out;
-    for (const auto& report : queue.reports) {
-        const auto& record = static_cast<kestrix::ReceivedReport<_KXC_ERROR>&>(*report).getRecord();
-        out.emplace_back(record.type, record.status);
-    }
-    return out;
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 class LinkThreaded : public ::testing::TestWithParam<LinkKind> {};
 
 TEST_P(LinkThreaded, IdentityAndChannelAnswersAreRead)

@@ -10,9 +10,13 @@
 #include "device/SerialPortPath.h"
 #include "simdevice/SimDevice.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace kxtest {
 
@@ -65,6 +69,31 @@ struct LinkedDevice {
 
     kestrix::KestrixProtocolHandlerBase& handler() { return connection->getProtocolHandler(); }
 };
+
+// The (type, status) of every queued error report, oldest first.
+inline std::vector<std::pair<int, int>> errorReports(kestrix::Connection& connection)
+{
+    auto& queue = connection.getReportQueues().getQueue(kestrix::ReportError);
+    std::lock_guard<std::mutex> guard(queue.mutex);
+    std::vector<std::pair<int, int>> out;
+    for (const kestrix::ReceivedReportBase* report : queue.reports) {
+        if (const auto* error = report->as<_KXC_ERROR>())
+            out.emplace_back(error->getRecord().type, error->getRecord().status);
+    }
+    return out;
+}
+
+// Polls the condition every 2 ms; false when it did not hold in time.
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 // A connection that the factory opened to the simulated device: the whole
 // start-up sequence ran. connection is empty when the factory refused.
