@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace kxtest {
 namespace {
@@ -231,6 +232,22 @@ TEST(ChannelDirectModeThreaded, ReceivedBytesReachTheBufferAndAnOverflowIsLogged
     lin.receiveDirectModeData(more, sizeof more);
     EXPECT_TRUE(logs.contains("debug_port77", "Direct mode buffer full: dropped the oldest 6 bytes"));
     EXPECT_EQ(lin.getDirectModeBuffer().size(), kestrix::DirectModeBuffer::kMaxBytes);
+}
+
+TEST(ChannelDirectModeThreaded, ClosingTheConnectionWakesADirectModeReader)
+{
+    ChannelLink link(4);
+    kestrix::DirectModeBuffer& buffer = link.lin().getDirectModeBuffer();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::thread reader([&] {
+        EXPECT_EQ(buffer.waitFor(8, start + std::chrono::seconds(30)), kestrix::DirectModeBuffer::WaitResult::Closed);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    link.connection->shutdown();
+    reader.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(buffer.isClosed());
 }
 
 } // namespace
