@@ -13,10 +13,6 @@
 namespace kxtest {
 namespace {
 
-using kestrix::Channel;
-using kestrix::CommandResult;
-using E = Element;
-
 TEST(ChannelDeviceThreaded, NumberedSettingsTake0To63)
 {
     ChannelLink link(4);

@@ -16,11 +16,6 @@
 namespace kxtest {
 namespace {
 
-using kestrix::Channel;
-using kestrix::CommandResult;
-using kestrix::CommandResultEntry;
-using E = Element;
-
 class ChannelMonitorThreaded : public ::testing::Test {
 protected:
     void SetUp() override { link.takeReceived(); }

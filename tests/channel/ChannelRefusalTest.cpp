@@ -13,9 +13,6 @@
 namespace kxtest {
 namespace {
 
-using kestrix::Channel;
-using kestrix::CommandResult;
-
 // What a channel kind gets: sent (accepted), refused without a text, or
 // refused with the given text.
 const std::string kSent = "<sent>";

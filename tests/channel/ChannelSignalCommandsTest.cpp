@@ -18,11 +18,6 @@
 namespace kxtest {
 namespace {
 
-using kestrix::Channel;
-using kestrix::CommandResult;
-using kestrix::CommandResultEntry;
-using E = Element;
-
 // Ten LIN frames 0x10.. of one byte; frame n carries signal n; frame 0 is
 // also carried by the event-triggered frame 0x3A.
 std::shared_ptr<sdf::model::AbstractSection> tenFrames()
@@ -173,8 +168,14 @@ TEST_F(ChannelSignalThreaded, DissignalChecksAndItsTwoPaths)
     // A refused disframe ends the command with its code.
     link.answerOnce("disframe", 6);
     EXPECT_EQ(lin.executeDissignal(5, 1).getCode(), 6);
+    EXPECT_EQ(sentHex(), std::vector<std::string>{hex(disframe(1, 5, 1))});
 
-    // The device path below protocol version 1.
+    // The device path: a signal that is multiplexer and multiplexed at once,
+    // and every signal below protocol version 1.
+    lin.setSection(ModelBuilder::lin().signal("V", 8, 0x60).frame("F", 0x10, 1, -1, {{0, 0}}).build());
+    EXPECT_EQ(lin.executeDissignal(0, 1).getCode(), 0);
+    EXPECT_EQ(sentHex(), std::vector<std::string>{hex(command("dissignal", 1, {E::i16(0), E::i16(1)}))});
+
     ChannelLink v0(0);
     v0.lin().setSection(tenFrames());
     v0.takeReceived();

@@ -15,10 +15,6 @@
 namespace kxtest {
 namespace {
 
-using kestrix::Channel;
-using kestrix::CommandResult;
-using E = Element;
-
 struct WireCase {
     const char* label;
     int32_t protocolVersion;
