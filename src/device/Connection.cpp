@@ -215,6 +215,9 @@ bool Connection::initialize()
 
 bool Connection::close()
 {
+    // Direct-mode readers stop waiting for bytes that can no longer come.
+    for (const utils::BaseItem::Ptr& item : getChildrenCopy(typeid(Channel)))
+        static_cast<Channel*>(item.get())->getDirectModeBuffer().close();
     if (!transport_)
         return true;
     transport_->getDebugLog().log(3, "Close connection, silence device");
