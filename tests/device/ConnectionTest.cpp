@@ -5,6 +5,7 @@
 #include "SimFixture.h"
 #include "WireBytes.h"
 #include "core/ErrorCodes.h"
+#include "core/SharedObject.h"
 #include "properties/NullHandleClass.h"
 #include "simdevice/SimCatalog.h"
 #include "simdevice/SimReports.h"
@@ -241,7 +242,12 @@ TEST(ConnectionLookupsThreaded, ListsCountsNamesAndNumbers)
     EXPECT_FALSE(c.getLINChannelByName("lin"));
     EXPECT_FALSE(c.getCANChannelByName("LIN"));
     EXPECT_EQ(c.getChannelByName("DEVICE")->getNumber(), 0);
-    ASSERT_NE(c.getChannelByNumber(0), nullptr);
+    // The lookups that hand a channel out register its handle.
+    Channel* device = c.getChannelByNumber(0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(SharedObject::lookup(static_cast<SharedObject::Handle>(device)));
+    EXPECT_TRUE(SharedObject::lookup(static_cast<SharedObject::Handle>(c.getDefaultChannel())));
+    EXPECT_FALSE(SharedObject::lookup(static_cast<SharedObject::Handle>(c.findChannelByNumber(3))));
     EXPECT_EQ(c.getChannelByNumber(65536), nullptr);
     EXPECT_EQ(c.getChannelByNumber(4), nullptr);
 }
