@@ -152,6 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
                       StartupCase{"v6", 0x501, 617, "Kestrix-HX-II", true, 6, 5120}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(ConnectionStartupNetworkThreaded, UdpAndTcpDevicesAreHandedOutEstablished)
+{
+    for (LinkKind kind : {LinkKind::Udp, LinkKind::Tcp}) {
+        OpenedDevice open(kind, device(0x501, 617, "Kestrix-HX-II"));
+        ASSERT_TRUE(open.connection);
+        EXPECT_TRUE(open.connection->isState(kestrix::ConnectionState::Established));
+        EXPECT_EQ(open.connection->protocolSupportVersion(), 6);
+        EXPECT_EQ(open.connection->get_channel_count(), 3u);
+        EXPECT_EQ(open.connection->getKeepAlive().getName(), "KX-KeepA 127.0.0");
+    }
+}
+
 TEST(ConnectionStartupFailureThreaded, SilenceDecidesAndTargetIdFallsBack)
 {
     {
