@@ -30,4 +30,16 @@ void Channel::setConnection(const std::shared_ptr<Connection>& connection)
     setParent(connection);
 }
 
+std::vector<CommandResultEntry> Channel::getLastAnswer() const
+{
+    std::lock_guard<std::mutex> guard(lastAnswerMutex_);
+    return lastAnswer_;
+}
+
+void Channel::setLastAnswer(const std::vector<CommandResultEntry>& entries)
+{
+    std::lock_guard<std::mutex> guard(lastAnswerMutex_);
+    lastAnswer_ = entries;
+}
+
 } // namespace kestrix

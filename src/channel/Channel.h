@@ -2,13 +2,16 @@
 // One channel of a device connection: a LIN or CAN bus, or the device's own
 // channel. Only the identity that the device link reads is here yet.
 
+#include "channel/CommandResult.h"
 #include "core/BaseItem.h"
 #include "core/LogDumper.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace kestrix {
 
@@ -42,12 +45,18 @@ public:
     void setDownloadActive(bool active) { downloadActive_.store(active); }
     bool isDownloadActive() const { return downloadActive_.load(); }
 
+    // The answer entries of the last command run on the channel.
+    std::vector<CommandResultEntry> getLastAnswer() const;
+    void setLastAnswer(const std::vector<CommandResultEntry>& entries);
+
 private:
     Connection* connection_;
     uint16_t number_;
     uint16_t kind_;
     std::string name_;
     std::atomic<bool> downloadActive_{false};
+    mutable std::mutex lastAnswerMutex_;
+    std::vector<CommandResultEntry> lastAnswer_;
 };
 
 } // namespace kestrix

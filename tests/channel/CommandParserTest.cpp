@@ -1,6 +1,7 @@
 // The command-line cutter, the statement parser and the argument parser:
 // tables of lines and what they parse into, or the texts they fail with.
 
+#include "CollectingLogger.h"
 #include "channel/CommandParser.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,8 @@ namespace kxtest {
 namespace {
 
 using kestrix::utility::CommandArg;
-using kestrix::utility::ICommandParserLogger;
 using kestrix::utility::ParsedCommand;
 using Texts = std::vector<std::string>;
-
-class CollectingLogger : public ICommandParserLogger {
-public:
-    void log(const std::string& text) override { messages.push_back(text); }
-    Texts messages;
-};
 
 CommandArg I(int64_t v) { return CommandArg(v); }
 CommandArg W(const std::string& t) { return CommandArg(t, false, false); }
