@@ -102,7 +102,7 @@ void BM_CommandLine(benchmark::State& state)
     EmptyLogger quiet;
     roundTrips(state, [&] {
         kestrix::KXCCommandsHandlerArgs args(channel);
-        kestrix::KXCCommandsHandler::getInstance().executeCommandLine("__raw status", args, quiet);
+        kestrix::KXCCommandsHandler::getInstance().executeCommandLine("status", args, quiet);
         return args.getResultCode();
     });
 }
