@@ -1,7 +1,7 @@
 // The command table against the simulated device over a pseudo-terminal:
 // statements in order, the first failure ending the line, the refusals of
-// the table, "__raw", the last answer and the registration error. The
-// table here is built from rows of the test's own.
+// the table, "__raw", the last answer, and the registration error on a
+// table of the test's own.
 
 #include "CollectingLogger.h"
 #include "channel/KXCCommandLogger.h"
@@ -28,24 +28,6 @@ using kxsim::Reply;
 using Texts = std::vector<std::string>;
 using Arguments = std::vector<CommandArg>;
 
-kestrix::KestrixProtocolHandlerBase& device(Channel& channel)
-{
-    return channel.getConnection()->getProtocolHandler();
-}
-
-const CommandRow kRows[] = {
-    {"version", 0, {}, [](Channel& c, const Arguments&, ICommandParserLogger&) {
-         return device(c).version(c.getNumber())->getCommandResult();
-     }},
-    {"reset", 0, {}, [](Channel& c, const Arguments&, ICommandParserLogger&) {
-         return device(c).reset(c.getNumber())->getCommandResult();
-     }},
-    {"status", 0, {}, [](Channel& c, const Arguments&, ICommandParserLogger&) {
-         return device(c).status(c.getNumber())->getCommandResult();
-     }},
-    {"__raw", CommandRow::kOwnForms, {}, nullptr},
-};
-
 Texts names(const kxsim::SimDevice& sim)
 {
     Texts out;
@@ -56,21 +38,20 @@ Texts names(const kxsim::SimDevice& sim)
 
 class CommandTableThreaded : public ::testing::Test {
 protected:
-    CommandTableThreaded() : link_(kxsim::LinkKind::Pty, 4), table_(kRows) {}
+    CommandTableThreaded() : link_(kxsim::LinkKind::Pty, 4) {}
 
-    Channel& channel() { return *link_.connection->getChannelByNumber(1); }
+    Channel& channel(uint16_t number = 1) { return *link_.connection->getChannelByNumber(number); }
     kxsim::SimDevice& sim() { return *link_.device; }
 
-    int32_t run(const char* line)
+    int32_t run(const char* line, uint16_t number = 1)
     {
         logger_.messages.clear();
-        KXCCommandsHandlerArgs args(&channel());
-        table_.executeCommandLine(line, args, logger_);
+        KXCCommandsHandlerArgs args(&channel(number));
+        KXCCommandsHandler::getInstance().executeCommandLine(line, args, logger_);
         return args.getResultCode();
     }
 
     LinkedDevice link_;
-    KXCCommandsHandler table_;
     CollectingLogger logger_;
 };
 
@@ -97,7 +78,7 @@ TEST_F(CommandTableThreaded, RunsStatementsInOrderAndKeepsTheLastOutcome)
 
     // The name is lower-cased before the look-up.
     sim().clearReceived();
-    EXPECT_EQ(run("VERSION"), 0);
+    EXPECT_EQ(run("VERSION", 0), 0);
     EXPECT_EQ(names(sim()), Texts{"version"});
 }
 
@@ -120,7 +101,7 @@ TEST_F(CommandTableThreaded, RefusesLinesWithMinus100021AndSendsNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(run(c.line), kestrix::KX_ERR_UNKNOWN_COMMAND);
+        EXPECT_EQ(run(c.line, 0), kestrix::KX_ERR_UNKNOWN_COMMAND);
         EXPECT_EQ(logger_.messages, c.messages);
     }
     EXPECT_TRUE(sim().received().empty());
@@ -145,16 +126,25 @@ TEST_F(CommandTableThreaded, RawSendsTheMessageItsArgumentsDescribe)
     Reply reply;
     reply.values = {Element::str("ok", "r")};
     sim().setReply("a", reply);
-    EXPECT_EQ(run("__raw a b 5 5000000000 [1 2 300] \"txt\" !ref [x y]"), 0);
-    const auto received = sim().received();
+    EXPECT_EQ(run("__raw a b 5 5000000000 [1 2 300]"), 0);
+    // a, chid 1, field name b before INT 5, LLONG 5000000000, block 01 02 2C.
+    const std::vector<uint8_t> expected = {0x80, 0x91, 'a',  0xC4, 'c',  'h',  'i',  'd',  0x82, 0x00, 0x01,
+                                           0xC1, 'b',  0x82, 0x00, 0x05, 0x8D, 0x00, 0x00, 0x00, 0x01, 0x2A,
+                                           0x05, 0xF2, 0x00, 0x8A, 0x03, 0x01, 0x02, 0x2C, 0x8F};
+    auto received = sim().received();
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].bytes,
-              kxsim::buildMessage("a", {Element::i32(1, "chid"), Element::fieldName("b"), Element::i32(5),
-                                        Element::i64(5000000000LL), Element::bin({1, 2, 44}),
-                                        Element::str("txt")}));
+    EXPECT_EQ(received[0].bytes, expected);
     const auto answer = channel().getLastAnswer();
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(answer[0].asText(), "ok");
+
+    // A quoted text is a STR; references and text arrays add nothing.
+    sim().clearReceived();
+    EXPECT_EQ(run("__raw a \"txt\" !ref !\"long ref\" [x y] -1"), 0);
+    received = sim().received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].bytes,
+              kxsim::buildMessage("a", {Element::i16(1, "chid"), Element::str("txt"), Element::i16(-1)}));
 }
 
 TEST_F(CommandTableThreaded, RawRefusesWhatDoesNotFitTheMessageAndSendsNothing)
@@ -174,7 +164,7 @@ TEST_F(CommandTableThreaded, TheTableLoggerMakesEachMessageTheLastError)
 {
     kestrix::KXCCommandLogger logger;
     KXCCommandsHandlerArgs args(&channel());
-    table_.executeCommandLine("bogus", args, logger);
+    KXCCommandsHandler::getInstance().executeCommandLine("bogus", args, logger);
     EXPECT_EQ(args.getResultCode(), kestrix::KX_ERR_UNKNOWN_COMMAND);
     EXPECT_EQ(debug::getMessageHandler().getLastError(), "Unknown command 'bogus'");
 }
