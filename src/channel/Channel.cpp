@@ -36,7 +36,7 @@ constexpr int kErrParameter = -100008;
 constexpr int kErrNothingAvailable = -100009;
 constexpr int kErrNoSection = -100010;
 constexpr uint32_t kExtendedKey = 0x80000000u;
-constexpr uint32_t kRawSlaveFeature = 64;
+constexpr uint32_t kRawSlaveFeature = DeviceFeatureRawSlaveResponse;
 
 int64_t wallMilliseconds()
 {

@@ -30,12 +30,29 @@ inline CommandResult resultOf(const TransactionPtr& transaction, Answer answer =
                                       : transaction->getCommandResult();
 }
 
+// Id flags of "disframe" and "mon_on": bit 31 the unknown-frame mode, bit
+// 30 the known-frame mode; a raw id marked by bit 29 (or bit 8 on LIN).
+inline constexpr uint32_t kUnknownFrames = 0x80000000u;
+inline constexpr uint32_t kKnownFrames = 0x40000000u;
+inline constexpr uint32_t kDefaultModeBits = kUnknownFrames | kKnownFrames;
+inline constexpr uint32_t kRawMarker = 0x20000000u;
+inline constexpr uint32_t kLinRawMarker = 0x100u;
+inline constexpr uint32_t kLinAllFrames = 0xFFu;
+// The frame key of an extended CAN id.
+inline constexpr uint32_t kExtendedKey = 0x80000000u;
+
 // Reports the text in the category "default" and answers code.
 int32_t fail(int32_t code, const std::string& text);
 // -100008 with the text.
 inline int32_t invalidArgument(const std::string& text)
 {
     return fail(-100008, text);
+}
+
+// The data check of "inject" and "mon_set": at most 1024 bytes.
+inline int32_t frameDataFits(std::size_t count)
+{
+    return count <= 1024 ? 0 : invalidArgument("Can not handle more than 1024 bytes of frame data");
 }
 
 // No extra checks.

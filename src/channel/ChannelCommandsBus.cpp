@@ -18,7 +18,6 @@ using commands::Answer;
 using commands::Handler;
 using C = ChannelCommand;
 
-constexpr std::size_t kMaxFrameData = 1024;
 // Above this count a raw master request runs continuously.
 constexpr int32_t kContinuousCount = 8190;
 
@@ -231,11 +230,7 @@ CommandResult Channel::executeInject(uint32_t flags, uint32_t frameId, int32_t l
 {
     return commands::run(
         *this, C::Inject,
-        [&] {
-            return data.size() <= kMaxFrameData
-                       ? 0
-                       : commands::invalidArgument("Can not handle more than 1024 bytes of frame data");
-        },
+        [&] { return commands::frameDataFits(data.size()); },
         [&](Handler& h, uint32_t n) {
             return h.inject(true, n, flags, frameId, static_cast<uint32_t>(length), data, separation, second,
                             fill);

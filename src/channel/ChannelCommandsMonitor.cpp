@@ -11,17 +11,9 @@
 namespace kestrix {
 namespace {
 
-using commands::Handler;
+using namespace commands;
 using C = ChannelCommand;
 
-constexpr std::size_t kMaxFrameData = 1024;
-constexpr uint32_t kUnknownFrames = 0x80000000u;
-constexpr uint32_t kKnownFrames = 0x40000000u;
-constexpr uint32_t kDefaultModeBits = kUnknownFrames | kKnownFrames;
-constexpr uint32_t kRawMarker = 0x20000000u;
-constexpr uint32_t kLinRawMarker = 0x100u;
-constexpr uint32_t kLinAllFrames = 0xFFu;
-constexpr uint32_t kExtendedKey = 0x80000000u;
 
 constexpr std::size_t kMaxMacroParameters = 10;
 constexpr std::size_t kMaxMacroText = 511;
@@ -48,15 +40,6 @@ CommandResultEntry intEntry(uint32_t value)
 // remainder is a 16-bit field.
 constexpr uint32_t kDtlChunk = 400;
 constexpr uint32_t kDtlMaxLength = 0xFFFF + kDtlChunk;
-
-auto frameDataFits(const std::vector<uint32_t>& data)
-{
-    return [&data] {
-        return data.size() <= kMaxFrameData
-                   ? 0
-                   : commands::invalidArgument("Can not handle more than 1024 bytes of frame data");
-    };
-}
 
 } // namespace
 
@@ -113,7 +96,7 @@ CommandResult Channel::executeMonOff(uint32_t value)
 
 CommandResult Channel::executeMonSet(uint32_t id, const std::vector<uint32_t>& data)
 {
-    return commands::run(*this, C::MonSet, frameDataFits(data),
+    return commands::run(*this, C::MonSet, [&] { return commands::frameDataFits(data.size()); },
                          [&](Handler& h, uint32_t n) { return h.monSet(n, id, data); });
 }
 

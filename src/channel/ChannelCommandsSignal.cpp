@@ -21,19 +21,11 @@
 namespace kestrix {
 namespace {
 
-using commands::Handler;
+using namespace commands;
 using C = ChannelCommand;
 using sdf::model::AbstractFrame;
 using sdf::model::AbstractSignal;
 
-// Id flags of "disframe" and "mon_on".
-constexpr uint32_t kUnknownFrames = 0x80000000u;
-constexpr uint32_t kKnownFrames = 0x40000000u;
-constexpr uint32_t kDefaultModeBits = kUnknownFrames | kKnownFrames;
-constexpr uint32_t kRawMarker = 0x20000000u;
-constexpr uint32_t kLinRawMarker = 0x100u;
-constexpr uint32_t kLinAllFrames = 0xFFu;
-constexpr uint32_t kExtendedKey = 0x80000000u;
 constexpr uint32_t kMaxMode = 3;
 // Signal flags: multiplexer and multiplexed together.
 constexpr uint32_t kDevicePathFlags = AbstractSignal::FLAG_MULTIPLEXER | AbstractSignal::FLAG_MULTIPLEXED;

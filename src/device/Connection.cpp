@@ -51,6 +51,9 @@ void Connection::stopThreads()
 
 bool Connection::close()
 {
+    // Direct-mode readers stop waiting for bytes that can no longer come.
+    for (const utils::BaseItem::Ptr& item : getChildrenCopy(typeid(Channel)))
+        static_cast<Channel*>(item.get())->getDirectModeBuffer().close();
     if (!transport_)
         return true;
     transport_->getDebugLog().log(3, "Close connection, silence device");

@@ -13,10 +13,6 @@
 namespace kxtest {
 namespace {
 
-using kestrix::Channel;
-using kestrix::CommandResult;
-using E = Element;
-
 // A LIN section: a master and two slaves, one frame, five schedules.
 std::shared_ptr<sdf::model::AbstractSection> fiveSchedules()
 {

@@ -8,12 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace kxtest {
 namespace {
-
-using kestrix::Channel;
-using kestrix::CommandResult;
-using E = Element;
 
 TEST(ChannelDeviceThreaded, NumberedSettingsTake0To63)
 {
@@ -117,19 +115,20 @@ TEST(ChannelDeviceThreaded, LogWritesALevelFourLineWithTheChannelPrefix)
     EXPECT_EQ(link.lin().executeLog("Hello Bus").getCode(), 0);
     EXPECT_EQ(link.own().executeLog("Hello Device").getCode(), 0);
     EXPECT_TRUE(link.takeReceived().empty());
-    const std::vector<std::string> lines = logs.lines("debug_port77");
-    auto has = [&](const std::string& text) {
+    // Raw lines: "... ms <level letter> <text>"; level 4 is 'A'.
+    std::ifstream in(logs.place().folder + "/debug_port77.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    auto lineOf = [&](const std::string& text) {
         for (const std::string& line : lines) {
-            // The text column follows the level letter and a blank.
             if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
                 return line;
         }
         return std::string();
     };
-    const std::string bus = has("chid=1 Hello Bus"), own = has("Hello Device");
-    ASSERT_FALSE(bus.empty());
-    ASSERT_FALSE(own.empty());
-    EXPECT_EQ(own.find("chid="), std::string::npos);
+    EXPECT_NE(lineOf("ms A chid=1 Hello Bus"), "");
+    EXPECT_NE(lineOf("ms A Hello Device"), "");
 }
 
 TEST(ChannelDeviceThreaded, FlushDropsOnlyItsChannelsReportsAfterASuccessfulReset)

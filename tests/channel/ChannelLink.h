@@ -15,7 +15,11 @@
 
 namespace kxtest {
 
+using kestrix::Channel;
+using kestrix::CommandResult;
+using kestrix::CommandResultEntry;
 using kxsim::Element;
+using E = kxsim::Element;
 using Bytes = std::vector<uint8_t>;
 
 enum ChannelNumber : uint16_t { kDeviceChannel = 0, kLinChannel = 1, kCanChannel = 2 };

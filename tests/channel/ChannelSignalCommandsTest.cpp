@@ -9,15 +9,14 @@
 #include "sdf/model/VarRef.h"
 #include "support/ModelBuilder.h"
 
+#include "channel/ReportQueueThread.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace kxtest {
 namespace {
-
-using kestrix::Channel;
-using kestrix::CommandResult;
-using kestrix::CommandResultEntry;
-using E = Element;
 
 // Ten LIN frames 0x10.. of one byte; frame n carries signal n; frame 0 is
 // also carried by the event-triggered frame 0x3A.
@@ -169,8 +168,14 @@ TEST_F(ChannelSignalThreaded, DissignalChecksAndItsTwoPaths)
     // A refused disframe ends the command with its code.
     link.answerOnce("disframe", 6);
     EXPECT_EQ(lin.executeDissignal(5, 1).getCode(), 6);
+    EXPECT_EQ(sentHex(), std::vector<std::string>{hex(disframe(1, 5, 1))});
 
-    // The device path below protocol version 1.
+    // The device path: a signal that is multiplexer and multiplexed at once,
+    // and every signal below protocol version 1.
+    lin.setSection(ModelBuilder::lin().signal("V", 8, 0x60).frame("F", 0x10, 1, -1, {{0, 0}}).build());
+    EXPECT_EQ(lin.executeDissignal(0, 1).getCode(), 0);
+    EXPECT_EQ(sentHex(), std::vector<std::string>{hex(command("dissignal", 1, {E::i16(0), E::i16(1)}))});
+
     ChannelLink v0(0);
     v0.lin().setSection(tenFrames());
     v0.takeReceived();
@@ -178,6 +183,61 @@ TEST_F(ChannelSignalThreaded, DissignalChecksAndItsTwoPaths)
     const auto sent = v0.takeReceived();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(hex(sent[0].bytes), hex(command("dissignal", -1, {E::i16(2), E::i16(1)})));
+}
+
+// A frame of the LIN section as the receiver hands it to the channel.
+void receive(Channel& lin, uint32_t id, uint8_t byte, uint32_t deviceTime, uint16_t frameFlags = 0)
+{
+    _KXC_FRAME frame{};
+    frame.channel = lin.getNumber();
+    frame.timestamp = deviceTime;
+    frame.frameId = id;
+    frame.length = 1;
+    frame.data[0] = byte;
+    frame.frameFlags = frameFlags;
+    lin.processFrameReport(new kestrix::ReceivedReport<_KXC_FRAME>(kestrix::ReportFrame, lin.getNumber(), frame),
+                           false);
+}
+
+int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// A signal switched on reports at once from the frame already received; its
+// stored time is the wall-clock time the frame arrived, not the device's
+// microsecond stamp of the frame.
+TEST_F(ChannelSignalThreaded, DissignalReportsAtOnceFromTheStoredFrameWithItsArrivalTime)
+{
+    Channel& lin = link.lin();
+    lin.setSection(tenFrames());
+    const int64_t before = nowMs();
+    receive(lin, 0x12, 0x5A, 123456);
+    receive(lin, 0x13, 0x6B, 999, 0x01);  // a transmission error: not used
+    const int64_t after = nowMs();
+    kestrix::ReportQueueThread& queues = link.connection->getReportQueues();
+    _KXC_SIGNAL drained[4];
+    EXPECT_EQ(queues.takeSignalReports(drained, 4, kLinChannel, -1), 0);
+
+    EXPECT_EQ(lin.executeDissignal(2, 1).getCode(), 0);
+    _KXC_SIGNAL value{};
+    int64_t time = 0;
+    ASSERT_EQ(lin.getSignal(2, &value, &time), 0);
+    EXPECT_EQ(value.value, 0x5Au);
+    EXPECT_EQ(value.timestamp, 123456u);
+    EXPECT_GE(time, before);
+    EXPECT_LE(time, after);
+    _KXC_SIGNAL queued[4];
+    ASSERT_EQ(queues.takeSignalReports(queued, 4, kLinChannel, 2), 1);
+    EXPECT_EQ(queued[0].value, 0x5Au);
+
+    EXPECT_EQ(lin.executeDissignal(3, 1).getCode(), 0);
+    EXPECT_EQ(lin.getSignal(3, &value, &time), -100009);
+    // Mode 0 reports nothing.
+    receive(lin, 0x14, 0x01, 5);
+    EXPECT_EQ(lin.executeDissignal(4, 0).getCode(), 0);
+    EXPECT_EQ(lin.getSignal(4, &value, &time), -100009);
 }
 
 TEST_F(ChannelSignalThreaded, SignalValueCommandsNeedTheSignal)
