@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 namespace kxtest {
 namespace {
 
@@ -162,11 +165,22 @@ TEST_F(CommandTableThreaded, RawRefusesWhatDoesNotFitTheMessageAndSendsNothing)
 
 TEST_F(CommandTableThreaded, TheTableLoggerMakesEachMessageTheLastError)
 {
+    std::mutex mutex;
+    std::vector<std::pair<int, std::string>> seen;  // kind and category
+    debug::getMessageHandler().registerCallback(
+        [&](int kind, const std::string&, int, const std::string&, const std::string& category, const std::string&) {
+            std::lock_guard<std::mutex> guard(mutex);
+            seen.emplace_back(kind, category);
+        });
     kestrix::KXCCommandLogger logger;
     KXCCommandsHandlerArgs args(&channel());
     KXCCommandsHandler::getInstance().executeCommandLine("bogus", args, logger);
+    debug::getMessageHandler().registerCallback({});
     EXPECT_EQ(args.getResultCode(), kestrix::KX_ERR_UNKNOWN_COMMAND);
     EXPECT_EQ(debug::getMessageHandler().getLastError(), "Unknown command 'bogus'");
+    std::lock_guard<std::mutex> guard(mutex);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::make_pair(debug::MessageKindError, std::string("kxlib.cparser"))),
+              seen.end());
 }
 
 TEST(CommandTableRegistration, ADuplicateNameFailsEveryLine)
