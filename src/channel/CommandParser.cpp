@@ -90,12 +90,12 @@ int hexValue(char c)
     return (c | 0x20) - 'a' + 10;
 }
 
-bool allOf(std::string_view text, bool (*test)(char))
+template <bool (*Test)(char)> bool allOf(std::string_view text)
 {
     if (text.empty())
         return false;
     for (char c : text)
-        if (!test(c))
+        if (!Test(c))
             return false;
     return true;
 }
@@ -118,7 +118,7 @@ Number readNumber(std::string_view token)
     std::string_view digits;
     bool negative = false;
     int base = 16;
-    if (token.size() > 2 && token[0] == '0' && token[1] == 'x' && allOf(token.substr(2), isHexDigit)) {
+    if (token.size() > 2 && token[0] == '0' && token[1] == 'x' && allOf<isHexDigit>(token.substr(2))) {
         digits = token.substr(2);
     } else {
         std::string_view rest = token;
@@ -126,9 +126,9 @@ Number readNumber(std::string_view token)
         if (negative)
             rest.remove_prefix(1);
         if (rest.size() > 1 && (rest.back() == 'h' || rest.back() == 'H') &&
-            allOf(rest.substr(0, rest.size() - 1), isHexDigit)) {
+            allOf<isHexDigit>(rest.substr(0, rest.size() - 1))) {
             digits = rest.substr(0, rest.size() - 1);
-        } else if (allOf(rest, isDecimalDigit)) {
+        } else if (allOf<isDecimalDigit>(rest)) {
             digits = rest;
             base = 10;
         } else {
@@ -138,10 +138,9 @@ Number readNumber(std::string_view token)
     number.form = base == 16 ? NumberForm::Hex : NumberForm::Decimal;
     uint64_t magnitude = 0;
     for (char c : digits) {
-        const uint64_t digit = static_cast<uint64_t>(hexValue(c));
-        if (magnitude > (UINT64_MAX - digit) / static_cast<uint64_t>(base))
+        if (__builtin_mul_overflow(magnitude, static_cast<uint64_t>(base), &magnitude) ||
+            __builtin_add_overflow(magnitude, static_cast<uint64_t>(hexValue(c)), &magnitude))
             return number;
-        magnitude = magnitude * static_cast<uint64_t>(base) + digit;
     }
     // A non-negative number beyond the signed range keeps its bit pattern;
     // a negative one must lie within the signed range.
