@@ -664,6 +664,7 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
         // Reports of one channel come in runs: one lookup serves a run.
         std::shared_ptr<Channel> channel;
         uint32_t number = 0;
+        LogDumper* log = count ? state->openLog() : nullptr;
         for (std::size_t i = 0; i < count; ++i) {
             ReceivedReportBase* report = batch[i];
             if (!state->stop.load()) {
@@ -672,7 +673,7 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
                     channel = state->channelOf(number);
                 }
                 if (channel)
-                    byKind<ExternalStep>(report->getType(), *channel, *report, state->openLog(), state->ownerGone);
+                    byKind<ExternalStep>(report->getType(), *channel, *report, log, state->ownerGone);
             }
             delete report;
         }
