@@ -1,47 +1,219 @@
 #pragma once
-// The report queues of a connection. Here only the polling queues that
-// pushReport fills; delivery to subscribers and callbacks builds on it.
+// The report queues of a connection and its user-callback thread. A pushed
+// report goes first to the channel's internal subscribers, then to the
+// callback queue when the application registered a callback of its kind on
+// its channel, else to the polling queue of its kind (a frame also, widened,
+// to the jumbo-frame queue when taken). Each queue holds at most 2000
+// reports, dropping the oldest; its reports are linked in arrival order and,
+// per channel, among their own channel's reports, so a take touches only its
+// channel's reports.
 
 #include "channel/ReceivedReport.h"
+#include "core/AbstractThread.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace kestrix {
 
+class Channel;
 class Connection;
+class LogDumper;
 
-class ReportQueueThread {
+// Fixed-size blocks for pooled reports: slabs grown on demand, blocks reused.
+class ReportPool {
+public:
+    explicit ReportPool(std::size_t objectSize);
+    ~ReportPool();
+    ReportPool(const ReportPool&) = delete;
+    ReportPool& operator=(const ReportPool&) = delete;
+
+    std::size_t objectSize() const { return objectSize_; }
+    // A block for an object of at most objectSize bytes (behind its header).
+    void* allocate();
+    void release(void* block);
+    std::size_t slabCount() const;
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    std::size_t objectSize_;
+    std::size_t blockSize_;
+    mutable std::mutex mutex_;
+    FreeBlock* free_ = nullptr;
+    std::size_t slabs_ = 0;
+    void* slabList_ = nullptr;
+};
+
+// Writes a line into the connection's debug log when a queue's fill level
+// crosses a step.
+class QueueLevelMonitor {
+public:
+    QueueLevelMonitor() : QueueLevelMonitor("Unknown", nullptr, 25, 25, 75) {}
+    QueueLevelMonitor(std::string name, LogDumper* log, uint32_t step, uint32_t warnLevel,
+                      uint32_t errorLevel);
+
+    void increase(std::size_t length);
+    void decrease(std::size_t length);
+
+    void setLog(LogDumper* log) { log_ = log; }
+    const std::string& getName() const { return name_; }
+
+private:
+    uint32_t band(std::size_t length) const;
+
+    std::string name_;
+    LogDumper* log_;
+    uint32_t step_;
+    uint32_t warnLevel_;
+    uint32_t errorLevel_;
+    uint32_t currentBand_ = 0;
+    bool warned_ = false;
+};
+
+// The reports of one queue in arrival order, with a sublist per channel.
+// The list owns its reports; every operation needs the queue's mutex.
+class ReportList {
+public:
+    class iterator {
+    public:
+        explicit iterator(ReceivedReportBase* at) : at_(at) {}
+        ReceivedReportBase* operator*() const { return at_; }
+        iterator& operator++()
+        {
+            at_ = at_->next_;
+            return *this;
+        }
+        bool operator!=(const iterator& other) const { return at_ != other.at_; }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        ReceivedReportBase* at_;
+    };
+
+    ReportList() = default;
+    ~ReportList() { clear(); }
+    ReportList(const ReportList&) = delete;
+    ReportList& operator=(const ReportList&) = delete;
+
+    iterator begin() const { return iterator(head_); }
+    iterator end() const { return iterator(nullptr); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    ReceivedReportBase* front() const { return head_; }
+
+    void pushBack(ReceivedReportBase* report);
+    // Unlinks and returns the oldest report (null when empty); the caller owns it.
+    ReceivedReportBase* popFront();
+    // Unlinks report; the caller owns it.
+    void unlink(ReceivedReportBase* report);
+    // The oldest report of the channel, or null; next of the same channel.
+    ReceivedReportBase* firstOfChannel(uint32_t channel) const;
+    static ReceivedReportBase* nextOfChannel(const ReceivedReportBase* report) { return report->nextOfChannel_; }
+    // Destroys every report of the channel (all for a negative channel).
+    void removeChannel(int64_t channel);
+    void clear();
+
+private:
+    struct Ends {
+        ReceivedReportBase* head = nullptr;
+        ReceivedReportBase* tail = nullptr;
+    };
+    static constexpr uint32_t kDirectChannels = 64;
+    Ends& endsOf(uint32_t channel);
+    const Ends* findEnds(uint32_t channel) const;
+
+    ReceivedReportBase* head_ = nullptr;
+    ReceivedReportBase* tail_ = nullptr;
+    std::size_t size_ = 0;
+    Ends direct_[kDirectChannels];
+    std::unordered_map<uint32_t, Ends> others_;
+};
+
+class ReportQueueThread : public utils::AbstractThread {
 public:
     static constexpr std::size_t kQueueCount = 10;
+    static constexpr std::size_t kCallbackQueue = ReportCallbackQueue;
     static constexpr std::size_t kMaxQueued = 2000;
+    // Reports that the callback thread takes under one lock.
+    static constexpr std::size_t kCallbackBatch = 64;
 
     struct Queue {
         std::mutex mutex;
-        std::deque<std::unique_ptr<ReceivedReportBase>> reports;
+        ReportList reports;
         std::condition_variable condition;
+        QueueLevelMonitor monitor;
+        // Takers waiting on condition (under mutex): a push wakes them all
+        // only when there are some, and each looks for its own channel.
+        uint32_t waiters = 0;
     };
 
     explicit ReportQueueThread(Connection* owner);
-    ~ReportQueueThread();
+    // From the user-callback thread itself (a close inside a callback) the
+    // thread is not joined: it ends after its callback on state it shares.
+    ~ReportQueueThread() override;
 
-    // Takes ownership; queues the report by its kind, dropping the oldest
-    // beyond 2000.
+    int start() override;
+    // Requests the stop (no join) and flushes every queue.
+    void stop() override;
+    // Waits for the thread; from the thread itself it detaches instead.
+    void joinThread();
+
+    // Takes ownership and delivers the report.
     void pushReport(ReceivedReportBase* report);
-    // Removes every queued report of the channel; negative: all reports.
+    // A pooled report of this connection, for the producers.
+    template <class Record>
+    ReceivedReport<Record>* makeReport(ReportType type, uint32_t channel, const Record& record)
+    {
+        if (ReportPool* pool = poolFor(sizeof(ReceivedReport<Record>)))
+            return new (*pool) ReceivedReport<Record>(type, channel, record);
+        return new ReceivedReport<Record>(type, channel, record);
+    }
+    // Removes every queued report of the channel from all ten queues;
+    // negative: all reports.
     void flush(int channel);
 
-    Queue& getQueue(ReportType type)
-    {
-        const std::size_t index = static_cast<std::size_t>(type);
-        return queues_[index < kQueueCount ? index : 0];
-    }
+    // Copies up to maxCount records of the channel from the polling queue of
+    // kind (frame or jumbo frame; frames are widened for the jumbo queue),
+    // waiting up to timeoutMs for the first one of that channel.
+    template <class Record>
+    int takeReports(Record* out, uint32_t kind, uint32_t maxCount, uint32_t channel, int timeoutMs);
+    // Signals of the channel with that number (any for a negative one); no wait.
+    int takeSignalReports(_KXC_SIGNAL* out, int maxCount, uint32_t channel, int signalNumber);
+
+    Queue& getQueue(ReportType type);
+    std::size_t queuedCount(uint32_t queue);
+
+    static const char* getReportTypeName(uint32_t type);
+    bool hasExternalCallback(const ReceivedReportBase& report);
+
+    // The delivery steps, with their duration lines
+    // "IntCallbackManager<...>::process" and "ExtCallbackManager<...>::process".
+    void processInternal(Channel& channel, const ReceivedReportBase& report);
+    void processExternal(const ReceivedReportBase& report);
+
+    // Test seam: the channel of a report's number (the connection's by default).
+    using ChannelResolver = std::shared_ptr<Channel> (*)(void* context, uint32_t number);
+    void setChannelResolver(ChannelResolver resolver, void* context);
+    // The debug log of the monitors and duration lines (the transport's by default).
+    void setDebugLog(LogDumper* log);
+
+protected:
+    void threadFunction() override;
 
 private:
-    Queue queues_[kQueueCount];
+    struct State;
+    static void* threadEntry(void* ticket);
+    static void run(const std::shared_ptr<State>& state);
+    ReportPool* poolFor(std::size_t size);
+
+    std::shared_ptr<State> state_;
 };
 
 } // namespace kestrix
