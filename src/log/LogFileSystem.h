@@ -9,6 +9,8 @@
 namespace kestrix::logfs {
 
 bool exists(const std::string& path);
+// Whether the path (links followed) is a folder.
+bool isFolder(const std::string& path);
 
 // A new file opened for writing in binary mode; null when something exists
 // at the path or it cannot be created, with errno's value in error.

@@ -35,6 +35,7 @@ constexpr Maker kMakers[] = {
 };
 
 std::atomic<int64_t> gDropReportIntervalNs{0};
+std::atomic<LogTargetAbstract::Factory> gFactoryOverride{nullptr};
 
 int64_t steadyNanoseconds()
 {
@@ -54,8 +55,15 @@ int64_t dropReportIntervalNs()
 
 } // namespace
 
+void LogTargetAbstract::setFactoryOverride(Factory factory)
+{
+    gFactoryOverride.store(factory);
+}
+
 LogTargetAbstract* LogTargetAbstract::create(const LogConfig& config)
 {
+    if (const Factory factory = gFactoryOverride.load())
+        return factory(config);
     const Maker maker = config.logFormat < std::size(kMakers) ? kMakers[config.logFormat] : &make<LogTargetNull>;
     return maker(config);
 }

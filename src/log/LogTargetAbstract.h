@@ -58,6 +58,9 @@ public:
     // The writer for the configuration's logFormat (never null), owned by
     // the caller.
     static LogTargetAbstract* create(const LogConfig& config);
+    // Test seam: while set, create makes every writer with this function.
+    using Factory = LogTargetAbstract* (*)(const LogConfig& config);
+    static void setFactoryOverride(Factory factory);
     static const char* getStateName(uint32_t state);
 
     // Copies the configuration and registers with the log writer thread;
