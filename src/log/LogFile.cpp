@@ -22,16 +22,6 @@ namespace kestrix {
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kInvalidHandle = -100002;
-constexpr int kFileNotOpened = -100007;
-constexpr int kInvalidParameter = -100008;
-constexpr int kNotAvailable = -100009;
-constexpr int kPreventedByConfiguration = -100027;
-constexpr int kExecutionFailed = -100093;
-constexpr int kParameterCount = -100094;
-constexpr int kParameterInvalid = -100096;
-
 // The callback of each report kind, in the order of ReportType.
 constexpr auto kCallbacks =
     std::make_tuple(&LogFile::onFrameReport, &LogFile::onJumboFrameReport, &LogFile::onSignalReport,
@@ -139,38 +129,38 @@ std::shared_ptr<utils::PropertyManagerInterface> LogFile::getPropertyManager()
 int LogFile::assignChannel(utils::PropertyTokenList& arguments)
 {
     if (arguments.size() > 2)
-        return kParameterCount;
+        return KX_ERR_PARAMETER_COUNT;
     if (!arguments.empty()) {
         const bool handleGiven = utils::NamedValueList::contains(arguments, "handle");
         if (!handleGiven || (arguments.size() == 2 && !utils::NamedValueList::contains(arguments, "mode")))
-            return kInvalidParameter;
+            return KX_ERR_INVALID_PARAMETER;
     }
     std::lock_guard<std::mutex> guard(mutex_);
     const auto handle = static_cast<uint64_t>(utils::NamedValueList::takeNumber(arguments, "handle", 0));
     const std::shared_ptr<Channel> channel = channelOf(handle);
     if (!channel)
-        return kInvalidHandle;
+        return KX_ERR_INVALID_HANDLE;
     const auto mode = static_cast<uint64_t>(utils::NamedValueList::takeNumber(arguments, "mode", 1));
     if (mode >= 2)
-        return kParameterInvalid;
+        return KX_ERR_INVALID_ARGUMENT;
     std::lock_guard<std::mutex> listGuard(channelListMutex_);
     const auto found = std::find(channels_.begin(), channels_.end(), channel);
     if (mode == 1 && found == channels_.end())
         channels_.push_back(channel);
     else if (mode == 0 && found != channels_.end())
         channels_.erase(found);
-    return kOk;
+    return KX_OK;
 }
 
 int LogFile::start(utils::PropertyTokenList& arguments)
 {
     if (!arguments.empty())
-        return kParameterCount;
+        return KX_ERR_PARAMETER_COUNT;
     LogTargetAbstract* writer = nullptr;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         if (writer_ != nullptr)
-            return kOk;
+            return KX_OK;
         writer_ = LogTargetAbstract::create(getConfig());
         writer = writer_;
     }
@@ -187,29 +177,29 @@ int LogFile::start(utils::PropertyTokenList& arguments)
     // A "stop" that came while the channels were subscribed holds.
     if (!stopped_)
         writer->enableAllReportTypes();
-    return kOk;
+    return KX_OK;
 }
 
 int LogFile::stop(utils::PropertyTokenList& arguments)
 {
     if (!arguments.empty())
-        return kParameterCount;
+        return KX_ERR_PARAMETER_COUNT;
     std::lock_guard<std::mutex> guard(mutex_);
     if (writer_ != nullptr) {
         writer_->disableAllReportTypes();
         stopped_ = true;
     }
-    return kOk;
+    return KX_OK;
 }
 
 int LogFile::addComment(utils::PropertyTokenList& arguments)
 {
     if (arguments.empty() || arguments.size() > 2)
-        return kParameterCount;
+        return KX_ERR_PARAMETER_COUNT;
     if (!utils::NamedValueList::contains(arguments, "comment"))
-        return kInvalidParameter;
+        return KX_ERR_INVALID_PARAMETER;
     if (!getConfig().enableComments)
-        return kPreventedByConfiguration;
+        return KX_ERR_PREVENTED_BY_MODE;
     const std::string comment = utils::normalizeLineBreaks(utils::NamedValueList::take(arguments, "comment", {}));
     int32_t commentChannel = -1;
     if (utils::NamedValueList::contains(arguments, "channel")) {
@@ -219,7 +209,7 @@ int LogFile::addComment(utils::PropertyTokenList& arguments)
             {
                 std::lock_guard<std::mutex> listGuard(channelListMutex_);
                 if (!channel || std::find(channels_.begin(), channels_.end(), channel) == channels_.end())
-                    return kInvalidHandle;
+                    return KX_ERR_INVALID_HANDLE;
             }
             commentChannel = channel->id();
             Connection* connection = channel->getConnection();
@@ -229,54 +219,54 @@ int LogFile::addComment(utils::PropertyTokenList& arguments)
     }
     std::lock_guard<std::mutex> guard(mutex_);
     if (writer_ == nullptr)
-        return kFileNotOpened;
+        return KX_ERR_FILE_OPEN;
     writer_->queueComment(comment, commentChannel);
-    return kOk;
+    return KX_OK;
 }
 
 int LogFile::write(utils::PropertyTokenList& arguments)
 {
     if (arguments.size() > 1)
-        return kParameterCount;
+        return KX_ERR_PARAMETER_COUNT;
     std::lock_guard<std::mutex> guard(mutex_);
     if (fileNameGiven_)
-        return kExecutionFailed;
+        return KX_ERR_EXECUTION_FAILED;
     fileName_ = utils::NamedValueList::take(arguments, "filename", {});
     fileNameGiven_ = true;
     if (writer_ != nullptr)
         writer_->setFileName(fileName_);
-    return kOk;
+    return KX_OK;
 }
 
 int LogFile::saveConfig(utils::PropertyTokenList& arguments)
 {
     if (arguments.empty() || arguments.size() > 2)
-        return kParameterCount;
+        return KX_ERR_PARAMETER_COUNT;
     if (!utils::NamedValueList::contains(arguments, "config") || !hasOnly(arguments, {"config", "overwrite"}))
-        return kInvalidParameter;
+        return KX_ERR_INVALID_PARAMETER;
     const std::string path = utils::NamedValueList::take(arguments, "config", {});
     const int64_t overwrite = utils::NamedValueList::takeNumber(arguments, "overwrite", 0);
     if (logfs::exists(path) && overwrite == 0)
-        return kInvalidParameter;
-    return getConfig().saveToFile(path) ? kOk : kFileNotOpened;
+        return KX_ERR_INVALID_PARAMETER;
+    return getConfig().saveToFile(path) ? KX_OK : KX_ERR_FILE_OPEN;
 }
 
 int LogFile::loadConfig(utils::PropertyTokenList& arguments)
 {
     if (arguments.size() != 1)
-        return kParameterCount;
+        return KX_ERR_PARAMETER_COUNT;
     if (!utils::NamedValueList::contains(arguments, "config"))
-        return kInvalidParameter;
+        return KX_ERR_INVALID_PARAMETER;
     const std::string path = utils::NamedValueList::take(arguments, "config", {});
     if (!logfs::exists(path))
-        return kInvalidParameter;
+        return KX_ERR_INVALID_PARAMETER;
     if (logfs::isFolder(path) || !std::ifstream(path, std::ios::binary).is_open())
-        return kFileNotOpened;
+        return KX_ERR_FILE_OPEN;
     LogConfig loaded;
     if (!loaded.loadFromFile(path))
-        return kNotAvailable;
+        return KX_ERR_DATA_NOT_AVAILABLE;
     changeConfig([&](LogConfig& config) { config = std::move(loaded); });
-    return kOk;
+    return KX_OK;
 }
 
 // ---- subscription ------------------------------------------------------------
