@@ -96,10 +96,13 @@ void LogFile::disposeWriter()
     LogTargetAbstract* writer = std::exchange(writer_, nullptr);
     if (writer == nullptr)
         return;
+    // Read first: once stopped, a writer that does not block may be deleted
+    // by the thread at any moment.
+    const bool block = writer->getConfig().blockOnDestruction;
     writer->disableAllReportTypes();
     writer->stop();
     LogTargetThread& thread = LogTargetThread::instance();
-    if (!writer->getConfig().blockOnDestruction)
+    if (!block)
         return;
     // Waits for the thread to hand the writer back; a thread that does not
     // run (a failed start, or after unload) never will, so the writer is
@@ -274,19 +277,24 @@ int LogFile::loadConfig(utils::PropertyTokenList& arguments)
 void LogFile::subscribeChannel(const std::shared_ptr<Channel>& channel)
 {
     // Runs inside "start", on the thread that made the writer, which is
-    // never replaced afterwards: read without the log file mutex, which
-    // comes before the channel-list mutex held here.
+    // never replaced afterwards: read without the log file mutex.
     if (writer_ != nullptr)
         writer_->registerChannel(channel->id(), static_cast<int32_t>(channel->type()), channel->getLogChannelName());
-    subscribeKinds(*channel, this, key(), std::make_index_sequence<kReportKindCount>());
-    if (std::find(subscribed_.begin(), subscribed_.end(), channel) == subscribed_.end())
+    {
+        std::lock_guard<std::mutex> listGuard(channelListMutex_);
+        if (std::find(subscribed_.begin(), subscribed_.end(), channel) != subscribed_.end())
+            return;
         subscribed_.push_back(channel);
+    }
+    subscribeKinds(*channel, this, key(), std::make_index_sequence<kReportKindCount>());
 }
 
+// The subscriber lists are changed with no lock of the log file held: a
+// delivery holds a list while the callback takes the log file mutex, and
+// "assign_channel" holds that mutex while it takes the channel-list mutex.
 void LogFile::subscribeAllChannels()
 {
-    std::lock_guard<std::mutex> listGuard(channelListMutex_);
-    for (const std::shared_ptr<Channel>& channel : channels_)
+    for (const std::shared_ptr<Channel>& channel : getChannels())
         subscribeChannel(channel);
 }
 
@@ -297,10 +305,13 @@ void LogFile::unsubscribeChannel(const std::shared_ptr<Channel>& channel)
 
 void LogFile::unsubscribeAllChannels()
 {
-    std::lock_guard<std::mutex> listGuard(channelListMutex_);
-    for (const std::shared_ptr<Channel>& channel : subscribed_)
+    std::vector<std::shared_ptr<Channel>> subscribed;
+    {
+        std::lock_guard<std::mutex> listGuard(channelListMutex_);
+        subscribed.swap(subscribed_);
+    }
+    for (const std::shared_ptr<Channel>& channel : subscribed)
         unsubscribeChannel(channel);
-    subscribed_.clear();
 }
 
 // ---- report callbacks ----------------------------------------------------------

@@ -7,9 +7,10 @@
 // steers it.
 //
 // Locks: the log file mutex (writer and file name), then the channel-list
-// mutex, then a channel's subscriber list. The configuration has a lock of
-// its own, taken after the log file mutex, so that a setter meeting "start"
-// cannot tear the writer's copy.
+// mutex. A channel's subscriber list is taken with neither held: a delivery
+// holds that list while the callback takes the log file mutex. The
+// configuration has a lock of its own, taken after the log file mutex, so
+// that a setter meeting "start" cannot tear the writer's copy.
 
 #include "channel/ReceivedReport.h"
 #include "core/BaseItem.h"
