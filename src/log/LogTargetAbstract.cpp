@@ -285,6 +285,12 @@ void LogTargetAbstract::writeBlock(const void* bytes, int32_t count, bool rotati
         std::lock_guard<std::mutex> guard(fileMutex_);
         if (stream_ == nullptr)
             return;
+        // A file that failed once (a full disk) takes nothing more: what the
+        // slots hand over is lost and counted as dropped.
+        if (std::ferror(stream_)) {
+            slotWriteFailed_ = true;
+            return;
+        }
         const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(count), stream_);
         const uint64_t total = bytesWritten_.load(std::memory_order_relaxed) + written;
         bytesWritten_.store(total, std::memory_order_relaxed);

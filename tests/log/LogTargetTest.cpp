@@ -7,7 +7,9 @@
 
 #include <mutex>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -456,6 +458,43 @@ TEST_F(LogTarget, WithoutABlockingOwnerTheThreadDeletesTheWriter)
     kxlogtest::finishWriter(writer);
     ASSERT_TRUE(waitFor([] { return LogTargetThread::instance().getWriterCount() == 0; }));
     EXPECT_EQ(lines("background.txt").size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// The descriptor of the open file at path, found among the process's own.
+int descriptorOf(const std::string& path)
+{
+    for (int fd = 3; fd < 1024; ++fd) {
+        char target[4096];
+        const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
+        if (length > 0 && std::string(target, static_cast<size_t>(length)) == path)
+            return fd;
+    }
+    return -1;
+}
+
+TEST_F(LogTarget, ReportsWrittenIntoAFailedFileAreCountedAsDropped)
+{
+    LineFormat* writer = started(config());
+    writer->lineLength = 100;
+    writer->setFileName(folder + "full.txt");
+    ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetWriting; }));
+    const int fd = descriptorOf(folder + "full.txt");
+    ASSERT_GE(fd, 0);
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(::dup2(full, fd), 0); // every write of the file now fails
+    ::close(full);
+    for (int i = 0; i < 2000; ++i)
+        writer->queueDebug("lost", 1);
+    // A stream buffers what it takes: the reports in its buffer when the
+    // disk fails cannot be told apart, every later one is counted.
+    const uint64_t dropped = finishCountingDrops(writer);
+    EXPECT_GE(dropped, 1900u);
+    EXPECT_LE(dropped, 2000u);
 }
 
 } // namespace
