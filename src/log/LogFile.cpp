@@ -316,39 +316,37 @@ void LogFile::unsubscribeAllChannels()
 
 // ---- report callbacks ----------------------------------------------------------
 
-void LogFile::onFrameReport(const _KXC_FRAME* report, int32_t channel)
+template <class Record, void (LogTargetAbstract::*Queue)(const Record&, int32_t)>
+void LogFile::forward(const Record& report, int32_t channel)
 {
     std::lock_guard<std::mutex> guard(mutex_);
     if (writer_ != nullptr)
-        writer_->queueFrame(*report, channel);
+        (writer_->*Queue)(report, channel);
+}
+
+void LogFile::onFrameReport(const _KXC_FRAME* report, int32_t channel)
+{
+    forward<_KXC_FRAME, &LogTargetAbstract::queueFrame>(*report, channel);
 }
 
 void LogFile::onJumboFrameReport(const _KXC_JUMBO_FRAME* report, int32_t channel)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (writer_ != nullptr)
-        writer_->queueJumboFrame(*report, channel);
+    forward<_KXC_JUMBO_FRAME, &LogTargetAbstract::queueJumboFrame>(*report, channel);
 }
 
 void LogFile::onSignalReport(const _KXC_SIGNAL* report, int32_t channel)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (writer_ != nullptr)
-        writer_->queueSignal(*report, channel);
+    forward<_KXC_SIGNAL, &LogTargetAbstract::queueSignal>(*report, channel);
 }
 
 void LogFile::onErrorReport(const _KXC_ERROR* report, int32_t channel)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (writer_ != nullptr)
-        writer_->queueError(*report, channel);
+    forward<_KXC_ERROR, &LogTargetAbstract::queueError>(*report, channel);
 }
 
 void LogFile::onEventReport(const _KXC_EVENT* report, int32_t channel)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (writer_ != nullptr)
-        writer_->queueEvent(*report, channel);
+    forward<_KXC_EVENT, &LogTargetAbstract::queueEvent>(*report, channel);
 }
 
 void LogFile::onDebugReport(const DebugValue* report, int32_t channel)
@@ -360,23 +358,17 @@ void LogFile::onDebugReport(const DebugValue* report, int32_t channel)
 
 void LogFile::onMacroStateReport(const _KXC_MACROSTATE* report, int32_t channel)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (writer_ != nullptr)
-        writer_->queueMacroState(*report, channel);
+    forward<_KXC_MACROSTATE, &LogTargetAbstract::queueMacroState>(*report, channel);
 }
 
 void LogFile::onDtlRequestReport(const DTLRequestValue* report, int32_t channel)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (writer_ != nullptr)
-        writer_->queueDtlRequest(report->get(), channel);
+    forward<_KXC_DTL, &LogTargetAbstract::queueDtlRequest>(report->get(), channel);
 }
 
 void LogFile::onDtlResponseReport(const DTLResponseValue* report, int32_t channel)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (writer_ != nullptr)
-        writer_->queueDtlResponse(report->get(), channel);
+    forward<_KXC_DTL, &LogTargetAbstract::queueDtlResponse>(report->get(), channel);
 }
 
 // ---- counters and state ----------------------------------------------------------

@@ -115,6 +115,9 @@ private:
     uint64_t key() const { return reinterpret_cast<uintptr_t>(this); }
     template <class Read>
     uint64_t readWriter(Read&& read) const;
+    // Hands a report to the writer's queue operation under the log file mutex.
+    template <class Record, void (LogTargetAbstract::*Queue)(const Record&, int32_t)>
+    void forward(const Record& report, int32_t channel);
     void disposeWriter();
 
     std::string name_;

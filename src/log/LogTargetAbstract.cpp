@@ -37,6 +37,16 @@ constexpr Maker kMakers[] = {
 std::atomic<int64_t> gDropReportIntervalNs{0};
 std::atomic<LogTargetAbstract::Factory> gFactoryOverride{nullptr};
 
+// Calls the slot when the copy is of the class its type promises.
+template <class Copy, class Slot>
+bool withCopy(ReportWrapperBase* copy, Slot&& slot)
+{
+    auto* typed = dynamic_cast<Copy*>(copy);
+    if (typed != nullptr)
+        slot(*typed);
+    return typed != nullptr;
+}
+
 int64_t steadyNanoseconds()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -474,42 +484,24 @@ void LogTargetAbstract::dispatch(const QueueEntry& entry)
     ReportWrapperBase* copy = entry.copy.get();
     switch (copy->reportType) {
     case LogReportFrame:
-        if (auto* frame = dynamic_cast<ReportWrapperForFrame*>(copy))
-            writeFrame(LogTargetThread::convertFrame(frame->record));
-        else if (auto* jumbo = dynamic_cast<ReportWrapperForJumboFrame*>(copy))
-            writeFrame(jumbo->record);
+        if (!withCopy<ReportWrapperForFrame>(copy, [this](auto& c) { writeFrame(LogTargetThread::convertFrame(c.record)); }))
+            withCopy<ReportWrapperForJumboFrame>(copy, [this](auto& c) { writeFrame(c.record); });
         break;
-    case LogReportSignal:
-        if (auto* signal = dynamic_cast<ReportWrapperForSignal*>(copy))
-            writeSignal(signal->record);
-        break;
-    case LogReportError:
-        if (auto* error = dynamic_cast<ReportWrapperForError*>(copy))
-            writeError(error->record);
-        break;
-    case LogReportEvent:
-        if (auto* event = dynamic_cast<ReportWrapperForEvent*>(copy))
-            writeEvent(event->record);
-        break;
-    case LogReportDebug:
-        if (auto* debugText = dynamic_cast<ReportWrapperForDebug*>(copy))
-            writeDebug(debugText->c_str());
-        break;
+    case LogReportSignal: withCopy<ReportWrapperForSignal>(copy, [this](auto& c) { writeSignal(c.record); }); break;
+    case LogReportError: withCopy<ReportWrapperForError>(copy, [this](auto& c) { writeError(c.record); }); break;
+    case LogReportEvent: withCopy<ReportWrapperForEvent>(copy, [this](auto& c) { writeEvent(c.record); }); break;
+    case LogReportDebug: withCopy<ReportWrapperForDebug>(copy, [this](auto& c) { writeDebug(c.c_str()); }); break;
     case LogReportComment:
-        if (auto* comment = dynamic_cast<ReportWrapperForComment*>(copy))
-            writeComment(std::string(comment->c_str()));
+        withCopy<ReportWrapperForComment>(copy, [this](auto& c) { writeComment(std::string(c.c_str())); });
         break;
     case LogReportMacroState:
-        if (auto* state = dynamic_cast<ReportWrapperForMacroState*>(copy))
-            writeMacroState(state->record);
+        withCopy<ReportWrapperForMacroState>(copy, [this](auto& c) { writeMacroState(c.record); });
         break;
     case LogReportDtlRequest:
-        if (auto* request = dynamic_cast<ReportWrapperForDtlRequest*>(copy))
-            writeDtlRequest(request->record);
+        withCopy<ReportWrapperForDtlRequest>(copy, [this](auto& c) { writeDtlRequest(c.record); });
         break;
     case LogReportDtlResponse:
-        if (auto* response = dynamic_cast<ReportWrapperForDtlResponse*>(copy))
-            writeDtlResponse(response->record);
+        withCopy<ReportWrapperForDtlResponse>(copy, [this](auto& c) { writeDtlResponse(c.record); });
         break;
     default: break;
     }
