@@ -37,6 +37,45 @@ constexpr Maker kMakers[] = {
 std::atomic<int64_t> gDropReportIntervalNs{0};
 std::atomic<LogTargetAbstract::Factory> gFactoryOverride{nullptr};
 
+// The copy classes that are kept for reuse, with their spare list's index.
+template <class Copy>
+constexpr int kSpareIndex = -1;
+template <>
+constexpr int kSpareIndex<ReportWrapperForFrame> = 0;
+template <>
+constexpr int kSpareIndex<ReportWrapperForJumboFrame> = 1;
+template <>
+constexpr int kSpareIndex<ReportWrapperForSignal> = 2;
+template <>
+constexpr int kSpareIndex<ReportWrapperForError> = 3;
+template <>
+constexpr int kSpareIndex<ReportWrapperForEvent> = 4;
+template <>
+constexpr int kSpareIndex<ReportWrapperForMacroState> = 5;
+
+// Bytes of kept copies per class.
+constexpr size_t kSpareBytes = 65536;
+
+// The spare list of a written copy, or -1: the fixed-size classes are told
+// apart by their type and size.
+int spareIndexOf(const ReportWrapperBase& copy)
+{
+    struct Row {
+        uint32_t type;
+        uint32_t size;
+    };
+    static constexpr Row kRows[] = {{LogReportFrame, sizeof(_KXC_FRAME) + 8},
+                                    {LogReportFrame, sizeof(_KXC_JUMBO_FRAME) + 8},
+                                    {LogReportSignal, sizeof(_KXC_SIGNAL) + 8},
+                                    {LogReportError, sizeof(_KXC_ERROR) + 8},
+                                    {LogReportEvent, sizeof(_KXC_EVENT) + 8},
+                                    {LogReportMacroState, sizeof(_KXC_MACROSTATE) + 8}};
+    for (int index = 0; index < static_cast<int>(std::size(kRows)); ++index)
+        if (kRows[index].type == copy.reportType && kRows[index].size == copy.size)
+            return index;
+    return -1;
+}
+
 // Calls the slot when the copy is of the class its type promises.
 template <class Copy, class Slot>
 bool withCopy(ReportWrapperBase* copy, Slot&& slot)
@@ -168,26 +207,59 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
     // the locks, where it counts.
     if (!accepts(type))
         return;
-    auto copy = std::make_unique<Copy>(source);
+    size_t queued = 0;
     {
         std::lock_guard<std::mutex> queueGuard(queueMutex_);
-        std::lock_guard<std::mutex> writeGuard(writeMutex_);
         if (!accepts(type))
             return;
+        std::unique_ptr<ReportWrapperBase> copy = makeCopy<Copy>(source);
         if (deviceTime != nullptr)
-            clock_.unwrap(config_.timestampInMilliseconds ? uint64_t{*deviceTime} * 1000u : uint64_t{*deviceTime});
+            stampClock_.unwrap(config_.timestampInMilliseconds ? uint64_t{*deviceTime} * 1000u : uint64_t{*deviceTime});
         else
-            clock_.setNow();
+            stampClock_.setNow();
         currentChannel_ = channel;
         enqueue(std::move(copy));
-        const uint64_t time = clock_.getCurrent();
+        const uint64_t time = stampClock_.getCurrent();
         reportCounts_[0].fetch_add(1, std::memory_order_relaxed);
         reportCounts_[type].fetch_add(1, std::memory_order_relaxed);
         lastReportTimes_[0].store(time, std::memory_order_relaxed);
         lastReportTimes_[type].store(time, std::memory_order_relaxed);
+        queued = queue_.size();
     }
     flushDiagnostics();
-    LogTargetThread::instance().wake();
+    // A sleeping thread is woken once a batch is waiting; fewer reports
+    // wait for its next look (10 ms at most), so that a producer does not
+    // pay a system call per report.
+    if (queued >= LogTargetThread::kBatchSize)
+        LogTargetThread::instance().wake();
+}
+
+template <class Copy, class Source>
+std::unique_ptr<ReportWrapperBase> LogTargetAbstract::makeCopy(const Source& source)
+{
+    if constexpr (kSpareIndex<Copy> >= 0) {
+        auto& spares = spares_[kSpareIndex<Copy>];
+        if (!spares.empty()) {
+            std::unique_ptr<ReportWrapperBase> copy = std::move(spares.back());
+            spares.pop_back();
+            std::memcpy(&static_cast<Copy&>(*copy).record, &source, sizeof source);
+            return copy;
+        }
+    }
+    return std::make_unique<Copy>(source);
+}
+
+void LogTargetAbstract::recycle(std::vector<QueueEntry>& written)
+{
+    {
+        std::lock_guard<std::mutex> guard(queueMutex_);
+        for (QueueEntry& entry : written) {
+            const int index = spareIndexOf(*entry.copy);
+            if (index >= 0 && spares_[index].size() * (entry.copy->getSize() + kEntryCharge) < kSpareBytes)
+                spares_[index].push_back(std::move(entry.copy));
+        }
+    }
+    written.clear();
 }
 
 void LogTargetAbstract::queueFrame(const _KXC_FRAME& frame, int32_t channel)
@@ -251,32 +323,42 @@ void LogTargetAbstract::registerChannel(int32_t channel, int32_t kind, const std
 
 int32_t LogTargetAbstract::getCurrentChannelKind() const
 {
-    const auto found = registeredChannelKinds_.find(currentChannel_);
+    const auto found = registeredChannelKinds_.find(slotChannel_);
     return found != registeredChannelKinds_.end() ? found->second : 0;
 }
 
 const std::string& LogTargetAbstract::getCurrentChannelName() const
 {
     static const std::string kNone;
-    const auto found = registeredChannelNames_.find(currentChannel_);
+    const auto found = registeredChannelNames_.find(slotChannel_);
     return found != registeredChannelNames_.end() ? found->second : kNone;
 }
 
 void LogTargetAbstract::setCurrentChannel(int32_t channel)
 {
-    std::lock_guard<std::mutex> guard(writeMutex_);
+    std::lock_guard<std::mutex> queueGuard(queueMutex_);
+    std::lock_guard<std::mutex> writeGuard(writeMutex_);
     currentChannel_ = channel;
+    slotChannel_ = channel;
 }
 
 void LogTargetAbstract::updateClock()
 {
-    std::lock_guard<std::mutex> guard(writeMutex_);
-    clock_.setNow();
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    stampClock_.setNow();
 }
 
 void LogTargetAbstract::setCurrentTime(uint64_t microseconds)
 {
-    clock_.setCurrent(microseconds);
+    slotClock_.setCurrent(microseconds);
+}
+
+uint64_t LogTargetAbstract::takeMeasurementStart()
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    if (!stampClock_.hasStart())
+        stampClock_.setNow();
+    return stampClock_.getStart();
 }
 
 void LogTargetAbstract::writeString(const std::string& text, bool rotation)
@@ -377,7 +459,7 @@ bool LogTargetAbstract::isFileOpen()
 void LogTargetAbstract::enqueue(std::unique_ptr<ReportWrapperBase> copy)
 {
     const uint64_t charge = copy->getSize() + kEntryCharge;
-    queue_.push_back({std::move(copy), clock_.getCurrent(), currentChannel_});
+    queue_.push_back({std::move(copy), stampClock_.getCurrent(), currentChannel_});
     queuedBytes_ += charge;
     trimQueue();
 }
@@ -417,6 +499,31 @@ LogTargetAbstract::QueueEntry LogTargetAbstract::takeOldest()
     return entry;
 }
 
+bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& out, size_t limit)
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    const size_t count = std::min(limit, queue_.size());
+    uint64_t charges = 0;
+    for (size_t i = 0; i < count; ++i) {
+        charges += queue_.front().copy->getSize() + kEntryCharge;
+        out.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+    }
+    queuedBytes_ -= std::min(charges, queuedBytes_);
+    return count != 0;
+}
+
+void LogTargetAbstract::putBack(std::vector<QueueEntry>& entries, size_t from)
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    for (size_t i = entries.size(); i > from; --i) {
+        queuedBytes_ += entries[i - 1].copy->getSize() + kEntryCharge;
+        queue_.push_front(std::move(entries[i - 1]));
+    }
+    entries.resize(from);
+    trimQueue();
+}
+
 void LogTargetAbstract::discardQueue()
 {
     uint64_t discarded = 0;
@@ -425,7 +532,8 @@ void LogTargetAbstract::discardQueue()
     {
         std::lock_guard<std::mutex> queueGuard(queueMutex_);
         std::lock_guard<std::mutex> writeGuard(writeMutex_);
-        clock_.reset();
+        stampClock_.reset();
+        slotClock_.reset();
         queuedBytes_ = 0;
     }
     noteDropped(discarded);
@@ -479,7 +587,7 @@ void LogTargetAbstract::dispatch(const QueueEntry& entry)
 {
     std::lock_guard<std::mutex> guard(writeMutex_);
     setCurrentTime(entry.time);
-    currentChannel_ = entry.channel;
+    slotChannel_ = entry.channel;
     slotWriteFailed_ = false;
     ReportWrapperBase* copy = entry.copy.get();
     switch (copy->reportType) {

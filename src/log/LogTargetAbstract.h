@@ -11,10 +11,17 @@
 // mutex); the owner calls the switches, registerChannel and the getters; the
 // log writer thread does everything else. Lock order: the thread's lock,
 // queueMutex, writeMutex, fileMutex, then the list of open paths.
+//
+// Two clocks: the producers stamp each report with the stamping clock under
+// queueMutex; the writer thread sets the slot clock to the report's time
+// under writeMutex while a slot runs. So a producer never waits for a slot
+// or a rotation, and the slots still see the time and channel of their
+// report and the start of the measurement.
 
 #include "kestrix/kx_records.h"
 #include "log/LogConfig.h"
 #include "log/LogTimestamp.h"
+#include "log/ReportRing.h"
 #include "log/ReportWrapper.h"
 
 #include <array>
@@ -22,7 +29,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -111,18 +117,20 @@ public:
 
     // Sets the kind and, when the name is not empty, the name of a channel.
     void registerChannel(int32_t channel, int32_t kind, const std::string& name);
-    int32_t getCurrentChannel() const { return currentChannel_; }
+    int32_t getCurrentChannel() const { return slotChannel_; }
     // The registered kind (0 when none) and name (empty when none) of the
     // current channel.
     int32_t getCurrentChannelKind() const;
     const std::string& getCurrentChannelName() const;
     void setCurrentChannel(int32_t channel);
-    // The clock's current time becomes now.
+    // The stamping clock's current time becomes now (and the start of the
+    // measurement while it has none).
     void updateClock();
-    // Sets the clock's current time (and the start while unset); the caller
-    // holds writeMutex.
+    // Sets the slot clock's current time (and the start while unset); the
+    // caller, the writer thread, holds writeMutex.
     void setCurrentTime(uint64_t microseconds);
-    const LogTimestamp& getClock() const { return clock_; }
+    // The slot clock: the time of the report being written.
+    const LogTimestamp& getClock() const { return slotClock_; }
     const LogConfig& getConfig() const { return config_; }
 
     // The output of the slots. With the rotation flag, a block that takes
@@ -136,7 +144,7 @@ public:
     void close();
     bool isFileOpen();
 
-    // Queue side. enqueue expects queueMutex and writeMutex held.
+    // Queue side. enqueue expects queueMutex held.
     void setMemoryShare(uint64_t bytes);
 
     uint32_t getState() const { return state_.load(); }
@@ -148,7 +156,7 @@ public:
     uint64_t getBytesWritten() const { return bytesWritten_.load(std::memory_order_relaxed); }
     uint64_t getReportCount(uint32_t index) const;
     uint64_t getLastReportTime(uint32_t index) const;
-    uint64_t getTimestampStart() const { return clock_.getStart(); }
+    uint64_t getTimestampStart() const { return stampClock_.getStart(); }
     // Reports queued but never written: trimmed by the bound, discarded at
     // retirement or unload, or written into a file that failed.
     uint64_t getCountDropped() const { return droppedCount_.load(std::memory_order_relaxed); }
@@ -172,6 +180,8 @@ protected:
 private:
     friend class LogTargetThread;
 
+    // The start of the measurement, taken now when nothing set it yet.
+    uint64_t takeMeasurementStart();
     // Whether a report of the type would be queued now.
     bool accepts(uint32_t type) const;
     template <class Copy, class Source>
@@ -181,6 +191,16 @@ private:
     void trimQueue();
     // The oldest entry, or an empty one; subtracts its charge.
     QueueEntry takeOldest();
+    // Moves up to limit of the oldest entries to out (one lock for all);
+    // false when the queue was empty.
+    bool takeOldest(std::vector<QueueEntry>& out, size_t limit);
+    // Puts entries taken out but not written back in front of the queue.
+    void putBack(std::vector<QueueEntry>& entries, size_t from);
+    // Takes back the copies of written entries for reuse; deletes the rest.
+    void recycle(std::vector<QueueEntry>& written);
+    // A copy of the record: a kept one refilled, or a new one.
+    template <class Copy, class Source>
+    std::unique_ptr<ReportWrapperBase> makeCopy(const Source& source);
     // Deletes every queued copy unwritten (counted as dropped) and resets
     // the clock.
     void discardQueue();
@@ -200,8 +220,11 @@ private:
     const LogConfig config_;
     std::map<int32_t, int32_t> registeredChannelKinds_;
     std::map<int32_t, std::string> registeredChannelNames_;
-    LogTimestamp clock_;
+    LogTimestamp slotClock_;
     std::mutex writeMutex_;
+    int32_t slotChannel_ = 0;
+    // Producer side, under queueMutex.
+    LogTimestamp stampClock_;
     int32_t currentChannel_ = 0;
     std::atomic<uint64_t> bytesWritten_{0};
     std::array<std::atomic<uint64_t>, kLogReportTypeCount> reportCounts_{};
@@ -210,7 +233,11 @@ private:
     std::string currentFileName_;
     uint64_t memoryShare_ = 0;
     std::mutex queueMutex_;
-    std::deque<QueueEntry> queue_;
+    ReportRing<QueueEntry> queue_;
+    // Copies of the fixed-size records that were written, kept for reuse
+    // (by class, a few kilobytes each), so that a steady stream of reports
+    // allocates nothing.
+    std::array<std::vector<std::unique_ptr<ReportWrapperBase>>, 6> spares_;
     uint64_t queuedBytes_ = 0;
     std::mutex fileMutex_;
     std::FILE* stream_ = nullptr;

@@ -67,7 +67,8 @@ void LogTargetThread::disposeInactive(LogTargetAbstract* writer)
 
 void LogTargetThread::wake()
 {
-    if (!sleeping_.load(std::memory_order_relaxed))
+    // Only the first caller after the thread fell asleep signals it.
+    if (!sleeping_.load(std::memory_order_relaxed) || !sleeping_.exchange(false))
         return;
     std::lock_guard<std::mutex> guard(sleepLock_);
     wakeRequested_ = true;
@@ -98,21 +99,34 @@ void LogTargetThread::splitMemory()
         writer->setMemoryShare(share);
 }
 
-bool LogTargetThread::writeQueued(LogTargetAbstract* writer)
+LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
 {
-    bool wrote = false;
-    for (;;) {
-        LogTargetAbstract::QueueEntry entry = writer->takeOldest();
-        if (!entry.copy)
-            break;
-        writer->dispatch(entry);
-        wrote = true;
-        // A rotation whose next file could not be opened keeps the rest
-        // queued until the file opens.
-        if (!writer->hasStream())
-            break;
+    // Entries are taken out in batches, one lock for each, so that the
+    // producers meet the queue's lock seldom. Full batches are written one
+    // after the other; a short one ends the turn (what arrives meanwhile
+    // waits for the next look, or wakes the thread once a batch is full),
+    // unless the writer is stopping, which writes everything.
+    Written written;
+    const bool everything = writer->isStopRequested() || finishRequested_.load();
+    while (writer->takeOldest(batch_, kBatchSize)) {
+        const bool full = batch_.size() == kBatchSize;
+        for (size_t i = 0; i < batch_.size(); ++i) {
+            writer->dispatch(batch_[i]);
+            written.any = true;
+            // A rotation whose next file could not be opened keeps the rest
+            // queued until the file opens.
+            if (!writer->hasStream()) {
+                writer->putBack(batch_, i + 1);
+                writer->recycle(batch_);
+                return written;
+            }
+        }
+        writer->recycle(batch_);
+        if (!full && !everything)
+            return written;
+        written.more = true;
     }
-    return wrote;
+    return written;
 }
 
 bool LogTargetThread::step(LogTargetAbstract* writer)
@@ -140,11 +154,9 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
             }
             {
                 // The header shows the start of the measurement.
+                const uint64_t start = writer->takeMeasurementStart();
                 std::lock_guard<std::mutex> guard(writer->writeMutex_);
-                if (writer->clock_.hasStart())
-                    writer->setCurrentTime(writer->clock_.getStart());
-                else
-                    writer->clock_.setNow();
+                writer->setCurrentTime(start);
             }
             worked = true;
             if (!writer->open()) {
@@ -162,17 +174,18 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
                 writer->setState(LogTargetOpening);
                 continue;
             }
-            const bool wrote = writeQueued(writer);
-            worked = worked || wrote;
+            const Written written = writeQueued(writer);
             if (!writer->hasStream()) {
                 writer->setState(LogTargetOpening);
                 return true;
             }
-            if (!wrote && writer->isStopRequested()) {
+            if (!written.any && writer->isStopRequested()) {
                 writer->setState(LogTargetClosing);
                 continue;
             }
-            return worked;
+            // After a short batch the writer had all there was: the thread
+            // may rest until more comes.
+            return worked || written.more || (written.any && writer->isStopRequested());
         }
         case LogTargetClosing:
             writer->close();

@@ -10,6 +10,7 @@
 
 #include "core/AbstractThread.h"
 #include "kestrix/kx_records.h"
+#include "log/LogTargetAbstract.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,13 +21,12 @@
 
 namespace kestrix {
 
-class LogTargetAbstract;
-
 class LogTargetThread : public utils::AbstractThread {
 public:
     static constexpr std::chrono::milliseconds kIdleSleep{10};
     static constexpr std::chrono::milliseconds kEmptySleep{100};
     static constexpr std::chrono::milliseconds kUnloadWait{1000};
+    static constexpr size_t kBatchSize = 256;
 
     static LogTargetThread& instance();
 
@@ -64,7 +64,11 @@ private:
 
     void run();
     bool step(LogTargetAbstract* writer);
-    bool writeQueued(LogTargetAbstract* writer);
+    struct Written {
+        bool any = false;  // at least one entry was written
+        bool more = false; // a full batch was written: more may be waiting
+    };
+    Written writeQueued(LogTargetAbstract* writer);
     bool retireClosed();
     void splitMemory();
     void finishWriters();
@@ -72,6 +76,8 @@ private:
 
     std::mutex lock_;
     std::vector<LogTargetAbstract*> writers;
+    // The entries being written; used by the thread only.
+    std::vector<LogTargetAbstract::QueueEntry> batch_;
 
     std::mutex sleepLock_;
     std::condition_variable sleepCondition_;
