@@ -121,10 +121,22 @@ GlobalSettings& globals()
     return *settings;
 }
 
+// Every occurrence, left to right, in one pass over the text.
 void replaceAll(std::string& text, std::string_view from, std::string_view to)
 {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    size_t at = text.find(from);
+    if (at == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(text.size());
+    size_t begin = 0;
+    for (; at != std::string::npos; at = text.find(from, begin)) {
+        out.append(text, begin, at - begin);
+        out.append(to);
+        begin = at + from.size();
+    }
+    out.append(text, begin, std::string::npos);
+    text.swap(out);
 }
 
 std::string escapeLineBreaks(std::string value)
@@ -300,7 +312,7 @@ void LogConfig::resetToDefaults()
     signalTrigger = 0;
     logPeriod = 10;
     isTimestampAggregated = true;
-    separator = ";";
+    separator = std::string(1, ';');
 }
 
 std::string LogConfig::toText() const
