@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 namespace kestrix {
 
@@ -37,21 +38,16 @@ constexpr Maker kMakers[] = {
 std::atomic<int64_t> gDropReportIntervalNs{0};
 std::atomic<LogTargetAbstract::Factory> gFactoryOverride{nullptr};
 
-// The copy classes that are kept for reuse, with their spare list's index.
+// The copy classes that are kept for reuse, with their spare list's index
+// (the order of the rows of spareIndexOf).
 template <class Copy>
-constexpr int kSpareIndex = -1;
-template <>
-constexpr int kSpareIndex<ReportWrapperForFrame> = 0;
-template <>
-constexpr int kSpareIndex<ReportWrapperForJumboFrame> = 1;
-template <>
-constexpr int kSpareIndex<ReportWrapperForSignal> = 2;
-template <>
-constexpr int kSpareIndex<ReportWrapperForError> = 3;
-template <>
-constexpr int kSpareIndex<ReportWrapperForEvent> = 4;
-template <>
-constexpr int kSpareIndex<ReportWrapperForMacroState> = 5;
+constexpr int kSpareIndex = std::is_same_v<Copy, ReportWrapperForFrame>        ? 0
+                            : std::is_same_v<Copy, ReportWrapperForJumboFrame> ? 1
+                            : std::is_same_v<Copy, ReportWrapperForSignal>     ? 2
+                            : std::is_same_v<Copy, ReportWrapperForError>      ? 3
+                            : std::is_same_v<Copy, ReportWrapperForEvent>      ? 4
+                            : std::is_same_v<Copy, ReportWrapperForMacroState> ? 5
+                                                                               : -1;
 
 // Bytes of kept copies per class.
 constexpr size_t kSpareBytes = 65536;
