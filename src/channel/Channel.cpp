@@ -36,7 +36,7 @@ constexpr int kErrParameter = -100008;
 constexpr int kErrNothingAvailable = -100009;
 constexpr int kErrNoSection = -100010;
 constexpr uint32_t kExtendedKey = 0x80000000u;
-constexpr uint32_t kRawSlaveFeature = 64;
+constexpr uint32_t kRawSlaveFeature = DeviceFeatureRawSlaveResponse;
 
 int64_t wallMilliseconds()
 {
@@ -487,13 +487,14 @@ Channel::RawMasterState Channel::getRawMasterState() const
     return activeRawMaster_;
 }
 
-void Channel::updRawSlaveResponse()
+CommandResult Channel::updRawSlaveResponse()
 {
     std::lock_guard<std::mutex> guard(rawSlaveMutex_);
     activeRawMaster_.requestCounter = 0xFFFFFFFFu;
     activeRawMaster_.expected = 0;
     activeRawMaster_.received = 0;
     rawSlaveStore_.clear();
+    return CommandResult(0);
 }
 
 std::size_t Channel::takeRawSlaveBytes(uint8_t* out, std::size_t maxBytes)
@@ -790,6 +791,60 @@ int Channel::processFrame(ReceivedReport<Record>* report, bool signalsOnly)
     else
         delete report;
     return 0;
+}
+
+// ---- reporting-mode reads for the command methods ------------------------------------
+
+bool Channel::findFrameMode(uint32_t key, uint32_t& mode) const
+{
+    std::lock_guard<std::recursive_mutex> guard(reportStateLock_);
+    const FrameState* state = findFrameState(key);
+    if (!state || !state->modeSet)
+        return false;
+    mode = state->mode;
+    return true;
+}
+
+uint32_t Channel::signalMode(const AbstractSignal& signal) const
+{
+    std::lock_guard<std::recursive_mutex> guard(reportStateLock_);
+    const int number = signal.signalNr();
+    if (number < 0 || static_cast<std::size_t>(number) >= layout_->signals.size())
+        return ReportModeOff;
+    return layout_->signals[static_cast<std::size_t>(number)].mode;
+}
+
+void Channel::reportSignalFromStoredFrame(const AbstractSignal& signal, uint32_t key, uint32_t& lastTimestamp)
+{
+    std::lock_guard<std::recursive_mutex> guard(reportStateLock_);
+    const FrameState* frame = findFrameState(key);
+    const int index = layout_->frameIndexOf(key);
+    const int number = signal.signalNr();
+    if (!frame || !frame->stored || (frame->last.frameFlags & 0x01) || frame->last.timestamp <= lastTimestamp ||
+        index < 0 || number < 0 || static_cast<std::size_t>(number) >= layout_->signals.size())
+        return;
+    const FrameLayout& f = layout_->frames[static_cast<std::size_t>(index)];
+    for (uint32_t i = f.firstMapping; i < f.firstMapping + f.mappingCount; ++i) {
+        const SignalMapping& m = layout_->mappings[i];
+        if (m.signalNumber != static_cast<uint32_t>(number))
+            continue;
+        _KXC_SIGNAL record{};
+        record.index = m.signalNumber;
+        record.timestamp = frame->last.timestamp;
+        record.channel = info_.id;
+        if (!extractSignal(m, frame->last, record))
+            return;
+        lastTimestamp = frame->last.timestamp;
+        // The stored time is wall-clock milliseconds: when the frame arrived.
+        SignalState& state = layout_->signals[m.signalNumber];
+        state.last = record;
+        state.timeMs = frame->arrivalMs;
+        state.stored = true;
+        if (connection_)
+            connection_->getReportQueues().pushReport(
+                connection_->getReportQueues().makeReport(ReportSignal, info_.id, record));
+        return;
+    }
 }
 
 } // namespace kestrix

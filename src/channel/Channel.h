@@ -10,6 +10,7 @@
 #include "channel/CallbackSlot.h"
 #include "channel/CommandResult.h"
 #include "channel/DTLReassemblyBuffer.h"
+#include "channel/DirectModeBuffer.h"
 #include "channel/IntCallbackManager.h"
 #include "channel/MacroResultStore.h"
 #include "channel/ReceivedReport.h"
@@ -34,6 +35,7 @@ class AbstractFrame;
 class AbstractSection;
 class AbstractSignal;
 class LINEventFrame;
+class VarRef;
 } // namespace sdf::model
 
 namespace kestrix {
@@ -41,6 +43,7 @@ namespace kestrix {
 class Connection;
 class ProtocolBase;
 class ProtocolHandler;
+class Transaction;
 
 // The kind of a channel.
 enum ChannelType : uint16_t {
@@ -155,8 +158,8 @@ public:
     // The pending state becomes the active one; the store is emptied.
     void activatePendingRawMasterState();
     RawMasterState getRawMasterState() const;
-    // Request counter 0xFFFFFFFF, counts 0, store empty.
-    void updRawSlaveResponse();
+    // Request counter 0xFFFFFFFF, counts 0, store empty; nothing is sent.
+    CommandResult updRawSlaveResponse();
     // Takes up to maxBytes (whole responses) from the store's front.
     std::size_t takeRawSlaveBytes(uint8_t* out, std::size_t maxBytes);
     std::size_t rawSlaveByteCount() const;
@@ -183,6 +186,160 @@ public:
     std::shared_ptr<ProtocolBase> getProtocolByName(const std::string& name) const;
     bool hasProtocolHandler() const { return protocolHandler_.load() != nullptr; }
 
+    // ---- Command methods: one per device command. Each checks the channel's
+    // kind (-100002), its arguments (-100008) and, where it needs one, the SDF
+    // section (-100010), then runs one device command and answers its result.
+
+    // The device's own channel.
+    CommandResult executeVersion();
+    CommandResult executeTargetcfgWr(uint32_t index, uint32_t value);
+    CommandResult executeTargetcfgRd(uint32_t index);
+    CommandResult executePersistentWr(uint32_t variable, uint32_t value);
+    CommandResult executePersistentWr(uint32_t variable);
+    CommandResult executePersistentRd(uint32_t variable);
+    CommandResult executeAscii(uint32_t mode);
+    CommandResult executeSilence(uint32_t mode);
+    // The command form: the values reach the caller as answer entries only.
+    CommandResult executeTargetid();
+    CommandResult executeTargetid(_KXC_TARGETID& record);
+    // Sent without "chid", whatever the channel's number.
+    CommandResult executeSdfinfo();
+    CommandResult executeSysinfo(uint32_t selector);
+    CommandResult executeHwtype();
+    CommandResult executeReboot();
+    CommandResult executeOutput(uint32_t first, uint32_t second);
+    CommandResult executeFactoryreset();
+    CommandResult executeFactoryreset(uint32_t argument);
+    CommandResult executeTstampzero();
+
+    // Any channel.
+    CommandResult executeReset();
+    CommandResult executeStatus();
+    CommandResult executeNop();
+    CommandResult executeChannel();
+    CommandResult executeDebug(uint32_t value);
+    CommandResult executeAuxout(uint32_t first, int32_t second);
+    CommandResult executeSysvarWr(const std::string& name, uint32_t value);
+    CommandResult executeSysvarRd(const std::string& name);
+    CommandResult executeRtcset(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f);
+    CommandResult executeRtcget();
+    // One line at level 4 in the port's debug log; nothing is sent.
+    CommandResult executeLog(const std::string& text);
+    // "reset", then, when it succeeded, drops this channel's queued reports.
+    CommandResult flush();
+
+    // Bus-level switches and the cached values.
+    CommandResult executePullupMaster();
+    CommandResult executePullupSlave();
+    CommandResult executePullupAuto();
+    CommandResult executeWakeup(uint32_t value);
+    CommandResult executeWritespeed(uint32_t speed);
+    CommandResult executeCrcsection(uint32_t value);
+    // Answered from the caches when they are valid (the bus speed only with
+    // the device feature for it), with an emptied last answer.
+    CommandResult executeReadspeed();
+    CommandResult executeHwstate();
+
+    // Bus and schedule.
+    CommandResult executeStart();
+    CommandResult executeRestart();
+    CommandResult executeStop();
+    CommandResult executeSleep();
+    CommandResult executeSchedstate();
+    CommandResult executeFrameset(uint32_t first, uint32_t second);
+    CommandResult executeAddsig(uint32_t signal, int64_t value, const std::vector<uint64_t>& further);
+    CommandResult executeSigfuncmodify(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
+    CommandResult executeCoolresp();
+    CommandResult executeCoolnode();
+    CommandResult executeForcechecksum(uint32_t value);
+    CommandResult executeSendmasterreq();
+    CommandResult executeSendslaveresp();
+    CommandResult executeStartSchedule(uint32_t schedule);
+    CommandResult executeSchedmode(uint32_t schedule);
+    CommandResult executeSchedmode(uint32_t schedule, uint32_t mode);
+    CommandResult executeSchedule(uint32_t schedule);
+    // length -1: the number of data bytes; fill -1: none. At most 1024 bytes.
+    CommandResult executeInject(uint32_t flags, uint32_t frameId, int32_t length, const std::vector<uint32_t>& data,
+                                uint32_t separation, uint32_t second, int32_t fill);
+    // On success the node's emulation override follows the mode.
+    CommandResult executeSetnodesimu(uint32_t node, uint32_t mode);
+    CommandResult executeGetnodesimu(uint32_t node);
+
+    // Raw LIN master requests and slave responses.
+    CommandResult sendRawMasterRequest(const uint8_t* data, int32_t count);
+    // The completion of a raw master request: an answer with code 0 makes
+    // the pending state the active one and empties the response store.
+    void commitRawMasterRequest(const std::shared_ptr<Transaction>& transaction);
+    // Exactly length bytes from the response store, or -100009 and nothing.
+    CommandResult getRawSlaveResponse(uint8_t* buffer, int32_t length);
+    CommandResult sendRawSlaveResponse(const uint8_t* requestData, const uint8_t* requestMask,
+                                       const uint8_t* data, int32_t length);
+
+    // Signals, reporting modes and array variables.
+    CommandResult executeDisframe(uint32_t id, uint32_t mode);
+    // "disframe" for the event-triggered frames that carry the frame (LIN).
+    CommandResult applyModeToEventFrames(const std::shared_ptr<sdf::model::AbstractFrame>& frame, uint32_t mode);
+    CommandResult executeDissignal(uint32_t signal, uint32_t mode);
+    CommandResult executeSetsig(uint32_t signal, int64_t value);
+    CommandResult executeSetsig(uint32_t signal, int64_t value, uint32_t third);
+    CommandResult executeSetsig(uint32_t signal, const std::vector<int64_t>& values);
+    CommandResult executeGetsig(uint32_t signal, uint32_t second);
+    CommandResult executeFreezesig(uint32_t signal);
+    CommandResult executeVarwr(uint32_t first, const sdf::model::VarRef& ref, const std::vector<int64_t>& values);
+    CommandResult executeVarwr(uint32_t first, const sdf::model::VarRef& ref, uint32_t count, uint64_t value);
+    CommandResult executeVarwr(uint32_t first, int32_t signal, const std::vector<int64_t>& values);
+    CommandResult executeVarwr(uint32_t first, int32_t signal, uint32_t count, int64_t value);
+    // Characters as signed bytes; \" and \\ stand for themselves, \ and two
+    // hex digits for their number; another escape fails with -100008.
+    CommandResult executeVarwr(uint32_t first, int32_t signal, const std::string& text);
+    // The answer's values as 64-bit entries (mode 0), hex texts (1) or one
+    // text (2 escaped, 3 with dots).
+    CommandResult executeVarrd(uint32_t mode, int32_t signal, uint32_t count);
+
+    // Monitor.
+    // On success the channel loses its SDF section.
+    CommandResult executeMonInit(uint32_t first, int32_t second, uint32_t third);
+    CommandResult executeMonOn(uint32_t id, uint32_t mode);
+    CommandResult executeMonOff(uint32_t value);
+    CommandResult executeMonSet(uint32_t id, const std::vector<uint32_t>& data);
+    CommandResult executeMonUnset(uint32_t id);
+    CommandResult executeMonType(uint32_t first, uint32_t second);
+    CommandResult executeMonXmit(uint32_t id, uint32_t slotTime);
+    CommandResult executeMonFrame(uint32_t id, uint32_t second, int32_t length, const std::vector<uint32_t>& data);
+    CommandResult executeMonReset();
+
+    // Macros; "macro_rstr" and "macro_result" answer from the macro result
+    // store whenever it holds the macro.
+    CommandResult executeMacroExec(uint32_t macro, const std::vector<int64_t>& parameters);
+    // -1: every macro.
+    CommandResult executeMacroAbort(int32_t macro);
+    CommandResult executeMacroState(uint32_t macro);
+    CommandResult executeMacroRstr(uint32_t macro);
+    CommandResult executeMacroResult(uint32_t macro);
+
+    // Diagnostic transport: messages of 400 bytes or more go in numbered
+    // chunks of 400.
+    CommandResult sendDTLRequest(uint8_t nad, uint32_t length, const uint8_t* data);
+    CommandResult sendDTLResponse(uint8_t nad, uint32_t length, const uint8_t* data);
+    CommandResult sendDTLMessage(uint8_t response, uint8_t nad, uint32_t length, const uint8_t* data);
+    CommandResult executeDtlmsg();
+    // KXC_setDTLMode: mode 0 to 2, LIN only.
+    CommandResult executeDtlmode(uint32_t mode);
+    // The text command "dtlmode": no range check.
+    CommandResult executeDtlmodeCommand(uint32_t mode);
+
+    // Direct mode (LIN only).
+    CommandResult executeDmSend(const uint8_t* data, uint32_t length);
+    CommandResult executeDmConfig(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+    CommandResult executeDmTimer(uint32_t a, uint32_t b);
+    CommandResult executeDmRep(uint32_t bytes, uint32_t timeout);
+    CommandResult executeDmOpen(uint32_t value);
+    CommandResult executeDmPrepare(uint8_t value);
+    // The direct-mode receive buffer; "dmrep" data goes in through
+    // receiveDirectModeData, which logs the bytes an overflow drops.
+    DirectModeBuffer& getDirectModeBuffer() { return directMode_; }
+    void receiveDirectModeData(const uint8_t* data, std::size_t length);
+
 private:
     struct DecodeLayout;
     struct SignalState;
@@ -199,6 +356,22 @@ private:
     void captureRawSlave(const Record& frame);
     FrameState* frameStateFor(uint32_t key, int frameIndex);
     const FrameState* findFrameState(uint32_t key) const;
+
+    // Reporting-mode reads and the report of a signal from a stored frame,
+    // for "disframe" and "dissignal".
+    bool findFrameMode(uint32_t key, uint32_t& mode) const;
+    uint32_t signalMode(const sdf::model::AbstractSignal& signal) const;
+    // The strongest of mode and the modes of the frame's signals.
+    uint32_t strongestMode(const sdf::model::AbstractFrame& frame, uint32_t mode) const;
+    // Decodes the signal from the last frame of the key when that frame is
+    // newer than lastTimestamp and carries no transmission error; stores and
+    // queues it with the frame's arrival time.
+    void reportSignalFromStoredFrame(const sdf::model::AbstractSignal& signal, uint32_t key,
+                                     uint32_t& lastTimestamp);
+    // An empty value reference pointed at the section's signal of that number.
+    sdf::model::VarRef signalReference(int32_t signalNumber) const;
+
+    DirectModeBuffer directMode_;
 
     Connection* connection_;
     _KXC_CHANNELINFO info_{};
