@@ -588,7 +588,10 @@ void LogTargetAbstract::dispatch(const QueueEntry& entry)
     ReportWrapperBase* copy = entry.copy.get();
     switch (copy->reportType) {
     case LogReportFrame:
-        if (!withCopy<ReportWrapperForFrame>(copy, [this](auto& c) { writeFrame(LogTargetThread::convertFrame(c.record)); }))
+        if (!withCopy<ReportWrapperForFrame>(copy, [this](auto& c) {
+                convertedDirty_ = LogTargetThread::convertFrame(c.record, converted_, convertedDirty_);
+                writeFrame(converted_);
+            }))
             withCopy<ReportWrapperForJumboFrame>(copy, [this](auto& c) { writeFrame(c.record); });
         break;
     case LogReportSignal: withCopy<ReportWrapperForSignal>(copy, [this](auto& c) { writeSignal(c.record); }); break;

@@ -249,7 +249,10 @@ private:
     std::array<bool, kLogReportTypeCount> reportTypeConfigured_{};
     const uint64_t rotationSize_;
 
-    // Writer thread state.
+    // Writer thread state: the last plain frame in the jumbo layout, kept so
+    // that a conversion touches only the bytes it needs.
+    _KXC_JUMBO_FRAME converted_{};
+    uint32_t convertedDirty_ = 0;
     std::mutex fileNameLock_;
     bool inHeader_ = false;
     bool slotWriteFailed_ = false;

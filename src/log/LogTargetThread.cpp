@@ -21,16 +21,25 @@ LogTargetThread::LogTargetThread() : utils::AbstractThread("KX-LogWT", false) {}
 _KXC_JUMBO_FRAME LogTargetThread::convertFrame(const _KXC_FRAME& frame)
 {
     _KXC_JUMBO_FRAME jumbo{};
+    convertFrame(frame, jumbo, sizeof jumbo.data);
+    return jumbo;
+}
+
+uint32_t LogTargetThread::convertFrame(const _KXC_FRAME& frame, _KXC_JUMBO_FRAME& jumbo, uint32_t dirty)
+{
+    const uint32_t valid = validDataLength(frame);
     jumbo.channel = frame.channel;
     jumbo.timestamp = frame.timestamp;
     jumbo.hostTime = frame.hostTime;
     jumbo.frameId = frame.frameId;
     jumbo.length = frame.length;
-    std::memcpy(jumbo.data, frame.data, validDataLength(frame));
+    std::memcpy(jumbo.data, frame.data, valid);
+    if (dirty > valid)
+        std::memset(jumbo.data + valid, 0, dirty - valid);
     jumbo.frameFlags = frame.frameFlags;
     jumbo.busFlags = frame.busFlags;
     jumbo.checksum = frame.checksum;
-    return jumbo;
+    return valid;
 }
 
 void LogTargetThread::addTarget(LogTargetAbstract* writer)

@@ -51,6 +51,9 @@ public:
     // A plain frame in the jumbo layout: the fields copied, the valid data
     // bytes copied and the rest of the data zero; the length kept as it came.
     static _KXC_JUMBO_FRAME convertFrame(const _KXC_FRAME& frame);
+    // The same into a record that is reused: only its first dirty data
+    // bytes can be non-zero; answers how many are now.
+    static uint32_t convertFrame(const _KXC_FRAME& frame, _KXC_JUMBO_FRAME& jumbo, uint32_t dirty);
 
     // Test seam: while set, a registration does not start the thread.
     void setStartBlocked(bool blocked) { startBlocked_.store(blocked); }
