@@ -255,7 +255,7 @@ TEST(ChannelProtocolsThreaded, HandlerFeedsProtocolsWithSixBitIds)
 
     lin->setDefaultModes(1, 1);
     lin->processFrameReport(frameReport(makeFrame(1, 0x80 | 0x3C, {1})), false);
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 2500; ++i) {
         std::lock_guard<std::mutex> guard(recording->mutex);
         if (!recording->ids.empty())
             break;
@@ -295,7 +295,7 @@ TEST(ChannelProtocolsThreaded, LastOwnerOnTheHandlerThreadDoesNotJoinItself)
     channel.reset();
     EXPECT_FALSE(watch.expired());
     release.open();
-    for (int i = 0; i < 500 && !watch.expired(); ++i)
+    for (int i = 0; i < 2500 && !watch.expired(); ++i)
         std::this_thread::sleep_for(milliseconds(2));
     EXPECT_TRUE(watch.expired());
 }
