@@ -34,6 +34,25 @@ struct ParseScratch {
     std::array<uint8_t, 8> initValueBytes{};
 };
 
+// Where the token stream stands among the top-level items (header
+// statements and sections): an item starts after a ";" or a "}" at brace
+// depth 0, so never before the file header has been read.
+struct TopLevelPosition {
+    int depth = 0;
+    bool itemStart = false;
+    // The size of the token texts at which the parse drops finished ones.
+    size_t textLimit = 4096;
+
+    void step(int token)
+    {
+        if (token == '{')
+            ++depth;
+        else if (token == '}' && depth > 0)
+            --depth;
+        itemStart = depth == 0 && (token == ';' || token == '}');
+    }
+};
+
 // Internals of the generated grammar unit that the actions use.
 const char* symbolName(int symbol);
 bool isNoSymbol(int symbol);
@@ -48,6 +67,9 @@ public:
 
     // Token function and error reports of the grammar.
     int lex(TokenValue* value, ldfFlexLexer& scanner);
+    std::string_view text(const TokenValue& value) const { return texts_.view(value); }
+    TokenTexts& texts() { return texts_; }
+    TopLevelPosition& topLevel() { return topLevel_; }
     void reportError(ldfFlexLexer& scanner, const char* message);
     void reportSyntaxError(ldfFlexLexer& scanner, int unexpected, const int* expected, int count);
     bool scannerFailed() const { return scannerFailed_; }
@@ -147,6 +169,8 @@ private:
 
     LINDescriptionFile& root_;
     ParseScratch scratch_;
+    TokenTexts texts_;
+    TopLevelPosition topLevel_;
     bool scannerFailed_ = false;
     bool nodeCapabilityFile_ = false;
 };
