@@ -33,20 +33,13 @@ Container& container(std::shared_ptr<Container>& slot, bool first)
 
 } // namespace
 
-int ParseActions::lex(TokenValue* value, ldfFlexLexer& scanner)
+int ParseActions::scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError& error)
 {
-    if (scannerFailed_)
-        return 0;
-    try {
-        return nextToken(value, scanner, texts_);
-    } catch (const ScannerFatalError& error) {
-        // The scanner's state is undefined now: end the token stream and let
-        // the parse fail without further syntax reports.
-        scannerFailed_ = true;
-        debug::ErrorStream("", 0, "", "default") << "Line: " << std::to_string(scanner.lineno()) << " - "
-                                                 << error.what();
-        return 0;
-    }
+    // The scanner's state is undefined now: end the token stream and let
+    // the parse fail without further syntax reports.
+    scannerFailed_ = true;
+    debug::ErrorStream("", 0, "", "default") << "Line: " << std::to_string(scanner.lineno()) << " - " << error.what();
+    return 0;
 }
 
 void ParseActions::reportError(ldfFlexLexer& scanner, const char* message)

@@ -66,7 +66,16 @@ public:
     explicit ParseActions(LINDescriptionFile& root) : root_(root) {}
 
     // Token function and error reports of the grammar.
-    int lex(TokenValue* value, ldfFlexLexer& scanner);
+    int lex(TokenValue* value, ldfFlexLexer& scanner)
+    {
+        if (scannerFailed_)
+            return 0;
+        try {
+            return nextToken(value, scanner, texts_);
+        } catch (const ScannerFatalError& error) {
+            return scannerFailure(scanner, error);
+        }
+    }
     std::string_view text(const TokenValue& value) const { return texts_.view(value); }
     TokenTexts& texts() { return texts_; }
     TopLevelPosition& topLevel() { return topLevel_; }
@@ -165,6 +174,7 @@ public:
     void representedSignal(std::string_view signal, bool first);
 
 private:
+    int scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError& error);
     void addItem(const ScheduleItem& item) { scratch_.scheduleTable.addItem(item); }
 
     LINDescriptionFile& root_;

@@ -1,11 +1,13 @@
 #pragma once
 // Reading LDF text into an ldf::LINDescriptionFile.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <stdexcept>
-#include <string>
 #include <string_view>
+#include <vector>
 
 class ldfFlexLexer;
 
@@ -42,27 +44,28 @@ class TokenTexts {
 public:
     uint32_t append(const char* text, size_t length)
     {
-        const size_t offset = buffer_.size();
-        buffer_.append(text, length);
+        if (buffer_.size() - size_ < length)
+            buffer_.resize(std::max(2 * buffer_.size(), size_ + length + 4096));
+        if (length)
+            std::memcpy(buffer_.data() + size_, text, length);
+        const size_t offset = size_;
+        size_ += length;
         return static_cast<uint32_t>(offset);
     }
     // Empty for a value without text, or with a place the store no longer has.
     std::string_view view(const TokenValue& value) const
     {
-        if (value.length == 0 || value.offset > buffer_.size() || buffer_.size() - value.offset < value.length)
+        if (value.length == 0 || value.offset > size_ || size_ - value.offset < value.length)
             return {};
         return {buffer_.data() + value.offset, value.length};
     }
-    size_t size() const { return buffer_.size(); }
+    size_t size() const { return size_; }
     // Drops the texts from `size` on.
-    void keep(size_t size)
-    {
-        if (size < buffer_.size())
-            buffer_.resize(size);
-    }
+    void keep(size_t size) { size_ = std::min(size_, size); }
 
 private:
-    std::string buffer_;
+    std::vector<char> buffer_;
+    size_t size_ = 0;
 };
 
 // Reads the next token, fills its value (its text goes to `texts`) and
