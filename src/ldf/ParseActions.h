@@ -36,7 +36,7 @@ struct ParseScratch {
 
 // Where the token stream stands among the top-level items (header
 // statements and sections): an item starts after a ";" or a "}" at brace
-// depth 0, so never before the file header has been read.
+// depth 0, so the first item, the file header, is left to the grammar.
 struct TopLevelPosition {
     int depth = 0;
     bool itemStart = false;
