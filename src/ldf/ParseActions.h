@@ -45,11 +45,22 @@ struct TopLevelPosition {
 
     void step(int token)
     {
-        if (token == '{')
+        switch (token) {
+        case '{':
             ++depth;
-        else if (token == '}' && depth > 0)
-            --depth;
-        itemStart = depth == 0 && (token == ';' || token == '}');
+            itemStart = false;
+            break;
+        case '}':
+            depth -= depth > 0;
+            itemStart = depth == 0;
+            break;
+        case ';':
+            itemStart = depth == 0;
+            break;
+        default:
+            itemStart = false;
+            break;
+        }
     }
 };
 
