@@ -334,6 +334,43 @@ TEST(LdfParse, FaultyEntriesDeclareNothing)
     }
 }
 
+// The parse keeps the token texts of unfinished entries only: in a file far
+// larger than that store every name still reaches the model unchanged.
+TEST(LdfParse, LongFileKeepsEveryName)
+{
+    constexpr int count = 3000;
+    auto name = [](const char* kind, int i) { return kind + std::to_string(i) + "_" + std::string(i % 40, 'x'); };
+    std::string text = header + "Signals {\n";
+    for (int i = 0; i < count; ++i)
+        text += "  " + name("Signal", i) + ": 8, 0, S, M;\n";
+    text += "}\nFrames {\n";
+    for (int i = 0; i < count; ++i)
+        text += "  " + name("Frame", i) + ": " + std::to_string(i % 60) + ", S { " + name("Signal", i) + ", 8; }\n";
+    text += "}\nSchedule_tables {\n  " + name("Table", 7) + " {\n";
+    for (int i = 0; i < count; ++i)
+        text += "    " + name("Frame", i) + " delay 10 ms;\n";
+    text += "  }\n}\n";
+    ASSERT_GT(text.size(), 300000u);
+    Parsed p(text);
+    EXPECT_EQ(p.run.result, 0);
+    EXPECT_TRUE(p.run.errors.empty());
+    ASSERT_EQ(p.root.signals.size(), size_t{count});
+    ASSERT_EQ(p.root.frames.size(), size_t{count});
+    ASSERT_EQ(p.root.scheduleTables.size(), 1u);
+    const auto& table = *p.root.scheduleTables[0];
+    EXPECT_EQ(table.getName(), name("Table", 7));
+    ASSERT_EQ(table.getItemCount(), size_t{count});
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(p.root.signals[i]->getName(), name("Signal", i));
+        ASSERT_EQ(p.root.frames[i]->getName(), name("Frame", i));
+        ASSERT_EQ(p.root.frames[i]->getSignals()[0].getSignal(), p.root.signals[i]);
+        ASSERT_EQ(table.getItems()[i].getFrame(), p.root.frames[i]);
+    }
+    EXPECT_TRUE(p.root.signals.placeholders.empty());
+    EXPECT_TRUE(p.root.frames.placeholders.empty());
+}
+
 // The initial value holds 8 bytes; a longer byte array is cut to them when
 // read or written and rejected by the signal's check.
 TEST(LdfParse, ByteArraysLongerThan64BitsStayWithinTheValue)
