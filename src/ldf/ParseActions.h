@@ -40,9 +40,9 @@ struct ParseScratch {
 struct TopLevelPosition {
     int depth = 0;
     bool itemStart = false;
-    // The size of the token texts from which the parse drops finished ones:
-    // a window of new texts above those that were left the last time.
-    static constexpr size_t textWindow = 65536;
+    // The size of the token texts at which the parse keeps only those still
+    // referred to: a window of new texts above those kept the last time.
+    static constexpr size_t textWindow = 4096;
     size_t textLimit = textWindow;
 
     void step(int token)

@@ -38,8 +38,8 @@ struct TokenValue {
 };
 
 // The texts of the tokens of one parse, one after the other. The parse
-// drops the texts that no value it holds refers to any more, so the store
-// stays small whatever the length of the input.
+// keeps only the texts that values it holds refer to, so the store stays
+// small whatever the length of the input.
 class TokenTexts {
 public:
     uint32_t append(const char* text, size_t length)
@@ -60,6 +60,12 @@ public:
         return {buffer_.data() + value.offset, value.length};
     }
     size_t size() const { return size_; }
+    // Moves `length` bytes at `from` to `to`, which is not above `from`.
+    void move(size_t to, size_t from, size_t length)
+    {
+        if (length)
+            std::memmove(buffer_.data() + to, buffer_.data() + from, length);
+    }
     // Drops the texts from `size` on.
     void keep(size_t size) { size_ = std::min(size_, size); }
 
