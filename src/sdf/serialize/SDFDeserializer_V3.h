@@ -111,6 +111,9 @@ private:
     std::string name_;
     std::string description_;
     std::vector<std::string> lines_;
+    // The name of the bus description item being read (name_ keeps the
+    // section's name for its failure report).
+    std::string itemName_;
     // Bus description items spread over several messages, joined here.
     std::vector<std::pair<int32_t, int32_t>> maps_;
     std::vector<int32_t> numbers_;
