@@ -7,6 +7,7 @@
 #include "support/BusBlockStream.h"
 #include "support/ModelBuilder.h"
 #include "support/ModelCompare.h"
+#include "support/SdfFileGenerator.h"
 #include "support/SdfStreamBuilder.h"
 
 #include "sdf/model/AbstractEncodingType.h"
@@ -196,6 +197,24 @@ TEST(LoadBusSections, SignalsDecodeFromFramesOfTheLoadedModel)
     const auto longFrame = can->getFrames().at(1);
     EXPECT_EQ(longFrame->frameId().id, 0x200u);
     EXPECT_TRUE(longFrame->isExtended());
+}
+
+} // namespace
+
+namespace {
+
+// The benchmark's generated bus file loads whole: what its figures measure.
+TEST(LoadBusSections, GeneratedBenchmarkFileLoads)
+{
+    const auto generated = kxtest::generateBusSdfFile(1);
+    std::shared_ptr<sdf::model::SDFFile> loaded;
+    ASSERT_TRUE(sdf::serialize::loadSDFFromBuffer(loaded, generated.bytes.data(), generated.bytes.size()));
+    const auto lin = loaded->getSectionByIndex(0);
+    const auto can = loaded->getSectionByIndex(1);
+    ASSERT_TRUE(lin && can);
+    EXPECT_EQ(lin->getSignalCount() + can->getSignalCount(), 10000u);
+    EXPECT_EQ(lin->getFrameCount() + can->getFrameCount(), 2000u);
+    EXPECT_EQ(can->getFrames().back()->getSignalMappings_Count(), 5u);
 }
 
 } // namespace
