@@ -16,7 +16,6 @@ namespace sdf::serialize {
 namespace {
 constexpr int32_t kNone = -1;          // no bit timing, no coding number
 constexpr uint32_t kNodeLimit = 495;   // "dsignal": (495 - length) / 8 node numbers
-constexpr uint32_t kPairLimit = 500;   // "dframe": (500 - length) / 8 pairs
 constexpr uint32_t kExtendedId = 0x80000000u;
 
 bool outside32(int64_t value)
@@ -94,10 +93,7 @@ void SDFSerializer_V3::dbcSimpleEnd() { writeEmptyMessage("dbc_simple_end"); }
 void SDFSerializer_V3::dnodesBegin(int32_t maxNode)
 {
     clearNames(maxNode);
-    beginMessage("dnode");
-    putInt(maxNode, "max_node");
-    finishMessage();
-    remaining = uint32_t(maxNode);
+    writeListHead("dnode", "max_node", maxNode);
 }
 
 void SDFSerializer_V3::dnode(int32_t nodeNr, const std::string& name)
@@ -121,12 +117,7 @@ void SDFSerializer_V3::dnodesEnd() { checkListEnd("missing dnodes"); }
 void SDFSerializer_V3::dsignalsBegin(int32_t maxSignal, int32_t virtualSignals)
 {
     clearNames(maxSignal);
-    beginMessage("dsignal");
-    putInt(maxSignal, "max_signal");
-    if (virtualSignals > 0)
-        putInt(virtualSignals, "virtual");
-    finishMessage();
-    remaining = uint32_t(maxSignal);
+    writeListHead("dsignal", "max_signal", maxSignal, virtualSignals > 0 ? "virtual" : nullptr, virtualSignals);
 }
 
 void SDFSerializer_V3::writeDbcSignal(int32_t signalNr, const std::string& name, int16_t length, int64_t initValue,
@@ -197,11 +188,7 @@ void SDFSerializer_V3::dsignalsEnd() { checkListEnd("missing dsignals"); }
 void SDFSerializer_V3::dframesBegin(int32_t maxFrame, int32_t maxSignalMaps)
 {
     clearNames(maxFrame);
-    beginMessage("dframe");
-    putInt(maxFrame, "max_frame");
-    putInt(maxSignalMaps, "max_signalmaps");
-    finishMessage();
-    remaining = uint32_t(maxFrame);
+    writeListHead("dframe", "max_frame", maxFrame, "max_signalmaps", maxSignalMaps);
 }
 
 void SDFSerializer_V3::dframe(int32_t frameNr, const std::string& name, int32_t frameId, int32_t nodeNr,
@@ -228,17 +215,7 @@ void SDFSerializer_V3::dframe(int32_t frameNr, const std::string& name, int32_t 
         putInt(flags, "flags");
         putInt(cycle, "cycle_time");
         putInt(waited, "timeout");
-        const uint32_t count = countThatFits(kPairLimit, 8, maps.size() - next);
-        putInt(int32_t(count), "count");
-        for (const size_t end = next + count; next < end; ++next) {
-            putInt(maps[next].first, nullptr);
-            putInt(maps[next].second, nullptr);
-        }
-        finishMessage();
-        if (count == 0 && next < maps.size()) {
-            const std::string text = "A signal mapping of the frame \"" + name + "\" does not fit into a message.";
-            reportSerializeError("", 0, "", text.c_str());
-        }
+        next = writeCountedPairs(maps, next, name);
     } while (next < maps.size() && !hasError());
     --remaining;
 }
@@ -255,10 +232,7 @@ void SDFSerializer_V3::dschedulesEnd() {}
 
 void SDFSerializer_V3::denctypesBegin(int32_t maxType)
 {
-    beginMessage("denctype");
-    putInt(maxType, "max_type");
-    finishMessage();
-    remaining = uint32_t(maxType);
+    writeListHead("denctype", "max_type", maxType);
 }
 
 void SDFSerializer_V3::denctype(int32_t encodingNr, const std::string& name, int32_t maxEnc,

@@ -118,6 +118,33 @@ void SDFSerializer_V2::noteName(const std::string& name, const char* prefix)
     }
 }
 
+void SDFSerializer_V2::writeListHead(const char* message, const char* countName, int32_t count,
+                                     const char* secondName, int32_t second)
+{
+    beginMessage(message);
+    putInt(count, countName);
+    if (secondName != nullptr)
+        putInt(second, secondName);
+    finishMessage();
+    remaining = uint32_t(count);
+}
+
+size_t SDFSerializer_V2::writeCountedPairs(const SignalMaps& maps, size_t next, const std::string& frameName)
+{
+    const uint32_t count = countThatFits(kPairLimit, 8, maps.size() - next);
+    putInt(int32_t(count), "count");
+    for (const size_t end = next + count; next < end; ++next) {
+        putInt(maps[next].first, nullptr);
+        putInt(maps[next].second, nullptr);
+    }
+    finishMessage();
+    if (count == 0 && next < maps.size()) {
+        const std::string text = "A signal mapping of the frame \"" + frameName + "\" does not fit into a message.";
+        reportSerializeError("", 0, "", text.c_str());
+    }
+    return next;
+}
+
 void SDFSerializer_V2::checkListEnd(const char* missing)
 {
     if (remaining != 0)
@@ -211,10 +238,7 @@ void SDFSerializer_V2::lnodesBegin(int32_t maxNode)
     clearNames(maxNode);
     if (!active)
         return;
-    beginMessage("lnode");
-    putInt(maxNode, "max_node");
-    finishMessage();
-    remaining = uint32_t(maxNode);
+    writeListHead("lnode", "max_node", maxNode);
 }
 
 void SDFSerializer_V2::lnodeSlave(int32_t nodeNr, const std::string& name, int32_t nad)
@@ -266,12 +290,7 @@ void SDFSerializer_V2::lsignalsBegin(int32_t maxSignal, int32_t virtualSignals)
     clearNames(maxSignal);
     if (!active)
         return;
-    beginMessage("lsignal");
-    putInt(maxSignal, "max_signal");
-    if (virtualSignals > 0)
-        putInt(virtualSignals, "virtual");
-    finishMessage();
-    remaining = uint32_t(maxSignal);
+    writeListHead("lsignal", "max_signal", maxSignal, virtualSignals > 0 ? "virtual" : nullptr, virtualSignals);
 }
 
 void SDFSerializer_V2::lsignal(int32_t signalNr, const std::string& name, int32_t size, int32_t flags,
@@ -351,11 +370,7 @@ void SDFSerializer_V2::lframesBegin(int32_t maxFrame, int32_t maxSignalMaps)
     clearNames(maxFrame);
     if (!active)
         return;
-    beginMessage("lframe");
-    putInt(maxFrame, "max_frame");
-    putInt(maxSignalMaps, "max_signalmaps");
-    finishMessage();
-    remaining = uint32_t(maxFrame);
+    writeListHead("lframe", "max_frame", maxFrame, "max_signalmaps", maxSignalMaps);
 }
 
 // The header every "lframe" message of a frame repeats; false when the name
@@ -423,17 +438,7 @@ void SDFSerializer_V3::lframe(int32_t frameNr, const std::string& name, int32_t 
     do {
         if (!writeFrameHeader(*this, frameNr, name, frameId, nodeNr, size, &flags, linVersion, maps.size()))
             return;
-        const uint32_t count = countThatFits(kPairLimit, 8, maps.size() - next);
-        putInt(int32_t(count), "count");
-        for (const size_t end = next + count; next < end; ++next) {
-            putInt(maps[next].first, nullptr);
-            putInt(maps[next].second, nullptr);
-        }
-        finishMessage();
-        if (count == 0 && next < maps.size()) {
-            const std::string text = "A signal mapping of the frame \"" + name + "\" does not fit into a message.";
-            reportSerializeError("", 0, "", text.c_str());
-        }
+        next = writeCountedPairs(maps, next, name);
     } while (next < maps.size() && !hasError());
     --remaining;
 }
@@ -450,11 +455,7 @@ void SDFSerializer_V2::lsporadicsBegin(int32_t maxSporadic, int32_t maxFrameMaps
 {
     if (!active || maxSporadic == 0)
         return;
-    beginMessage("lsporadic");
-    putInt(maxSporadic, "max_sporadic");
-    putInt(maxFrameMaps, "max_framemaps");
-    finishMessage();
-    remaining = uint32_t(maxSporadic);
+    writeListHead("lsporadic", "max_sporadic", maxSporadic, "max_framemaps", maxFrameMaps);
 }
 
 void SDFSerializer_V2::lsporadic(int32_t number, const std::string& name, const FrameList& frames)
@@ -484,11 +485,7 @@ void SDFSerializer_V2::leventsBegin(int32_t maxEvent, int32_t maxFrameMaps)
 {
     if (!active || maxEvent == 0)
         return;
-    beginMessage("levent");
-    putInt(maxEvent, "max_event");
-    putInt(maxFrameMaps, "max_framemaps");
-    finishMessage();
-    remaining = uint32_t(maxEvent);
+    writeListHead("levent", "max_event", maxEvent, "max_framemaps", maxFrameMaps);
 }
 
 void SDFSerializer_V2::levent(int32_t number, const std::string& name, int32_t collisionTableNr, int32_t frameId,
@@ -523,11 +520,7 @@ void SDFSerializer_V2::lschedulesBegin(int32_t maxSchedule, int32_t maxScheduleE
     clearNames(maxSchedule);
     if (!active)
         return;
-    beginMessage("lschedule");
-    putInt(maxSchedule, "max_schedule");
-    putInt(maxScheduleEntries, "max_schedentries");
-    finishMessage();
-    remaining = uint32_t(maxSchedule);
+    writeListHead("lschedule", "max_schedule", maxSchedule, "max_schedentries", maxScheduleEntries);
 }
 
 void SDFSerializer_V2::lschedule(int32_t scheduleNr, const std::string& name, int32_t entryCount, int32_t continued)
@@ -626,10 +619,7 @@ void SDFSerializer_V2::lenctypesBegin(int32_t maxType)
 {
     if (!active)
         return;
-    beginMessage("lenctype");
-    putInt(maxType, "max_type");
-    finishMessage();
-    remaining = uint32_t(maxType);
+    writeListHead("lenctype", "max_type", maxType);
 }
 
 void SDFSerializer_V2::lenctype(int32_t encodingNr, const std::string& name, int32_t maxEnc, int32_t continued)

@@ -219,6 +219,14 @@ protected:
     bool takeElement(const char* tooMany);
     void noteName(const std::string& name, const char* prefix);
     void checkListEnd(const char* missing);
+    // A list head: message with the count and, when secondName is given, a
+    // second value; remaining takes the count.
+    void writeListHead(const char* message, const char* countName, int32_t count, const char* secondName = nullptr,
+                       int32_t second = 0);
+    // "count" and the next pairs of maps that fit by the (500 - length) / 8
+    // rule, then the message's end; answers the position after them. A pair
+    // that fits no message fails the writer, naming the frame.
+    size_t writeCountedPairs(const SignalMaps& maps, size_t next, const std::string& frameName);
     // n, the elements of unit bytes that go into the open message besides its
     // length so far, at most left: (limit - length) / unit.
     uint32_t countThatFits(uint32_t limit, uint32_t unit, size_t left);
