@@ -8,4 +8,9 @@ std::shared_ptr<NullHandleClass> NullHandleClass::getInstance()
     return instance;
 }
 
+utils::File NullHandleClass::openFile(const std::string& path)
+{
+    return utils::File(path, std::ios_base::in | std::ios_base::binary);
+}
+
 } // namespace kestrix

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <memory>
 
+#include "core/File.h"
 #include "properties/PropertyManager.h"
+
+#include <string>
 
 namespace kestrix {
 
@@ -19,6 +22,9 @@ public:
     // it, and a command time-out raises its error report only while it is on.
     bool getTimeoutHandlingEnabled() const { return timeoutHandlingEnabled_.load(); }
     void setTimeoutHandlingEnabled(bool enabled) { timeoutHandlingEnabled_.store(enabled); }
+
+    // Opens a file for reading as raw bytes; the loaders read through it.
+    static utils::File openFile(const std::string& path);
 
 private:
     std::atomic<bool> timeoutHandlingEnabled_{true};
