@@ -1,5 +1,7 @@
 #include "simdevice/SimAsciiServer.h"
 
+#include "simdevice/SimSocket.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,14 +14,7 @@ namespace kxsim {
 
 SimAsciiServer::SimAsciiServer()
 {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(local);
-    if (listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0 &&
-        ::listen(listener_, 1) == 0 && ::getsockname(listener_, reinterpret_cast<sockaddr*>(&local), &size) == 0)
-        port_ = ntohs(local.sin_port);
+    listener_ = loopbackSocket(true, port_);
     thread_ = std::thread([this] { run(); });
 }
 

@@ -1,5 +1,7 @@
 #include "simdevice/SimDiscovery.h"
 
+#include "simdevice/SimSocket.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,14 +14,7 @@ namespace kxsim {
 
 SimDiscovery::SimDiscovery()
 {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(local);
-    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &size) == 0)
-        port_ = ntohs(local.sin_port);
+    fd_ = loopbackSocket(false, port_);
     thread_ = std::thread([this] { run(); });
 }
 

@@ -160,7 +160,7 @@ void SimDownload::finish(const ReceivedCommand& command, bool scripted, Reply& r
         failure = "crcdownload mismatch";
     lastFailure_ = failure;
     if (!failure.empty()) {
-        if (!scripted)
+        if (!scripted && script_.refuseBadImage)
             reply.code = -1;
         return;
     }

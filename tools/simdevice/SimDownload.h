@@ -32,6 +32,9 @@ struct DownloadScript {
     int failAt = -1;          // stream message that answers failCode
     int32_t failCode = -1;
     int silentAt = -1;        // stream message that gets no answer
+    // A "download_end" whose checks failed answers -1; otherwise it answers
+    // as any command does and only the image is not kept.
+    bool refuseBadImage = false;
 };
 
 class SimDownload {
