@@ -10,8 +10,13 @@
 
 #include "sdf/serialize/SDFDeserializer.h"
 
+<<<<<<< HEAD
+=======
+#include <cstdint>
+>>>>>>> r2
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace utils {
@@ -86,6 +91,7 @@ private:
     bool readText(const char* endName, void (SDFCallbackHandlerInterface::*onBegin)(),
                   void (SDFCallbackHandlerInterface::*onEnd)());
 
+<<<<<<< HEAD
     // Bus protocols, macros, selections and events (their family files).
     enum class ReferenceRead { Read, Absent, Invalid, Failed };
     std::shared_ptr<utils::BaseItem> signalAt(int64_t number);
@@ -107,6 +113,34 @@ private:
     bool readSelection();
     bool readEventBlock();
     bool readEventDefinition();
+=======
+    // The lists of the simplified LDF description (SDFDeserializer_V3_LDF.cpp).
+    bool readLINHeader();
+    bool readLINNodes();
+    bool readLINSignals();
+    bool readLINFrames();
+    bool readLINFrameLists();
+    bool readLINSchedules();
+    bool readLINScheduleEntry(bool& found);
+    bool readLINEncodingTypes();
+    // The lists of the simplified DBC description (SDFDeserializer_V3_DBC.cpp).
+    bool readDBCHeader();
+    bool readDBCNodes();
+    bool readDBCSignals();
+    bool readDBCFrames();
+    bool readDBCSchedules();
+    bool readDBCEncodingTypes();
+    bool readDBCEncodings();
+    // Shared by both descriptions (SDFDeserializer_V3_BusItems.cpp).
+    // Up to count (signal, bit position) pairs, then the message end: a pair
+    // whose first number is missing ends the pairs early.
+    bool readSignalMaps(int32_t count);
+    // The fields of a list head after its name: the count, a second number
+    // when secondField is set (left as it is when optional and absent), then
+    // the end of the message.
+    bool readListHead(const char* countField, int32_t& count, const char* secondField = nullptr,
+                      int32_t* second = nullptr, bool secondRequired = true);
+>>>>>>> r2
 
     uint32_t fileVersion_ = 0;
     // Kept across messages so that texts reuse their storage.
@@ -114,11 +148,17 @@ private:
     std::string name_;
     std::string description_;
     std::vector<std::string> lines_;
+<<<<<<< HEAD
     std::vector<uint8_t> bytes_;
     std::vector<int64_t> parameters_;
     std::vector<int64_t> scratch_;
     std::vector<int32_t> numbers_;
     std::span<const uint8_t> data_;
+=======
+    // Bus description items spread over several messages, joined here.
+    std::vector<std::pair<int32_t, int32_t>> maps_;
+    std::vector<int32_t> numbers_;
+>>>>>>> r2
 };
 
 } // namespace sdf::serialize
