@@ -10,10 +10,7 @@
 
 #include "sdf/serialize/SDFDeserializer.h"
 
-<<<<<<< HEAD
-=======
 #include <cstdint>
->>>>>>> r2
 #include <span>
 #include <string>
 #include <utility>
@@ -91,7 +88,6 @@ private:
     bool readText(const char* endName, void (SDFCallbackHandlerInterface::*onBegin)(),
                   void (SDFCallbackHandlerInterface::*onEnd)());
 
-<<<<<<< HEAD
     // Bus protocols, macros, selections and events (their family files).
     enum class ReferenceRead { Read, Absent, Invalid, Failed };
     std::shared_ptr<utils::BaseItem> signalAt(int64_t number);
@@ -113,7 +109,7 @@ private:
     bool readSelection();
     bool readEventBlock();
     bool readEventDefinition();
-=======
+
     // The lists of the simplified LDF description (SDFDeserializer_V3_LDF.cpp).
     bool readLINHeader();
     bool readLINNodes();
@@ -140,7 +136,6 @@ private:
     // the end of the message.
     bool readListHead(const char* countField, int32_t& count, const char* secondField = nullptr,
                       int32_t* second = nullptr, bool secondRequired = true);
->>>>>>> r2
 
     uint32_t fileVersion_ = 0;
     // Kept across messages so that texts reuse their storage.
@@ -148,17 +143,13 @@ private:
     std::string name_;
     std::string description_;
     std::vector<std::string> lines_;
-<<<<<<< HEAD
     std::vector<uint8_t> bytes_;
     std::vector<int64_t> parameters_;
     std::vector<int64_t> scratch_;
-    std::vector<int32_t> numbers_;
     std::span<const uint8_t> data_;
-=======
     // Bus description items spread over several messages, joined here.
     std::vector<std::pair<int32_t, int32_t>> maps_;
     std::vector<int32_t> numbers_;
->>>>>>> r2
 };
 
 } // namespace sdf::serialize
