@@ -230,7 +230,7 @@ bool SDFDeserializer_V3::readCommandParameters(int32_t code)
             return true;
         }
         parameters_.push_back(value);
-        return count(value) && take(value) && take(value);
+        return count(parameters_[1]) && take(parameters_[1]) && take(parameters_[1]);
     case Tail::Catch:
         return parameters_.size() < 2 || take(1);
     case Tail::Ignore:
