@@ -41,4 +41,53 @@ inline SdfStreamBuilder& linSection(SdfStreamBuilder& s, int32_t number, int32_t
     return s.sectionEnd();
 }
 
+// A bus protocol block of `protocols` protocols "P0", "P1", ... with
+// `services` services "S0", "S1", ... each, every service with a constant
+// mapping and a mapping of signal 0 (there must be one). The 3.16 layout
+// when references is set, else the older one, in which every second
+// service names macro 0 (so each protocol with two or more services splits
+// into a master and a slave protocol).
+inline void protocolBlock(SdfStreamBuilder& s, bool references, int32_t protocols, int32_t services)
+{
+    using E = SdfElement;
+    auto constant = [](const char* field, int64_t v) { return std::vector<E>{E::i32(0, field), E::i64(v)}; };
+    auto append = [](std::vector<E>& to, const std::vector<E>& more) { to.insert(to.end(), more.begin(), more.end()); };
+    s.message("sprotocol", {E::i32(protocols, "max_protocols"), E::i32(protocols * services, "max_services")});
+    for (int32_t p = 0; p < protocols; ++p) {
+        const std::string name = "P" + std::to_string(p);
+        if (references) {
+            std::vector<E> e{E::i16(0, "flags"), E::i16(0, "flags"), E::str(name, "name")};
+            for (const char* field : {"active", "slot", "slot", "delay", "fill"})
+                append(e, constant(field, 1));
+            s.message("sprotocol", e);
+        } else {
+            s.message("sprotocol", {E::i16(0, "flags"), E::str(name, "name"), E::i32(10, "slot"), E::i32(20, "slot"),
+                                    E::i32(40, "delay"), E::byte(0xFF, "fill")});
+        }
+        s.comment(0, "protocol " + name);
+        for (int32_t v = 0; v < services; ++v) {
+            const std::string service = "S" + std::to_string(v);
+            if (references) {
+                std::vector<E> e{E::str(service, "name"), E::i32(1 << 29, "flags")};
+                for (const char* field : {"frame_id", "csize", "psize", "slot", "frame_id", "csize", "psize", "slot",
+                                          "delay"})
+                    append(e, constant(field, 8));
+                s.message("sservice", e);
+                s.message("ssmap", {E::i16(0x2000, "flags"), E::i32(3), E::bin({1, 2}), E::i32(2), E::i16(0)});
+                s.message("ssmap", {E::i16(0x2000, "flags"), E::i32(1), E::i64(0), E::i16(16)});
+            } else {
+                std::vector<E> e{E::str(service, "name"), E::i32(0, "flags"), E::i32(0x3C, "frame_id"),
+                                 E::i16(4, "size"), E::str("R" + service, "name"), E::i32(0x3D, "frame_id"),
+                                 E::i16(6, "size")};
+                if (v % 2 == 1)
+                    e.push_back(E::i32(0, "macro_nr"));
+                s.message("sservice", e);
+                s.message("ssmap", {E::i16(0, "flags"), E::i64(-1, "signal_nr"), E::i16(0, "offset"),
+                                    E::bin({1, 2}, "constant"), E::i32(2, "size")});
+                s.message("ssmap", {E::i16(0, "flags"), E::i64(0, "signal_nr"), E::i16(16, "offset")});
+            }
+        }
+    }
+}
+
 } // namespace kxtest

@@ -8,6 +8,9 @@
 #include "sdf/model/AbstractFrame.h"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/AbstractSignal.h"
+#include "sdf/model/BUSProtocol.h"
+#include "sdf/model/BUSProtocolService.h"
+#include "sdf/model/MacroCommand.h"
 #include "sdf/model/EventAction.h"
 #include "sdf/model/EventDefinition.h"
 #include "sdf/model/EventDevice.h"
@@ -286,5 +289,80 @@ TEST(EventCreation, DeviceSectionGetsAGenericDevice)
     EXPECT_EQ(devices[1]->getName(), "Generic Device");
     EXPECT_EQ(devices[0]->getEventDefinitions().size(), 1u);
 }
+
+} // namespace
+
+namespace {
+
+// A file of both layouts with protocols, a macro of each linked command
+// family, a selection and two event blocks: after the load the link steps
+// tie the commands to what they name.
+class BlocksEndToEnd : public testing::TestWithParam<const char*> {};
+
+TEST_P(BlocksEndToEnd, CommandsLinkToTheirItems)
+{
+    const bool references = std::string(GetParam()) >= "3.16";
+    SdfStreamBuilder s;
+    s.header(GetParam(), 1);
+    kxtest::linSection(
+        s, 0, 2, [&](SdfStreamBuilder& b) { kxtest::protocolBlock(b, references, 2, 2); },
+        all({[](SdfStreamBuilder& b) {
+                 auto cmd = [&](int32_t code, Params parameters) {
+                     std::vector<E> e{E::i32(0, "cmd_nr"), E::i32(code, "cmdid")};
+                     for (int64_t p : parameters)
+                         e.push_back(E::i32(static_cast<int32_t>(p)));
+                     b.message("cmd", e);
+                 };
+                 b.message("macros_begin", {E::i32(2, "max_macros"), E::i32(1, "autostart")});
+                 b.message("macro_begin", {E::i32(0, "macro_nr"), E::str("Main", "name"), E::i32(5, "max_command")});
+                 cmd(0x201, {1, 5});
+                 cmd(0x602, {1});
+                 cmd(0x601, {0, 0, 0, 0});
+                 cmd(0x30A, {1, 0});
+                 cmd(0x103, {0, 0, 0});
+                 b.bare("macro_end");
+                 b.message("macro_begin", {E::i32(1, "macro_nr"), E::str("Other", "name"), E::i32(0, "max_command")});
+                 b.bare("macro_end").bare("macros_end");
+                 b.message("macro_sel_begin", {E::i32(1, "max_sel")});
+                 b.message("macro_select", {E::i32(0, "nr"), E::str("Sel", "name"), E::i32(1, "count"), E::i32(1)});
+                 b.bare("macro_sel_end");
+             },
+             eventBlock({E::i32(1, "max_events")}, {eventDef(0, 17, 1, 0, 0, {1})}),
+             eventBlock({E::i32(1, "max_events"), E::i32(1, "device")}, {eventDef(0, 0, 0, 0, 0, {1})})}));
+    s.fileEnd();
+    const Loaded l = load(s);
+    ASSERT_TRUE(l.result);
+    EXPECT_FALSE(l.error);
+    EXPECT_EQ(l.errors, Lines{});
+
+    const auto section = l.section();
+    const auto protocols = section->getBUSProtocols();
+    std::vector<std::string> names;
+    for (const auto& p : protocols)
+        names.push_back(p->getName());
+    EXPECT_EQ(names, references ? Lines({"P0", "P1"}) : Lines({"P0_Master", "P0_Slave", "P1_Master", "P1_Slave"}));
+    const auto macros = section->getMacros();
+    ASSERT_EQ(macros.size(), 2u);
+    EXPECT_EQ(section->autostartMacro, macros[1]);
+    const auto main = macros[0];
+    ASSERT_EQ(main->getCommandCount(), 5u);
+    using sdf::model::AbstractCommand;
+    const auto at = [&](int i) { return main->getCommandByIndex(i); };
+    EXPECT_EQ(AbstractCommand::getTargetSignalReference(section, at(0))->getRightItem(), section->getSignalByIndex(1));
+    EXPECT_EQ(AbstractCommand::getMacroReference(section, at(1))->getRightItem(), macros[1]);
+    EXPECT_EQ(AbstractCommand::getMacroSelectionReference(section, at(2))->getRightItem(),
+              section->getMacroSelectionByIndex(0));
+    // The file's protocol 1, service 0: P1 from 3.16, P1_Master before.
+    const auto service = AbstractCommand::getServiceReference(section, at(3));
+    ASSERT_TRUE(service);
+    EXPECT_EQ(service->getRightItem()->getName(), "S0");
+    EXPECT_EQ(service->getRightItem()->getProtocol(), protocols[references ? 1 : 2]);
+    const auto events = sdf::model::MacroCommand::getEventDefinitionReferences(section, at(4));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->getRightItem(), section->getEventDeviceByCategory(0)->getEventDefinitionByIndex(0));
+    EXPECT_EQ(section->getEventDeviceByCategory(1)->getEventDefinitions().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, BlocksEndToEnd, testing::Values("3.15", "3.16", "3.21"));
 
 } // namespace
