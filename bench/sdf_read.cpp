@@ -1,6 +1,7 @@
 // SDF loading on generated version 3 files of about 2, 4 and 8 MB:
 // (a) the reader alone into a handler that does nothing, (b) the whole load
-// into the model with the link steps. Throughput in bytes per second,
+// into the model with the link steps; device sections, and bus sections with
+// protocols, macros, selections and events. Throughput in bytes per second,
 // allocations per message and bytes per model item; the whole load also
 // reports the peak RSS of the process. For the instruction counts per byte,
 // run under callgrind with --toggle-collect='*readOnce*' (or '*loadOnce*').
@@ -9,6 +10,7 @@
 
 #include "AllocationCounter.h"
 #include "support/NullSDFHandler.h"
+#include "support/SdfBusGenerator.h"
 #include "support/SdfFileGenerator.h"
 
 #include "sdf/model/SDFFile.h"
@@ -19,12 +21,15 @@
 
 namespace {
 
+// Device sections (generateSdfFile) or bus sections with protocols, macros,
+// selections and events (generateBusBlocksFile).
+template <kxtest::GeneratedSdf (*Generate)(int)>
 const kxtest::GeneratedSdf& file(int64_t scale)
 {
     static std::map<int64_t, kxtest::GeneratedSdf> files;
     auto& f = files[scale];
     if (f.bytes.empty())
-        f = kxtest::generateSdfFile(static_cast<int>(scale));
+        f = Generate(static_cast<int>(scale));
     return f;
 }
 
@@ -60,9 +65,10 @@ void report(benchmark::State& state, const kxtest::GeneratedSdf& f, uint64_t all
     state.counters["allocs_per_msg"] = static_cast<double>(allocations) / runs / f.messages;
 }
 
-void BM_ReadIntoNullHandler(benchmark::State& state)
+template <kxtest::GeneratedSdf (*Generate)(int)>
+void readBenchmark(benchmark::State& state)
 {
-    const auto& f = file(state.range(0));
+    const auto& f = file<Generate>(state.range(0));
     if (!readOnce(f.bytes)) {
         state.SkipWithError("generated file does not read");
         return;
@@ -73,9 +79,10 @@ void BM_ReadIntoNullHandler(benchmark::State& state)
     report(state, f, kxbench::allocations() - a0);
 }
 
-void BM_LoadModel(benchmark::State& state)
+template <kxtest::GeneratedSdf (*Generate)(int)>
+void loadBenchmark(benchmark::State& state)
 {
-    const auto& f = file(state.range(0));
+    const auto& f = file<Generate>(state.range(0));
     uint64_t allocations = 0;
     int64_t kept = 0;
     for (auto _ : state) {
@@ -99,7 +106,26 @@ void BM_LoadModel(benchmark::State& state)
     state.counters["peak_rss_MiB"] = peakRssMiB();
 }
 
+void BM_ReadIntoNullHandler(benchmark::State& state)
+{
+    readBenchmark<kxtest::generateSdfFile>(state);
+}
+void BM_LoadModel(benchmark::State& state)
+{
+    loadBenchmark<kxtest::generateSdfFile>(state);
+}
+void BM_ReadBusBlocksIntoNullHandler(benchmark::State& state)
+{
+    readBenchmark<kxtest::generateBusBlocksFile>(state);
+}
+void BM_LoadBusBlocksModel(benchmark::State& state)
+{
+    loadBenchmark<kxtest::generateBusBlocksFile>(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBusBlocksIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBusBlocksModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DiagnosticsCapture.h"
+#include "support/SdfBusGenerator.h"
 #include "support/RecordingSDFHandler.h"
 #include "support/SdfBusSection.h"
 #include "support/SdfReadRun.h"
@@ -364,5 +365,22 @@ TEST_P(BlocksEndToEnd, CommandsLinkToTheirItems)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, BlocksEndToEnd, testing::Values("3.15", "3.16", "3.21"));
+
+} // namespace
+
+namespace {
+
+TEST(BusBlocksGenerator, FilesOfBothLayoutsLoadWithoutErrors)
+{
+    for (const char* version : {"3.15", "3.21"}) {
+        SCOPED_TRACE(version);
+        const kxtest::GeneratedSdf f = kxtest::generateBusBlocksFile(2, 12, 20, version);
+        std::shared_ptr<sdf::model::SDFFile> model;
+        kxtest::DiagnosticsCapture capture;
+        ASSERT_TRUE(sdf::serialize::loadSDFFromBuffer(model, f.bytes.data(), f.bytes.size()));
+        EXPECT_EQ(capture.errors(), Lines{});
+        EXPECT_EQ(model->getSectionByIndex(1)->getMacros().size(), 12u);
+    }
+}
 
 } // namespace
