@@ -11,12 +11,29 @@
 
 #include "support/SdfStreamBuilder.h"
 
+#include "core/BaseItem.h"
+#include "core/ReferenceBase.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kxtest {
 
 using SdfBuild = std::function<void(SdfStreamBuilder&)>;
+
+// The links of class T among the holder's children (what the model creator
+// made of mappings, selections and events).
+template <class T>
+std::vector<std::shared_ptr<T>> linksOf(const std::shared_ptr<utils::BaseItem>& holder)
+{
+    std::vector<std::shared_ptr<T>> out;
+    for (const auto& child : holder->getChildrenCopy(typeid(utils::ReferenceBase)))
+        if (auto link = std::dynamic_pointer_cast<T>(child))
+            out.push_back(link);
+    return out;
+}
+
 
 inline SdfStreamBuilder& linSection(SdfStreamBuilder& s, int32_t number, int32_t signals,
                                     const SdfBuild& inside = {}, const SdfBuild& after = {})

@@ -163,16 +163,6 @@ Loaded load(const SdfStreamBuilder& s)
     return out;
 }
 
-template <class T>
-std::vector<std::shared_ptr<T>> linksOf(const std::shared_ptr<utils::BaseItem>& holder)
-{
-    std::vector<std::shared_ptr<T>> out;
-    for (const auto& child : holder->getChildrenCopy(typeid(utils::ReferenceBase)))
-        if (auto link = std::dynamic_pointer_cast<T>(child))
-            out.push_back(link);
-    return out;
-}
-
 TEST(SelectionCreation, NumbersNamingNoMacroAreSkipped)
 {
     const auto s = linFile(all({threeMacros(), [](SdfStreamBuilder& b) {
@@ -187,7 +177,7 @@ TEST(SelectionCreation, NumbersNamingNoMacroAreSkipped)
     ASSERT_EQ(selections.size(), 1u);
     EXPECT_EQ(selections[0]->getNumber(), 9u);
     EXPECT_EQ(selections[0]->getName(), "Sel");
-    const auto links = linksOf<sdf::model::MacroSelectionMacroReference>(l.section());
+    const auto links = kxtest::linksOf<sdf::model::MacroSelectionMacroReference>(l.section());
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0]->getLeftItem(), selections[0]);
     EXPECT_EQ(links[0]->getRightItem(), l.section()->getMacroByIndex(1));
@@ -228,17 +218,17 @@ TEST(EventCreation, DefinitionsActionsAndLinks)
     EXPECT_EQ(hx[4]->getEventActionByIndex(0)->getCommandType(), AbstractCommands::MacroSelection);
     EXPECT_EQ(section->getEventDeviceByCategory(1)->getEventDefinitions().size(), 1u);
 
-    const auto role2 = linksOf<sdf::model::EventSignalReference2>(section);
+    const auto role2 = kxtest::linksOf<sdf::model::EventSignalReference2>(section);
     ASSERT_EQ(role2.size(), 2u);
     EXPECT_EQ(role2[0]->getLeftItem(), hx[0]);
     EXPECT_EQ(role2[0]->getRightItem(), nullptr);
     EXPECT_EQ(role2[1]->getLeftItem(), hx[1]);
     EXPECT_EQ(role2[1]->getRightItem(), section->getSignalByIndex(1));
-    const auto role3 = linksOf<sdf::model::EventSignalReference3>(section);
+    const auto role3 = kxtest::linksOf<sdf::model::EventSignalReference3>(section);
     ASSERT_EQ(role3.size(), 1u);
     EXPECT_EQ(role3[0]->getRightItem(), section->getSignalByIndex(0));
     // num -1 makes no frame link.
-    const auto frames = linksOf<sdf::model::EventFrameReference>(section);
+    const auto frames = kxtest::linksOf<sdf::model::EventFrameReference>(section);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0]->getLeftItem(), hx[3]);
 }
@@ -267,7 +257,7 @@ TEST(EventCreation, FrameLinkOfAnExtendedCANFrame)
     creator.eventsBegin(0, 2);
     creator.eventDefinition(0, 33, static_cast<int32_t>(0x80000012), 0, 0, 0, {1});
     const auto section = creator.getCurrentSection();
-    const auto frames = linksOf<sdf::model::EventFrameReference>(section);
+    const auto frames = kxtest::linksOf<sdf::model::EventFrameReference>(section);
     ASSERT_EQ(frames.size(), 1u);
     ASSERT_NE(frames[0]->getRightItem(), nullptr);
     EXPECT_EQ(frames[0]->getRightItem()->getName(), "Ext");

@@ -24,17 +24,6 @@ using sdf::model::BUSProtocol;
 using sdf::model::BUSProtocolService;
 using sdf::model::VarRef;
 
-// The links of type T among the holder's children.
-template <class T>
-std::vector<std::shared_ptr<T>> linksOf(const std::shared_ptr<utils::BaseItem>& holder)
-{
-    std::vector<std::shared_ptr<T>> out;
-    for (const auto& child : holder->getChildrenCopy(typeid(utils::ReferenceBase)))
-        if (auto link = std::dynamic_pointer_cast<T>(child))
-            out.push_back(link);
-    return out;
-}
-
 // c5 a constant, e empty, s:S1 a signal (s:- without one), b[1, 2] bytes.
 std::string brief(const VarRef& r)
 {
@@ -525,7 +514,7 @@ TEST_F(ProtocolCreation, NewLayoutTakesTheProtocolAsItComes)
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0]->getRequestContainerSize()->getValue(), 8u);
     const auto bus = section()->getSimplified();
-    const auto signals = linksOf<sdf::model::BUSProtocolServiceSignalReference>(bus);
+    const auto signals = kxtest::linksOf<sdf::model::BUSProtocolServiceSignalReference>(bus);
     ASSERT_EQ(signals.size(), 2u);
     EXPECT_EQ(signals[0]->getRightItem(), section()->getSignalByIndex(1));
     EXPECT_EQ(signals[0]->getSignalVarRef(), nullptr);
@@ -534,7 +523,7 @@ TEST_F(ProtocolCreation, NewLayoutTakesTheProtocolAsItComes)
     EXPECT_EQ(signals[0]->getOption2(), 1);
     ASSERT_NE(signals[1]->getSignalVarRef(), nullptr);
     EXPECT_EQ(signals[1]->getSignalVarRef()->getItem(), section()->getSignalByIndex(0));
-    const auto constants = linksOf<sdf::model::BUSProtocolServiceConstantReference>(bus);
+    const auto constants = kxtest::linksOf<sdf::model::BUSProtocolServiceConstantReference>(bus);
     ASSERT_EQ(constants.size(), 1u);
     EXPECT_EQ(constants[0]->getSize(), 0xFFFFFFFFu);
     EXPECT_EQ(constants[0]->getOption0(), 0);
