@@ -21,6 +21,7 @@ namespace sdf::model {
 class AbstractEncodingType;
 class AbstractSimplified;
 class MacroCommand;
+class SectionLookupScope;
 class CANSection;
 class DeviceSection;
 class LINSchedule;
@@ -283,6 +284,10 @@ private:
     // The device section being built, or the last one built.
     std::shared_ptr<sdf::model::DeviceSection> deviceSection_;
     std::shared_ptr<sdf::model::AbstractSection> section_;
+    // Indexes the section's version records while it is built, so that each
+    // item's version check finds its records without scanning them all.
+    // Lives from sectionBegin to sectionEnd on the loading thread.
+    std::unique_ptr<sdf::model::SectionLookupScope> lookups_;
     std::shared_ptr<sdf::model::LINSchedule> currentLINSchedule_;
     std::shared_ptr<sdf::model::AbstractEncodingType> currentLINEncodingType_;
     std::shared_ptr<sdf::model::AbstractEncodingType> currentDBCEncodingType_;
