@@ -147,6 +147,9 @@ private:
     std::vector<int64_t> parameters_;
     std::vector<int64_t> scratch_;
     std::span<const uint8_t> data_;
+    // The name of the bus description item being read (name_ keeps the
+    // section's name for its failure report).
+    std::string itemName_;
     // Bus description items spread over several messages, joined here.
     std::vector<std::pair<int32_t, int32_t>> maps_;
     std::vector<int32_t> numbers_;

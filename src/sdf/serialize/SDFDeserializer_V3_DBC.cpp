@@ -54,8 +54,8 @@ bool SDFDeserializer_V3::readDBCHeader()
     int64_t dataSpeed = 0;
     std::array<int32_t, std::size(kBitTiming)> timing;
     timing.fill(-1);
-    name_.clear();
-    if (!requireMessage("dheader") || !namedStr("dbc_name", name_) ||
+    itemName_.clear();
+    if (!requireMessage("dheader") || !namedStr("dbc_name", itemName_) ||
         !element(true, DP_NAMED_LONG, "speed", &speed) || !namedShort("flags", flags))
         return false;
     for (size_t i = 0; i < timing.size(); ++i)
@@ -63,7 +63,7 @@ bool SDFDeserializer_V3::readDBCHeader()
     namedLLong("dspeed", dataSpeed, false);
     if (!end())
         return false;
-    handler()->dbcSimpleBegin(name_, static_cast<uint32_t>(speed), static_cast<uint64_t>(dataSpeed),
+    handler()->dbcSimpleBegin(itemName_, static_cast<uint32_t>(speed), static_cast<uint64_t>(dataSpeed),
                               static_cast<int8_t>(flags & 0xFF), timing[0], timing[1], timing[2], timing[3],
                               timing[4]);
     return true;
@@ -77,9 +77,9 @@ bool SDFDeserializer_V3::readDBCNodes()
     handler()->dnodesBegin(count);
     for (int32_t i = 0; i < count; ++i) {
         int32_t number = 0;
-        if (!requireMessage("dnode") || !namedInt("node_nr", number) || !namedStr("name", name_) || !end())
+        if (!requireMessage("dnode") || !namedInt("node_nr", number) || !namedStr("name", itemName_) || !end())
             return false;
-        handler()->dnode(number, name_);
+        handler()->dnode(number, itemName_);
         if (!parseAttributes())
             return false;
     }
@@ -100,12 +100,12 @@ bool SDFDeserializer_V3::readDBCSignals()
         int16_t flags = 0;
         int64_t initValue = 0;
         int64_t muxValue = -1;
-        name_.clear();
+        itemName_.clear();
         numbers_.clear();
         // Each message repeats the fields; an optional one that a
         // continuation lacks keeps its earlier value.
         do {
-            if (!requireMessage("dsignal") || !namedInt("signal_nr", number) || !namedStr("name", name_) ||
+            if (!requireMessage("dsignal") || !namedInt("signal_nr", number) || !namedStr("name", itemName_) ||
                 !namedShort("size", size) || !namedShort("flags", flags) || !namedLLong("initval", initValue))
                 return false;
             namedInt("coding_nr", coding, false);
@@ -122,7 +122,7 @@ bool SDFDeserializer_V3::readDBCSignals()
             if (!end())
                 return false;
         } while (static_cast<int64_t>(numbers_.size()) < maxNodes);
-        handler()->dsignal(number, name_, size, initValue, coding, flags, muxReference, muxValue, numbers_);
+        handler()->dsignal(number, itemName_, size, initValue, coding, flags, muxReference, muxValue, numbers_);
         if (!parseAttributes())
             return false;
     }
@@ -140,10 +140,10 @@ bool SDFDeserializer_V3::readDBCFrames()
     for (int32_t i = 0; i < count; ++i) {
         int32_t number = 0, frameId = 0, node = 0, size = 0, maxSignal = 0, flags = 0, cycle = 0, timeout = 0,
                 maps = 0;
-        name_.clear();
+        itemName_.clear();
         maps_.clear();
         for (;;) {
-            if (!requireMessage("dframe") || !namedInt("frame_nr", number) || !namedStr("name", name_) ||
+            if (!requireMessage("dframe") || !namedInt("frame_nr", number) || !namedStr("name", itemName_) ||
                 !namedInt("frame_id", frameId) || !namedInt("node_nr", node) || !namedInt("size", size) ||
                 !namedInt("max_signal", maxSignal) || !namedInt("flags", flags) ||
                 !namedInt("cycle_time", cycle) || !namedInt("timeout", timeout) || !namedInt("count", maps))
@@ -156,7 +156,7 @@ bool SDFDeserializer_V3::readDBCFrames()
             if (static_cast<int64_t>(maps_.size()) >= maxSignal)
                 break;
         }
-        handler()->dframe(number, name_, frameId, node, size, cycle, timeout, flags, maps_);
+        handler()->dframe(number, itemName_, frameId, node, size, cycle, timeout, flags, maps_);
         if (!parseAttributes())
             return false;
     }
@@ -175,9 +175,9 @@ bool SDFDeserializer_V3::readDBCSchedules()
             int32_t number = 0;
             int32_t type = 0;
             int32_t frames = 0;
-            name_.clear();
+            itemName_.clear();
             numbers_.clear();
-            if (!requireMessage("dschedule") || !namedInt("nr", number) || !namedStr("name", name_) ||
+            if (!requireMessage("dschedule") || !namedInt("nr", number) || !namedStr("name", itemName_) ||
                 !namedInt("type", type) || !namedInt("max_frame", frames))
                 return false;
             for (int32_t f = 0; f < frames; ++f) {
@@ -188,7 +188,7 @@ bool SDFDeserializer_V3::readDBCSchedules()
             }
             if (!end())
                 return false;
-            handler()->dschedule(number, name_, type, numbers_);
+            handler()->dschedule(number, itemName_, type, numbers_);
             if (!parseAttributes())
                 return false;
         }
@@ -208,13 +208,13 @@ bool SDFDeserializer_V3::readDBCEncodingTypes()
         int32_t number = 0;
         int32_t maxEnc = 0;
         description_.clear();
-        if (!namedInt("coding_nr", number) || !namedStr("name", name_) || !namedInt("max_enc", maxEnc))
+        if (!namedInt("coding_nr", number) || !namedStr("name", itemName_) || !namedInt("max_enc", maxEnc))
             return false;
         namedStr("comment", description_, false);
         if (number != previous) {
             if (previous != -1)
                 handler()->denctypeEnd();
-            handler()->denctype(number, name_, maxEnc, description_);
+            handler()->denctype(number, itemName_, maxEnc, description_);
             previous = number;
         }
         if (!readDBCEncodings() || !end() || !parseAttributes())

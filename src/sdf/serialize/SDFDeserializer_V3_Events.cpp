@@ -45,8 +45,8 @@ bool SDFDeserializer_V3::readSelection()
 {
     int32_t number = 0;
     int32_t count = 0;
-    name_.clear();
-    if (!namedInt("nr", number) || !namedStr("name", name_) || !namedInt("count", count))
+    itemName_.clear();
+    if (!namedInt("nr", number) || !namedStr("name", itemName_) || !namedInt("count", count))
         return false;
     numbers_.clear();
     for (int32_t i = 0; i < count; ++i) {
@@ -57,7 +57,7 @@ bool SDFDeserializer_V3::readSelection()
     }
     if (!end())
         return false;
-    handler()->macroSelection(number, name_, numbers_);
+    handler()->macroSelection(number, itemName_, numbers_);
     return true;
 }
 

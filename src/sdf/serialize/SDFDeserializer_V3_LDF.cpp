@@ -67,7 +67,7 @@ bool SDFDeserializer_V3::deserializeSimplifiedLDF()
 
 bool SDFDeserializer_V3::readLINHeader()
 {
-    std::string& protocol = name_;
+    std::string& protocol = itemName_;
     std::string& language = description_;
     int32_t speed = 0;
     protocol.clear();
@@ -95,12 +95,12 @@ bool SDFDeserializer_V3::readLINNodes()
             return false;
         if (atFieldName("slave")) {
             int32_t nad = -1;
-            if (!namedInt("node_nr", number) || !namedStr("name", name_))
+            if (!namedInt("node_nr", number) || !namedStr("name", itemName_))
                 return false;
             namedInt("nad", nad, false);
             if (!end())
                 return false;
-            handler()->lnodeSlave(number, name_, nad);
+            handler()->lnodeSlave(number, itemName_, nad);
         } else {
             int32_t timeBase = 0;
             int32_t jitter = 0;
@@ -108,10 +108,10 @@ bool SDFDeserializer_V3::readLINNodes()
                 reportElementError(true, "", 0, "", "DP_NAME \"master\"", pendingResult());
                 return false;
             }
-            if (!namedInt("node_nr", number) || !namedStr("name", name_) || !namedInt("time_base", timeBase) ||
+            if (!namedInt("node_nr", number) || !namedStr("name", itemName_) || !namedInt("time_base", timeBase) ||
                 !namedInt("jitter", jitter) || !end())
                 return false;
-            handler()->lnodeMaster(number, name_, timeBase, jitter);
+            handler()->lnodeMaster(number, itemName_, timeBase, jitter);
         }
         if (!parseAttributes())
             return false;
@@ -133,13 +133,13 @@ bool SDFDeserializer_V3::readLINSignals()
         int32_t flags = 0;
         int64_t initValue = 0;
         int32_t coding = -1;
-        if (!requireMessage("lsignal") || !namedInt("signal_nr", number) || !namedStr("name", name_) ||
+        if (!requireMessage("lsignal") || !namedInt("signal_nr", number) || !namedStr("name", itemName_) ||
             !namedInt("size", size) || !namedInt("flags", flags) || !namedLLong("initval", initValue))
             return false;
         namedInt("coding_nr", coding, false);
         if (!end())
             return false;
-        handler()->lsignal(number, name_, size, flags, initValue, coding);
+        handler()->lsignal(number, itemName_, size, flags, initValue, coding);
         if (!parseAttributes())
             return false;
     }
@@ -156,11 +156,11 @@ bool SDFDeserializer_V3::readLINFrames()
     handler()->lframesBegin(count, maxMaps);
     for (int32_t i = 0; i < count; ++i) {
         int32_t number = 0, frameId = 0, node = 0, size = 0, maxSignal = 0, flags = 0, version = 0, maps = 0;
-        name_.clear();
+        itemName_.clear();
         maps_.clear();
         // Each message of a frame repeats its fields; the last one's count.
         for (;;) {
-            if (!requireMessage("lframe") || !namedInt("frame_nr", number) || !namedStr("name", name_) ||
+            if (!requireMessage("lframe") || !namedInt("frame_nr", number) || !namedStr("name", itemName_) ||
                 !namedInt("frame_id", frameId) || !namedInt("node_nr", node) || !namedInt("size", size) ||
                 !namedInt("max_signal", maxSignal) || !namedInt("flags", flags) ||
                 !namedInt("linversion", version) || !namedInt("count", maps))
@@ -176,7 +176,7 @@ bool SDFDeserializer_V3::readLINFrames()
             if (static_cast<int64_t>(maps_.size()) >= maxSignal)
                 break;
         }
-        handler()->lframe(number, name_, frameId, node, size, flags, version, maps_);
+        handler()->lframe(number, itemName_, frameId, node, size, flags, version, maps_);
         if (!parseAttributes())
             return false;
     }
@@ -196,15 +196,15 @@ bool SDFDeserializer_V3::readLINFrameLists()
             FrameList frames;
             frames.fill(-1);
             int32_t number = 0;
-            name_.clear();
-            if (!requireMessage("lsporadic") || !namedInt("sporadic_nr", number) || !namedStr("name", name_) ||
+            itemName_.clear();
+            if (!requireMessage("lsporadic") || !namedInt("sporadic_nr", number) || !namedStr("name", itemName_) ||
                 !unnamedInt(frames[0]))
                 return false;
             for (size_t n = 1; n < frames.size() && unnamedInt(frames[n], false); ++n) {
             }
             if (!end())
                 return false;
-            handler()->lsporadic(number, name_, frames);
+            handler()->lsporadic(number, itemName_, frames);
             if (!parseAttributes())
                 return false;
         }
@@ -221,8 +221,8 @@ bool SDFDeserializer_V3::readLINFrameLists()
         int32_t number = 0;
         int32_t collisionTable = -1;
         int32_t frameId = 0;
-        name_.clear();
-        if (!requireMessage("levent") || !namedInt("nr", number) || !namedStr("name", name_))
+        itemName_.clear();
+        if (!requireMessage("levent") || !namedInt("nr", number) || !namedStr("name", itemName_))
             return false;
         namedInt("collision_table_nr", collisionTable, false);
         if (!namedInt("frame_id", frameId) || !unnamedInt(frames[0]))
@@ -234,7 +234,7 @@ bool SDFDeserializer_V3::readLINFrameLists()
         }
         if (!end())
             return false;
-        handler()->levent(number, name_, collisionTable, frameId, frames);
+        handler()->levent(number, itemName_, collisionTable, frameId, frames);
         if (!parseAttributes())
             return false;
     }
@@ -253,16 +253,16 @@ bool SDFDeserializer_V3::readLINSchedules()
         int32_t entries = 0;
         int32_t announced = -1;
         int32_t maxFrame = 0;
-        name_.clear();
+        itemName_.clear();
         // A schedule may go on in further messages; one with the same number
         // continues it without a new lschedule.
         do {
             int32_t number = 0;
-            if (!requireMessage("lschedule") || !namedInt("schedule_nr", number) || !namedStr("name", name_) ||
+            if (!requireMessage("lschedule") || !namedInt("schedule_nr", number) || !namedStr("name", itemName_) ||
                 !namedInt("max_frame", maxFrame))
                 return false;
             if (number != announced) {
-                handler()->lschedule(number, name_, maxFrame, 0);
+                handler()->lschedule(number, itemName_, maxFrame, 0);
                 announced = number;
             }
             for (bool found = true; found;) {
@@ -315,12 +315,12 @@ bool SDFDeserializer_V3::readLINEncodingTypes()
     while (atMessage("lenctype")) {
         int32_t number = 0;
         int32_t maxEnc = 0;
-        if (!namedInt("coding_nr", number) || !namedStr("name", name_) || !namedInt("max_enc", maxEnc))
+        if (!namedInt("coding_nr", number) || !namedStr("name", itemName_) || !namedInt("max_enc", maxEnc))
             return false;
         if (number != previous) {
             if (previous != -1)
                 handler()->lenctypeEnd();
-            handler()->lenctype(number, name_, maxEnc, 0);
+            handler()->lenctype(number, itemName_, maxEnc, 0);
             previous = number;
         }
         for (bool more = true; more;) {

@@ -97,11 +97,11 @@ bool SDFDeserializer_V3::readMacro()
 {
     int32_t number = 0;
     int32_t maxCommand = 0;
-    name_.clear();
-    if (!requireMessage("macro_begin") || !namedInt("macro_nr", number) || !namedStr("name", name_) ||
+    itemName_.clear();
+    if (!requireMessage("macro_begin") || !namedInt("macro_nr", number) || !namedStr("name", itemName_) ||
         !namedInt("max_command", maxCommand) || !end())
         return false;
-    handler()->macroBegin(number, name_, maxCommand);
+    handler()->macroBegin(number, itemName_, maxCommand);
     for (int32_t i = 0; i < maxCommand; ++i) {
         if (!requireMessage("cmd") || !readCommand())
             return false;

@@ -150,10 +150,10 @@ bool SDFDeserializer_V3::readProtocol()
         return false;
     if (!BUSProtocol::unpackFlags(static_cast<uint16_t>(word0), static_cast<uint16_t>(word1), protocol))
         return false;
-    name_.clear();
-    if (!namedStr("name", name_))
+    itemName_.clear();
+    if (!namedStr("name", itemName_))
         return false;
-    protocol->setName(name_);
+    protocol->setName(itemName_);
 
     int64_t containerSize = kDefaultContainerSize;
     if (references) {
@@ -205,13 +205,13 @@ bool SDFDeserializer_V3::readService(const std::shared_ptr<BUSProtocol>& protoco
     const bool references = fileVersion_ >= kReferenceVersion;
     auto service = std::make_shared<BUSProtocolService>();
     int32_t word = 0;
-    name_.clear();
-    if (!namedStr("name", name_))
+    itemName_.clear();
+    if (!namedStr("name", itemName_))
         return false;
     if (references)
-        service->setName(name_);
+        service->setName(itemName_);
     else
-        service->setRequestName(name_);
+        service->setRequestName(itemName_);
     if (!namedInt("flags", word) || !BUSProtocolService::unpackFlags(static_cast<uint32_t>(word), protocol, service))
         return false;
 
@@ -282,12 +282,12 @@ bool SDFDeserializer_V3::readServiceNumbers(BUSProtocolService& service, uint32_
     service.getRequestPayloadSize()->setConstant(static_cast<uint64_t>(static_cast<int64_t>(size)));
     optionalTime("slot", *service.getRequestSlotTime());
 
-    name_.clear();
-    if (!namedStr("name", name_, false)) {
+    itemName_.clear();
+    if (!namedStr("name", itemName_, false)) {
         service.setNoResponse(1);
         return true;
     }
-    service.setResponseName(name_);
+    service.setResponseName(itemName_);
     if (!namedInt("frame_id", id) || !namedShort("size", size))
         return false;
     frameId(*service.getResponseFrameId(), id, sdf::model::ServiceFlags::responseIdIsSignal);

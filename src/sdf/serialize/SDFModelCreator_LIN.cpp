@@ -85,20 +85,20 @@ void SDFModelCreator::lsignal(int32_t signalNr, const std::string& name, int32_t
         return;
     auto signal = std::make_shared<LINSignal>(signalNr, name, size, static_cast<uint32_t>(flags),
                                               static_cast<uint64_t>(initValue), static_cast<uint32_t>(encodingNr));
-    signal->setParent(description);
-    const std::string label = "signal " + std::to_string(signal->signalNr()) + " (" + name + ")";
     if (signal->isVirtual()) {
         ++virtualCount_;
-        if (!signal->isResetOnBus())
-            SDFSupport<300>::create(linSection_, signal, label + " is not marked to be reset on start");
         // The system signals have a fixed width per format.
         if (startsWithSys(name))
             signal->setSize(file_ && file_->getVersionMajor() < 3 ? 16 : 32);
     }
+    // The signal's own check replaces every record that names it, so the
+    // creator's records come after it.
+    place(signal, description, true);
+    const std::string label = "signal " + std::to_string(signal->signalNr()) + " (" + name + ")";
+    if (signal->isVirtual() && !signal->isResetOnBus())
+        SDFSupport<300>::create(linSection_, signal, label + " is not marked to be reset on start");
     if (signal->isSigned())
         SDFSupport<300>::create(linSection_, signal, label + " is signed");
-    currentItem_ = signal;
-    signal->updateSDFSupport(section_);
 }
 
 void SDFModelCreator::lsignalsEnd()
@@ -118,12 +118,10 @@ void SDFModelCreator::lframe(int32_t frameNr, const std::string& name, int32_t f
                                             static_cast<uint32_t>(linVersion));
     for (const auto& [signal, bit] : maps)
         frame->addSignalEntry(signal, bit);
-    frame->setParent(description);
-    currentItem_ = frame;
+    place(frame, description, true);
     if (flags != 0)
         SDFSupport<300>::create(linSection_, frame,
                                 "frame " + std::to_string(frameNr) + " (" + name + ") uses flags");
-    frame->updateSDFSupport(section_);
 }
 
 void SDFModelCreator::lsporadic(int32_t number, const std::string& name, const FrameList& frames)

@@ -233,6 +233,8 @@ TEST(ReaderV3Macros, TooFewCommandsMeetMacroEndWhereCmdIsRequired)
     EXPECT_FALSE(run.result);
     ASSERT_FALSE(run.errors.empty());
     EXPECT_EQ(run.errors[0].rfind("sdf.deserialize: required cmd dpmsg not found", 0), 0u) << run.errors[0];
+    // The macro's name does not stand in for the section's.
+    EXPECT_EQ(run.errors.back(), "sdf.deserialize: Could not load Section : LIN0.");
 }
 
 // Loads a file into a model creator.
