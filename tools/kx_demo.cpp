@@ -1,10 +1,8 @@
-// The device link at work against the simulated device: the device runs in
-// this process on a pseudo-terminal, the library opens it as a COM port with
-// its serial transport, sends device commands through its transaction queue,
-// prints the answers, receives a few reports and closes the connection.
-// The connection start-up sequence is not built yet: the protocol version
-// and the connection state are set here by hand, and no channel objects are
-// made.
+// A device connection at work against the simulated device: the device runs
+// in this process on a pseudo-terminal, the library opens it as a COM port
+// through the connection factory (which runs the start-up sequence),
+// prints the device and its channels, sends device commands, receives a few
+// reports through the polling queues and closes the connection.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "channel/Channel.h"
 #include "channel/CommandResult.h"
 #include "channel/ReportQueueThread.h"
 #include "core/DeviceTypeCatalog.h"
@@ -25,12 +25,13 @@
 #include "device/SerialPortPath.h"
 #include "simdevice/SimCatalog.h"
 #include "simdevice/SimDevice.h"
+#include "simdevice/SimReports.h"
 
 namespace {
 
 // The COM port number that the demo maps to the pseudo-terminal.
 constexpr uint32_t kDemoPort = 7;
-constexpr int32_t kProtocolVersion = 4;
+constexpr int32_t kProtocolVersion = 6;
 
 std::string valueText(const kestrix::CommandResultEntry& entry)
 {
@@ -122,12 +123,11 @@ private:
 
 int main()
 {
-    std::printf("libkestrix demo: the device link against the simulated device\n");
-    std::printf("(the connection start-up sequence is not built yet: this program sets the\n"
-                " protocol version and the connection state by hand)\n\n");
+    std::printf("libkestrix demo: open the simulated device, send commands, receive reports\n\n");
 
     kxsim::DeviceConfig config;
     kxsim::configureForProtocolVersion(config, kProtocolVersion);
+    config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}, {2, 1, "CAN1", 500000}};
     kxsim::SimDevice device(kxsim::LinkKind::Pty, config);
     device.start();
     const std::string ptyPath = device.ptyPath();
@@ -137,39 +137,26 @@ int main()
     std::printf("Simulated device on %s, opened as COM port %u\n", ptyPath.c_str(), kDemoPort);
 
     LogFolder logs;
-    auto connection =
-        std::make_shared<kestrix::Connection>(new kestrix::DeviceConnection(kDemoPort, logs.place()));
-    if (!connection->isState(kestrix::ConnectionState::Connected)) {
-        std::printf("  the serial transport could not open the port (state %d)\n", connection->getState());
+    const std::string logName = "debug_port" + std::to_string(kDemoPort);
+    std::shared_ptr<kestrix::Connection> connection = std::static_pointer_cast<kestrix::Connection>(
+        kestrix::ConnectionBase::create(new kestrix::DeviceConnection(kDemoPort, logs.place()), 0));
+    if (!connection) {
+        std::printf("  the device could not be opened\n");
         device.stop();
         return 1;
     }
-    std::printf("  serial transport open, receiver thread running, state Connected\n\n");
+    std::printf("Start-up sequence (the connection's debug log):\n");
+    for (const std::string& line : logs.linesWith(logName, {"Initialize", "Request", "Patched", "established"}))
+        std::printf("  %s\n", line.c_str());
+    std::printf("Device \"%s\": protocol version %d, SDF version %u, commands of up to %u bytes\n",
+                connection->getName().c_str(), connection->protocolSupportVersion(),
+                connection->getSupportredSDFVersion(), connection->getTransactionQueue().getMessageBufferSize());
+    for (const std::shared_ptr<kestrix::Channel>& channel : connection->getChannels())
+        std::printf("  channel %u: kind %u, \"%s\"\n", channel->getNumber(), channel->getKind(),
+                    channel->getName().c_str());
+
+    std::printf("\nCommands:\n");
     kestrix::KestrixProtocolHandlerBase& handler = connection->getProtocolHandler();
-
-    std::printf("Commands (protocol version 0, as a new connection has):\n");
-    printResult("nop", handler.nop(0));
-    _KXC_TARGETID target{};
-    printResult("targetid", handler.targetid(target));
-    const DeviceTypeInfo* type = findDeviceType(target.hwtype);
-    std::printf("  %-20s hardware type 0x%04x is \"%s\" in the device type catalogue\n", "", target.hwtype,
-                type ? type->name : "unknown");
-
-    connection->setProtocolSupportVersion(kProtocolVersion);
-    connection->setState(kestrix::ConnectionState::Established);
-    std::printf("\nSet by hand: protocol version %d, state Established\n", kProtocolVersion);
-    std::printf("Commands (\"chid\" sent from now on):\n");
-    printResult("sysinfo", handler.sysinfo(0, 0));
-    for (uint32_t index = 0; index <= target.spare; ++index) {
-        _KXC_CHANNELINFO info{};
-        const std::string label = "channel " + std::to_string(index) + (index == target.spare ? " (none)" : "");
-        const kestrix::TransactionPtr answer = handler.channel(index, info);
-        if (answer->getResultCode() == 0)
-            std::printf("  %-20s code 0: id %u, type %u, \"%s\", up to %u bit/s\n", label.c_str(), info.id,
-                        info.type, info.name, info.maxbaudrate);
-        else
-            printResult(label.c_str(), answer);
-    }
     printResult("status on channel 1", handler.status(1));
     kxsim::Reply silent;
     silent.mode = kxsim::Reply::NoAnswer;
@@ -182,47 +169,40 @@ int main()
     std::printf("  %-20s gave up after %lld ms\n", "", static_cast<long long>(waited.count()));
 
     std::printf("\nReports sent by the device:\n");
+    kestrix::Channel& lin = *connection->getChannelByNumber(1);
+    lin.setDefaultModes(1, 1);  // report every frame
+    namespace rep = kxsim::reports;
     device.send({0x55, 0x55, 0x55});
-    device.sendReport("sdfhash", 0, {kxsim::Element::bin({0x12, 0x34, 0x56, 0x78})});
-    device.sendReport("frep", 1, {kxsim::Element::i32(0x10), kxsim::Element::bin({1, 2})});
-    // An answer that no command waits for.
-    device.send(kxsim::buildMessage("status", {kxsim::Element::i16(1, "chid"), kxsim::Element::i32(0)}));
-    std::printf("  three garbage bytes, \"sdfhash\", \"frep\" on channel 1, a \"status\" answer nobody asked for\n");
+    device.send(rep::frep(1, 1000, 0x00, {0x21, 0x01, 0x02, 0xAA}));
+    device.send(rep::evrep(1, 1001, 6, 19200));
+    device.send(rep::drep(1, "hello from the device"));
+    std::printf("  three garbage bytes, a frame, a bus speed event and a debug text on channel 1\n");
 
-    const std::string logName = "debug_port" + std::to_string(kDemoPort);
-    const std::vector<std::string> words = {"garbage", "Received message"};
-    kestrix::ReportQueueThread::Queue& errors = connection->getReportQueues().getQueue(kestrix::ReportError);
-    std::vector<std::string> seen;
-    std::size_t errorCount = 0;
-    for (int i = 0; i < 200; ++i) {
-        seen = logs.linesWith(logName, words);
-        {
-            std::lock_guard<std::mutex> guard(errors.mutex);
-            errorCount = errors.reports.size();
-        }
-        if (seen.size() >= 3 && errorCount >= 1)
-            break;
+    kestrix::ReportQueueThread& queues = connection->getReportQueues();
+    _KXC_FRAME frame{};
+    if (queues.takeReports(&frame, kestrix::ReportFrame, 1, 1, 1000) == 1)
+        std::printf("  frame 0x%02x on channel %u: %u data bytes %02x %02x, checksum 0x%02x, device time %u\n",
+                    frame.frameId, frame.channel, frame.length, frame.data[0], frame.data[1], frame.checksum,
+                    frame.timestamp);
+    for (int i = 0; i < 200 && queues.queuedCount(kestrix::ReportDebug) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    std::printf("What the receiver did (its debug log):\n");
-    if (logs.place().folder.empty())
-        std::printf("  (no private folder for the debug log could be made)\n");
-    for (const std::string& line : seen)
-        std::printf("  %s\n", line.c_str());
-    std::printf("  (\"sdfhash\" is accepted; the handlers of frame, signal, error and event\n"
-                "   reports are not built yet, so such reports are logged and dropped)\n");
+    std::printf("  the channel's cached bus speed: %d bit/s\n", lin.getCachedBusSpeed());
+    std::printf("  queued: %zu event, %zu debug text\n", queues.queuedCount(kestrix::ReportEvent),
+                queues.queuedCount(kestrix::ReportDebug));
     {
+        kestrix::ReportQueueThread::Queue& errors = queues.getQueue(kestrix::ReportError);
         std::lock_guard<std::mutex> guard(errors.mutex);
-        for (const auto& report : errors.reports) {
-            const auto& record = static_cast<kestrix::ReceivedReport<_KXC_ERROR>&>(*report).getRecord();
-            std::printf("  error report queued by the library: type %d, status %u (%s)\n", record.type,
-                        record.status, record.status == 4 ? "an unexpected message" : "invalid bytes");
+        for (const kestrix::ReceivedReportBase* report : errors.reports) {
+            if (const auto* error = report->as<_KXC_ERROR>())
+                std::printf("  error report of the library: type %d, status %u (%s)\n", error->getRecord().type,
+                            error->getRecord().status,
+                            error->getRecord().status == 1 ? "the unanswered reset: connection lost" : "other");
         }
     }
 
     std::printf("\nClosing:\n");
-    const bool closed = connection->close();
-    std::printf("  close: %s\n", closed ? "the device was silenced, the transport closed" : "failed");
+    connection->destroy();
+    std::printf("  state %s\n", kestrix::connectionStateName(connection->getState()));
     connection.reset();
     std::string names;
     for (const kxsim::ReceivedCommand& command : device.received())

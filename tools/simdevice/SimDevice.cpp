@@ -292,6 +292,7 @@ void SimDevice::sendDue()
 
 void SimDevice::handleBytes(const uint8_t* data, std::size_t length)
 {
+    const auto arrival = Clock::now();
     pending_.insert(pending_.end(), data, data + length);
     std::size_t offset = 0;
     for (;;) {
@@ -310,6 +311,7 @@ void SimDevice::handleBytes(const uint8_t* data, std::size_t length)
             continue;
         }
         ReceivedCommand command;
+        command.arrival = arrival;
         command.bytes.assign(pending_.begin() + static_cast<long>(offset),
                              pending_.begin() + static_cast<long>(offset) + len);
         offset += static_cast<std::size_t>(len);

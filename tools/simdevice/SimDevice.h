@@ -69,6 +69,7 @@ struct ReceivedCommand {
     std::string name;
     int32_t chid = -1;  // -1 without "chid"
     std::vector<uint8_t> bytes;
+    std::chrono::steady_clock::time_point arrival;  // when its last byte was read
 };
 
 class SimDevice {
