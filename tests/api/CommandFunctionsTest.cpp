@@ -158,7 +158,7 @@ TEST(CommandFunctions, RawChannelScanStopsAtTheGivenLength)
     EXPECT_NE(KXC_sendRaw(api.connection, exact.get(), &length), 0);
 }
 
-TEST(CommandFunctions, MacroResultsFromTheStoreAndFromTheDevice)
+TEST(MacroResultThreaded, FromTheStoreAndFromTheDevice)
 {
     ApiDevice api;
     kestrix::MacroResultStore& store = channelOf(api.lin).getMacroResultStore();

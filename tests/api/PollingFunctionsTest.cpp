@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 } // namespace
 
-TEST(PollingFunctions, TimeoutWaitsForItsOwnChannel)
+TEST(PollingThreaded, TimeoutWaitsForItsOwnChannel)
 {
     PollingDevice api;
     // Channel B's frame is queued: channel A still waits its whole time-out.
