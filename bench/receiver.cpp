@@ -17,6 +17,7 @@
 #include <atomic>
 #include <thread>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -84,15 +85,24 @@ void replay(ReplayTransport& transport, kestrix::ReceiverThread& receiver)
         receiver.runPass();
 }
 
+// A connection over the transport, established by hand at protocol
+// version 4, with channels 0, 1, ... of the kinds given.
+std::shared_ptr<kestrix::Connection> establish(ReplayTransport* transport, std::initializer_list<uint32_t> kinds)
+{
+    auto connection = std::make_shared<kestrix::Connection>(transport);
+    connection->setState(kestrix::ConnectionState::Established);
+    connection->setProtocolSupportVersion(4);
+    uint32_t number = 0;
+    for (uint32_t kind : kinds)
+        connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), number++, kind));
+    return connection;
+}
+
 void BM_ReceiverFramingAndDispatch(benchmark::State& state)
 {
     static const std::vector<uint8_t> stream = recordStream();
     auto* transport = new ReplayTransport(stream);
-    auto connection = std::make_shared<kestrix::Connection>(transport);
-    connection->setState(kestrix::ConnectionState::Established);
-    connection->setProtocolSupportVersion(4);
-    connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), 0, kestrix::ChannelDevice));
-    connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), 1, kestrix::ChannelLIN));
+    auto connection = establish(transport, {kestrix::ChannelDevice, kestrix::ChannelLIN});
     kestrix::ReceiverThread& receiver = connection->getReceiver();
 
     // One warm-up pass over the stream fills the record pool.
@@ -171,12 +181,7 @@ void BM_ReceiverMixedReports(benchmark::State& state)
     const auto sink = static_cast<Sink>(state.range(0));
     const bool decode = state.range(1) != 0;
     auto* transport = new ReplayTransport(stream);
-    auto connection = std::make_shared<kestrix::Connection>(transport);
-    connection->setState(kestrix::ConnectionState::Established);
-    connection->setProtocolSupportVersion(4);
-    connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), 0, kestrix::ChannelDevice));
-    connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), 1, kestrix::ChannelLIN));
-    connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), 2, kestrix::ChannelCAN));
+    auto connection = establish(transport, {kestrix::ChannelDevice, kestrix::ChannelLIN, kestrix::ChannelCAN});
     kestrix::Channel& lin = *connection->getChannelByNumber(1);
     lin.setSection(eightSignalSection());
     lin.setDefaultModes(1, 1);

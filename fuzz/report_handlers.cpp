@@ -6,17 +6,13 @@
 #include "channel/Channel.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
-#include "sdf/model/LINFrame.h"
-#include "sdf/model/LINSection.h"
-#include "sdf/model/LINSignal.h"
-#include "sdf/model/LocalMacroSignal.h"
-#include "sdf/model/PostProcessSection.h"
-#include "sdf/model/SimplifiedLDF.h"
+#include "support/ModelBuilder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -52,25 +48,19 @@ private:
     size_t offset_ = 0;
 };
 
-// A LIN section of four frames (ids 0x10 to 0x13) and four signals.
+// A LIN section of four frames (ids 0x10 to 0x13) of one signal each.
 std::shared_ptr<sdf::model::AbstractSection> makeSection()
 {
-    using namespace sdf::model;
-    std::shared_ptr<LINSection> section = LINSection::create("LIN1", "", 0, 0);
-    auto description = std::make_shared<SimplifiedLDF>("2.1", "2.1", 19200, "LIN1");
-    LocalMacroSignal::createAll(description);
-    section->setSimplified(description);
+    kxtest::ModelBuilder builder = kxtest::ModelBuilder::lin();
+    builder.master("Master");
     for (int32_t i = 0; i < 4; ++i) {
-        auto signal = std::make_shared<LINSignal>(i, "S" + std::to_string(i), 4 + 4 * i, 0, 0, 0xFFFFFFFFu);
-        signal->setParent(description);
+        std::string name = "S";
+        name += std::to_string(i);
+        builder.signal(name, 4 + 4 * i);
+        name[0] = 'F';
+        builder.frame(name, 0x10 + static_cast<uint32_t>(i), 8, 0, {{i, 8 * i}});
     }
-    for (uint32_t i = 0; i < 4; ++i) {
-        auto frame = std::make_shared<LINFrame>(i, "F" + std::to_string(i), 0x10 + i, 0xFFFFFFFFu, 8, 0, 2);
-        frame->addSignalEntry(static_cast<int32_t>(i), static_cast<int32_t>(8 * i));
-        frame->setParent(description);
-    }
-    postProcessSection(section, {});
-    return section;
+    return builder.build();
 }
 
 } // namespace

@@ -46,8 +46,10 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
     mkdir -p "$corpus"
     seeds="fuzz/seeds/${name#fuzz_}"
     [ -d "$seeds" ] || seeds=""
+    dict="fuzz/${name#fuzz_}.dict"
+    if [ -f "$dict" ]; then dict="-dict=$dict"; else dict=""; fi
     echo "-- $name"
-    "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" $seeds 2>&1 | tail -n 3
+    "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 $dict "$corpus" $seeds 2>&1 | tail -n 3
     test "${PIPESTATUS[0]}" -eq 0
   done
 fi

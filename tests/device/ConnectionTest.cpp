@@ -5,6 +5,7 @@
 #include "SimFixture.h"
 #include "WireBytes.h"
 #include "core/ErrorCodes.h"
+#include "core/SharedObject.h"
 #include "properties/NullHandleClass.h"
 #include "simdevice/SimCatalog.h"
 #include "simdevice/SimReports.h"
@@ -151,6 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
                       StartupCase{"v6", 0x501, 617, "Kestrix-HX-II", true, 6, 5120}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(ConnectionStartupNetworkThreaded, UdpAndTcpDevicesAreHandedOutEstablished)
+{
+    for (LinkKind kind : {LinkKind::Udp, LinkKind::Tcp}) {
+        OpenedDevice open(kind, device(0x501, 617, "Kestrix-HX-II"));
+        ASSERT_TRUE(open.connection);
+        EXPECT_TRUE(open.connection->isState(kestrix::ConnectionState::Established));
+        EXPECT_EQ(open.connection->protocolSupportVersion(), 6);
+        EXPECT_EQ(open.connection->get_channel_count(), 3u);
+        EXPECT_EQ(open.connection->getKeepAlive().getName(), "KX-KeepA 127.0.0");
+    }
+}
+
 TEST(ConnectionStartupFailureThreaded, SilenceDecidesAndTargetIdFallsBack)
 {
     {
@@ -241,7 +254,12 @@ TEST(ConnectionLookupsThreaded, ListsCountsNamesAndNumbers)
     EXPECT_FALSE(c.getLINChannelByName("lin"));
     EXPECT_FALSE(c.getCANChannelByName("LIN"));
     EXPECT_EQ(c.getChannelByName("DEVICE")->getNumber(), 0);
-    ASSERT_NE(c.getChannelByNumber(0), nullptr);
+    // The lookups that hand a channel out register its handle.
+    Channel* device = c.getChannelByNumber(0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(SharedObject::lookup(static_cast<SharedObject::Handle>(device)));
+    EXPECT_TRUE(SharedObject::lookup(static_cast<SharedObject::Handle>(c.getDefaultChannel())));
+    EXPECT_FALSE(SharedObject::lookup(static_cast<SharedObject::Handle>(c.findChannelByNumber(3))));
     EXPECT_EQ(c.getChannelByNumber(65536), nullptr);
     EXPECT_EQ(c.getChannelByNumber(4), nullptr);
 }

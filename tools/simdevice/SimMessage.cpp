@@ -98,8 +98,9 @@ Element Element::fieldName(std::string name)
 
 std::vector<uint8_t> buildMessage(const std::string& name, const std::vector<Element>& elements)
 {
-    // Room for the largest message the device link carries, and more.
-    std::vector<uint8_t> buffer(64 * 1024 + 64);
+    // Room for the largest message the device link carries, and more; kept
+    // per thread, so that building many messages does not clear 64 KiB each.
+    thread_local std::vector<uint8_t> buffer(64 * 1024 + 64);
     DP_Context* w = DP_initWriter(buffer.data(), static_cast<unsigned>(buffer.size()));
     if (!w || DP_addElements(w, DP_NAME, name.c_str(), DP_MORE) != 0)
         return {};

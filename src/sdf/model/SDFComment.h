@@ -19,7 +19,7 @@ public:
 
     int32_t getFlag() const { return flag_; }
     void setFlag(int32_t flag) { flag_ = flag; }
-    std::string getText() const { return text_; }
+    const std::string& getText() const { return text_; }
     void setText(const std::string& text) { text_ = text; }
 
     // The first comment child of item with exactly that flag, read under the

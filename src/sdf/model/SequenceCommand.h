@@ -16,8 +16,8 @@ public:
     const std::string& getName() const override { return command_; }
     std::shared_ptr<SDFBaseItem> clone() const override;
 
-    std::string getCommand() const { return command_; }
-    std::string getExpect() const { return expect_; }
+    const std::string& getCommand() const { return command_; }
+    const std::string& getExpect() const { return expect_; }
     void setCommand(std::string command) { command_ = std::move(command); }
     void setExpect(std::string expect) { expect_ = std::move(expect); }
 

@@ -1,0 +1,105 @@
+// SDF loading on generated version 3 files of about 2, 4 and 8 MB:
+// (a) the reader alone into a handler that does nothing, (b) the whole load
+// into the model with the link steps. Throughput in bytes per second,
+// allocations per message and bytes per model item; the whole load also
+// reports the peak RSS of the process. For the instruction counts per byte,
+// run under callgrind with --toggle-collect='*readOnce*' (or '*loadOnce*').
+
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "support/NullSDFHandler.h"
+#include "support/SdfFileGenerator.h"
+
+#include "sdf/model/SDFFile.h"
+#include "sdf/serialize/SDFDeserializer.h"
+
+#include <map>
+#include <sys/resource.h>
+
+namespace {
+
+const kxtest::GeneratedSdf& file(int64_t scale)
+{
+    static std::map<int64_t, kxtest::GeneratedSdf> files;
+    auto& f = files[scale];
+    if (f.bytes.empty())
+        f = kxtest::generateSdfFile(static_cast<int>(scale));
+    return f;
+}
+
+[[gnu::noinline]] bool readOnce(const std::vector<uint8_t>& bytes)
+{
+    kxtest::NullSDFHandler handler;
+    auto reader = sdf::serialize::SDFDeserializer::createDeserializer(
+        bytes.data(), static_cast<uint32_t>(bytes.size()), &handler);
+    return reader && reader->deserialize() && !reader->hasError();
+}
+
+[[gnu::noinline]] std::shared_ptr<sdf::model::SDFFile> loadOnce(const std::vector<uint8_t>& bytes)
+{
+    std::shared_ptr<sdf::model::SDFFile> model;
+    if (!sdf::serialize::loadSDFFromBuffer(model, bytes.data(), bytes.size()))
+        model.reset();
+    return model;
+}
+
+double peakRssMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void report(benchmark::State& state, const kxtest::GeneratedSdf& f, uint64_t allocations)
+{
+    const double runs = static_cast<double>(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.bytes.size()));
+    state.counters["MB"] = static_cast<double>(f.bytes.size()) / 1e6;
+    state.counters["messages"] = f.messages;
+    state.counters["allocs_per_msg"] = static_cast<double>(allocations) / runs / f.messages;
+}
+
+void BM_ReadIntoNullHandler(benchmark::State& state)
+{
+    const auto& f = file(state.range(0));
+    if (!readOnce(f.bytes)) {
+        state.SkipWithError("generated file does not read");
+        return;
+    }
+    const uint64_t a0 = kxbench::allocations();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readOnce(f.bytes));
+    report(state, f, kxbench::allocations() - a0);
+}
+
+void BM_LoadModel(benchmark::State& state)
+{
+    const auto& f = file(state.range(0));
+    uint64_t allocations = 0;
+    int64_t kept = 0;
+    for (auto _ : state) {
+        const uint64_t n0 = kxbench::allocations();
+        const uint64_t a0 = kxbench::allocatedBytes(), f0 = kxbench::freedBytes();
+        auto model = loadOnce(f.bytes);
+        allocations += kxbench::allocations() - n0;
+        kept += static_cast<int64_t>(kxbench::allocatedBytes() - a0) - static_cast<int64_t>(kxbench::freedBytes() - f0);
+        if (!model) {
+            state.SkipWithError("generated file does not load");
+            return;
+        }
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+    }
+    report(state, f, allocations);
+    state.counters["items"] = static_cast<double>(f.items);
+    state.counters["bytes_per_item"] = static_cast<double>(kept) / static_cast<double>(state.iterations()) /
+                                       static_cast<double>(f.items);
+    state.counters["peak_rss_MiB"] = peakRssMiB();
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);

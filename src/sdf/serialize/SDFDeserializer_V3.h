@@ -1,0 +1,86 @@
+#pragma once
+// The reader of format 3 SDF files (versions 3.00 to 3.21): "sdf_begin", an
+// optional version comment, the file's attributes, an optional section map,
+// "max_sections" sections and "sdf_end" with the file CRC.
+//
+// Each step takes no arguments and answers true when its block was read or
+// is absent (the first message that is not its own then stays current for
+// the next step), false after a reported failure. The block steps of a
+// section live in one source file per block family.
+
+#include "sdf/serialize/SDFDeserializer.h"
+
+#include <string>
+#include <vector>
+
+namespace sdf::serialize {
+
+class SDFDeserializer_V3 : public SDFDeserializer {
+public:
+    static constexpr uint32_t kMaximumVersion = 321;
+
+    SDFDeserializer_V3(const uint8_t* buffer, uint32_t size, SDFCallbackHandlerInterface* handler);
+    ~SDFDeserializer_V3() override;
+
+    bool deserialize() override;
+    int getFormatVersion() const override { return 300; }
+    // The file's own version, major * 100 + minor, once the header is read.
+    uint32_t getFileVersion() const { return fileVersion_; }
+
+    // "sdf_begin" version texts: "%2u.%2u" exactly, as major * 100 + minor;
+    // 0 for any other text.
+    static uint32_t parseVersionText(const std::string& text);
+
+    // Section readers.
+    bool deserializeLINSection();
+    bool deserializeCANSection();
+    bool deserializeDeviceSection();
+
+    // Embedded LDF and DBC text.
+    bool deserializeLDFText();
+    bool deserializeDBCText();
+
+    // "com" and "alias" messages after an item. parseAttributes is the form
+    // the steps call: it reports a failure of readAttributes.
+    bool readAttributes();
+    bool parseAttributes();
+
+    // Block steps of LIN and CAN sections, one source file per family.
+    bool deserializeSimplifiedLDF();   // SDFDeserializer_V3_LDF.cpp
+    bool deserializeSimplifiedDBC();   // SDFDeserializer_V3_DBC.cpp
+    bool deserializeBUSProtocols();    // SDFDeserializer_V3_Protocols.cpp
+    bool deserializeEmulationSetup();  // SDFDeserializer_V3_Emulation.cpp
+    bool deserializeTables();          // SDFDeserializer_V3_Tables.cpp
+    bool deserializeMacros();          // SDFDeserializer_V3_Macros.cpp
+    bool deserializeMacroSelections(); // SDFDeserializer_V3_Events.cpp
+    bool deserializeEvents();          // SDFDeserializer_V3_Events.cpp
+    bool deserializeTovrinUI();        // SDFDeserializer_V3_Menu.cpp
+    bool deserializeJORQSetup();       // SDFDeserializer_V3_Handheld.cpp
+    bool deserializeVeskLogger();      // SDFDeserializer_V3_Handheld.cpp
+    bool deserializeVeskKeyboard();    // SDFDeserializer_V3_Handheld.cpp
+    bool deserializeSourceSetup();     // SDFDeserializer_V3_Cooling.cpp
+    bool deserializeCooling();         // SDFDeserializer_V3_Cooling.cpp
+
+private:
+    using Step = bool (SDFDeserializer_V3::*)();
+
+    bool readHeader(int32_t& maxSections);
+    bool readVersionComment();
+    bool readSectionMap();
+    bool readSection();
+    bool readFileEnd(const std::shared_ptr<utils::crc>& fileCrc);
+    bool runSteps(const Step* steps, size_t count);
+    bool readSequence();
+    // An embedded text block after its begin message: the lines, then endName.
+    bool readText(const char* endName, void (SDFCallbackHandlerInterface::*onBegin)(),
+                  void (SDFCallbackHandlerInterface::*onEnd)());
+
+    uint32_t fileVersion_ = 0;
+    // Kept across messages so that texts reuse their storage.
+    std::string text_;
+    std::string name_;
+    std::string description_;
+    std::vector<std::string> lines_;
+};
+
+} // namespace sdf::serialize

@@ -1,0 +1,145 @@
+#include "sdf/serialize/SDFModelCreator.h"
+
+#include "sdf/model/AbstractEncodingType.h"
+#include "sdf/model/BUSProtocol.h"
+#include "sdf/model/BUSProtocolService.h"
+#include "sdf/model/CANSection.h"
+#include "sdf/model/DeviceSection.h"
+#include "sdf/model/EventCommandLinker.h"
+#include "sdf/model/LINSchedule.h"
+#include "sdf/model/LINSection.h"
+#include "sdf/model/Macro.h"
+#include "sdf/model/SDFComment.h"
+#include "sdf/model/SDFFile.h"
+#include "sdf/model/SDFSupport.h"
+#include "sdf/model/SectionLinker.h"
+#include "sdf/model/Sequence.h"
+#include "sdf/model/SequenceCommand.h"
+#include "sdf/model/SourceSetup.h"
+#include "sdf/model/TovrinUIMacroSelection.h"
+#include "sdf/model/TovrinUISubmenuEntry.h"
+
+namespace sdf::serialize {
+
+SDFModelCreator::SDFModelCreator() = default;
+SDFModelCreator::~SDFModelCreator() = default;
+
+void SDFModelCreator::setHeader(uint32_t, uint32_t flags, const std::string& creator, int32_t version)
+{
+    file_ = sdf::model::SDFFile::create(flags, creator, static_cast<uint32_t>(version));
+    currentItem_ = file_;
+}
+
+void SDFModelCreator::setFileFlags(uint32_t flags)
+{
+    if (file_)
+        file_->setFlags(flags);
+}
+
+void SDFModelCreator::sectionBegin(uint32_t, const std::string& name, const std::string& description,
+                                   uint32_t type, uint32_t flags)
+{
+    std::shared_ptr<sdf::model::AbstractSection> made;
+    switch (type) {
+    case SECTION_LIN:
+        linSection_ = sdf::model::LINSection::create(name, description, SECTION_LIN, flags);
+        canSection_.reset();
+        made = linSection_;
+        break;
+    case SECTION_CAN:
+        linSection_.reset();
+        canSection_ = sdf::model::CANSection::create(name, description, SECTION_CAN, flags);
+        made = canSection_;
+        sdf::model::SDFSupport<300>::create(made, made, "section is CAN-section");
+        break;
+    case SECTION_DEVICE:
+        linSection_.reset();
+        canSection_.reset();
+        deviceSection_ = sdf::model::DeviceSection::create(name, description, SECTION_DEVICE, flags);
+        made = deviceSection_;
+        sdf::model::SDFSupport<300>::create(made, made, "section is DEVICE-section");
+        break;
+    default:
+        return;
+    }
+    section_ = made;
+    made->setParent(file_);
+}
+
+void SDFModelCreator::sectionEnd()
+{
+    if (!holdsBusSection())
+        return;
+    currentItem_ = section_;
+    sdf::model::linkSectionMacros(section_);
+    sdf::model::linkEventCommands(section_);
+    sdf::model::postProcessSection(section_, postProcessProgress_);
+}
+
+void SDFModelCreator::targetConfig(uint32_t code, uint32_t value)
+{
+    if (deviceSection_)
+        deviceSection_->addTargetConfig(code, value);
+}
+
+void SDFModelCreator::sequenceBegin(int32_t, int32_t, const std::string& name, const std::string& description)
+{
+    if (!deviceSection_)
+        return;
+    currentSequence_ = std::make_shared<sdf::model::Sequence>(name, description);
+    currentSequence_->setParent(deviceSection_);
+    currentSequence_->updateSDFSupport(section_);
+}
+
+void SDFModelCreator::sequenceCommand(int32_t, const std::string& command, const std::string& expectedAnswer)
+{
+    if (!deviceSection_)
+        return;
+    auto made = std::make_shared<sdf::model::SequenceCommand>(command, expectedAnswer);
+    made->setParent(currentSequence_);
+    currentItem_ = made;
+    made->updateSDFSupport(section_);
+}
+
+void SDFModelCreator::sequenceEnd()
+{
+    if (!deviceSection_)
+        return;
+    currentItem_ = currentSequence_;
+    currentSequence_.reset();
+}
+
+void SDFModelCreator::line(const std::vector<std::string>& lines)
+{
+    if (holdsBusSection())
+        section_->setSourceLines(lines);
+}
+
+void SDFModelCreator::setCurrentItem(std::shared_ptr<utils::BaseItem> item)
+{
+    currentItem_ = std::dynamic_pointer_cast<sdf::model::SDFBaseItem>(item);
+}
+
+std::shared_ptr<sdf::model::SDFBaseItem> SDFModelCreator::getCurrentItem()
+{
+    return currentItem_;
+}
+
+void SDFModelCreator::comment(int8_t flags, const std::string& text)
+{
+    // Without a current item the comment belongs to nothing; in particular it
+    // must not land on the slave copy of a protocol that ended long ago.
+    if (!currentItem_)
+        return;
+    std::make_shared<SDFComment>(flags, text)->setParent(currentItem_);
+    // Both copies of a protocol that may still be split carry its comments.
+    if (masterProtocol_ && slaveProtocol_ && currentItem_.get() == masterProtocol_.get())
+        std::make_shared<SDFComment>(flags, text)->setParent(slaveProtocol_);
+}
+
+std::shared_ptr<sdf::model::AbstractSection> SDFModelCreator::getCurrentSection()
+{
+    return section_;
+}
+
+} // namespace sdf::serialize

@@ -1,0 +1,173 @@
+#include "support/ModelCompare.h"
+
+#include "core/PropertyManagerInterface.h"
+#include "core/ReferenceBase.h"
+#include "sdf/model/AbstractSection.h"
+#include "sdf/model/SDFComment.h"
+#include "sdf/model/SDFFile.h"
+#include "sdf/model/Sequence.h"
+#include "sdf/model/SequenceCommand.h"
+#include "sdf/model/TargetConfig.h"
+#include "sdf/model/VarRef.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <map>
+#include <sstream>
+#include <typeindex>
+#include <vector>
+
+namespace kxtest {
+namespace {
+
+std::string className(const utils::BaseItem& item)
+{
+    const char* mangled = typeid(item).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return name;
+}
+
+std::string label(const std::shared_ptr<utils::BaseItem>& item)
+{
+    if (!item)
+        return "none";
+    return className(*item) + " \"" + item->getName() + "\" #" + std::to_string(item->indexInParent());
+}
+
+void describeProperties(utils::BaseItem& item, std::ostream& out)
+{
+    auto face = item.getPropertyManager();
+    if (!face)
+        return;
+    std::string names;
+    face->discover("property", names);
+    std::istringstream words(names);
+    std::vector<std::string> sorted;
+    for (std::string name; words >> name;)
+        sorted.push_back(name);
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& name : sorted) {
+        int64_t value = 0;
+        if (face->getSigned(name, &value) == 0) {
+            out << ' ' << name << '=' << value;
+            continue;
+        }
+        uint8_t bytes[4096];
+        uint32_t length = sizeof bytes;
+        if (face->getBinary(name, bytes, &length) == 0)
+            out << ' ' << name << "=\"" << std::string(reinterpret_cast<char*>(bytes), std::min<uint32_t>(length, sizeof bytes)) << '"';
+    }
+}
+
+// The values of one class that its handle face does not show. Each row
+// prints the values of the items of its class; the readers and writers of
+// further blocks add rows for their classes.
+template <class T, void (*Print)(const T&, std::ostream&)>
+void row(const utils::BaseItem& item, std::ostream& out)
+{
+    if (const auto* typed = dynamic_cast<const T*>(&item))
+        Print(*typed, out);
+}
+
+void printComment(const SDFComment& c, std::ostream& out)
+{
+    out << " flag=" << c.getFlag() << " text=\"" << c.getText() << '"';
+}
+void printVarRef(const sdf::model::VarRef& r, std::ostream& out)
+{
+    out << " ref=" << r.toString(true);
+}
+void printLink(const utils::ReferenceBase& l, std::ostream& out)
+{
+    out << " index=" << l.getRefIndex() << " flags=" << static_cast<int>(l.getRefFlags())
+        << " left=" << label(l.getLeft()) << " right=" << label(l.getRight());
+}
+void printFile(const sdf::model::SDFFile& f, std::ostream& out)
+{
+    out << " version=" << f.getSDFVersion() << " flags=" << f.getFlags() << " creator=\"" << f.getCreator() << '"';
+}
+void printSection(const sdf::model::AbstractSection& s, std::ostream& out)
+{
+    out << " description=\"" << s.getDescription() << "\" type=" << s.getTypeCode() << " flags=" << s.getFlags()
+        << " lines=" << s.getSourceLines().size();
+    for (const std::string& line : s.getSourceLines())
+        out << " \"" << line << '"';
+}
+void printTargetConfig(const sdf::model::TargetConfig& t, std::ostream& out)
+{
+    out << " code=" << t.getOptionCode() << " value=" << t.getValue();
+}
+void printSequence(const sdf::model::Sequence& s, std::ostream& out)
+{
+    out << " description=\"" << s.getDescription() << '"';
+}
+void printSequenceCommand(const sdf::model::SequenceCommand& c, std::ostream& out)
+{
+    out << " command=\"" << c.getCommand() << "\" expect=\"" << c.getExpect() << '"';
+}
+
+using Row = void (*)(const utils::BaseItem&, std::ostream&);
+constexpr Row kRows[] = {
+    row<SDFComment, printComment>,
+    row<sdf::model::VarRef, printVarRef>,
+    row<utils::ReferenceBase, printLink>,
+    row<sdf::model::SDFFile, printFile>,
+    row<sdf::model::AbstractSection, printSection>,
+    row<sdf::model::TargetConfig, printTargetConfig>,
+    row<sdf::model::Sequence, printSequence>,
+    row<sdf::model::SequenceCommand, printSequenceCommand>,
+};
+
+void describe(const std::shared_ptr<utils::BaseItem>& item, int depth, std::ostream& out)
+{
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << className(*item) << " \"" << item->getName() << '"';
+    for (Row print : kRows)
+        print(*item, out);
+    describeProperties(*item, out);
+    out << '\n';
+
+    std::map<std::string, std::vector<std::shared_ptr<utils::BaseItem>>> byType;
+    item->visitChildren([&](const std::shared_ptr<utils::BaseItem>& child) {
+        byType[child->getItemType().name()].push_back(child);
+    });
+    for (auto& [type, children] : byType) {
+        // visitChildren walks each list from its last child to its first.
+        std::reverse(children.begin(), children.end());
+        for (const auto& child : children)
+            describe(child, depth + 1, out);
+    }
+}
+
+} // namespace
+
+std::string describeModel(const std::shared_ptr<utils::BaseItem>& root)
+{
+    std::ostringstream out;
+    if (root)
+        describe(root, 0, out);
+    return out.str();
+}
+
+std::string compareModels(const std::shared_ptr<utils::BaseItem>& expected,
+                          const std::shared_ptr<utils::BaseItem>& actual)
+{
+    std::istringstream a(describeModel(expected));
+    std::istringstream b(describeModel(actual));
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, la));
+        const bool moreB = static_cast<bool>(std::getline(b, lb));
+        if (!moreA && !moreB)
+            return {};
+        if (!moreA || !moreB || la != lb) {
+            return "line " + std::to_string(line) + ": expected <" + (moreA ? la : "end") + "> actual <" +
+                   (moreB ? lb : "end") + ">";
+        }
+    }
+}
+
+} // namespace kxtest

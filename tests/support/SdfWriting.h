@@ -1,0 +1,50 @@
+#pragma once
+// Writing models in the file form for tests, and the round trip through the
+// readers:
+//   auto trip = kxtest::roundTrip(model, 306);
+//   EXPECT_EQ(kxtest::compareModels(model, trip.model), "");
+//   EXPECT_EQ(trip.rewritten, trip.bytes);
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sdf/model/SDFFile.h"
+
+namespace kxtest {
+
+// The versions a round trip runs at, as minimum versions of the file writer.
+extern const std::vector<uint32_t> kRoundTripVersions;
+
+struct WrittenStream {
+    std::vector<uint8_t> bytes;
+    bool error = false;        // the writer reported an error
+    std::vector<std::string> errors; // the texts the sink was given
+    uint32_t version = 0;      // the writer's version
+};
+
+// The file form of the model, written by the writer the factory makes for
+// minimumVersion, each message with room bytes.
+WrittenStream writeFileForm(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t minimumVersion,
+                            uint32_t room = 65536);
+
+struct RoundTrip {
+    WrittenStream written;
+    std::shared_ptr<sdf::model::SDFFile> model; // read back; empty when no reader took the stream
+    bool readError = true;
+    std::vector<uint8_t> rewritten; // the read model written again at the same version
+};
+
+// Writes, reads back (createDeserializer, SDFModelCreator) and writes the
+// model that was read again.
+RoundTrip roundTrip(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t minimumVersion);
+
+// Writes the file form to path for loader tests: under a temporary name in
+// the same folder, renamed into place only when the writer reported no error,
+// so that a failed write leaves no file (and no partial one). True when the
+// file is in place.
+bool writeStreamFile(const std::string& path, const std::shared_ptr<sdf::model::SDFFile>& file,
+                     uint32_t minimumVersion);
+
+} // namespace kxtest

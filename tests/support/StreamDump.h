@@ -1,0 +1,25 @@
+#pragma once
+// DP message streams as text, one line per message, so that tests can state
+// the expected stream by hand:
+//   sdf_begin version=str:"3.06" max_sections=i16:1 flags=i16:0
+// A named element is field=type:value, an unnamed one type:value, a bare field
+// name stands alone. The messages are read with the DP reader. Types are the
+// wire tags: u8, i16, u16, i32, u32, i64, u64,
+// dbl, str (quoted, bytes outside 0x20-0x7E as \xNN) and bin (hex bytes).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kxtest {
+
+// One message, starting at its 0x80; "<bad message>" when it does not parse.
+std::string dumpMessage(std::span<const uint8_t> message);
+// Every message of a stream; a stream that ends in a broken message ends with
+// "<bad message>".
+std::vector<std::string> dumpStream(std::span<const uint8_t> stream);
+// The lengths of the messages of a stream, in order.
+std::vector<size_t> messageLengths(std::span<const uint8_t> stream);
+
+} // namespace kxtest
