@@ -55,13 +55,57 @@ int failNameEmpty()
     return failArgument("parameter \"name\" should not be empty");
 }
 
-const CommandResultEntry* findByName(const Answer& answer, const char* name)
+// One pointer argument of an answer function, checked in its order; the
+// answer name's check has its own text, and an empty name may end the call.
+constexpr const char* kNameCheck = "name";
+struct PointerCheck {
+    const void* pointer;
+    const char* name;
+    bool emptyTextEnds = false;
+};
+
+// The steps every answer function shares: the handle (with its text), the
+// pointer checks, an empty answer, the entry found, then the function's own
+// action on it.
+template <class Find, class Act>
+int withAnswerEntry(KXC_HANDLE handle, std::initializer_list<PointerCheck> checks, Find find, Act act)
 {
-    for (const CommandResultEntry& entry : answer) {
-        if (entry.name == name)
-            return &entry;
+    Answer answer;
+    if (!selectAnswer(handle, answer))
+        return failHandle();
+    for (const PointerCheck& check : checks) {
+        if (!check.pointer)
+            return check.name == kNameCheck ? failNameEmpty() : failParameterNull(check.name);
+        if (check.emptyTextEnds && *static_cast<const char*>(check.pointer) == '\0')
+            return KXC_OK;
     }
-    return nullptr;
+    if (answer.empty())
+        return KXC_ERR_NO_ANSWER_DATA;
+    const CommandResultEntry* entry = find(answer);
+    return entry ? act(*entry) : KXC_ERR_NO_ANSWER_ENTRY;
+}
+
+auto byName(const char* name)
+{
+    return [name](const Answer& answer) -> const CommandResultEntry* {
+        for (const CommandResultEntry& entry : answer) {
+            if (entry.name == name)
+                return &entry;
+        }
+        return nullptr;
+    };
+}
+
+auto byIndex(uint64_t index)
+{
+    return [index](const Answer& answer) { return index < answer.size() ? &answer[index] : nullptr; };
+}
+
+int typeOf(const CommandResultEntry& entry, int* type, uint64_t* length)
+{
+    *type = static_cast<int>(entry.kind);
+    *length = entry.length;
+    return KXC_OK;
 }
 
 // Copies an entry's data and, when there is room, a zero byte.
@@ -186,80 +230,33 @@ int KXC_getAnswerTypeByName(KXC_HANDLE handle, const char* name, int* type, uint
 {
     CallTrace trace("KXC_getAnswerTypeByName", TracePointer{"handle", handle}, TraceText{"name", name},
                     TracePointer{"type", type}, TracePointer{"length", length});
-    Answer answer;
-    if (!selectAnswer(handle, answer))
-        return trace.result(failHandle());
-    if (!type)
-        return trace.result(failParameterNull("type"));
-    if (!name)
-        return trace.result(failNameEmpty());
-    if (name[0] == '\0')
-        return trace.result(KXC_OK);
-    if (!length)
-        return trace.result(failParameterNull("length"));
-    if (answer.empty())
-        return trace.result(KXC_ERR_NO_ANSWER_DATA);
-    const CommandResultEntry* entry = findByName(answer, name);
-    if (!entry)
-        return trace.result(KXC_ERR_NO_ANSWER_ENTRY);
-    *type = static_cast<int>(entry->kind);
-    *length = entry->length;
-    return trace.result(KXC_OK);
+    return trace.result(withAnswerEntry(
+        handle, {{type, "type"}, {name, kNameCheck, true}, {length, "length"}}, byName(name),
+        [&](const CommandResultEntry& entry) { return typeOf(entry, type, length); }));
 }
 
 int KXC_getAnswerTypeByIndex(KXC_HANDLE handle, uint32_t index, int* type, uint64_t* length)
 {
     CallTrace trace("KXC_getAnswerTypeByIndex", TracePointer{"handle", handle}, TraceUnsigned{"index", index},
                     TracePointer{"type", type}, TracePointer{"length", length});
-    Answer answer;
-    if (!selectAnswer(handle, answer))
-        return trace.result(failHandle());
-    if (!type)
-        return trace.result(failParameterNull("type"));
-    if (!length)
-        return trace.result(failParameterNull("length"));
-    if (answer.empty())
-        return trace.result(KXC_ERR_NO_ANSWER_DATA);
-    if (index >= answer.size())
-        return trace.result(KXC_ERR_NO_ANSWER_ENTRY);
-    *type = static_cast<int>(answer[index].kind);
-    *length = answer[index].length;
-    return trace.result(KXC_OK);
+    return trace.result(withAnswerEntry(handle, {{type, "type"}, {length, "length"}}, byIndex(index),
+                                        [&](const CommandResultEntry& entry) { return typeOf(entry, type, length); }));
 }
 
 int KXC_getAnswerByName(KXC_HANDLE handle, const char* name, void* buffer, uint64_t length)
 {
     CallTrace trace("KXC_getAnswerByName", TracePointer{"handle", handle}, TraceText{"name", name},
                     TracePointer{"buffer", buffer}, TraceUnsigned{"length", length});
-    Answer answer;
-    if (!selectAnswer(handle, answer))
-        return trace.result(failHandle());
-    if (!buffer)
-        return trace.result(failParameterNull("buffer"));
-    if (!name)
-        return trace.result(failNameEmpty());
-    if (answer.empty())
-        return trace.result(KXC_ERR_NO_ANSWER_DATA);
-    const CommandResultEntry* entry = findByName(answer, name);
-    if (!entry)
-        return trace.result(KXC_ERR_NO_ANSWER_ENTRY);
-    return trace.result(copyEntry(*entry, buffer, length));
+    return trace.result(withAnswerEntry(handle, {{buffer, "buffer"}, {name, kNameCheck}}, byName(name),
+                                        [&](const CommandResultEntry& entry) { return copyEntry(entry, buffer, length); }));
 }
 
 int KXC_getAnswerByIndex(KXC_HANDLE handle, uint32_t index, void* buffer, uint64_t length)
 {
     CallTrace trace("KXC_getAnswerByIndex", TracePointer{"handle", handle}, TraceUnsigned{"index", index},
                     TracePointer{"buffer", buffer}, TraceUnsigned{"length", length});
-    Answer answer;
-    if (!selectAnswer(handle, answer))
-        return trace.result(failHandle());
-    if (!buffer)
-        return trace.result(failParameterNull("buffer"));
-    if (answer.empty())
-        return trace.result(KXC_ERR_NO_ANSWER_DATA);
-    if (index >= answer.size())
-        return trace.result(KXC_ERR_NO_ANSWER_ENTRY);
-    return trace.result(copyEntry(answer[index], buffer, length));
+    return trace.result(withAnswerEntry(handle, {{buffer, "buffer"}}, byIndex(index),
+                                        [&](const CommandResultEntry& entry) { return copyEntry(entry, buffer, length); }));
 }
 
 int KXC_getAnswerNameByIndex(KXC_HANDLE handle, int index, char* nameBuffer, int* nameBufferLength)
