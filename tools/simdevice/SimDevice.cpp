@@ -291,8 +291,11 @@ void SimDevice::sendScheduled()
                                                          reports::linIdField(0, checksum, r.frame.id),
                                                          static_cast<uint32_t>(deviceTime), data)));
                 } else {
-                    std::vector<uint8_t> bytes{r.frame.id};
-                    bytes.insert(bytes.end(), data.begin(), data.end());
+                    std::vector<uint8_t> bytes;
+                    bytes.reserve(data.size() + 2);
+                    bytes.push_back(r.frame.id);
+                    for (uint8_t byte : data)
+                        bytes.push_back(byte);
                     bytes.push_back(checksum);
                     due.push_back(reports::frep(r.frame.channel, deviceTime, 0, bytes));
                 }
