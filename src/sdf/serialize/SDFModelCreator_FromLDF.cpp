@@ -68,36 +68,38 @@ int32_t protectedId(int32_t frameId)
 template <class Key>
 using NumberMap = std::unordered_map<const Key*, int32_t>;
 
-template <class List>
-NumberMap<typename List::value_type::element_type> numberList(const List& list)
+// Numbers by position, keyed by the base through which the model refers to
+// the items.
+template <class Key, class List>
+NumberMap<Key> numberList(const List& list)
 {
-    NumberMap<typename List::value_type::element_type> numbers;
+    NumberMap<Key> numbers;
     numbers.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i)
-        numbers.emplace(list[i].get(), static_cast<int32_t>(i));
+        numbers.emplace(static_cast<const Key*>(list[i].get()), static_cast<int32_t>(i));
     return numbers;
 }
 
 template <class Key>
-int32_t numberOf(const NumberMap<Key>& numbers, const void* item)
+int32_t numberOf(const NumberMap<Key>& numbers, const Key* item)
 {
-    const auto found = numbers.find(static_cast<const Key*>(item));
+    const auto found = numbers.find(item);
     return found == numbers.end() ? -1 : found->second;
 }
 
 // The working state of one conversion.
 struct LDFTables {
     explicit LDFTables(const ldf::LINDescriptionFile& ldf)
-        : frames(numberList(ldf.frames))
+        : frames(numberList<ldf::GenericFrame>(ldf.frames))
     {
         if (ldf.nodeAttributes)
             for (const auto& attribute : *ldf.nodeAttributes)
                 if (attribute)
                     attributes.emplace(attribute->node(), attribute.get());
         if (ldf.sporadicFrames)
-            sporadics = numberList(*ldf.sporadicFrames);
+            sporadics = numberList<ldf::GenericFrame>(*ldf.sporadicFrames);
         if (ldf.eventTriggeredFrames)
-            events = numberList(*ldf.eventTriggeredFrames);
+            events = numberList<ldf::GenericFrame>(*ldf.eventTriggeredFrames);
     }
 
     // The node's attribute when the LDF has node attributes, else null.
@@ -112,10 +114,10 @@ struct LDFTables {
     std::unordered_map<const ldf::Node*, const ldf::NodeAttribute*> attributes;
     std::vector<const ldf::Node*> nodeTable;
     NumberMap<ldf::SignalEncodingType> encodingTypes;
-    NumberMap<ldf::Signal> signals;
-    NumberMap<ldf::Frame> frames;
-    NumberMap<ldf::SporadicFrame> sporadics;
-    NumberMap<ldf::EventTriggeredFrame> events;
+    NumberMap<ldf::GenericSignal> signals;
+    NumberMap<ldf::GenericFrame> frames;
+    NumberMap<ldf::GenericFrame> sporadics;
+    NumberMap<ldf::GenericFrame> events;
     int32_t languageVersion = 2;
     int32_t masterReqNr = -1;
     int32_t slaveRespNr = -1;
@@ -409,8 +411,8 @@ void SDFModelCreator::convertLDF(const ldf::LINDescriptionFile& ldf)
     tables.signals.reserve(ldf.signals.size());
     for (int32_t number = 0; number < signalCount; ++number) {
         const ldf::Signal& signal = *ldf.signals[number];
-        tables.signals.emplace(&signal, number);
-        const auto encoding = represented.find(&signal);
+        tables.signals.emplace(static_cast<const ldf::GenericSignal*>(&signal), number);
+        const auto encoding = represented.find(static_cast<const ldf::GenericSignal*>(&signal));
         lsignal(number, signal.getName(), static_cast<int32_t>(signal.getSize()), signal.getSize() > 16 ? 0x0C : 0,
                 initialValue(signal), encoding == represented.end() ? -1 : encoding->second);
     }
