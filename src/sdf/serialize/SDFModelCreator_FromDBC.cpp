@@ -230,7 +230,8 @@ void SDFModelCreator::convertDBC(const std::shared_ptr<utils::BaseItem>& root, c
         const auto nodes = tables.receivers.find(&signal);
         dsignal(static_cast<int32_t>(i), name, static_cast<int16_t>(signal.length), 0, -1, flags, -1, muxValue,
                 nodes == tables.receivers.end() ? noNodes : nodes->second);
-        made.emplace(&signal, description->getChild<sdf::model::CANSignal>(i));
+        made.emplace(&signal, std::dynamic_pointer_cast<sdf::model::CANSignal>(
+                                  description->getChild(typeid(sdf::model::AbstractSignal), i)));
     }
 
     // The first SDF signal of each name, for signals that no DBC signal of the
