@@ -62,6 +62,12 @@ public:
                 out.push_back(d.category + ": " + d.text);
         return out;
     }
+    // Every message, in order.
+    std::vector<Diagnostic> all() const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return all_;
+    }
     void clear()
     {
         std::lock_guard<std::mutex> guard(lock_);
