@@ -97,6 +97,10 @@ public:
     // Reads an SDF file into the connection's model, then downloads it (mode
     // other than 0) or assigns its sections (mode 0).
     int32_t loadSDF(const std::string& path, uint32_t mode);
+    // Reads an LDF file and converts it into the connection's model, then
+    // downloads or assigns it as loadSDF does. A parse that stopped or a
+    // failed conversion keeps the previous model: -100007.
+    int32_t loadLDF(const std::string& path, uint32_t mode);
 
     std::vector<CommandResultEntry> getLastAnswer() const;
     void setLastAnswer(const std::vector<CommandResultEntry>& answer);

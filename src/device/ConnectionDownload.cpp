@@ -15,6 +15,7 @@
 #include "sdf/model/SDFSupportBase.h"
 #include "sdf/serialize/SDFDataSerialize.h"
 #include "sdf/serialize/SDFDeserializer.h"
+#include "sdf/serialize/LoadLDFText.h"
 #include "sdf/serialize/SDFSerializerFactory.h"
 
 #include <stdexcept>
@@ -299,19 +300,33 @@ int32_t Connection::downloadSectionLocked(const std::shared_ptr<sdf::model::Abst
     return result;
 }
 
+namespace {
+
+// The whole file, or nothing after reporting why (openText for a file that
+// does not open).
+bool readWholeFile(const std::string& path, const char* openText, std::vector<uint8_t>& bytes)
+{
+    utils::File file = NullHandleClass::openFile(path);
+    if (!file.isOpen()) {
+        debug::ErrorStream("", 0, "", "default") << openText;
+        return false;
+    }
+    bytes = file.readAll();
+    if (bytes.empty()) {
+        debug::ErrorStream("", 0, "", "default") << "file \"" << path << "\" has size 0";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int32_t Connection::loadSDF(const std::string& path, uint32_t mode)
 {
     std::lock_guard<std::recursive_mutex> load(loadMutex_);
-    utils::File file = NullHandleClass::openFile(path);
-    if (!file.isOpen()) {
-        debug::ErrorStream("", 0, "", "default") << "could not open file \"" << path << "\"";
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, ("could not open file \"" + path + "\"").c_str(), bytes))
         return KX_ERR_FILE_OPEN;
-    }
-    const std::vector<uint8_t> bytes = file.readAll();
-    if (bytes.empty()) {
-        debug::ErrorStream("", 0, "", "default") << "file \"" << path << "\" has size 0";
-        return KX_ERR_FILE_OPEN;
-    }
     std::shared_ptr<sdf::model::SDFFile> model;
     if (!sdf::serialize::loadSDFFromBuffer(model, bytes.data(), bytes.size())) {
         debug::ErrorStream("", 0, "", "default") << "could not load sdf " << path;
@@ -327,6 +342,22 @@ int32_t Connection::loadSDF(const std::string& path, uint32_t mode)
             return KX_ERR_DEVICE_SDF_V2_ONLY;
     }
     return assignSections(model);
+}
+
+int32_t Connection::loadLDF(const std::string& path, uint32_t mode)
+{
+    std::lock_guard<std::recursive_mutex> load(loadMutex_);
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, ("file \"" + path + "\" not open").c_str(), bytes))
+        return KX_ERR_FILE_OPEN;
+    sdf::serialize::LDFLoadResult loaded =
+        sdf::serialize::loadLDFText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!loaded.file)
+        return KX_ERR_FILE_OPEN;
+    setSdfFile(loaded.file);
+    if (mode != 0)
+        return downloadSDF(loaded.file, mode);
+    return assignSections(loaded.file);
 }
 
 } // namespace kestrix

@@ -381,3 +381,67 @@ TEST(LoadSDFThreaded, ProtocolZeroModeZeroAssigns)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LoadLDFThreaded, ErrorsAndStoppedParsesKeepThePreviousModel)
+{
+    OpenedDevice open(LinkKind::Pty, protocol6());
+    ASSERT_TRUE(open.connection);
+    kestrix::Connection& connection = *open.connection;
+    TempFile good("good_ldf");
+    ASSERT_TRUE(kxtest::writeStreamFile(good.path(), linModel(), 306));
+    ASSERT_EQ(connection.loadSDF(good.path(), 0), 0);
+    const auto model = connection.sdfFile();
+
+    TempFile empty("empty_ldf");
+    std::ofstream(empty.path()).close();
+    TempFile broken("broken_ldf");
+    std::ofstream(broken.path()) << "LIN_description_file ; LIN_protocol_version = ";
+    const std::string missing = "/nonexistent/kx.ldf";
+    const std::pair<std::string, std::string> cases[] = {
+        {missing, "default: file \"" + missing + "\" not open"},
+        {empty.path(), "default: file \"" + empty.path() + "\" has size 0"},
+        {broken.path(), ""},
+    };
+    for (const auto& [path, text] : cases) {
+        kxtest::DiagnosticsCapture diagnostics;
+        open.device->clearReceived();
+        EXPECT_EQ(connection.loadLDF(path, kSkip), KX_ERR_FILE_OPEN) << path;
+        const auto errors = diagnostics.errors();
+        ASSERT_FALSE(errors.empty()) << path;
+        if (!text.empty()) {
+            EXPECT_EQ(errors.back(), text);
+        }
+        EXPECT_EQ(connection.sdfFile(), model);
+        EXPECT_EQ(names(*open.device), std::vector<std::string>{}) << path;
+    }
+}
+
+TEST(LoadLDFCorpusThreaded, EveryCorpusFileDownloadsCheckedAndSkipsTheSecondTime)
+{
+    const std::filesystem::path dir = std::filesystem::path(KX_CORPUS_DIR) / "ldf";
+    if (!std::filesystem::is_directory(dir))
+        GTEST_SKIP() << "no LDF corpus at " << dir;
+    OpenedDevice open(LinkKind::Tcp, protocol6());
+    ASSERT_TRUE(open.connection);
+    kestrix::Connection& connection = *open.connection;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".ldf")
+            continue;
+        ++files;
+        const std::string path = entry.path().string();
+        open.device->clearReceived();
+        ASSERT_EQ(connection.loadLDF(path, kSkip), 0) << path;
+        EXPECT_EQ(open.device->lastDownloadFailure(), "") << path;
+        ASSERT_TRUE(open.device->downloadImage()) << path;
+        EXPECT_EQ(countOf(names(*open.device), "download_end"), 1u) << path;
+        open.device->clearReceived();
+        ASSERT_EQ(connection.loadLDF(path, kSkip), 0) << path;
+        EXPECT_EQ(names(*open.device), (std::vector<std::string>{"sdfinfo"})) << path;
+    }
+    EXPECT_GT(files, 0);
+}
+
+} // namespace

@@ -7,6 +7,8 @@
 
 #include "sdf/serialize/SDFModelCreator.h"
 
+#include "sdf/model/SectionLookupScope.h"
+
 #include "core/MessageHandler.h"
 #include "dbc/DbcModel.h"
 #include "sdf/model/AbstractSimplified.h"

@@ -7,6 +7,8 @@
 
 #include "sdf/serialize/SDFModelCreator.h"
 
+#include "sdf/model/SectionLookupScope.h"
+
 #include "core/ErrorStream.h"
 #include "core/MessageHandler.h"
 #include "ldf/LINDescriptionFile.h"
