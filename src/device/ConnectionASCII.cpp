@@ -179,35 +179,45 @@ void ConnectionASCII::queueAnswer(const std::string& answer)
     transport_->getDebugLog().log(0, answer.c_str());
 }
 
+void AnswerCutter::feed(const char* data, std::size_t length,
+                        const std::function<void(const std::string&)>& answer,
+                        const std::function<void(const std::string&)>& failure)
+{
+    pending_.append(data, length);
+    while (!pending_.empty()) {
+        // A line whose end is still on its way waits for the next read.
+        if (pending_.size() <= kMaxPending && isAnswerIncomplete(pending_))
+            return;
+        const std::size_t before = pending_.size();
+        answer_.clear();
+        if (getNextAnswer(pending_, answer_)) {
+            answer(answer_);
+            continue;
+        }
+        failure(answer_);
+        // Text that no cut can shorten is dropped, or it would block every
+        // later answer.
+        if (pending_.size() == before)
+            pending_.clear();
+        return;
+    }
+}
+
 void ConnectionASCII::readLoop()
 {
-    std::string pending;
-    std::string answer;
+    AnswerCutter cutter;
     uint8_t bytes[kReadSize];
+    const auto answer = [this](const std::string& text) { queueAnswer(text); };
+    const auto failure = [](const std::string& text) {
+        std::cerr << "Fail to parse ASCII answer: '" << shown(text) << "'" << std::endl;
+    };
     while (!stop_.load()) {
         const int32_t n = transport_->read(bytes, kReadSize);
         if (n <= 0) {
             sleepOneMs();
             continue;
         }
-        pending.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
-        while (!pending.empty()) {
-            // A line whose end is still on its way waits for the next read.
-            if (pending.size() <= kMaxPending && isAnswerIncomplete(pending))
-                break;
-            const std::size_t before = pending.size();
-            answer.clear();
-            if (getNextAnswer(pending, answer)) {
-                queueAnswer(answer);
-                continue;
-            }
-            std::cerr << "Fail to parse ASCII answer: '" << shown(answer) << "'" << std::endl;
-            // Text that no cut can shorten is dropped, or it would block
-            // every later answer.
-            if (pending.size() == before)
-                pending.clear();
-            break;
-        }
+        cutter.feed(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n), answer, failure);
     }
 }
 

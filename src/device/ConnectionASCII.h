@@ -10,19 +10,36 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace kestrix {
 
+// The reader's cutting of received bytes into answer lines, kept across
+// reads: a line whose carriage return has not arrived waits for the next
+// bytes (at most 64 KiB of it).
+class AnswerCutter {
+public:
+    static constexpr std::size_t kMaxPending = 64 * 1024;
+
+    // Appends the bytes, then calls answer for each answer line and failure
+    // (with the text as far as it was cut) for text that forms none, which
+    // ends the handling of these bytes.
+    void feed(const char* data, std::size_t length, const std::function<void(const std::string&)>& answer,
+              const std::function<void(const std::string&)>& failure);
+    std::size_t pendingSize() const { return pending_.size(); }
+
+private:
+    std::string pending_;
+    std::string answer_;
+};
+
 class ConnectionASCII : public ConnectionBase {
 public:
     // Answers kept at most; a further one drops the oldest.
     static constexpr std::size_t kMaxAnswers = 256;
-    // Text of an answer line whose end has not arrived yet, kept for the
-    // next read at most.
-    static constexpr std::size_t kMaxPending = 64 * 1024;
 
     // Takes ownership of the transport, which the base opens.
     explicit ConnectionASCII(BaseDeviceConnection* transport);
