@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace kestrix {
@@ -393,6 +394,29 @@ uint32_t connectorPortValue(const std::string& value)
     if (end == value.c_str() || errno == ERANGE || port < 1 || port > 65535)
         return 0;
     return static_cast<uint32_t>(port);
+}
+
+namespace {
+
+std::mutex placeMutex;
+DiscoveryPlace& currentPlace()
+{
+    static DiscoveryPlace place;
+    return place;
+}
+
+} // namespace
+
+DiscoveryPlace discoveryPlace()
+{
+    std::lock_guard<std::mutex> guard(placeMutex);
+    return currentPlace();
+}
+
+void setDiscoveryPlace(const DiscoveryPlace& place)
+{
+    std::lock_guard<std::mutex> guard(placeMutex);
+    currentPlace() = place;
 }
 
 int32_t discoverNetworkDevices(_KXC_PORTINFO* records, const int32_t* capacity, int32_t timeoutMs,

@@ -61,3 +61,11 @@ FollowUpAnswer parseFollowUpAnswer(std::string_view datagram);
 uint32_t connectorPortValue(const std::string& value);
 
 } // namespace kestrix
+
+namespace kestrix {
+
+// The place the exported port search discovers with; tests set their own.
+DiscoveryPlace discoveryPlace();
+void setDiscoveryPlace(const DiscoveryPlace& place);
+
+} // namespace kestrix
