@@ -251,6 +251,11 @@ TEST(DownloadFailureThreaded, FailedOrSilentMessageEndsTheDownloadWithoutImage)
         EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
             return e.find("sdf.serialize: ") == 0 && e.find("Error occured on this DPMSG: [ ") != std::string::npos;
         }));
+        // The statistics are written after a failure too.
+        const auto debug = diagnostics.ofKind(debug::MessageKindDebug);
+        EXPECT_TRUE(std::any_of(debug.begin(), debug.end(), [&](const std::string& e) {
+            return e.rfind("sdf.serialize.stats: Messages: " + std::to_string(at + 1) + " CummulatedActiveTime: ", 0) == 0;
+        }));
 
         // The next load sends the whole model again.
         open.device->setDownloadScript({});
