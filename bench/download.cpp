@@ -137,7 +137,7 @@ void BM_DiscoveryProcessorTime(benchmark::State& state)
     for (auto _ : state) {
         const double before = cpuSeconds();
         const auto begin = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(kestrix::discoverNetworkDevices(records.data(), &capacity, 1000, place));
+        benchmark::DoNotOptimize(kestrix::discoverNetworkDevices(records.data(), &capacity, 2000, place));
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         cpu += cpuSeconds() - before;
     }
