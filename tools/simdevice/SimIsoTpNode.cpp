@@ -110,6 +110,24 @@ void SimIsoTpNode::sendBlock(uint32_t count, int gapMs, std::vector<IsoTpFrame>&
     }
 }
 
+void SimIsoTpNode::sendFlow(std::vector<IsoTpFrame>& out)
+{
+    int delay = 0;
+    for (;;) {
+        const FlowStep step = config_.flow.empty() ? FlowStep{}
+                                                   : config_.flow[std::min(flowIndex_, config_.flow.size() - 1)];
+        ++flowIndex_;
+        Bytes frame = frameStart();
+        frame.insert(frame.end(), {static_cast<uint8_t>(0x30 | (step.status & 0x0F)), step.blockSize, step.stMin});
+        finishFrame(frame);
+        out.push_back({config_.sendId, std::move(frame), delay});
+        rxBlockLeft_ = step.status == 0 ? step.blockSize : 0;
+        if (step.status != 1 || flowIndex_ >= config_.flow.size())
+            return;
+        delay = config_.waitGapMs;
+    }
+}
+
 void SimIsoTpNode::answer(const Bytes& request, std::vector<IsoTpFrame>& out)
 {
     const auto found = config_.answers.find(request);
@@ -177,19 +195,7 @@ void SimIsoTpNode::onFrame(uint32_t id, const uint8_t* data, std::size_t length,
         rxExpected_ = k;
         rxSequence_ = 1;
         rxActive_ = true;
-        // Flow control: the script's steps in turn, WAIT steps followed at
-        // once by the next.
-        for (;;) {
-            const FlowStep step = config_.flow.empty() ? FlowStep{}
-                                                       : config_.flow[std::min(flowIndex_, config_.flow.size() - 1)];
-            ++flowIndex_;
-            Bytes frame = frameStart();
-            frame.insert(frame.end(), {static_cast<uint8_t>(0x30 | (step.status & 0x0F)), step.blockSize, step.stMin});
-            finishFrame(frame);
-            out.push_back({config_.sendId, std::move(frame), 0});
-            if (step.status != 1 || flowIndex_ >= config_.flow.size())
-                break;
-        }
+        sendFlow(out);
         return;
     }
     case 2: {
@@ -202,6 +208,8 @@ void SimIsoTpNode::onFrame(uint32_t id, const uint8_t* data, std::size_t length,
             rxActive_ = false;
             received_.push_back(rx_);
             answer(rx_, out);
+        } else if (rxBlockLeft_ > 0 && --rxBlockLeft_ == 0) {
+            sendFlow(out);
         }
         return;
     }

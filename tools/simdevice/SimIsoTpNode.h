@@ -42,9 +42,11 @@ struct IsoTpNodeConfig {
     uint32_t frameLength = 8;
     uint8_t padding = 0xCC;
     bool lin = false;
-    // Answers to the library's first frames, in turn (each WAIT step is
-    // followed by the next step at once); empty: CTS, block size 0, STmin 0.
+    // Flow-control answers to the library's first frames and blocks, in turn
+    // (the last repeats; each WAIT step is followed by the next step
+    // waitGapMs later); empty: CTS, block size 0, STmin 0.
     std::vector<FlowStep> flow;
+    int waitGapMs = 10;
     // Answers by request bytes; a request not in the table is answered by
     // defaultAnswer (none when empty).
     std::map<Bytes, std::vector<IsoTpAnswer>> answers;
@@ -73,6 +75,8 @@ private:
     void answer(const Bytes& request, std::vector<IsoTpFrame>& out);
     void emit(Bytes frame, int delayMs, std::vector<IsoTpFrame>& out);
     void sendBlock(uint32_t count, int gapMs, std::vector<IsoTpFrame>& out);
+    // The next flow-control step(s) of the script for a message being received.
+    void sendFlow(std::vector<IsoTpFrame>& out);
     Bytes frameStart() const;
     void finishFrame(Bytes& frame) const;
 
@@ -84,6 +88,7 @@ private:
     uint8_t rxSequence_ = 0;
     bool rxActive_ = false;
     std::size_t flowIndex_ = 0;
+    uint32_t rxBlockLeft_ = 0;  // consecutive frames until the next flow control; 0: none due
     // Transmission.
     Bytes tx_;
     std::size_t txOffset_ = 0;
