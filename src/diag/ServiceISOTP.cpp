@@ -445,11 +445,12 @@ int32_t ServiceISOTP::awaitReadBack(IsoTpLink& link, const Leg& leg, uint32_t ta
 {
     if (leg.frames >= target)
         return 0;
-    const Clock::time_point deadline = deadlineAfter(timeoutMs);
+    if (stateSignal().wait_until(lock, deadlineAfter(timeoutMs), [&] { return leg.frames >= target; }))
+        return 0;
+    // A slave-only device is told before the transfer gives up.
     if (slaveOnlyPattern())
         injectUnlocked(link, kSlaveOnlyTriggerFlags, kSlaveOnlyTriggerId, 0, kNoData, 0, -1, lock);
-    stateSignal().wait_until(lock, deadline, [&] { return leg.frames >= target; });
-    return leg.frames >= target ? 0 : kNoReadBack;
+    return kNoReadBack;
 }
 
 int32_t ServiceISOTP::awaitFlowControl(IsoTpLink& link, const Leg& leg, uint32_t& due, WaitLock& lock)

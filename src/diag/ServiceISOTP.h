@@ -91,7 +91,8 @@ private:
     int32_t receiveMessage(IsoTpLink& link, const Leg& leg, bool can, WaitLock& lock);
     // The sender's flow-control steps after frame n of a block.
     int32_t awaitFlowControl(IsoTpLink& link, const Leg& leg, uint32_t& due, WaitLock& lock);
-    // Waits until the leg's frame counter reaches target; -100203 at the deadline.
+    // Waits until the leg's frame counter reaches target; -100203 at the
+    // deadline (after the slave-only trigger, with that pattern).
     int32_t awaitReadBack(IsoTpLink& link, const Leg& leg, uint32_t target, uint64_t timeoutMs, WaitLock& lock);
     int32_t sendFlowControl(IsoTpLink& link, uint32_t frameId, uint8_t status, uint8_t blockSize, uint8_t stMin,
                             int16_t nad, WaitLock& lock);

@@ -172,10 +172,11 @@ TEST(EngineTest, LinSlaveOnlySendsNoPollsAndTriggers)
     bench.service->setTimeoutResponse(0);
     bench.bus->setDropReadBack(true);
     bench.service->setTimeoutFrame(5);
-    bench.service->setRequestData(counting(12));
+    bench.service->setRequestData(counting(11));
     EXPECT_EQ(bench.service->executeService(), -100203);
     const auto records = bench.bus->records();
-    ASSERT_FALSE(records.empty());
+    ASSERT_EQ(records.size(), 3u);  // two frames, then the trigger when the read-back fails
+    EXPECT_FALSE(records[2].posted);
     for (const auto& r : records) {
         EXPECT_EQ(r.flags & 4u, 0u);
         if (!r.posted) {
