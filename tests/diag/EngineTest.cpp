@@ -117,6 +117,7 @@ TEST(EngineTest, LongRequestAndResponseWithFlowControlAfterEveryBlock)
     bench.service->setRequestData(request);
     ASSERT_EQ(bench.service->executeService(), 0);
     EXPECT_EQ(bench.service->getResponseData(), response);
+    bench.bus->drain();
     ASSERT_EQ(node->received().size(), 1u);
     EXPECT_EQ(node->received()[0], request);
     const auto records = bench.bus->records();
@@ -373,6 +374,7 @@ TEST(EngineTest, NodeRole)
     bench.bus->peerSends(counting(50, 0x2E), 20);
     ASSERT_EQ(bench.service->executeService(), 0);
     EXPECT_EQ(bench.service->getRequestData(), counting(50, 0x2E));
+    bench.bus->drain();
     ASSERT_EQ(tester->received().size(), 1u);
     EXPECT_EQ(tester->received()[0], response);
     expectIdle(*bench.service);
