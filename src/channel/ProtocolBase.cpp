@@ -141,9 +141,7 @@ bool ProtocolBase::changeFlags(uint32_t clear, uint32_t set, int kind)
 {
     if (kind != -2 && !busChannel(kind))
         return false;
-    uint32_t value = flags_.load();
-    while (!flags_.compare_exchange_weak(value, (value & ~clear) | set)) {
-    }
+    FlagWord::change(flags_, clear, set);
     return true;
 }
 
@@ -178,7 +176,7 @@ bool ProtocolBase::setPaddingByte(uint32_t value)
 bool ProtocolBase::setFrameId(std::atomic<uint32_t>& field, uint32_t id)
 {
     std::shared_ptr<Channel> channel = busChannel(-1);
-    if (!channel || !channel->isValidFrameId(&id, (flags_.load() & FlagExtendedId) != 0))
+    if (!channel || !channel->isValidFrameId(&id, FlagWord::extendedIds(flags_.load())))
         return false;
     field.store(id);
     return true;

@@ -30,6 +30,21 @@ enum ProtocolFlagBits : uint32_t {
     FlagSlaveOnlyPattern = 0x9000,
 };
 
+// The flag-word fields that protocols and services read and change alike.
+struct FlagWord {
+    static bool extendedIds(uint32_t flags) { return (flags & FlagExtendedId) != 0; }
+    static uint32_t linVersion(uint32_t flags) { return flags & FlagLinVersionMask; }
+    static bool isolated(uint32_t flags) { return (flags & FlagIsolatedFromSdf) != 0; }
+    static bool slaveOnly(uint32_t flags) { return (flags & FlagSlaveOnlyMask) == FlagSlaveOnlyPattern; }
+    // Clears and sets bits in one atomic step.
+    static void change(std::atomic<uint32_t>& flags, uint32_t clear, uint32_t set)
+    {
+        uint32_t value = flags.load();
+        while (!flags.compare_exchange_weak(value, (value & ~clear) | set)) {
+        }
+    }
+};
+
 class ProtocolBase : public utils::BaseItem, public utils::PropertyManager<ProtocolBase> {
 public:
     using FirstFrameCallback = utils::PropertyCallback;
@@ -76,13 +91,13 @@ public:
 
     // Settings; a setter answering false left the field as it was.
     uint32_t getFlags() const { return flags_.load(); }
-    bool getSDFIsolated() const { return (flags_.load() & FlagIsolatedFromSdf) != 0; }
+    bool getSDFIsolated() const { return FlagWord::isolated(flags_.load()); }
     bool setSDFIsolated(bool on);
-    bool getUse29BitIDs() const { return (flags_.load() & FlagExtendedId) != 0; }
+    bool getUse29BitIDs() const { return FlagWord::extendedIds(flags_.load()); }
     bool setUse29BitIDs(bool on);
-    uint32_t getLinVersion() const { return flags_.load() & FlagLinVersionMask; }
+    uint32_t getLinVersion() const { return FlagWord::linVersion(flags_.load()); }
     bool setLinVersion(uint32_t version);
-    bool getLinSlaveOnly() const { return (flags_.load() & FlagSlaveOnlyMask) == FlagSlaveOnlyPattern; }
+    bool getLinSlaveOnly() const { return FlagWord::slaveOnly(flags_.load()); }
     bool setLinSlaveOnly(bool on);
     uint8_t getPaddingByte() const { return padding_.load(); }
     bool setPaddingByte(uint32_t value);

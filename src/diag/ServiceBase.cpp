@@ -196,32 +196,30 @@ bool ServiceBase::changeFlags(uint32_t clear, uint32_t set, int kind)
 {
     if (kind != -2 && !busChannel(kind))
         return false;
-    uint32_t value = flags_.load();
-    while (!flags_.compare_exchange_weak(value, (value & ~clear) | set)) {
-    }
+    FlagWord::change(flags_, clear, set);
     return true;
 }
 
 bool ServiceBase::setSDFIsolated(bool on)
 {
-    return changeFlags(0x8, on ? 0x8 : 0, -2);
+    return changeFlags(FlagIsolatedFromSdf, on ? uint32_t{FlagIsolatedFromSdf} : 0u, -2);
 }
 
 bool ServiceBase::setUse29BitIDs(bool on)
 {
     std::lock_guard<std::recursive_mutex> guard(dataLock_);
-    return changeFlags(0x1, on ? 0x1 : 0, ChannelCAN);
+    return changeFlags(FlagExtendedId, on ? uint32_t{FlagExtendedId} : 0u, ChannelCAN);
 }
 
 bool ServiceBase::setLinVersion(uint32_t version)
 {
     std::lock_guard<std::recursive_mutex> guard(dataLock_);
-    return version <= 3 && changeFlags(0x3, version, ChannelLIN);
+    return version <= 3 && changeFlags(FlagLinVersionMask, version, ChannelLIN);
 }
 
 bool ServiceBase::setLinSlaveOnly(bool on)
 {
-    return changeFlags(0xF000, on ? 0x9000 : 0, ChannelLIN);
+    return changeFlags(FlagSlaveOnlyMask, on ? uint32_t{FlagSlaveOnlyPattern} : 0u, ChannelLIN);
 }
 
 bool ServiceBase::setSimulating(uint32_t bit, bool on)
@@ -267,7 +265,7 @@ bool ServiceBase::setFrameId(std::atomic<uint32_t>& field, uint32_t id)
 {
     std::lock_guard<std::recursive_mutex> guard(dataLock_);
     std::shared_ptr<Channel> channel = getChannel();
-    if (!channel || !channel->isValidFrameId(&id, (flags_.load() & 0x1) != 0))
+    if (!channel || !channel->isValidFrameId(&id, FlagWord::extendedIds(flags_.load())))
         return false;
     field.store(id);
     return true;

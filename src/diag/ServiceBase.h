@@ -11,6 +11,7 @@
 // Order: data lock, then wait mutex; the protocol's item lock before the wait
 // mutex.
 
+#include "channel/ProtocolBase.h"
 #include "core/BaseItem.h"
 #include "diag/ServiceStateFlags.h"
 #include "kestrix/kx_records.h"
@@ -72,13 +73,13 @@ public:
     // Settings.
     uint32_t getState() const { return state_.load(); }
     uint32_t getFlags() const { return flags_.load(); }
-    bool getSDFIsolated() const { return (flags_.load() & 0x8) != 0; }
+    bool getSDFIsolated() const { return FlagWord::isolated(flags_.load()); }
     bool setSDFIsolated(bool on);
-    bool getUse29BitIDs() const { return (flags_.load() & 0x1) != 0; }
+    bool getUse29BitIDs() const { return FlagWord::extendedIds(flags_.load()); }
     bool setUse29BitIDs(bool on);
-    uint32_t getLinVersion() const { return flags_.load() & 0x3; }
+    uint32_t getLinVersion() const { return FlagWord::linVersion(flags_.load()); }
     bool setLinVersion(uint32_t version);
-    bool getLinSlaveOnly() const { return (flags_.load() & 0xF000) == 0x9000; }
+    bool getLinSlaveOnly() const { return FlagWord::slaveOnly(flags_.load()); }
     bool setLinSlaveOnly(bool on);
     bool getIsSimulatingRequest() const { return (state_.load() & ServiceSimulateRequest) != 0; }
     bool setIsSimulatingRequest(bool on);

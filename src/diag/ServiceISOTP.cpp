@@ -519,7 +519,7 @@ int32_t ServiceISOTP::receiveMessage(IsoTpLink& link, const Leg& leg, bool can, 
         bool flowSent = false;
         if (!can) {
             if (!slaveOnlyPattern()) {
-                const int32_t code = injectUnlocked(link, flags_.load() | 0x4, leg.ownId, frameLength_.load(), kNoData,
+                const int32_t code = injectUnlocked(link, flags_.load() | FlagLinPoll, leg.ownId, frameLength_.load(), kNoData,
                                                     leg.slotTime.load(), -1, lock);
                 if (code != 0)
                     return injectResult(code);

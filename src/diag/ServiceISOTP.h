@@ -100,7 +100,7 @@ private:
                            const std::vector<uint32_t>& data, uint32_t separation, int32_t fill, WaitLock& lock);
     void callUnlocked(const Callback& callback, WaitLock& lock);
     void putResponseServiceByte();
-    bool slaveOnlyPattern() const { return (flags_.load() & 0xF000) == 0x9000; }
+    bool slaveOnlyPattern() const { return FlagWord::slaveOnly(flags_.load()); }
 
     // Frame receiver steps, wait mutex held.
     void takeSingleFrame(Message message, const uint8_t* data, uint32_t pciAt, uint32_t length, bool own);
