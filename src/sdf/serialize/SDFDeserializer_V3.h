@@ -10,7 +10,10 @@
 
 #include "sdf/serialize/SDFDeserializer.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sdf::serialize {
@@ -75,12 +78,45 @@ private:
     bool readText(const char* endName, void (SDFCallbackHandlerInterface::*onBegin)(),
                   void (SDFCallbackHandlerInterface::*onEnd)());
 
+    // The lists of the simplified LDF description (SDFDeserializer_V3_LDF.cpp).
+    bool readLINHeader();
+    bool readLINNodes();
+    bool readLINSignals();
+    bool readLINFrames();
+    bool readLINFrameLists();
+    bool readLINSchedules();
+    bool readLINScheduleEntry(bool& found);
+    bool readLINEncodingTypes();
+    // The lists of the simplified DBC description (SDFDeserializer_V3_DBC.cpp).
+    bool readDBCHeader();
+    bool readDBCNodes();
+    bool readDBCSignals();
+    bool readDBCFrames();
+    bool readDBCSchedules();
+    bool readDBCEncodingTypes();
+    bool readDBCEncodings();
+    // Shared by both descriptions (SDFDeserializer_V3_BusItems.cpp).
+    // Up to count (signal, bit position) pairs, then the message end: a pair
+    // whose first number is missing ends the pairs early.
+    bool readSignalMaps(int32_t count);
+    // The fields of a list head after its name: the count, a second number
+    // when secondField is set (left as it is when optional and absent), then
+    // the end of the message.
+    bool readListHead(const char* countField, int32_t& count, const char* secondField = nullptr,
+                      int32_t* second = nullptr, bool secondRequired = true);
+
     uint32_t fileVersion_ = 0;
     // Kept across messages so that texts reuse their storage.
     std::string text_;
     std::string name_;
     std::string description_;
     std::vector<std::string> lines_;
+    // The name of the bus description item being read (name_ keeps the
+    // section's name for its failure report).
+    std::string itemName_;
+    // Bus description items spread over several messages, joined here.
+    std::vector<std::pair<int32_t, int32_t>> maps_;
+    std::vector<int32_t> numbers_;
 };
 
 } // namespace sdf::serialize

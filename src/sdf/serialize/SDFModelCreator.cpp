@@ -1,6 +1,8 @@
 #include "sdf/serialize/SDFModelCreator.h"
 
 #include "sdf/model/AbstractEncodingType.h"
+#include "sdf/model/AbstractSignal.h"
+#include "sdf/model/AbstractSimplified.h"
 #include "sdf/model/BUSProtocol.h"
 #include "sdf/model/BUSProtocolService.h"
 #include "sdf/model/CANSection.h"
@@ -18,6 +20,8 @@
 #include "sdf/model/SourceSetup.h"
 #include "sdf/model/TovrinUIMacroSelection.h"
 #include "sdf/model/TovrinUISubmenuEntry.h"
+
+#include <algorithm>
 
 namespace sdf::serialize {
 
@@ -135,6 +139,42 @@ void SDFModelCreator::comment(int8_t flags, const std::string& text)
     // Both copies of a protocol that may still be split carry its comments.
     if (masterProtocol_ && slaveProtocol_ && currentItem_.get() == masterProtocol_.get())
         std::make_shared<SDFComment>(flags, text)->setParent(slaveProtocol_);
+}
+
+void SDFModelCreator::place(const std::shared_ptr<sdf::model::SDFBaseItem>& item,
+                            const std::shared_ptr<utils::BaseItem>& parent, bool current)
+{
+    item->setParent(parent);
+    if (current)
+        currentItem_ = item;
+    item->updateSDFSupport(section_);
+}
+
+void SDFModelCreator::beginSignalList(const std::shared_ptr<sdf::model::AbstractSimplified>& description,
+                                      int32_t announced)
+{
+    description->setCreatedSignalCount(static_cast<uint32_t>(announced));
+    virtualAnnounced_ = announced;
+    virtualCount_ = 0;
+}
+
+void SDFModelCreator::reconcileVirtualSignals(const std::shared_ptr<sdf::model::AbstractSimplified>& description)
+{
+    const int32_t arrived = virtualCount_;
+    virtualCount_ = 0;
+    if (arrived > 0) {
+        if (arrived != virtualAnnounced_)
+            description->setCreatedSignalCount(static_cast<uint32_t>(arrived));
+        return;
+    }
+    if (virtualAnnounced_ <= 0)
+        return;
+    // None arrived flagged: the announced number of signals at the end of
+    // the list are the virtual ones, so that the stored count matches them.
+    const auto signals = description->getChildrenCopy(typeid(sdf::model::AbstractSignal));
+    const size_t flagged = std::min(signals.size(), static_cast<size_t>(virtualAnnounced_));
+    for (size_t i = signals.size() - flagged; i < signals.size(); ++i)
+        std::static_pointer_cast<sdf::model::AbstractSignal>(signals[i])->markVirtual();
 }
 
 std::shared_ptr<sdf::model::AbstractSection> SDFModelCreator::getCurrentSection()

@@ -18,6 +18,7 @@
 
 namespace sdf::model {
 class AbstractEncodingType;
+class AbstractSimplified;
 class CANSection;
 class DeviceSection;
 class LINSchedule;
@@ -243,6 +244,16 @@ public:
 private:
     // A LIN or CAN section is being built (or was the last one begun).
     bool holdsBusSection() const { return linSection_ || canSection_; }
+    // The bus description of the current LIN or CAN section, or empty.
+    std::shared_ptr<sdf::model::AbstractSimplified> linDescription() const;
+    std::shared_ptr<sdf::model::AbstractSimplified> canDescription() const;
+    // A bus item made by a callback: placed under parent, made the current
+    // item where asked, and its version needs recorded.
+    void place(const std::shared_ptr<sdf::model::SDFBaseItem>& item, const std::shared_ptr<utils::BaseItem>& parent,
+               bool current);
+    // Starts and ends the virtual-signal count of a signal list (both kinds).
+    void beginSignalList(const std::shared_ptr<sdf::model::AbstractSimplified>& description, int32_t announced);
+    void reconcileVirtualSignals(const std::shared_ptr<sdf::model::AbstractSimplified>& description);
 
     std::shared_ptr<sdf::model::SDFFile> file_;
     std::shared_ptr<sdf::model::LINSection> linSection_;
@@ -269,8 +280,10 @@ private:
     std::vector<std::shared_ptr<sdf::model::TovrinUISubmenuEntry>> openSubmenus_;
     // Handed to the post-processing of each LIN and CAN section.
     sdf::model::PostProcessProgress postProcessProgress_;
-    uint32_t signalCount_ = 0;
-    uint32_t signalMaximum_ = 0;
+    // The number of virtual signals the current signal list announced, and
+    // how many of its signals arrived flagged virtual.
+    int32_t virtualAnnounced_ = 0;
+    int32_t virtualCount_ = 0;
     int32_t autostartMacroNumber_ = -1;
     std::shared_ptr<sdf::model::SDFBaseItem> currentItem_;
 };
