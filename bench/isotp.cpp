@@ -1,7 +1,7 @@
 // The ISO-TP engine: its cost per frame on the in-process bus (a 4095-byte
-// request to a node that answers 62 01), and a 4095-byte request and
-// response against the simulated ECU (block size, STmin and slot times 0)
-// per link, beside a baseline of as many bare injects, each with its
+// request to a node that answers 76 01), and a 4095-byte request and
+// response against the simulated ECU (block size, STmin and slot times 0;
+// over UDP also block size 16) per link (0 pty, 1 TCP, 2 UDP), beside a baseline of as many bare injects, each with its
 // read-back awaited, posted two ahead as the engine posts them.
 
 #include "channel/Channel.h"
@@ -107,6 +107,9 @@ void BM_EcuExchange(benchmark::State& state)
     auto protocol = std::dynamic_pointer_cast<Protocol_ISO_TP>(
         link->connection->getChannelByNumber(kCan)->create_ISO_TP_Protocol("bench", {}));
     auto service = makeService(protocol);
+    // A block size keeps the device's bursts of datagrams within the UDP
+    // socket's buffer (the simulated device sends a block at once).
+    service->setResponseBlockSize(static_cast<uint8_t>(state.range(1)));
     auto config = nodeFor(*service);
     config.defaultAnswer = {{message(0x76)}};
     ecu.setPeer(kCan, config);
@@ -119,7 +122,7 @@ void BM_EcuExchange(benchmark::State& state)
     }
     state.counters["frames"] = 2 * 586;
 }
-BENCHMARK(BM_EcuExchange)->Arg(0)->Arg(1)->Arg(2)->ArgName("link")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EcuExchange)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({2, 16})->ArgNames({"link", "blocksize"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Counts the device's own transmissions on the channel.
 class ReadBackCounter : public ProtocolBase {

@@ -5,8 +5,11 @@
 
 #include "device/Connection.h"
 #include "device/SimFixture.h"
+#include "diag/ISO_TP_FirstFrameObject.h"
 #include "simdevice/SimEcu.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace kestrix;
@@ -233,6 +236,31 @@ TEST_P(EcuLinkThreaded, NodeRoleAnswersTheEcuAsTester)
         ASSERT_EQ(peer.received().size(), 1u);
         EXPECT_EQ(peer.received()[0], response);
     });
+}
+
+TEST_P(EcuLinkThreaded, UnsolicitedFirstFrameReachesTheCallback)
+{
+    auto s = service(kCan);
+    auto protocol = std::dynamic_pointer_cast<Protocol_ISO_TP>(s->getProtocol());
+    std::mutex mutex;
+    std::condition_variable signal;
+    std::vector<Bytes> payloads;
+    protocol->setFirstFrameCallback([&](std::shared_ptr<utils::PropertyManagerInterface> object) {
+        Bytes payload;
+        if (dynamic_cast<ISO_TP_FirstFrameObject&>(*object).getFFPayLoadNoNAD(payload) != 0)
+            return;
+        std::lock_guard<std::mutex> guard(mutex);
+        payloads.push_back(payload);
+        signal.notify_all();
+    });
+    auto config = node(*s, false);
+    ecu->setPeer(kCan, config);
+    ecu->peerSends(kCan, counting(20, 0x10));
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(signal.wait_for(lock, std::chrono::seconds(2), [&] { return !payloads.empty(); }));
+    EXPECT_EQ(payloads[0], (Bytes{0x10, 0x07, 0x0E, 0x15, 0x1C, 0x23}));
+    lock.unlock();
+    protocol->setFirstFrameCallback({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, EcuLinkThreaded,
