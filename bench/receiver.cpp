@@ -1,16 +1,23 @@
-// The receiver's framing and dispatch over a recorded stream of one million
-// "frep" and "x" report messages: messages per second and heap allocations
-// per message in steady state.
+// The receiver's framing and dispatch over recorded streams of one million
+// report messages: "frep" and "x" alone, and a mix of every frequent report
+// through the handlers to the polling queues (with a consumer) or to a frame
+// callback, with and without an 8-signal section decoding each frame.
+// Messages per second and heap allocations per message in steady state.
 
 #include "channel/Channel.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
 #include "dp/DpCodec.h"
+#include "simdevice/SimReports.h"
+#include "support/ModelBuilder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -68,28 +75,42 @@ private:
     std::size_t offset_ = 0;
 };
 
+// The whole stream through the receiver's passes, and what stayed queued.
+void replay(ReplayTransport& transport, kestrix::ReceiverThread& receiver)
+{
+    transport.rewind();
+    while (!transport.done())
+        receiver.runPass();
+    while (receiver.getQueuedReportCount() > 0)
+        receiver.runPass();
+}
+
+// A connection over the transport, established by hand at protocol
+// version 4, with channels 0, 1, ... of the kinds given.
+std::shared_ptr<kestrix::Connection> establish(ReplayTransport* transport, std::initializer_list<uint32_t> kinds)
+{
+    auto connection = std::make_shared<kestrix::Connection>(transport);
+    connection->setState(kestrix::ConnectionState::Established);
+    connection->setProtocolSupportVersion(4);
+    uint32_t number = 0;
+    for (uint32_t kind : kinds)
+        connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), number++, kind));
+    return connection;
+}
+
 void BM_ReceiverFramingAndDispatch(benchmark::State& state)
 {
     static const std::vector<uint8_t> stream = recordStream();
     auto* transport = new ReplayTransport(stream);
-    auto connection = std::make_shared<kestrix::Connection>(transport);
-    connection->setState(kestrix::ConnectionState::Established);
-    connection->setProtocolSupportVersion(4);
-    connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), 0, kestrix::ChannelDevice));
-    connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), 1, kestrix::ChannelLIN));
+    auto connection = establish(transport, {kestrix::ChannelDevice, kestrix::ChannelLIN});
     kestrix::ReceiverThread& receiver = connection->getReceiver();
 
     // One warm-up pass over the stream fills the record pool.
-    while (!transport->done())
-        receiver.runPass();
+    replay(*transport, receiver);
     uint64_t allocations = 0;
     for (auto _ : state) {
-        transport->rewind();
         const uint64_t before = kxbench::allocations();
-        while (!transport->done())
-            receiver.runPass();
-        while (receiver.getQueuedReportCount() > 0)
-            receiver.runPass();
+        replay(*transport, receiver);
         allocations += kxbench::allocations() - before;
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
@@ -98,5 +119,123 @@ void BM_ReceiverFramingAndDispatch(benchmark::State& state)
         static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kMessages);
 }
 BENCHMARK(BM_ReceiverFramingAndDispatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+namespace rep = kxsim::reports;
+
+// Eight reports in turn: "frep"; "x" with 8 bytes (remembered); "x" without
+// data (the remembered ones); "x" with 20 bytes (a jumbo frame on the CAN
+// channel); "srep"; "evrep"; "mrep"; "m".
+std::vector<uint8_t> recordMixedStream()
+{
+    std::vector<uint8_t> stream;
+    const uint32_t linId = rep::linIdField(0, 0x5A, 0x10);
+    const std::vector<uint8_t> twenty(20, 0x33);
+    for (int i = 0; i < kMessages; ++i) {
+        const auto t = static_cast<uint32_t>(i);
+        std::vector<uint8_t> m;
+        switch (i % 8) {
+        case 0: m = rep::frep(1, i, 0x00, {0x10, static_cast<uint8_t>(i), 2, 3, 4, 5, 6, 7, 8, 0x5A}); break;
+        case 1: m = rep::x(-1, rep::xBlock(0x01, 0x00, linId, t, {static_cast<uint8_t>(i), 2, 3, 4, 5, 6, 7, 8})); break;
+        case 2: m = rep::x(-1, rep::xBlock(0x01, 0x00, linId, t, {})); break;
+        case 3: m = rep::x(-1, rep::xBlock(0x02, 0x00, 0x123, t, twenty)); break;
+        case 4: m = rep::srep(1, i, 0, kxsim::Element::u32(t & 0xFF)); break;
+        case 5: m = rep::evrep(1, i, 3, i); break;
+        case 6: m = rep::mrep(1, 2, 7, 0, i); break;
+        default: m = rep::m(1, t, {0x00, 0x41, 0x05, static_cast<uint8_t>(i)}); break;
+        }
+        stream.insert(stream.end(), m.begin(), m.end());
+    }
+    return stream;
+}
+
+// A LIN section whose frame 0x10 carries eight signals of 8 bits.
+std::shared_ptr<sdf::model::AbstractSection> eightSignalSection()
+{
+    kxtest::ModelBuilder builder = kxtest::ModelBuilder::lin();
+    builder.master("Master");
+    kxtest::ModelBuilder::SignalPositions positions;
+    for (int32_t s = 0; s < 8; ++s) {
+        std::string name = "S";
+        name += std::to_string(s);
+        builder.signal(name, 8);
+        positions.emplace_back(s, 8 * s);
+    }
+    builder.frame("F", 0x10, 8, 0, positions);
+    return builder.build();
+}
+
+enum Sink { ToQueues = 0, ToCallback = 1 };
+
+std::atomic<uint64_t> gCallbackFrames{0};
+
+void countFrame(const kestrix::ReportCallback&, const void*)
+{
+    gCallbackFrames.fetch_add(1, std::memory_order_relaxed);
+}
+
+// state.range(0): the sink; state.range(1): 1 to decode the eight signals
+// of each LIN frame.
+void BM_ReceiverMixedReports(benchmark::State& state)
+{
+    static const std::vector<uint8_t> stream = recordMixedStream();
+    const auto sink = static_cast<Sink>(state.range(0));
+    const bool decode = state.range(1) != 0;
+    auto* transport = new ReplayTransport(stream);
+    auto connection = establish(transport, {kestrix::ChannelDevice, kestrix::ChannelLIN, kestrix::ChannelCAN});
+    kestrix::Channel& lin = *connection->getChannelByNumber(1);
+    lin.setSection(eightSignalSection());
+    lin.setDefaultModes(1, 1);
+    connection->getChannelByNumber(2)->setDefaultModes(1, 1);
+    for (int s = 0; decode && s < 8; ++s)
+        lin.setSignalMode(s, 1);
+    kestrix::ReportQueueThread& queues = connection->getReportQueues();
+    if (sink == ToCallback) {
+        queues.start();
+        kestrix::ReportCallback callback;
+        callback.invoke = &countFrame;
+        lin.getCallbackSlot(kestrix::ReportFrame).set(callback);
+    }
+    // The consumer of the polling queues, as an application polls them:
+    // frames of the LIN channel and jumbo frames of the CAN channel in
+    // batches of 64, resting a little when it found none.
+    std::atomic<bool> consuming{true};
+    std::atomic<uint64_t> taken{0};
+    std::thread consumer([&] {
+        std::vector<_KXC_FRAME> frames(64);
+        std::vector<_KXC_JUMBO_FRAME> jumbos(64);
+        while (consuming.load(std::memory_order_relaxed)) {
+            const int n = queues.takeReports(frames.data(), kestrix::ReportFrame, 64, 1, 0) +
+                          queues.takeReports(jumbos.data(), kestrix::ReportJumboFrame, 64, 2, 0);
+            taken.fetch_add(static_cast<uint64_t>(n), std::memory_order_relaxed);
+            if (n == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+
+    kestrix::ReceiverThread& receiver = connection->getReceiver();
+    replay(*transport, receiver);  // warm-up: pools, stores and queues reach their size
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = kxbench::allocations();
+        replay(*transport, receiver);
+        allocations += kxbench::allocations() - before;
+    }
+    consuming = false;
+    consumer.join();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
+    state.counters["allocs/msg"] =
+        static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kMessages);
+    state.counters["taken frames"] = static_cast<double>(taken.load());
+    if (sink == ToCallback)
+        state.counters["callback frames"] = static_cast<double>(gCallbackFrames.exchange(0));
+}
+BENCHMARK(BM_ReceiverMixedReports)
+    ->ArgNames({"callback", "decode"})
+    ->Args({ToQueues, 0})
+    ->Args({ToQueues, 1})
+    ->Args({ToCallback, 0})
+    ->Args({ToCallback, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace

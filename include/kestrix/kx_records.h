@@ -61,6 +61,109 @@ typedef struct _KXC_EVENT {
     int64_t data;
 } _KXC_EVENT;
 
+/* One LIN or CAN frame with up to 8 data bytes (32 bytes). timestamp is the
+   device's wrapping time, hostTime the host's wall-clock milliseconds cut to
+   32 bits. frameFlags bit 0: transmission error; bit 1: sent by the device
+   itself; bits 2..5: further kind bits of the compact report. busFlags, LIN:
+   bit 0 classic checksum valid, bit 2 no checksum, bit 4 raw slave response,
+   bit 5 collision, bits 6..8 request counter, bits 9..10 frame format; CAN:
+   bit 0 29-bit identifier, bits 1..2 frame format. Data bytes from length on
+   are 0. */
+typedef struct _KXC_FRAME {
+    uint32_t channel;
+    uint32_t timestamp;
+    uint32_t hostTime;
+    uint32_t frameId;
+    uint8_t length;
+    uint8_t data[8];
+    uint16_t frameFlags;
+    uint16_t busFlags;
+    uint8_t checksum;
+} _KXC_FRAME;
+
+/* A frame with up to 1024 data bytes (1052 bytes); also every plain frame in
+   this layout. Fields as in _KXC_FRAME. */
+typedef struct _KXC_JUMBO_FRAME {
+    uint32_t channel;
+    uint32_t timestamp;
+    uint32_t hostTime;
+    uint32_t frameId;
+    uint32_t length;
+    uint8_t data[1024];
+    uint16_t frameFlags;
+    uint16_t busFlags;
+    uint8_t checksum;
+} _KXC_JUMBO_FRAME;
+
+/* The value of one SDF signal (40 bytes): a scalar in value, or up to 8 bytes
+   of a byte-array signal in array (isArray 1). index is the signal's number
+   in the channel's SDF section; timestamp the device time. */
+typedef struct _KXC_SIGNAL {
+    uint32_t index;
+    uint32_t isArray;
+    uint64_t value;
+    uint32_t arrayLength;
+    uint8_t array[8];
+    uint32_t timestamp;
+    uint16_t channel;
+} _KXC_SIGNAL;
+
+/* The state of a macro run on the device (20 bytes). state: 0 ended,
+   1 started, 2 running, 3 error; other values as the device sends them. */
+typedef struct _KXC_MACROSTATE {
+    uint32_t channel;
+    uint32_t macro;
+    uint32_t info;
+    uint32_t state;
+    uint32_t timestamp;
+} _KXC_MACROSTATE;
+
+/* One complete diagnostic transport message, request or response (4108
+   bytes). status is 0 in every record the library makes; data bytes from
+   length on are 0. */
+typedef struct _KXC_DTL {
+    uint32_t status;
+    uint8_t nad;
+    int32_t length;
+    uint8_t data[4096];
+} _KXC_DTL;
+
+/* Legacy records of the KX_ interface. */
+
+/* One byte of a legacy frame (4 bytes). */
+typedef struct _KX_FRAME_ENTRY {
+    uint8_t value;
+    uint8_t reserved;
+    uint16_t spare; /* always 0 */
+} _KX_FRAME_ENTRY;
+
+/* A legacy frame (56 bytes): entry 0 the identifier, then the data bytes,
+   then the checksum unless busFlags bit 2 was set; count entries are valid. */
+typedef struct _KX_FRAME {
+    uint8_t type; /* always 0 */
+    uint8_t flags; /* low byte of busFlags */
+    uint8_t reserved1[2];
+    uint32_t timestamp;
+    uint32_t reserved2;
+    uint8_t count;
+    uint8_t reserved3;
+    _KX_FRAME_ENTRY entries[10];
+} _KX_FRAME;
+
+/* A legacy signal (24 bytes): the number cut to 8 bits, the value to 16. */
+typedef struct _KX_SIGNAL {
+    uint8_t index;
+    uint32_t isArray;
+    uint16_t value;
+    uint32_t arrayLength;
+    uint8_t array[8];
+} _KX_SIGNAL;
+
+/* The legacy bus error and DTL records have the layouts of _KXC_ERROR and
+   _KXC_DTL. */
+typedef _KXC_ERROR _KX_ERROR;
+typedef _KXC_DTL _KX_DTL;
+
 #ifdef __cplusplus
 }
 #endif

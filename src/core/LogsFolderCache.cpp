@@ -32,10 +32,41 @@ std::string LogsFolderCache::get()
     return folder_;
 }
 
+namespace {
+
+struct LogsFolderOverride {
+    std::mutex lock;
+    std::string folder;
+};
+
+LogsFolderOverride& logsFolderOverride()
+{
+    // Never destroyed: log writers may ask for the folder during unload.
+    static LogsFolderOverride* const instance = new LogsFolderOverride;
+    return *instance;
+}
+
+} // namespace
+
 std::string getLogsFolder()
 {
+    {
+        LogsFolderOverride& override = logsFolderOverride();
+        std::lock_guard<std::mutex> guard(override.lock);
+        if (!override.folder.empty())
+            return override.folder;
+    }
     static LogsFolderCache cache(getUserDocumentsFolder);
     return cache.get();
+}
+
+void setLogsFolderOverride(const std::string& folder)
+{
+    LogsFolderOverride& override = logsFolderOverride();
+    std::lock_guard<std::mutex> guard(override.lock);
+    override.folder = folder;
+    if (!folder.empty() && !endsWithSeparator(folder))
+        override.folder += PreferredSeparator;
 }
 
 } // namespace utils

@@ -26,7 +26,12 @@ private:
     std::function<std::string()> documentsFolder_;
 };
 
-// The process-wide cache below the current user's documents folder.
+// The process-wide cache below the current user's documents folder, or the
+// override while one is set.
 std::string getLogsFolder();
+// Replaces the answer of getLogsFolder for the whole process (an empty text
+// ends the override), so that tests never write below the real home. Not
+// part of the exported interface.
+void setLogsFolderOverride(const std::string& folder);
 
 } // namespace utils

@@ -1,16 +1,21 @@
 #pragma once
 // The connection to one device that speaks DP messages over a serial, UDP or
-// TCP transport: it owns the transport, the receiver thread, the report
-// queues, the transaction queue and the command builder, and holds the
-// channels as its children.
+// TCP transport: it owns the transport, the receiver, keep-alive and
+// user-callback threads, the report queues, the log command interpreter, the
+// transaction queue and the command builder, runs the start-up sequence and
+// holds the channels as its children.
 
+#include "channel/CommandResult.h"
 #include "channel/ReportQueueThread.h"
 #include "device/ConnectionBase.h"
+#include "device/KeepAliveThread.h"
 #include "device/KestrixProtocolHandler.h"
 #include "device/ReceiverThread.h"
 #include "device/TransactionQueue.h"
 #include "kestrix/kx_records.h"
+#include "log/LogParser.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -18,54 +23,127 @@
 #include <string>
 #include <vector>
 
+namespace sdf::model {
+class SDFFile;
+}
+
 namespace kestrix {
 
 class Channel;
 
 class Connection : public ConnectionBase {
 public:
+    using ChannelList = std::vector<std::shared_ptr<Channel>>;
+
     // Takes ownership of the transport, which the base opens. With the
-    // transport open the receiver thread runs from here on.
+    // transport open the three threads run from here on.
     explicit Connection(BaseDeviceConnection* transport);
     ~Connection() override;
 
-    // The device initialisation is not part of this build yet: it fails, so
-    // the factory never hands out a connection that was not initialised.
+    // The start-up sequence: silences the device, identifies it, fixes the
+    // protocol version and the largest command, and creates the channels.
     bool initialize() override;
-    // Silences the device, closes the transport and stops the threads.
+    // Silences the device, closes the log files the device created, stops
+    // the threads and closes the transport.
     bool close() override;
+
+    // Thread names "KX-RecvT ", "KX-UserC ", "KX-KeepA " and the port tag.
+    void setThreadNames(const std::string& portName);
+    // The tag of a port name: "/dev/tty" dropped from a longer name, any
+    // other name of 8 or more characters cut to its first 7.
+    static std::string threadTag(const std::string& portName);
+
+    // The first LIN channel, cached once found; null without one. The
+    // channel's handle is registered.
+    Channel* getDefaultChannel();
+    // The channel with that number (compared as 16-bit), its handle
+    // registered; null when none.
+    Channel* getChannelByNumber(uint32_t number);
+    // The same lookups without registering a handle, for the receive path.
+    Channel* findDefaultChannel();
+    Channel* findChannelByNumber(uint32_t number);
+
+    ChannelList getChannels() const;
+    ChannelList getLINChannels() const;
+    ChannelList getCANChannels() const;
+    uint64_t getLINChannelCount() const { return getLINChannels().size(); }
+    uint64_t getCANChannelCount() const { return getCANChannels().size(); }
+    uint64_t get_channel_count() const;
+    std::shared_ptr<Channel> getLINChannelByIndex(uint64_t index) const;
+    std::shared_ptr<Channel> getCANChannelByIndex(uint64_t index) const;
+    std::shared_ptr<Channel> getChannelByIndex(uint64_t index) const;
+    // The first channel of that list whose name equals the text exactly.
+    std::shared_ptr<Channel> getLINChannelByName(const std::string& name) const;
+    std::shared_ptr<Channel> getCANChannelByName(const std::string& name) const;
+    std::shared_ptr<Channel> getChannelByName(const std::string& name) const;
+    // Attaches a channel (under the connection mutex).
+    void addChannel(const std::shared_ptr<Channel>& channel);
+
+    // Gives each section of the model to the next free channel of its kind
+    // whose second further attribute has bit 0 clear; always 0.
+    int32_t assignSections(const std::shared_ptr<sdf::model::SDFFile>& sdf);
+
+    std::vector<CommandResultEntry> getLastAnswer() const;
+    void setLastAnswer(const std::vector<CommandResultEntry>& answer);
+
+    void addLogComment(const std::string& comment, uint64_t channel);
+
+    bool getTimeoutHandlingEnabled() const { return timeoutHandlingEnabled_.load(); }
+    void setTimeoutHandlingEnabled(bool enabled) { timeoutHandlingEnabled_.store(enabled); }
+
+    const std::string& getName() const override { return name_; }
+    uint32_t getSupportredSDFVersion() const { return supportedSdfVersion_; }
+    int32_t protocolSupportVersion() const { return protocolVersion_.load(); }
+    void setProtocolSupportVersion(int32_t version) { protocolVersion_.store(version); }
+    int32_t getDeviceType() const { return deviceType_; }
+    std::shared_ptr<sdf::model::SDFFile> sdfFile() const { return sdf_; }
+    void setSdfFile(const std::shared_ptr<sdf::model::SDFFile>& sdf) { sdf_ = sdf; }
 
     TransactionQueue& getTransactionQueue() { return transactions_; }
     ReceiverThread& getReceiver() { return receiver_; }
     ReportQueueThread& getReportQueues() { return reportQueues_; }
+    KeepAliveThread& getKeepAlive() { return keepAlive_; }
+    LogParser& getLogParser() { return logParser_; }
     KestrixProtocolHandlerBase& getProtocolHandler() { return *protocolHandler_; }
     std::mutex& getCommandMutex() { return commandMutex_; }
     std::mutex& getConnectionMutex() { return connectionMutex_; }
     _KXC_TARGETID& getTargetId() { return targetId_; }
-
-    int32_t protocolSupportVersion() const { return protocolVersion_.load(); }
-    void setProtocolSupportVersion(int32_t version) { protocolVersion_.store(version); }
-
-    // The first LIN channel, cached once found; null without one.
-    Channel* getDefaultChannel();
-    // The channel with that number (compared as 16-bit); null when none.
-    Channel* getChannelByNumber(uint32_t number);
-    // Attaches a channel (under the connection mutex).
-    void addChannel(const std::shared_ptr<Channel>& channel);
+    Channel* getLegacyAnswerChannel() const { return legacyAnswerChannel_.load(); }
+    void setLegacyAnswerChannel(Channel* channel) { legacyAnswerChannel_.store(channel); }
 
 private:
+    void startThreads();
     void stopThreads();
+    void identifyDevice();
+    void createChannels();
+    ChannelList channelsOfKind(uint16_t kind) const;
+    Channel* registered(Channel* channel);
+    LogDumper* log() const;
 
     ReceiverThread receiver_;
     ReportQueueThread reportQueues_;
+    KeepAliveThread keepAlive_;
+    LogParser logParser_;
     TransactionQueue transactions_;
     std::unique_ptr<KestrixProtocolHandler> protocolHandler_;
     std::atomic<Channel*> defaultChannel_{nullptr};
-    std::mutex connectionMutex_;
+    // The first channel of each number below 64, set when it is attached:
+    // the receiver finds a message's channel without a lock. Channels stay
+    // attached as long as the connection lives.
+    static constexpr uint32_t kDirectChannels = 64;
+    std::array<std::atomic<Channel*>, kDirectChannels> channelsByNumber_{};
+    std::atomic<Channel*> legacyAnswerChannel_{nullptr};
+    mutable std::mutex lastAnswerMutex_;
+    std::vector<CommandResultEntry> lastAnswer_;
+    mutable std::mutex connectionMutex_;
     _KXC_TARGETID targetId_{};
+    int32_t deviceType_ = 0;
+    std::string name_;
     std::mutex commandMutex_;
+    std::shared_ptr<sdf::model::SDFFile> sdf_;
+    uint32_t supportedSdfVersion_ = 0;
     std::atomic<int32_t> protocolVersion_{0};
-    bool threadsStarted_ = false;
+    std::atomic<bool> timeoutHandlingEnabled_{true};
 };
 
 } // namespace kestrix

@@ -3,11 +3,13 @@
 #include "channel/Channel.h"
 #include "channel/ReceivedReport.h"
 #include "channel/ReportQueueThread.h"
+#include "core/ErrorCatalog.h"
 #include "core/ErrorCodes.h"
 #include "core/StringHash.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -134,7 +136,9 @@ ReceiverThread::~ReceiverThread()
 void ReceiverThread::stop()
 {
     utils::AbstractThread::stop();
-    if (owner_)
+    // Only a running thread waits; after its join the owner's transaction
+    // queue may already be gone (the destructor stops again).
+    if (owner_ && isRunning())
         owner_->getTransactionQueue().wakeIdleWait();
 }
 
@@ -238,17 +242,17 @@ bool ReceiverThread::HandleNewReport(ReceivedMessage& message)
         message.deviceTime = static_cast<int32_t>(header & 0xFFFFFFFFu);
         message.recordData = block + 8;
         message.recordLength = blockLength - 8;
-        message.channel = owner_ ? owner_->getChannelByNumber(static_cast<uint32_t>(message.channelNumber))
+        message.channel = owner_ ? owner_->findChannelByNumber(static_cast<uint32_t>(message.channelNumber))
                                  : nullptr;
         return true;
     }
     int chid = -1;
     if (DP_getElements(message.reader, DP_NAMED_INT, "chid", &chid, DP_MORE) == 0) {
         message.channelNumber = chid;
-        message.channel = owner_ ? owner_->getChannelByNumber(static_cast<uint32_t>(chid)) : nullptr;
+        message.channel = owner_ ? owner_->findChannelByNumber(static_cast<uint32_t>(chid)) : nullptr;
     } else {
         message.channelNumber = -1;
-        message.channel = owner_ ? owner_->getDefaultChannel() : nullptr;
+        message.channel = owner_ ? owner_->findDefaultChannel() : nullptr;
     }
     return true;
 }
@@ -472,6 +476,55 @@ void ReceiverThread::addEventCallback(const std::string& name, EventCallback cal
 {
     std::lock_guard<std::mutex> guard(eventCallbacksMutex_);
     eventCallbacks_.emplace_back(name, std::move(callback));
+}
+
+namespace {
+
+template <class List>
+void removeFirstNamed(List& list, const std::string& name)
+{
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == name; });
+    if (it != list.end())
+        list.erase(it);
+}
+
+} // namespace
+
+void ReceiverThread::removeErrorCallback(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(errorCallbacksMutex_);
+    removeFirstNamed(errorCallbacks_, name);
+}
+
+void ReceiverThread::removeEventCallback(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(eventCallbacksMutex_);
+    removeFirstNamed(eventCallbacks_, name);
+}
+
+void ReceiverThread::notifyErrorCallbacks(const _KXC_ERROR& record)
+{
+    // The text is made only for an open log: errors and events are frequent.
+    if (LogDumper* debugLog = log(); debugLog && debugLog->isOpen()) {
+        if (formatErrorText(static_cast<uint16_t>(record.type), record.status, reportText_,
+                            sizeof(reportText_), 1) > 0)
+            debugLog->log(3, reportText_);
+    }
+    std::lock_guard<std::mutex> guard(errorCallbacksMutex_);
+    for (const auto& entry : errorCallbacks_)
+        entry.second(record);
+}
+
+void ReceiverThread::notifyEventCallbacks(const _KXC_EVENT& record)
+{
+    if (LogDumper* debugLog = log(); debugLog && debugLog->isOpen()) {
+        if (formatEventText(static_cast<uint32_t>(record.event), static_cast<uint64_t>(record.data),
+                            reportText_, sizeof(reportText_), 1) > 0)
+            debugLog->log(3, reportText_);
+    }
+    std::lock_guard<std::mutex> guard(eventCallbacksMutex_);
+    for (const auto& entry : eventCallbacks_)
+        entry.second(record);
 }
 
 } // namespace kestrix

@@ -20,6 +20,7 @@
 namespace kestrix {
 
 class Connection;
+class ReportQueueThread;
 
 class ReceiverThread : public utils::AbstractThread {
 public:
@@ -77,6 +78,14 @@ public:
 
     void addErrorCallback(const std::string& name, ErrorCallback callback);
     void addEventCallback(const std::string& name, EventCallback callback);
+    // Remove the first entry of that name; the others keep their order.
+    void removeErrorCallback(const std::string& name);
+    void removeEventCallback(const std::string& name);
+    // Log the record's catalogue text (level 3), then call the callbacks in
+    // registration order, holding the list's mutex: a callback must not
+    // change its own list.
+    void notifyErrorCallbacks(const _KXC_ERROR& record);
+    void notifyEventCallbacks(const _KXC_EVENT& record);
 
     ReceiveBuffer& getReceiveBuffer() { return buffer_; }
     // Reports queued for the next report pass.
@@ -89,9 +98,10 @@ public:
     bool HandleMREP(ReceivedMessage& message);
     bool HandleErrREP(ReceivedMessage& message);
     bool HandleDREP(ReceivedMessage& message);
-    bool HandleDTL(ReceivedMessage& message, bool isRequest);
-    bool HandleQREP(ReceivedMessage& message) { return HandleDTL(message, true); }
-    bool HandleRREP(ReceivedMessage& message) { return HandleDTL(message, false); }
+    // "qrep" with response false, "rrep" with response true.
+    bool HandleDTL(ReceivedMessage& message, bool response);
+    bool HandleQREP(ReceivedMessage& message) { return HandleDTL(message, false); }
+    bool HandleRREP(ReceivedMessage& message) { return HandleDTL(message, true); }
     bool HandleSdfHash(ReceivedMessage& message);
     bool HandleDMRep(ReceivedMessage& message);
     bool HandleEVRep(ReceivedMessage& message);
@@ -116,11 +126,17 @@ private:
     void releaseMessage(ReceivedMessage* message);
     void idleWait();
     void logWithDump(const char* format, const ReceivedMessage& message);
+    // A handler's refusal: the line at level 6, then false.
+    bool refuse(const char* line);
+    ReportQueueThread& reports();
     LogDumper* log() const;
 
     Connection* owner_;
     ReceiveBuffer buffer_;
     char reportText_[1024] = {};
+    // Records too large for the receiver's stack frame in the hot path.
+    _KXC_JUMBO_FRAME jumboScratch_{};
+    _KXC_DTL dtlScratch_{};
     std::mutex errorCallbacksMutex_;
     std::vector<std::pair<std::string, ErrorCallback>> errorCallbacks_;
     std::mutex eventCallbacksMutex_;

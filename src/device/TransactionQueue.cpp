@@ -69,6 +69,7 @@ bool TransactionQueue::send(const std::shared_ptr<Transaction>& transaction)
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
     std::lock_guard<std::mutex> guard(mutex_);
     pending_.push_back(transaction);
+    pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
     transaction->answered_ = false;
     transaction->timeout_.reset();
     transaction->timeout_.start();
@@ -162,6 +163,7 @@ bool TransactionQueue::takeOutOfPending(const std::shared_ptr<Transaction>& tran
     if (it == pending_.end())
         return false;
     pending_.erase(it);
+    pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
     return true;
 }
 
@@ -172,8 +174,9 @@ void TransactionQueue::removePending(const std::shared_ptr<Transaction>& transac
 
 int32_t TransactionQueue::getPendingCount()
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return static_cast<int32_t>(pending_.size());
+    // Written under the queue mutex whenever the list changes; the receiver
+    // asks after every report of a long pass without taking the mutex.
+    return pendingCount_.load(std::memory_order_acquire);
 }
 
 bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_Context* reader)
@@ -191,6 +194,7 @@ bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_C
             return false;
         transaction = *it;
         pending_.erase(it);
+        pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
     }
     utils::Timeout& timeout = transaction->timeout_;
     {

@@ -5,6 +5,7 @@
 
 #include "device/Transaction.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -81,6 +82,7 @@ private:
 
     std::mutex mutex_;
     std::list<std::shared_ptr<Transaction>> pending_;
+    std::atomic<int32_t> pendingCount_{0};  // pending_.size()
     std::condition_variable sendSignal_;
     uint64_t wakeups_ = 0;  // guarded by mutex_
     Connection* owner_;

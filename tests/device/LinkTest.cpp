@@ -41,29 +41,6 @@ kxsim::DeviceConfig identity()
     return config;
 }
 
-std::vector<std::pair<int, int>> errorReports(kestrix::Connection& connection)
-{
-    auto& queue = connection.getReportQueues().getQueue(kestrix::ReportError);
-    std::lock_guard<std::mutex> guard(queue.mutex);
-    std::vector<std::pair<int, int>> out;
-    for (const auto& report : queue.reports) {
-        const auto& record = static_cast<kestrix::ReceivedReport<_KXC_ERROR>&>(*report).getRecord();
-        out.emplace_back(record.type, record.status);
-    }
-    return out;
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 class LinkThreaded : public ::testing::TestWithParam<LinkKind> {};
 
 TEST_P(LinkThreaded, IdentityAndChannelAnswersAreRead)
@@ -172,8 +149,11 @@ TEST_F(SerialLinkThreaded, ACommandWithoutAnswerTimesOutAndALateAnswerMatchesNot
     late.delayMs = 700;
     link_.device->setReplyOnce("status", late);
     EXPECT_EQ(link_.handler().status(1)->getResultCode(), kestrix::KX_ERR_TIMEOUT);
-    EXPECT_TRUE(waitFor([&] { return !errorReports(*link_.connection).empty(); }, 1000));
-    EXPECT_EQ(errorReports(*link_.connection).front(), (std::pair<int, int>{-1, 4}));
+    // The first time-out is the keep-alive supervision's lost connection
+    // (status 1, once); the late answer matches nothing (status 4).
+    EXPECT_TRUE(waitFor([&] { return errorReports(*link_.connection).size() >= 2; }, 1000));
+    EXPECT_EQ(errorReports(*link_.connection),
+              (std::vector<std::pair<int, int>>{{-1, 1}, {-1, 4}}));
 }
 
 TEST_F(SerialLinkThreaded, AWaitHonoursATimeoutLengthenedMeanwhile)

@@ -163,6 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
                                                         E::i32(8, "size"), E::i32(0, "flags")});
                               }}),
                      "lsignalsBegin", "-", {"lsignalsBegin(1, 0)"}, "DP_NAMED_LLONG \"initval\""},
+        BusBlockCase{"LongestName",
+                     lin({.signals =
+                              [](S& s) {
+                                  bus::linSignalHead(s, 1, 0);
+                                  bus::linSignal(s, 0, std::string(4096, 'n'), 8, 0, 0, -1);
+                              }}),
+                     "lsignal", "lsignal", {"lsignal(0, \"" + std::string(4096, 'n') + "\", 8, 0, 0, -1)"}, ""},
+        BusBlockCase{"OverlongName",
+                     lin({.signals =
+                              [](S& s) {
+                                  bus::linSignalHead(s, 1, 0);
+                                  bus::linSignal(s, 0, std::string(4097, 'n'), 8, 0, 0, -1);
+                              }}),
+                     "lsignalsBegin", "-", {"lsignalsBegin(1, 0)"}, "DP_NAMED_STR \"name\""},
         BusBlockCase{"FrameOverTwoMessages",
                      lin({.frames = frames({frameFields("A", 0x10, 5, 3, {0, 0, 1, 8, 2, 16}),
                                             frameFields("B", 0x11, 5, 2, {3, 24, 4, 32})})}),

@@ -1,0 +1,653 @@
+#include "log/LogTargetAbstract.h"
+
+#include "core/ErrorStream.h"
+#include "log/LogFilePaths.h"
+#include "log/LogTargetThread.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <type_traits>
+
+namespace kestrix {
+
+namespace {
+
+constexpr const char* kStateNames[] = {"Initial", "Managed", "Opening", "Writing",
+                                       "Closing", "Closed",  "ClearToDelete"};
+
+using Maker = LogTargetAbstract* (*)(const LogConfig&);
+
+template <class Writer>
+LogTargetAbstract* make(const LogConfig& config)
+{
+    return new Writer(config);
+}
+
+// The writer class of each log format; a value without a row gets the null
+// writer. The formats' own classes take their rows as they come.
+constexpr Maker kMakers[] = {
+    &make<LogTargetNull>, // 0 binary message log
+    &make<LogTargetNull>, // 1 ASCII log
+    &make<LogTargetNull>, // 2 legacy binary log
+    &make<LogTargetNull>, // 3 legacy ASCII log
+    &make<LogTargetNull>, // 4 CSV frame log
+    &make<LogTargetNull>, // 5 CSV signal log
+};
+
+std::atomic<int64_t> gDropReportIntervalNs{0};
+std::atomic<LogTargetAbstract::Factory> gFactoryOverride{nullptr};
+
+// The copy classes that are kept for reuse, with their spare list's index
+// (the order of the rows of spareIndexOf).
+template <class Copy>
+constexpr int kSpareIndex = std::is_same_v<Copy, ReportWrapperForFrame>        ? 0
+                            : std::is_same_v<Copy, ReportWrapperForJumboFrame> ? 1
+                            : std::is_same_v<Copy, ReportWrapperForSignal>     ? 2
+                            : std::is_same_v<Copy, ReportWrapperForError>      ? 3
+                            : std::is_same_v<Copy, ReportWrapperForEvent>      ? 4
+                            : std::is_same_v<Copy, ReportWrapperForMacroState> ? 5
+                                                                               : -1;
+
+// Bytes of kept copies per class.
+constexpr size_t kSpareBytes = 65536;
+
+// The spare list of a written copy, or -1: the fixed-size classes are told
+// apart by their type and size.
+int spareIndexOf(const ReportWrapperBase& copy)
+{
+    struct Row {
+        uint32_t type;
+        uint32_t size;
+    };
+    static constexpr Row kRows[] = {{LogReportFrame, sizeof(_KXC_FRAME) + 8},
+                                    {LogReportFrame, sizeof(_KXC_JUMBO_FRAME) + 8},
+                                    {LogReportSignal, sizeof(_KXC_SIGNAL) + 8},
+                                    {LogReportError, sizeof(_KXC_ERROR) + 8},
+                                    {LogReportEvent, sizeof(_KXC_EVENT) + 8},
+                                    {LogReportMacroState, sizeof(_KXC_MACROSTATE) + 8}};
+    for (int index = 0; index < static_cast<int>(std::size(kRows)); ++index)
+        if (kRows[index].type == copy.reportType && kRows[index].size == copy.size)
+            return index;
+    return -1;
+}
+
+// Calls the slot when the copy is of the class its type promises.
+template <class Copy, class Slot>
+bool withCopy(ReportWrapperBase* copy, Slot&& slot)
+{
+    auto* typed = dynamic_cast<Copy*>(copy);
+    if (typed != nullptr)
+        slot(*typed);
+    return typed != nullptr;
+}
+
+int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t dropReportIntervalNs()
+{
+    const int64_t interval = gDropReportIntervalNs.load(std::memory_order_relaxed);
+    return interval > 0 ? interval
+                        : std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              LogTargetAbstract::kDropReportInterval)
+                              .count();
+}
+
+} // namespace
+
+void LogTargetAbstract::setFactoryOverride(Factory factory)
+{
+    gFactoryOverride.store(factory);
+}
+
+LogTargetAbstract* LogTargetAbstract::create(const LogConfig& config)
+{
+    if (const Factory factory = gFactoryOverride.load())
+        return factory(config);
+    const Maker maker = config.logFormat < std::size(kMakers) ? kMakers[config.logFormat] : &make<LogTargetNull>;
+    return maker(config);
+}
+
+const char* LogTargetAbstract::getStateName(uint32_t state)
+{
+    return state < std::size(kStateNames) ? kStateNames[state] : "Unknown";
+}
+
+LogTargetAbstract::LogTargetAbstract(const LogConfig& config)
+    : config_(config), rotationSize_(std::max(config.maxFilesize, kMinRotationSize))
+{
+    reportTypeConfigured_ = {false,
+                             config_.enableFrames || config_.logFormat == LogFormatCsvSignal,
+                             config_.enableSignals,
+                             config_.enableErrors,
+                             config_.enableEvents,
+                             config_.enableDebugs,
+                             config_.enableComments,
+                             config_.enableMacroStates,
+                             config_.enableDtlRequest,
+                             config_.enableDtlResponse};
+    LogTargetThread::instance().addTarget(this);
+}
+
+LogTargetAbstract::~LogTargetAbstract()
+{
+    // A writer is closed before it is deleted; a file left open (a thread
+    // that never ran) is still given back.
+    if (stream_ != nullptr) {
+        std::fclose(stream_);
+        LogFilePaths::instance().release(currentFileName_);
+    }
+}
+
+void LogTargetAbstract::enableAllReportTypes()
+{
+    std::lock_guard<std::mutex> queueGuard(queueMutex_);
+    std::lock_guard<std::mutex> writeGuard(writeMutex_);
+    for (uint32_t type = 1; type < kLogReportTypeCount; ++type)
+        reportTypeEnabled_[type].store(true);
+}
+
+void LogTargetAbstract::disableAllReportTypes()
+{
+    std::lock_guard<std::mutex> queueGuard(queueMutex_);
+    std::lock_guard<std::mutex> writeGuard(writeMutex_);
+    for (uint32_t type = 1; type < kLogReportTypeCount; ++type)
+        reportTypeEnabled_[type].store(false);
+}
+
+void LogTargetAbstract::stop()
+{
+    disableAllReportTypes();
+    stopRequested_.store(true);
+    LogTargetThread::instance().wake();
+}
+
+void LogTargetAbstract::setFileName(const std::string& name)
+{
+    {
+        std::lock_guard<std::mutex> guard(fileNameLock_);
+        if (!name.empty())
+            explicitFileName_ = name;
+    }
+    fileNameGiven_.store(true);
+    LogTargetThread::instance().wake();
+}
+
+void LogTargetAbstract::writeFrame(const _KXC_JUMBO_FRAME&) {}
+void LogTargetAbstract::writeSignal(const _KXC_SIGNAL&) {}
+void LogTargetAbstract::writeMacroState(const _KXC_MACROSTATE&) {}
+void LogTargetAbstract::writeError(const _KXC_ERROR&) {}
+void LogTargetAbstract::writeDebug(const char*) {}
+void LogTargetAbstract::writeDtlRequest(const _KXC_DTL&) {}
+void LogTargetAbstract::writeDtlResponse(const _KXC_DTL&) {}
+void LogTargetAbstract::writeEvent(const _KXC_EVENT&) {}
+void LogTargetAbstract::writeComment(const std::string&) {}
+void LogTargetAbstract::writeHeader() {}
+void LogTargetAbstract::writeTrailer() {}
+
+bool LogTargetAbstract::accepts(uint32_t type) const
+{
+    return !stopRequested_.load(std::memory_order_relaxed) && reportTypeConfigured_[type] &&
+           reportTypeEnabled_[type].load(std::memory_order_relaxed);
+}
+
+template <class Copy, class Source>
+void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t channel, const uint32_t* deviceTime)
+{
+    // A disabled type costs these loads only; the test is repeated under
+    // the locks, where it counts.
+    if (!accepts(type))
+        return;
+    size_t queued = 0;
+    {
+        std::lock_guard<std::mutex> queueGuard(queueMutex_);
+        if (!accepts(type))
+            return;
+        std::unique_ptr<ReportWrapperBase> copy = makeCopy<Copy>(source);
+        if (deviceTime != nullptr)
+            stampClock_.unwrap(config_.timestampInMilliseconds ? uint64_t{*deviceTime} * 1000u : uint64_t{*deviceTime});
+        else
+            stampClock_.setNow();
+        currentChannel_ = channel;
+        enqueue(std::move(copy));
+        const uint64_t time = stampClock_.getCurrent();
+        reportCounts_[0].fetch_add(1, std::memory_order_relaxed);
+        reportCounts_[type].fetch_add(1, std::memory_order_relaxed);
+        lastReportTimes_[0].store(time, std::memory_order_relaxed);
+        lastReportTimes_[type].store(time, std::memory_order_relaxed);
+        queued = queue_.size();
+    }
+    flushDiagnostics();
+    // A sleeping thread is woken once a batch is waiting; fewer reports
+    // wait for its next look (10 ms at most), so that a producer does not
+    // pay a system call per report.
+    if (queued >= LogTargetThread::kBatchSize)
+        LogTargetThread::instance().wake();
+}
+
+template <class Copy, class Source>
+std::unique_ptr<ReportWrapperBase> LogTargetAbstract::makeCopy(const Source& source)
+{
+    if constexpr (kSpareIndex<Copy> >= 0) {
+        auto& spares = spares_[kSpareIndex<Copy>];
+        if (!spares.empty()) {
+            std::unique_ptr<ReportWrapperBase> copy = std::move(spares.back());
+            spares.pop_back();
+            std::memcpy(&static_cast<Copy&>(*copy).record, &source, sizeof source);
+            return copy;
+        }
+    }
+    return std::make_unique<Copy>(source);
+}
+
+void LogTargetAbstract::recycle(std::vector<QueueEntry>& written)
+{
+    {
+        std::lock_guard<std::mutex> guard(queueMutex_);
+        for (QueueEntry& entry : written) {
+            const int index = spareIndexOf(*entry.copy);
+            if (index >= 0 && spares_[index].size() * (entry.copy->getSize() + kEntryCharge) < kSpareBytes)
+                spares_[index].push_back(std::move(entry.copy));
+        }
+    }
+    written.clear();
+}
+
+void LogTargetAbstract::queueFrame(const _KXC_FRAME& frame, int32_t channel)
+{
+    queueReport<ReportWrapperForFrame>(LogReportFrame, frame, channel, &frame.timestamp);
+}
+
+void LogTargetAbstract::queueJumboFrame(const _KXC_JUMBO_FRAME& frame, int32_t channel)
+{
+    queueReport<ReportWrapperForJumboFrame>(LogReportFrame, frame, channel, &frame.timestamp);
+}
+
+void LogTargetAbstract::queueSignal(const _KXC_SIGNAL& signal, int32_t channel)
+{
+    queueReport<ReportWrapperForSignal>(LogReportSignal, signal, channel, &signal.timestamp);
+}
+
+void LogTargetAbstract::queueError(const _KXC_ERROR& error, int32_t channel)
+{
+    queueReport<ReportWrapperForError>(LogReportError, error, channel, &error.timestamp);
+}
+
+void LogTargetAbstract::queueEvent(const _KXC_EVENT& event, int32_t channel)
+{
+    queueReport<ReportWrapperForEvent>(LogReportEvent, event, channel, &event.timestamp);
+}
+
+void LogTargetAbstract::queueDebug(const char* text, int32_t channel)
+{
+    const std::string_view view = text != nullptr ? std::string_view(text) : std::string_view();
+    queueReport<ReportWrapperForDebug>(LogReportDebug, view, channel, nullptr);
+}
+
+void LogTargetAbstract::queueComment(const std::string& text, int32_t channel)
+{
+    queueReport<ReportWrapperForComment>(LogReportComment, std::string_view(text), channel, nullptr);
+}
+
+void LogTargetAbstract::queueMacroState(const _KXC_MACROSTATE& state, int32_t channel)
+{
+    queueReport<ReportWrapperForMacroState>(LogReportMacroState, state, channel, &state.timestamp);
+}
+
+void LogTargetAbstract::queueDtlRequest(const _KXC_DTL& message, int32_t channel)
+{
+    queueReport<ReportWrapperForDtlRequest>(LogReportDtlRequest, message, channel, nullptr);
+}
+
+void LogTargetAbstract::queueDtlResponse(const _KXC_DTL& message, int32_t channel)
+{
+    queueReport<ReportWrapperForDtlResponse>(LogReportDtlResponse, message, channel, nullptr);
+}
+
+void LogTargetAbstract::registerChannel(int32_t channel, int32_t kind, const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(writeMutex_);
+    registeredChannelKinds_[channel] = kind;
+    if (!name.empty())
+        registeredChannelNames_[channel] = name;
+}
+
+int32_t LogTargetAbstract::getCurrentChannelKind() const
+{
+    const auto found = registeredChannelKinds_.find(slotChannel_);
+    return found != registeredChannelKinds_.end() ? found->second : 0;
+}
+
+const std::string& LogTargetAbstract::getCurrentChannelName() const
+{
+    static const std::string kNone;
+    const auto found = registeredChannelNames_.find(slotChannel_);
+    return found != registeredChannelNames_.end() ? found->second : kNone;
+}
+
+void LogTargetAbstract::setCurrentChannel(int32_t channel)
+{
+    std::lock_guard<std::mutex> queueGuard(queueMutex_);
+    std::lock_guard<std::mutex> writeGuard(writeMutex_);
+    currentChannel_ = channel;
+    slotChannel_ = channel;
+}
+
+void LogTargetAbstract::updateClock()
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    stampClock_.setNow();
+}
+
+void LogTargetAbstract::setCurrentTime(uint64_t microseconds)
+{
+    slotClock_.setCurrent(microseconds);
+}
+
+uint64_t LogTargetAbstract::takeMeasurementStart()
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    if (!stampClock_.hasStart())
+        stampClock_.setNow();
+    return stampClock_.getStart();
+}
+
+void LogTargetAbstract::writeString(const std::string& text, bool rotation)
+{
+    if (text.size() > static_cast<size_t>(INT32_MAX))
+        return;
+    writeBlock(text.data(), static_cast<int32_t>(text.size()), rotation);
+}
+
+void LogTargetAbstract::writeBlock(const void* bytes, int32_t count, bool rotation)
+{
+    if (count < 1 || bytes == nullptr)
+        return;
+    bool rotate = false;
+    {
+        std::lock_guard<std::mutex> guard(fileMutex_);
+        if (stream_ == nullptr)
+            return;
+        // A file that failed once (a full disk) takes nothing more: what the
+        // slots hand over is lost and counted as dropped.
+        if (std::ferror(stream_)) {
+            slotWriteFailed_ = true;
+            return;
+        }
+        const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(count), stream_);
+        const uint64_t total = bytesWritten_.load(std::memory_order_relaxed) + written;
+        bytesWritten_.store(total, std::memory_order_relaxed);
+        if (written < static_cast<size_t>(count))
+            slotWriteFailed_ = true;
+        // The header's own block never starts a new file, so that a header
+        // larger than the limit cannot rotate without end.
+        rotate = rotation && !inHeader_ && total > rotationSize_;
+    }
+    if (rotate) {
+        close();
+        open();
+    }
+}
+
+void LogTargetAbstract::resetCounters()
+{
+    bytesWritten_.store(0, std::memory_order_relaxed);
+    for (uint32_t index = 0; index < kLogReportTypeCount; ++index) {
+        reportCounts_[index].store(0, std::memory_order_relaxed);
+        lastReportTimes_[index].store(0, std::memory_order_relaxed);
+    }
+}
+
+bool LogTargetAbstract::open()
+{
+    close();
+    std::string given;
+    {
+        std::lock_guard<std::mutex> guard(fileNameLock_);
+        given = explicitFileName_;
+    }
+    OpenedLogFile opened;
+    {
+        std::lock_guard<std::mutex> guard(fileMutex_);
+        opened = LogFilePaths::instance().open(config_.makeFileName(given));
+        currentFileName_ = opened.path;
+        stream_ = opened.stream;
+        // The counters describe the file that is open now.
+        if (stream_ != nullptr)
+            resetCounters();
+    }
+    if (stream_ == nullptr) {
+        if (!openFailing_)
+            postDiagnostic("Could not open log file \"" + opened.path + "\": " + opened.reason);
+        openFailing_ = true;
+        nextOpenAttempt_ = std::chrono::steady_clock::now() + kOpenRetryInterval;
+        return false;
+    }
+    openFailing_ = false;
+    inHeader_ = true;
+    writeHeader();
+    inHeader_ = false;
+    return true;
+}
+
+void LogTargetAbstract::close()
+{
+    writeTrailer();
+    std::lock_guard<std::mutex> guard(fileMutex_);
+    if (stream_ != nullptr) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+        LogFilePaths::instance().release(currentFileName_);
+    }
+}
+
+bool LogTargetAbstract::isFileOpen()
+{
+    std::lock_guard<std::mutex> guard(fileMutex_);
+    return stream_ != nullptr;
+}
+
+void LogTargetAbstract::enqueue(std::unique_ptr<ReportWrapperBase> copy)
+{
+    const uint64_t charge = copy->getSize() + kEntryCharge;
+    queue_.push_back({std::move(copy), stampClock_.getCurrent(), currentChannel_});
+    queuedBytes_ += charge;
+    trimQueue();
+}
+
+void LogTargetAbstract::trimQueue()
+{
+    const uint64_t limit = std::min(config_.maxMemorysize, memoryShare_);
+    if (queuedBytes_ <= limit)
+        return;
+    uint64_t excess = queuedBytes_ - limit;
+    uint64_t dropped = 0;
+    while (!queue_.empty() && excess > 0) {
+        const uint64_t charge = queue_.front().copy->getSize() + kEntryCharge;
+        queue_.pop_front();
+        queuedBytes_ -= std::min(charge, queuedBytes_);
+        excess -= std::min(charge, excess);
+        ++dropped;
+    }
+    noteDropped(dropped);
+}
+
+void LogTargetAbstract::setMemoryShare(uint64_t bytes)
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    memoryShare_ = bytes;
+    trimQueue();
+}
+
+LogTargetAbstract::QueueEntry LogTargetAbstract::takeOldest()
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    if (queue_.empty())
+        return {nullptr, 0, 0};
+    QueueEntry entry = std::move(queue_.front());
+    queue_.pop_front();
+    queuedBytes_ -= std::min<uint64_t>(entry.copy->getSize() + kEntryCharge, queuedBytes_);
+    return entry;
+}
+
+bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& out, size_t limit)
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    const size_t count = std::min(limit, queue_.size());
+    uint64_t charges = 0;
+    for (size_t i = 0; i < count; ++i) {
+        charges += queue_.front().copy->getSize() + kEntryCharge;
+        out.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+    }
+    queuedBytes_ -= std::min(charges, queuedBytes_);
+    return count != 0;
+}
+
+void LogTargetAbstract::putBack(std::vector<QueueEntry>& entries, size_t from)
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    for (size_t i = entries.size(); i > from; --i) {
+        queuedBytes_ += entries[i - 1].copy->getSize() + kEntryCharge;
+        queue_.push_front(std::move(entries[i - 1]));
+    }
+    entries.resize(from);
+    trimQueue();
+}
+
+void LogTargetAbstract::discardQueue()
+{
+    uint64_t discarded = 0;
+    while (takeOldest().copy)
+        ++discarded;
+    {
+        std::lock_guard<std::mutex> queueGuard(queueMutex_);
+        std::lock_guard<std::mutex> writeGuard(writeMutex_);
+        stampClock_.reset();
+        slotClock_.reset();
+        queuedBytes_ = 0;
+    }
+    noteDropped(discarded);
+}
+
+void LogTargetAbstract::noteDropped(uint64_t count)
+{
+    if (count == 0)
+        return;
+    const uint64_t total = droppedCount_.fetch_add(count, std::memory_order_relaxed) + count;
+    const int64_t now = steadyNanoseconds();
+    const int64_t previous = lastDropNs_.exchange(now);
+    if (previous == INT64_MIN || now - previous >= dropReportIntervalNs())
+        postDiagnostic("Log writer dropped reports that were never written; dropped so far: " + std::to_string(total));
+}
+
+void LogTargetAbstract::postDiagnostic(std::string text)
+{
+    std::lock_guard<std::mutex> guard(diagnosticsLock_);
+    diagnostics_.push_back(std::move(text));
+    diagnosticsPending_.store(true, std::memory_order_release);
+}
+
+void LogTargetAbstract::takeDiagnostics(std::vector<std::string>& out)
+{
+    if (!diagnosticsPending_.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> guard(diagnosticsLock_);
+    for (std::string& line : diagnostics_)
+        out.push_back(std::move(line));
+    diagnostics_.clear();
+    diagnosticsPending_.store(false, std::memory_order_relaxed);
+}
+
+void LogTargetAbstract::writeDiagnostics(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        debug::ErrorStream("", 0, "", "log") << line;
+}
+
+void LogTargetAbstract::flushDiagnostics()
+{
+    if (!diagnosticsPending_.load(std::memory_order_acquire))
+        return;
+    std::vector<std::string> lines;
+    takeDiagnostics(lines);
+    writeDiagnostics(lines);
+}
+
+void LogTargetAbstract::dispatch(const QueueEntry& entry)
+{
+    std::lock_guard<std::mutex> guard(writeMutex_);
+    setCurrentTime(entry.time);
+    slotChannel_ = entry.channel;
+    slotWriteFailed_ = false;
+    ReportWrapperBase* copy = entry.copy.get();
+    switch (copy->reportType) {
+    case LogReportFrame:
+        if (!withCopy<ReportWrapperForFrame>(copy, [this](auto& c) {
+                convertedDirty_ = LogTargetThread::convertFrame(c.record, converted_, convertedDirty_);
+                writeFrame(converted_);
+            }))
+            withCopy<ReportWrapperForJumboFrame>(copy, [this](auto& c) { writeFrame(c.record); });
+        break;
+    case LogReportSignal: withCopy<ReportWrapperForSignal>(copy, [this](auto& c) { writeSignal(c.record); }); break;
+    case LogReportError: withCopy<ReportWrapperForError>(copy, [this](auto& c) { writeError(c.record); }); break;
+    case LogReportEvent: withCopy<ReportWrapperForEvent>(copy, [this](auto& c) { writeEvent(c.record); }); break;
+    case LogReportDebug: withCopy<ReportWrapperForDebug>(copy, [this](auto& c) { writeDebug(c.c_str()); }); break;
+    case LogReportComment:
+        withCopy<ReportWrapperForComment>(copy, [this](auto& c) { writeComment(std::string(c.c_str())); });
+        break;
+    case LogReportMacroState:
+        withCopy<ReportWrapperForMacroState>(copy, [this](auto& c) { writeMacroState(c.record); });
+        break;
+    case LogReportDtlRequest:
+        withCopy<ReportWrapperForDtlRequest>(copy, [this](auto& c) { writeDtlRequest(c.record); });
+        break;
+    case LogReportDtlResponse:
+        withCopy<ReportWrapperForDtlResponse>(copy, [this](auto& c) { writeDtlResponse(c.record); });
+        break;
+    default: break;
+    }
+    // What a failing file swallowed is lost.
+    if (slotWriteFailed_)
+        noteDropped(1);
+}
+
+uint64_t LogTargetAbstract::getReportCount(uint32_t index) const
+{
+    return index < kLogReportTypeCount ? reportCounts_[index].load(std::memory_order_relaxed) : 0;
+}
+
+uint64_t LogTargetAbstract::getLastReportTime(uint32_t index) const
+{
+    return index < kLogReportTypeCount ? lastReportTimes_[index].load(std::memory_order_relaxed) : 0;
+}
+
+uint64_t LogTargetAbstract::getQueuedBytes()
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    return queuedBytes_;
+}
+
+size_t LogTargetAbstract::getQueuedCount()
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    return queue_.size();
+}
+
+uint64_t LogTargetAbstract::getMemoryShare()
+{
+    std::lock_guard<std::mutex> guard(queueMutex_);
+    return memoryShare_;
+}
+
+void LogTargetAbstract::setDropReportInterval(std::chrono::nanoseconds interval)
+{
+    gDropReportIntervalNs.store(interval.count(), std::memory_order_relaxed);
+}
+
+} // namespace kestrix

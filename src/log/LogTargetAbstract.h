@@ -1,0 +1,276 @@
+#pragma once
+// The base of every log writer. It keeps its own copy of the log
+// configuration, a bounded queue of report copies, the output file with its
+// opening, closing and rotation by size, the counters and times that the log
+// file shows, the table of registered channels, and the state that the log
+// writer thread drives. A format only turns single reports into bytes: it
+// overrides the report slots (and the header and trailer) and hands its
+// output to writeString or writeBlock.
+//
+// Threads: producers call the queue operations (under the owning log file's
+// mutex); the owner calls the switches, registerChannel and the getters; the
+// log writer thread does everything else. Lock order: the thread's lock,
+// queueMutex, writeMutex, fileMutex, then the list of open paths.
+//
+// Two clocks: the producers stamp each report with the stamping clock under
+// queueMutex; the writer thread sets the slot clock to the report's time
+// under writeMutex while a slot runs. So a producer never waits for a slot
+// or a rotation, and the slots still see the time and channel of their
+// report and the start of the measurement.
+
+#include "kestrix/kx_records.h"
+#include "log/LogConfig.h"
+#include "log/LogTimestamp.h"
+#include "log/ReportRing.h"
+#include "log/ReportWrapper.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kestrix {
+
+class LogTargetThread;
+
+enum LogTargetState : uint32_t {
+    LogTargetInitial = 0,
+    LogTargetManaged = 1,
+    LogTargetOpening = 2,
+    LogTargetWriting = 3,
+    LogTargetClosing = 4,
+    LogTargetClosed = 5,
+    LogTargetClearToDelete = 6,
+};
+
+class LogTargetAbstract {
+public:
+    // Each queue entry costs its copy's size and this much more.
+    static constexpr uint64_t kEntryCharge = 20;
+    // A rotation never starts a new file below this size, whatever a loaded
+    // configuration text stored.
+    static constexpr uint64_t kMinRotationSize = 10240;
+    // A failed open is tried again after this long.
+    static constexpr std::chrono::seconds kOpenRetryInterval{1};
+    // Drops after at least this long without drops write one line.
+    static constexpr std::chrono::seconds kDropReportInterval{10};
+
+    // The writer for the configuration's logFormat (never null), owned by
+    // the caller.
+    static LogTargetAbstract* create(const LogConfig& config);
+    // Test seam: while set, create makes every writer with this function.
+    using Factory = LogTargetAbstract* (*)(const LogConfig& config);
+    static void setFactoryOverride(Factory factory);
+    static const char* getStateName(uint32_t state);
+
+    // Copies the configuration and registers with the log writer thread;
+    // every report type starts off.
+    explicit LogTargetAbstract(const LogConfig& config);
+    LogTargetAbstract(const LogTargetAbstract&) = delete;
+    LogTargetAbstract& operator=(const LogTargetAbstract&) = delete;
+    // Deletes what is still queued. By then the writer is closed and out of
+    // the thread's list.
+    virtual ~LogTargetAbstract();
+
+    virtual void enableAllReportTypes();
+    virtual void disableAllReportTypes();
+    // Disables every type and asks the thread to finish the writer.
+    virtual void stop();
+    // A non-empty name replaces the given one; either way the writer may
+    // now open its file.
+    virtual void setFileName(const std::string& name);
+
+    // Report slots, run on the log writer thread under writeMutex while the
+    // current time and channel are the report's. They do nothing here.
+    virtual void writeFrame(const _KXC_JUMBO_FRAME& frame);
+    virtual void writeSignal(const _KXC_SIGNAL& signal);
+    virtual void writeMacroState(const _KXC_MACROSTATE& state);
+    virtual void writeError(const _KXC_ERROR& error);
+    virtual void writeDebug(const char* text);
+    virtual void writeDtlRequest(const _KXC_DTL& message);
+    virtual void writeDtlResponse(const _KXC_DTL& message);
+    virtual void writeEvent(const _KXC_EVENT& event);
+    virtual void writeComment(const std::string& text);
+    // Right after a file was opened and right before it is closed.
+    virtual void writeHeader();
+    virtual void writeTrailer();
+
+    // Queue operations: copy the report when its type is enabled in the
+    // configuration and at run time and no stop was asked for, stamp it,
+    // count it and queue it. Nothing touches a file here.
+    void queueFrame(const _KXC_FRAME& frame, int32_t channel);
+    void queueJumboFrame(const _KXC_JUMBO_FRAME& frame, int32_t channel);
+    void queueSignal(const _KXC_SIGNAL& signal, int32_t channel);
+    void queueError(const _KXC_ERROR& error, int32_t channel);
+    void queueEvent(const _KXC_EVENT& event, int32_t channel);
+    void queueDebug(const char* text, int32_t channel);
+    void queueComment(const std::string& text, int32_t channel);
+    void queueMacroState(const _KXC_MACROSTATE& state, int32_t channel);
+    void queueDtlRequest(const _KXC_DTL& message, int32_t channel);
+    void queueDtlResponse(const _KXC_DTL& message, int32_t channel);
+
+    // Sets the kind and, when the name is not empty, the name of a channel.
+    void registerChannel(int32_t channel, int32_t kind, const std::string& name);
+    int32_t getCurrentChannel() const { return slotChannel_; }
+    // The registered kind (0 when none) and name (empty when none) of the
+    // current channel.
+    int32_t getCurrentChannelKind() const;
+    const std::string& getCurrentChannelName() const;
+    void setCurrentChannel(int32_t channel);
+    // The stamping clock's current time becomes now (and the start of the
+    // measurement while it has none).
+    void updateClock();
+    // Sets the slot clock's current time (and the start while unset); the
+    // caller, the writer thread, holds writeMutex.
+    void setCurrentTime(uint64_t microseconds);
+    // The slot clock: the time of the report being written.
+    const LogTimestamp& getClock() const { return slotClock_; }
+    const LogConfig& getConfig() const { return config_; }
+
+    // The output of the slots. With the rotation flag, a block that takes
+    // the file past maxFilesize is the file's last: the file is closed and
+    // the next one opened right after it. Headers are never tested.
+    void writeString(const std::string& text, bool rotation);
+    void writeBlock(const void* bytes, int32_t count, bool rotation);
+
+    // Writer thread only: open closes the current file first.
+    bool open();
+    void close();
+    bool isFileOpen();
+
+    // Queue side. enqueue expects queueMutex held.
+    void setMemoryShare(uint64_t bytes);
+
+    uint32_t getState() const { return state_.load(); }
+    void setState(uint32_t state) { state_.store(state); }
+    bool isFileNameGiven() const { return fileNameGiven_.load(); }
+    bool isStopRequested() const { return stopRequested_.load(); }
+
+    // Read without the writer's locks.
+    uint64_t getBytesWritten() const { return bytesWritten_.load(std::memory_order_relaxed); }
+    uint64_t getReportCount(uint32_t index) const;
+    uint64_t getLastReportTime(uint32_t index) const;
+    uint64_t getTimestampStart() const { return stampClock_.getStart(); }
+    // Reports queued but never written: trimmed by the bound, discarded at
+    // retirement or unload, or written into a file that failed.
+    uint64_t getCountDropped() const { return droppedCount_.load(std::memory_order_relaxed); }
+    uint64_t getQueuedBytes();
+    size_t getQueuedCount();
+    uint64_t getMemoryShare();
+    // Writer thread only.
+    const std::string& getCurrentFileName() const { return currentFileName_; }
+
+    // Test seam for the quiet time of the drop line; zero or less restores
+    // kDropReportInterval.
+    static void setDropReportInterval(std::chrono::nanoseconds interval);
+
+protected:
+    struct QueueEntry {
+        std::unique_ptr<ReportWrapperBase> copy;
+        uint64_t time;
+        int32_t channel;
+    };
+
+private:
+    friend class LogTargetThread;
+
+    // The start of the measurement, taken now when nothing set it yet.
+    uint64_t takeMeasurementStart();
+    // Whether a report of the type would be queued now.
+    bool accepts(uint32_t type) const;
+    template <class Copy, class Source>
+    void queueReport(uint32_t type, const Source& source, int32_t channel, const uint32_t* deviceTime);
+    void enqueue(std::unique_ptr<ReportWrapperBase> copy);
+    // Drops the oldest entries beyond the limit; queueMutex held.
+    void trimQueue();
+    // The oldest entry, or an empty one; subtracts its charge.
+    QueueEntry takeOldest();
+    // Moves up to limit of the oldest entries to out (one lock for all);
+    // false when the queue was empty.
+    bool takeOldest(std::vector<QueueEntry>& out, size_t limit);
+    // Puts entries taken out but not written back in front of the queue.
+    void putBack(std::vector<QueueEntry>& entries, size_t from);
+    // Takes back the copies of written entries for reuse; deletes the rest.
+    void recycle(std::vector<QueueEntry>& written);
+    // A copy of the record: a kept one refilled, or a new one.
+    template <class Copy, class Source>
+    std::unique_ptr<ReportWrapperBase> makeCopy(const Source& source);
+    // Deletes every queued copy unwritten (counted as dropped) and resets
+    // the clock.
+    void discardQueue();
+    void noteDropped(uint64_t count);
+    // Posts a line for the error stream; the thread or the producer writes
+    // it once no lock is held.
+    void postDiagnostic(std::string text);
+    void takeDiagnostics(std::vector<std::string>& out);
+    static void writeDiagnostics(const std::vector<std::string>& lines);
+    void flushDiagnostics();
+    // Writer thread only: the stream is only changed there.
+    bool hasStream() const { return stream_ != nullptr; }
+    // Copies the entry's report to its slot; writer thread, writeMutex free.
+    void dispatch(const QueueEntry& entry);
+    void resetCounters();
+
+    const LogConfig config_;
+    std::map<int32_t, int32_t> registeredChannelKinds_;
+    std::map<int32_t, std::string> registeredChannelNames_;
+    LogTimestamp slotClock_;
+    std::mutex writeMutex_;
+    int32_t slotChannel_ = 0;
+    // Producer side, under queueMutex.
+    LogTimestamp stampClock_;
+    int32_t currentChannel_ = 0;
+    std::atomic<uint64_t> bytesWritten_{0};
+    std::array<std::atomic<uint64_t>, kLogReportTypeCount> reportCounts_{};
+    std::array<std::atomic<uint64_t>, kLogReportTypeCount> lastReportTimes_{};
+    std::string explicitFileName_;
+    std::string currentFileName_;
+    uint64_t memoryShare_ = 0;
+    std::mutex queueMutex_;
+    ReportRing<QueueEntry> queue_;
+    // Copies of the fixed-size records that were written, kept for reuse
+    // (by class, a few kilobytes each), so that a steady stream of reports
+    // allocates nothing.
+    std::array<std::vector<std::unique_ptr<ReportWrapperBase>>, 6> spares_;
+    uint64_t queuedBytes_ = 0;
+    std::mutex fileMutex_;
+    std::FILE* stream_ = nullptr;
+    std::atomic<uint32_t> state_{LogTargetInitial};
+    std::atomic<bool> fileNameGiven_{false};
+    std::atomic<bool> stopRequested_{false};
+    std::array<std::atomic<bool>, kLogReportTypeCount> reportTypeEnabled_{};
+    // Whether the configuration records a type at all.
+    std::array<bool, kLogReportTypeCount> reportTypeConfigured_{};
+    const uint64_t rotationSize_;
+
+    // Writer thread state: the last plain frame in the jumbo layout, kept so
+    // that a conversion touches only the bytes it needs.
+    _KXC_JUMBO_FRAME converted_{};
+    uint32_t convertedDirty_ = 0;
+    std::mutex fileNameLock_;
+    bool inHeader_ = false;
+    bool slotWriteFailed_ = false;
+    bool openFailing_ = false;
+    std::chrono::steady_clock::time_point nextOpenAttempt_{};
+
+    std::atomic<uint64_t> droppedCount_{0};
+    std::atomic<int64_t> lastDropNs_{INT64_MIN};
+    std::mutex diagnosticsLock_;
+    std::vector<std::string> diagnostics_;
+    std::atomic<bool> diagnosticsPending_{false};
+};
+
+// The writer of a format value without a format of its own: it opens and
+// closes its files by the usual rules and writes nothing into them.
+class LogTargetNull final : public LogTargetAbstract {
+public:
+    explicit LogTargetNull(const LogConfig& config) : LogTargetAbstract(config) {}
+};
+
+} // namespace kestrix

@@ -1,0 +1,320 @@
+#include "log/LogTargetThread.h"
+
+#include "log/LogConfig.h"
+#include "log/LogTargetAbstract.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace kestrix {
+
+LogTargetThread& LogTargetThread::instance()
+{
+    // Never destroyed: a thread still running at unload meets no dead object.
+    static LogTargetThread* const thread = new LogTargetThread;
+    return *thread;
+}
+
+LogTargetThread::LogTargetThread() : utils::AbstractThread("KX-LogWT", false) {}
+
+_KXC_JUMBO_FRAME LogTargetThread::convertFrame(const _KXC_FRAME& frame)
+{
+    _KXC_JUMBO_FRAME jumbo{};
+    convertFrame(frame, jumbo, sizeof jumbo.data);
+    return jumbo;
+}
+
+uint32_t LogTargetThread::convertFrame(const _KXC_FRAME& frame, _KXC_JUMBO_FRAME& jumbo, uint32_t dirty)
+{
+    const uint32_t valid = validDataLength(frame);
+    jumbo.channel = frame.channel;
+    jumbo.timestamp = frame.timestamp;
+    jumbo.hostTime = frame.hostTime;
+    jumbo.frameId = frame.frameId;
+    jumbo.length = frame.length;
+    std::memcpy(jumbo.data, frame.data, valid);
+    if (dirty > valid)
+        std::memset(jumbo.data + valid, 0, dirty - valid);
+    jumbo.frameFlags = frame.frameFlags;
+    jumbo.busFlags = frame.busFlags;
+    jumbo.checksum = frame.checksum;
+    return valid;
+}
+
+void LogTargetThread::addTarget(LogTargetAbstract* writer)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    writers.push_back(writer);
+    writer->setState(LogTargetManaged);
+    splitMemory();
+    if (!isRunning() && !startBlocked_.load()) {
+        finishRequested_.store(false);
+        finished_.store(false);
+        start();
+    }
+}
+
+bool LogTargetThread::isActive() const
+{
+    return isRunning() && !finished_.load();
+}
+
+void LogTargetThread::disposeInactive(LogTargetAbstract* writer)
+{
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        writers.erase(std::remove(writers.begin(), writers.end(), writer), writers.end());
+        writer->discardQueue();
+        writer->close();
+        writer->takeDiagnostics(lines);
+        splitMemory();
+    }
+    LogTargetAbstract::writeDiagnostics(lines);
+}
+
+void LogTargetThread::wake()
+{
+    // Only the first caller after the thread fell asleep signals it.
+    if (!sleeping_.load(std::memory_order_relaxed) || !sleeping_.exchange(false))
+        return;
+    std::lock_guard<std::mutex> guard(sleepLock_);
+    wakeRequested_ = true;
+    sleepCondition_.notify_one();
+}
+
+size_t LogTargetThread::getWriterCount()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return writers.size();
+}
+
+void LogTargetThread::sleepFor(std::chrono::milliseconds duration)
+{
+    std::unique_lock<std::mutex> guard(sleepLock_);
+    sleeping_.store(true);
+    sleepCondition_.wait_for(guard, duration, [this] { return wakeRequested_ || finishRequested_.load(); });
+    wakeRequested_ = false;
+    sleeping_.store(false);
+}
+
+void LogTargetThread::splitMemory()
+{
+    if (writers.empty())
+        return;
+    const uint64_t share = LogConfig::getGlobalMaxLogMemory() / writers.size();
+    for (LogTargetAbstract* writer : writers)
+        writer->setMemoryShare(share);
+}
+
+LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
+{
+    // Entries are taken out in batches, one lock for each, so that the
+    // producers meet the queue's lock seldom. Full batches are written one
+    // after the other; a short one ends the turn (what arrives meanwhile
+    // waits for the next look, or wakes the thread once a batch is full),
+    // unless the writer is stopping, which writes everything.
+    Written written;
+    const bool everything = writer->isStopRequested() || finishRequested_.load();
+    while (writer->takeOldest(batch_, kBatchSize)) {
+        const bool full = batch_.size() == kBatchSize;
+        for (size_t i = 0; i < batch_.size(); ++i) {
+            writer->dispatch(batch_[i]);
+            written.any = true;
+            // A rotation whose next file could not be opened keeps the rest
+            // queued until the file opens.
+            if (!writer->hasStream()) {
+                writer->putBack(batch_, i + 1);
+                writer->recycle(batch_);
+                return written;
+            }
+        }
+        writer->recycle(batch_);
+        if (!full && !everything)
+            return written;
+        written.more = true;
+    }
+    return written;
+}
+
+bool LogTargetThread::step(LogTargetAbstract* writer)
+{
+    bool worked = false;
+    for (;;) {
+        switch (writer->getState()) {
+        case LogTargetManaged:
+            if (writer->isFileNameGiven()) {
+                writer->setState(LogTargetOpening);
+                continue;
+            }
+            if (writer->isStopRequested()) {
+                writer->setState(LogTargetClosing);
+                continue;
+            }
+            return worked;
+        case LogTargetOpening: {
+            if (writer->openFailing_ && std::chrono::steady_clock::now() < writer->nextOpenAttempt_) {
+                if (writer->isStopRequested()) {
+                    writer->setState(LogTargetClosing);
+                    continue;
+                }
+                return worked;
+            }
+            {
+                // The header shows the start of the measurement.
+                const uint64_t start = writer->takeMeasurementStart();
+                std::lock_guard<std::mutex> guard(writer->writeMutex_);
+                writer->setCurrentTime(start);
+            }
+            worked = true;
+            if (!writer->open()) {
+                if (writer->isStopRequested()) {
+                    writer->setState(LogTargetClosing);
+                    continue;
+                }
+                return worked;
+            }
+            writer->setState(LogTargetWriting);
+            continue;
+        }
+        case LogTargetWriting: {
+            if (!writer->hasStream()) {
+                writer->setState(LogTargetOpening);
+                continue;
+            }
+            const Written written = writeQueued(writer);
+            if (!writer->hasStream()) {
+                writer->setState(LogTargetOpening);
+                return true;
+            }
+            if (!written.any && writer->isStopRequested()) {
+                writer->setState(LogTargetClosing);
+                continue;
+            }
+            // After a short batch the writer had all there was: the thread
+            // may rest until more comes.
+            return worked || written.more || (written.any && writer->isStopRequested());
+        }
+        case LogTargetClosing:
+            writer->close();
+            writer->setState(LogTargetClosed);
+            return true;
+        default:
+            return worked;
+        }
+    }
+}
+
+bool LogTargetThread::retireClosed()
+{
+    bool worked = false;
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (;;) {
+            const auto closed = std::find_if(writers.begin(), writers.end(), [](LogTargetAbstract* writer) {
+                return writer->getState() == LogTargetClosed;
+            });
+            if (closed == writers.end())
+                break;
+            LogTargetAbstract* writer = *closed;
+            writers.erase(closed);
+            writer->discardQueue();
+            writer->takeDiagnostics(lines);
+            // Past this point the writer belongs to its owner or is gone.
+            if (writer->getConfig().blockOnDestruction)
+                writer->setState(LogTargetClearToDelete);
+            else
+                delete writer;
+            splitMemory();
+            worked = true;
+        }
+    }
+    LogTargetAbstract::writeDiagnostics(lines);
+    return worked;
+}
+
+void LogTargetThread::threadFunction()
+{
+    run();
+}
+
+void LogTargetThread::run()
+{
+    size_t position = 0;
+    while (!finishRequested_.load()) {
+        LogTargetAbstract* writer = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (!writers.empty()) {
+                if (position >= writers.size())
+                    position = 0;
+                writer = writers[position];
+            }
+        }
+        if (writer == nullptr) {
+            sleepFor(kEmptySleep);
+            continue;
+        }
+        bool worked = step(writer);
+        writer->flushDiagnostics();
+        if (!worked)
+            ++position;
+        if (retireClosed())
+            worked = true;
+        if (!worked)
+            sleepFor(kIdleSleep);
+    }
+    finishWriters();
+}
+
+void LogTargetThread::finishWriters()
+{
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (LogTargetAbstract* writer : writers) {
+            const uint32_t state = writer->getState();
+            if (writer->hasStream()) {
+                writeQueued(writer);
+                writer->close();
+                // A stopped writer is done; one whose owner lives on opens a
+                // new file if the thread runs again.
+                if (writer->isStopRequested())
+                    writer->setState(LogTargetClosed);
+            } else if (state != LogTargetClosed && state != LogTargetClearToDelete) {
+                writer->discardQueue();
+            }
+            writer->takeDiagnostics(lines);
+        }
+        finished_.store(true);
+    }
+    {
+        std::lock_guard<std::mutex> guard(sleepLock_);
+        finishedCondition_.notify_all();
+    }
+    LogTargetAbstract::writeDiagnostics(lines);
+}
+
+void LogTargetThread::finishAtUnload()
+{
+    if (!isRunning())
+        return;
+    finishRequested_.store(true);
+    {
+        std::lock_guard<std::mutex> guard(sleepLock_);
+        sleepCondition_.notify_all();
+    }
+    bool done = false;
+    {
+        std::unique_lock<std::mutex> guard(sleepLock_);
+        done = finishedCondition_.wait_for(guard, kUnloadWait, [this] { return finished_.load(); });
+    }
+    // The body returns right after it finished; a thread still busy after
+    // the wait is left alone (the library stays mapped).
+    if (done)
+        join();
+}
+
+} // namespace kestrix

@@ -1,0 +1,462 @@
+// Report queues: internal delivery, the callback queue and its thread, the
+// polling queues with their takes, the level monitor and the duration lines.
+
+#include "channel/ChannelFixture.h"
+#include "support/Gate.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+using namespace kestrix;
+using kxtest::ChannelFixture;
+using kxtest::frameReport;
+using kxtest::makeFrame;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+namespace {
+
+class ReportQueues : public ::testing::Test {
+protected:
+    ReportQueues()
+    {
+        fixture.addChannel(0, ChannelDevice);
+        lin1 = fixture.addChannel(1, ChannelLIN);
+        lin2 = fixture.addChannel(2, ChannelLIN);
+    }
+    ReportQueueThread& queues() { return fixture.queues(); }
+    void pushFrame(uint32_t channel, uint32_t id) { queues().pushReport(frameReport(makeFrame(channel, id, {1, 2}))); }
+    void pushSignal(uint32_t channel, uint32_t index)
+    {
+        _KXC_SIGNAL s{};
+        s.index = index;
+        s.channel = static_cast<uint16_t>(channel);
+        queues().pushReport(new ReceivedReport<_KXC_SIGNAL>(ReportSignal, channel, s));
+    }
+    // Waits until the callback queue is drained and the count reached.
+    static bool waitFor(const std::function<bool()>& done, milliseconds limit = milliseconds(5000))
+    {
+        const auto end = Clock::now() + limit;
+        while (!done()) {
+            if (Clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+        return true;
+    }
+
+    ChannelFixture fixture;
+    std::shared_ptr<Channel> lin1;
+    std::shared_ptr<Channel> lin2;
+};
+
+} // namespace
+
+TEST_F(ReportQueues, FrameGoesToFrameAndJumboQueues)
+{
+    pushFrame(1, 0x10);
+    EXPECT_EQ(queues().queuedCount(ReportFrame), 1u);
+    EXPECT_EQ(queues().queuedCount(ReportJumboFrame), 1u);
+    _KXC_FRAME f{};
+    EXPECT_EQ(queues().takeReports(&f, ReportFrame, 10, 1, 0), 1);
+    EXPECT_EQ(f.frameId, 0x10u);
+    EXPECT_EQ(queues().queuedCount(ReportJumboFrame), 1u);
+    static _KXC_JUMBO_FRAME j;
+    EXPECT_EQ(queues().takeReports(&j, ReportJumboFrame, 10, 1, 0), 1);
+    EXPECT_EQ(j.length, 2u);
+    EXPECT_EQ(j.data[1], 2);
+    EXPECT_EQ(queues().takeReports(&f, ReportFrame, 10, 1, 0), 0);
+    EXPECT_EQ(queues().takeReports<_KXC_FRAME>(nullptr, ReportFrame, 10, 1, 0), 0);
+}
+
+TEST_F(ReportQueues, RegisteredCallbackTakesTheFrameInstead)
+{
+    kxtest::SlotFunction ignore = [](const void*) {};
+    lin1->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&ignore));
+    EXPECT_TRUE(queues().hasExternalCallback(ReceivedReport<_KXC_FRAME>(ReportFrame, 1, {})));
+    EXPECT_FALSE(queues().hasExternalCallback(ReceivedReport<_KXC_FRAME>(ReportFrame, 2, {})));
+    EXPECT_FALSE(queues().hasExternalCallback(ReceivedReport<_KXC_FRAME>(ReportFrame, 7, {})));
+    pushFrame(1, 0x10);
+    EXPECT_EQ(queues().queuedCount(ReportCallbackQueue), 1u);
+    EXPECT_EQ(queues().queuedCount(ReportFrame), 0u);
+    EXPECT_EQ(queues().queuedCount(ReportJumboFrame), 0u);
+    // A channel number without a channel object goes to its polling queue.
+    pushFrame(7, 0x10);
+    EXPECT_EQ(queues().queuedCount(ReportFrame), 1u);
+}
+
+TEST_F(ReportQueues, OverflowKeepsTheNewestTwoThousandOverTwoChannels)
+{
+    for (uint32_t i = 0; i < 2005; ++i)
+        pushFrame(1 + i % 2, i);
+    EXPECT_EQ(queues().queuedCount(ReportFrame), 2000u);
+    std::vector<_KXC_FRAME> out(2000);
+    const int ones = queues().takeReports(out.data(), ReportFrame, 2000, 1, 0);
+    EXPECT_EQ(ones, 1000);
+    EXPECT_EQ(out[0].frameId, 6u); // 0, 2, 4 were the oldest of channel 1
+    EXPECT_EQ(out[ones - 1].frameId, 2004u);
+    const int twos = queues().takeReports(out.data(), ReportFrame, 2000, 2, 0);
+    EXPECT_EQ(twos, 1000);
+    EXPECT_EQ(out[0].frameId, 5u);
+}
+
+TEST_F(ReportQueues, TakeWithoutTimeoutReturnsAtOnce)
+{
+    _KXC_FRAME f;
+    const auto start = Clock::now();
+    EXPECT_EQ(queues().takeReports(&f, ReportFrame, 1, 1, 0), 0);
+    EXPECT_LT(Clock::now() - start, milliseconds(50));
+}
+
+TEST_F(ReportQueues, SignalTakeByNumberLeavesOthersQueued)
+{
+    pushSignal(1, 2);
+    pushSignal(1, 3);
+    pushSignal(2, 3);
+    pushSignal(1, 3);
+    _KXC_SIGNAL out[4];
+    EXPECT_EQ(queues().takeSignalReports(out, 4, 1, 3), 2);
+    EXPECT_EQ(out[0].index, 3u);
+    EXPECT_EQ(queues().queuedCount(ReportSignal), 2u);
+    EXPECT_EQ(queues().takeSignalReports(out, 4, 1, -1), 1);
+    EXPECT_EQ(out[0].index, 2u);
+    EXPECT_EQ(queues().takeSignalReports(out, 4, 2, 3), 1);
+}
+
+TEST_F(ReportQueues, FlushOfOneChannelKeepsTheOthers)
+{
+    pushFrame(1, 1);
+    pushFrame(2, 2);
+    pushSignal(1, 0);
+    pushSignal(2, 0);
+    queues().flush(1);
+    EXPECT_EQ(queues().queuedCount(ReportFrame), 1u);
+    EXPECT_EQ(queues().queuedCount(ReportJumboFrame), 1u);
+    EXPECT_EQ(queues().queuedCount(ReportSignal), 1u);
+    _KXC_FRAME f;
+    EXPECT_EQ(queues().takeReports(&f, ReportFrame, 1, 2, 0), 1);
+    queues().flush(-1);
+    EXPECT_EQ(queues().queuedCount(ReportSignal), 0u);
+}
+
+TEST_F(ReportQueues, SubscribersRunFirstInKeyOrderWithTheChannelNumber)
+{
+    std::vector<std::pair<int, uint32_t>> calls;
+    lin1->subscribers<ReportFrame>().add(20, [&](const _KXC_FRAME* f, int32_t channel) {
+        calls.emplace_back(20 + channel, f->frameId);
+    });
+    EXPECT_TRUE(lin1->subscribers<ReportFrame>().add(10, [&](const _KXC_FRAME* f, int32_t channel) {
+        calls.emplace_back(10 + channel, f->frameId);
+    }));
+    EXPECT_FALSE(lin1->subscribers<ReportFrame>().add(10, [](const _KXC_FRAME*, int32_t) {}));
+    lin1->subscribers<ReportDTLResponse>().add(1, [&](const DTLResponseValue* v, int32_t) {
+        calls.emplace_back(99, v->value.length);
+    });
+    pushFrame(1, 0x21);
+    pushFrame(2, 0x22);
+    static _KXC_DTL dtl{};
+    dtl.length = 4;
+    queues().pushReport(new ReceivedReport<_KXC_DTL>(ReportDTLRequest, 1, dtl));
+    queues().pushReport(new ReceivedReport<_KXC_DTL>(ReportDTLResponse, 1, dtl));
+    const std::vector<std::pair<int, uint32_t>> expected = {{11, 0x21}, {21, 0x21}, {99, 4}};
+    EXPECT_EQ(calls, expected);
+    EXPECT_TRUE(lin1->subscribers<ReportFrame>().remove(10));
+    EXPECT_FALSE(lin1->subscribers<ReportFrame>().remove(10));
+}
+
+TEST_F(ReportQueues, MonitorLinesFollowTheBands)
+{
+    fixture.debugLog().log(3, "start");
+    for (uint32_t i = 0; i < 12; ++i)
+        pushSignal(1, i);
+    _KXC_SIGNAL out[12];
+    queues().takeSignalReports(out, 3, 1, -1); // 9 left
+    queues().takeSignalReports(out, 5, 1, -1); // 4 left
+    queues().takeSignalReports(out, 4, 1, -1); // 0 left
+    std::vector<std::string> lines;
+    for (const auto& [level, text] : fixture.logLines())
+        if (text.find("ReportQueue:Signal report") != std::string::npos)
+            lines.push_back(std::string(1, level) + " " + text);
+    const std::vector<std::string> expected = {
+        "L \"ReportQueue:Signal report\" count increased to 10",
+        "L \"ReportQueue:Signal report\" count increased to 15",
+        "L \"ReportQueue:Signal report\" count decreased to 10",
+        "L \"ReportQueue:Signal report\" count decreased to 5",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(QueueLevelMonitorTest, ErrorLevelAndSilentWithoutLog)
+{
+    kxtest::DebugLogFolder logs;
+    LogDumper log(std::string("/dev/monitor"), logs.place());
+    QueueLevelMonitor monitor("M", &log, 5, 5, 50);
+    monitor.increase(55);
+    monitor.decrease(3);
+    QueueLevelMonitor silent;
+    silent.increase(1000);
+    EXPECT_EQ(silent.getName(), "Unknown");
+    const auto lines = logs.lines("monitor");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find("\"M\" count increased to 60"), std::string::npos);
+    EXPECT_NE(lines.back().find("\"M\" count decreased to 5"), std::string::npos);
+}
+
+TEST(ReportTypeNames, Table)
+{
+    EXPECT_STREQ(ReportQueueThread::getReportTypeName(0), "Frame report");
+    EXPECT_STREQ(ReportQueueThread::getReportTypeName(8), "DTL response report");
+    EXPECT_STREQ(ReportQueueThread::getReportTypeName(9), "Unknown");
+}
+
+// ---- threaded -----------------------------------------------------------------
+
+TEST_F(ReportQueues, TakeWaitsForItsOwnChannelThreaded)
+{
+    // Another channel's report does not end the wait; the own one does.
+    std::thread producer([&] {
+        std::this_thread::sleep_for(milliseconds(30));
+        pushFrame(2, 0x22);
+        std::this_thread::sleep_for(milliseconds(30));
+        pushFrame(1, 0x11);
+    });
+    _KXC_FRAME f{};
+    const auto start = Clock::now();
+    EXPECT_EQ(queues().takeReports(&f, ReportFrame, 4, 1, 2000), 1);
+    EXPECT_EQ(f.frameId, 0x11u);
+    EXPECT_GE(Clock::now() - start, milliseconds(55));
+    producer.join();
+
+    // Only another channel's report: the full time-out, then 0.
+    std::thread other([&] { pushFrame(2, 0x23); });
+    const auto begin = Clock::now();
+    EXPECT_EQ(queues().takeReports(&f, ReportFrame, 4, 1, 200), 0);
+    EXPECT_GE(Clock::now() - begin, milliseconds(195));
+    other.join();
+}
+
+TEST_F(ReportQueues, TwoWaitersEachGetTheirOwnReportThreaded)
+{
+    std::atomic<int> got1{-1}, got2{-1};
+    std::atomic<int> started{0};
+    std::thread w1([&] {
+        ++started;
+        _KXC_FRAME f;
+        got1 = queues().takeReports(&f, ReportFrame, 1, 1, 3000);
+    });
+    std::thread w2([&] {
+        ++started;
+        _KXC_FRAME f;
+        got2 = queues().takeReports(&f, ReportFrame, 1, 2, 3000);
+    });
+    ASSERT_TRUE(waitFor([&] { return started == 2; }));
+    std::this_thread::sleep_for(milliseconds(30));
+    const auto start = Clock::now();
+    pushFrame(2, 2);
+    pushFrame(1, 1);
+    w1.join();
+    w2.join();
+    EXPECT_EQ(got1, 1);
+    EXPECT_EQ(got2, 1);
+    EXPECT_LT(Clock::now() - start, milliseconds(1500));
+}
+
+TEST_F(ReportQueues, CallbacksOfTwoChannelsRunInOrderOnOneThreadThreaded)
+{
+    std::mutex mutex;
+    std::vector<std::pair<uint32_t, uint32_t>> calls;
+    std::set<std::thread::id> threads;
+    kxtest::SlotFunction record = [&](const void* value) {
+        const auto* f = static_cast<const _KXC_FRAME*>(value);
+        std::lock_guard<std::mutex> guard(mutex);
+        calls.emplace_back(f->channel, f->frameId);
+        threads.insert(std::this_thread::get_id());
+    };
+    lin1->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&record));
+    lin2->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&record));
+    for (uint32_t i = 0; i < 200; ++i)
+        pushFrame(1 + i % 2, i);
+    ASSERT_EQ(queues().start(), 0);
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return calls.size() == 200;
+    }));
+    queues().stop();
+    queues().joinThread();
+    for (uint32_t i = 0; i < 200; ++i)
+        EXPECT_EQ(calls[i], std::make_pair(1 + i % 2, i));
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+}
+
+TEST_F(ReportQueues, CallbackRemovedBeforeDeliveryDropsTheReportThreaded)
+{
+    std::atomic<int> calls{0};
+    kxtest::SlotFunction count = [&](const void*) { ++calls; };
+    lin1->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&count));
+    pushFrame(1, 1);
+    lin1->getCallbackSlot(ReportFrame).clear();
+    ASSERT_EQ(queues().start(), 0);
+    ASSERT_TRUE(waitFor([&] { return queues().queuedCount(ReportCallbackQueue) == 0; }));
+    std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(queues().queuedCount(ReportFrame), 0u);
+}
+
+TEST_F(ReportQueues, CallbackChangesItsOwnSlotWithoutDeadlockThreaded)
+{
+    // A callback that registers another function on its own slot, then one
+    // that empties it: neither waits for itself; the next delivery uses the
+    // new function and the emptied slot drops later reports.
+    std::atomic<int> first{0}, second{0};
+    kxtest::SlotFunction secondFn;
+    kxtest::SlotFunction firstFn = [&](const void*) {
+        ++first;
+        lin1->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&secondFn));
+    };
+    secondFn = [&](const void*) {
+        ++second;
+        lin1->getCallbackSlot(ReportFrame).clear();
+    };
+    lin1->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&firstFn));
+    for (int i = 0; i < 3; ++i)
+        pushFrame(1, i);
+    ASSERT_EQ(queues().start(), 0);
+    ASSERT_TRUE(waitFor([&] { return queues().queuedCount(ReportCallbackQueue) == 0 && second == 1; }));
+    std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(lin1->getCallbackSlot(ReportFrame).isRegistered());
+}
+
+TEST_F(ReportQueues, RegistrationFromAnotherThreadWaitsForTheRunningCallbackThreaded)
+{
+    kxtest::Gate inside, release;
+    std::atomic<bool> callbackDone{false};
+    kxtest::SlotFunction slow = [&](const void*) {
+        inside.open();
+        release.wait();
+        callbackDone = true;
+    };
+    lin1->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&slow));
+    pushFrame(1, 1);
+    ASSERT_EQ(queues().start(), 0);
+    ASSERT_TRUE(inside.wait());
+    std::atomic<bool> registered{false};
+    std::thread registrar([&] {
+        lin1->getCallbackSlot(ReportFrame).clear();
+        registered = true;
+    });
+    std::this_thread::sleep_for(milliseconds(30));
+    EXPECT_FALSE(registered);
+    release.open();
+    registrar.join();
+    EXPECT_TRUE(callbackDone);
+}
+
+TEST(ReportQueueLifetimeThreaded, CloseInsideACallbackDoesNotJoinItself)
+{
+    // The application drops the connection inside a frame callback: the
+    // report queues die on their own thread, which ends after the callback.
+    auto fixture = std::make_unique<ChannelFixture>();
+    auto channel = fixture->addChannel(0, ChannelLIN);
+    kxtest::Gate closed;
+    std::atomic<int> calls{0};
+    std::unique_ptr<ChannelFixture>* holder = &fixture;
+    kxtest::SlotFunction closeAll = [&](const void*) {
+        ++calls;
+        holder->reset();
+        closed.open();
+    };
+    channel->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&closeAll));
+    fixture->debugLog().log(3, "open");
+    fixture->queues().pushReport(frameReport(makeFrame(0, 1, {1})));
+    fixture->queues().pushReport(frameReport(makeFrame(0, 2, {1})));
+    channel.reset();
+    ASSERT_EQ(fixture->queues().start(), 0);
+    ASSERT_TRUE(closed.wait());
+    std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ReportQueues, DurationLinesOfSubscribersAndCallbacksThreaded)
+{
+    fixture.debugLog().log(3, "open");
+    lin1->subscribers<ReportFrame>().add(1, [](const _KXC_FRAME* f, int32_t) {
+        std::this_thread::sleep_for(milliseconds(f->frameId == 1 ? 25 : 55));
+    });
+    pushFrame(1, 1);
+    pushFrame(1, 2);
+    EXPECT_EQ(fixture.levelOf("Duration of \"IntCallbackManager<FrameReport>::process\""), 'L');
+    ASSERT_EQ(fixture.countLines("Duration of \"IntCallbackManager<FrameReport>::process\""), 2);
+    EXPECT_EQ(fixture.logLines().back().first, 'E');
+
+    std::atomic<int> calls{0};
+    kxtest::SlotFunction slowEvent = [&](const void* value) {
+        const auto* e = static_cast<const _KXC_EVENT*>(value);
+        std::this_thread::sleep_for(milliseconds(e->event == 1 ? 2 : 55));
+        ++calls;
+    };
+    lin2->getCallbackSlot(ReportEvent).set(kxtest::callbackOf(&slowEvent));
+    _KXC_EVENT e{};
+    e.event = 1;
+    queues().pushReport(new ReceivedReport<_KXC_EVENT>(ReportEvent, 2, e));
+    e.event = 2;
+    queues().pushReport(new ReceivedReport<_KXC_EVENT>(ReportEvent, 2, e));
+    ASSERT_EQ(queues().start(), 0);
+    ASSERT_TRUE(waitFor([&] { return calls == 2; }));
+    queues().stop();
+    queues().joinThread();
+    std::vector<char> levels;
+    for (const auto& [level, text] : fixture.logLines())
+        if (text.find("Duration of \"ExtCallbackManager<EventReport>::process\"") != std::string::npos)
+            levels.push_back(level);
+    EXPECT_EQ(levels, (std::vector<char>{'L', 'E'}));
+}
+
+TEST_F(ReportQueues, ProducerCallbackThreadPollersAndRegistrationsThreaded)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> delivered{0}, polled{0};
+    kxtest::SlotFunction count = [&](const void*) { ++delivered; };
+    lin1->subscribers<ReportSignal>().add(1, [](const _KXC_SIGNAL*, int32_t) {});
+    ASSERT_EQ(queues().start(), 0);
+    std::thread producer([&] {
+        for (uint32_t i = 0; i < 20000; ++i) {
+            pushFrame(1 + i % 2, i);
+            pushSignal(1 + i % 2, i % 5);
+        }
+        done = true;
+    });
+    std::thread registrar([&] {
+        for (int i = 0; !done; ++i) {
+            if (i % 2)
+                lin1->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&count));
+            else
+                lin1->getCallbackSlot(ReportFrame).clear();
+            lin2->subscribers<ReportFrame>().add(uint64_t(i % 3), [](const _KXC_FRAME*, int32_t) {});
+            lin2->subscribers<ReportFrame>().remove(uint64_t((i + 1) % 3));
+            std::this_thread::yield();
+        }
+    });
+    auto poller = [&](uint32_t channel) {
+        _KXC_FRAME frames[64];
+        _KXC_SIGNAL signals[64];
+        while (!done) {
+            polled += queues().takeReports(frames, ReportFrame, 64, channel, 5);
+            polled += queues().takeSignalReports(signals, 64, channel, -1);
+        }
+    };
+    std::thread p1(poller, 1), p2(poller, 2);
+    producer.join();
+    registrar.join();
+    p1.join();
+    p2.join();
+    queues().stop();
+    queues().joinThread();
+    EXPECT_GT(polled + delivered, 0);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Shared pieces of the logging tests: a private folder per test below a
+// temporary root (which also stands in for the default log folder, so no
+// test writes below the real home), a fixed wall clock and UTC local time,
+// and waits with a limit.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kxlogtest {
+
+// The default log folder of the test program (ends with "/").
+const std::string& defaultFolder();
+// A new empty folder below the temporary root (ends with "/").
+std::string makeFolder(const std::string& name);
+std::vector<std::string> listFiles(const std::string& folder);
+std::string readFile(const std::string& path);
+std::vector<std::string> readLines(const std::string& path);
+bool fileExists(const std::string& path);
+
+// The wall clock fixed at a time (microseconds), with local time as UTC;
+// restored by the destructor.
+class FixedClock {
+public:
+    explicit FixedClock(uint64_t microseconds);
+    ~FixedClock();
+    void set(uint64_t microseconds);
+};
+
+// Waits up to the limit for the condition; true when it held.
+bool waitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+
+} // namespace kxlogtest

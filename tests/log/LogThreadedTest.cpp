@@ -1,0 +1,164 @@
+#include "channel/Channel.h"
+#include "core/SharedObject.h"
+#include "log/LineFormat.h"
+#include "log/LogFile.h"
+#include "log/LogFilePaths.h"
+#include "log/LogTargetThread.h"
+#include "log/LogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace kestrix;
+using kxlogtest::makeFrame;
+using kxlogtest::waitFor;
+
+LogTargetAbstract* makeLineFormat(const LogConfig& config)
+{
+    return new kxlogtest::LineFormat(config);
+}
+
+utils::PropertyTokenList tokens(std::initializer_list<std::pair<const char*, std::string>> pairs)
+{
+    utils::PropertyTokenList list;
+    for (const auto& [key, value] : pairs)
+        list.push_back({key, value, utils::PropertyToken::Text});
+    return list;
+}
+
+TEST(LogThreaded, ConcurrentFirstInstance)
+{
+    std::vector<LogTargetThread*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    std::atomic<bool> go{false};
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] {
+            while (!go.load()) {
+            }
+            seen[i] = &LogTargetThread::instance();
+        });
+    go.store(true);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (LogTargetThread* thread : seen)
+        EXPECT_EQ(thread, seen[0]);
+}
+
+TEST(LogThreaded, ProducersAgainstTheWriterThreadWithRotation)
+{
+    const std::string folder = kxlogtest::makeFolder("producers");
+    LogConfig config = kxlogtest::testConfig(folder);
+    config.blockOnDestruction = true;
+    config.maxFilesize = 10240;
+    auto* writer = new kxlogtest::LineFormat(config);
+    writer->updateClock();
+    writer->enableAllReportTypes();
+    writer->setFileName(folder + "busy.txt");
+    constexpr int kProducers = 4;
+    constexpr int kReports = 2000;
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+        producers.emplace_back([writer, p] {
+            for (int i = 0; i < kReports; ++i) {
+                if (i % 3 == 0)
+                    writer->queueDebug("text", p);
+                else
+                    writer->queueFrame(makeFrame(static_cast<uint32_t>(i), static_cast<uint32_t>(i)), p);
+            }
+        });
+    // The owner reads counters meanwhile.
+    uint64_t seen = 0;
+    for (int i = 0; i < 100; ++i)
+        seen += writer->getReportCount(0) + writer->getBytesWritten() + writer->getTimestampStart();
+    for (std::thread& producer : producers)
+        producer.join();
+    writer->stop();
+    ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetClearToDelete; }));
+    EXPECT_EQ(writer->getCountDropped(), 0u);
+    delete writer;
+
+    const std::vector<std::string> files = kxlogtest::listFiles(folder);
+    EXPECT_GT(files.size(), 2u) << "the files rotated";
+    size_t reports = 0;
+    for (const std::string& name : files) {
+        const std::vector<std::string> lines = kxlogtest::readLines(folder + name);
+        ASSERT_GE(lines.size(), 2u) << name;
+        EXPECT_EQ(lines.front(), "header");
+        EXPECT_EQ(lines.back(), "trailer");
+        reports += lines.size() - 2;
+    }
+    EXPECT_EQ(reports, static_cast<size_t>(kProducers * kReports));
+    EXPECT_GE(seen, 0u);
+}
+
+TEST(LogThreaded, DestructorRacingADelivery)
+{
+    LogTargetAbstract::setFactoryOverride(&makeLineFormat);
+    const std::string folder = kxlogtest::makeFolder("racing");
+    auto channel = std::make_shared<Channel>(nullptr, 1, ChannelLIN);
+    const SharedObject::Handle handle = SharedObject::getHandle(channel->getPropertyManager());
+    for (int round = 0; round < 20; ++round) {
+        auto file = std::make_shared<LogFile>("race");
+        file->changeConfig([&](LogConfig& config) {
+            config = kxlogtest::testConfig(folder);
+            config.blockOnDestruction = round % 2 == 0;
+        });
+        utils::PropertyTokenList assign = tokens({{"handle", std::to_string(reinterpret_cast<uintptr_t>(handle))}});
+        ASSERT_EQ(file->assignChannel(assign), 0);
+        utils::PropertyTokenList none;
+        ASSERT_EQ(file->start(none), 0);
+        utils::PropertyTokenList name = tokens({{"filename", folder + "race.txt"}});
+        ASSERT_EQ(file->write(name), 0);
+        std::atomic<bool> running{true};
+        std::thread delivery([&] {
+            uint32_t id = 0;
+            while (running.load()) {
+                channel->subscribers<ReportFrame>().call(makeFrame(id, id));
+                channel->subscribers<ReportDebug>().call(DebugValue(std::string("d")));
+                ++id;
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        file.reset();
+        running.store(false);
+        delivery.join();
+    }
+    EXPECT_FALSE(channel->hasSubscribers(ReportFrame));
+    SharedObject::release(handle);
+    LogTargetAbstract::setFactoryOverride(nullptr);
+    ASSERT_TRUE(waitFor([] { return LogTargetThread::instance().getWriterCount() == 0; }));
+}
+
+TEST(LogThreaded, UnloadWithAFileOpen)
+{
+    const std::string folder = kxlogtest::makeFolder("unload");
+    LogConfig config = kxlogtest::testConfig(folder);
+    config.blockOnDestruction = true;
+    auto* writer = new kxlogtest::LineFormat(config);
+    writer->updateClock();
+    writer->enableAllReportTypes();
+    writer->setFileName(folder + "open.txt");
+    ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetWriting; }));
+    std::thread producer([writer] {
+        for (uint32_t i = 0; i < 500; ++i)
+            writer->queueFrame(makeFrame(i, i), 1);
+    });
+    producer.join();
+    LogTargetThread::instance().finishAtUnload();
+    const std::vector<std::string> lines = kxlogtest::readLines(folder + "open.txt");
+    ASSERT_EQ(lines.size(), 502u);
+    EXPECT_EQ(lines.back(), "trailer");
+    EXPECT_FALSE(LogFilePaths::instance().isHeld(folder + "open.txt"));
+    writer->stop();
+    LogTargetThread::instance().disposeInactive(writer);
+    delete writer;
+}
+
+} // namespace
