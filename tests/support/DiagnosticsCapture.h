@@ -42,14 +42,14 @@ public:
                 out.push_back(d.category + ": " + d.text);
         return out;
     }
-    // Warning messages only, their text.
-    std::vector<std::string> warnings() const
+    // Messages of that kind, as "category: text".
+    std::vector<std::string> ofKind(int kind) const
     {
         std::lock_guard<std::mutex> guard(lock_);
         std::vector<std::string> out;
         for (const Diagnostic& d : all_)
-            if (d.kind == debug::MessageKindWarning)
-                out.push_back(d.text);
+            if (d.kind == kind)
+                out.push_back(d.category + ": " + d.text);
         return out;
     }
     void clear()
