@@ -35,10 +35,7 @@ void LogTargetLegacyASCII::writeFrame(const _KXC_JUMBO_FRAME& frame)
     appendDec(line_, frame.frameId);
     line_.push_back(' ');
     const uint32_t length = validDataLength(frame);
-    for (uint32_t i = 0; i < length; ++i) {
-        appendHex2(line_, frame.data[i]);
-        line_.push_back(' ');
-    }
+    appendHexBytes(line_, frame.data, length, ' ');
     appendHex2(line_, frame.checksum);
     line_.push_back(' ');
     if ((frame.frameFlags & 1u) != 0)

@@ -119,10 +119,7 @@ void LogTargetVectorASCII::writeFrame(const _KXC_JUMBO_FRAME& frame)
     const uint32_t length = validDataLength(frame);
     appendHex(line_, length);
     line_.push_back(' ');
-    for (uint32_t i = 0; i < length; ++i) {
-        appendHex2(line_, frame.data[i]);
-        line_.push_back(' ');
-    }
+    appendHexBytes(line_, frame.data, length, ' ');
     const bool checksum = kind == 0 && config.enableChecksum;
     if (length < 8 && (checksum || config.enableFrameID))
         appendSpaces(line_, 3 * (8 - length));
@@ -219,8 +216,7 @@ void LogTargetVectorASCII::writeDtl(const char* name, const _KXC_DTL& message)
     appendHex2(line_, message.nad);
     line_.append(", 0x");
     const uint32_t length = validDataLength(message);
-    for (uint32_t i = 0; i < length; ++i)
-        appendHex2(line_, message.data[i]);
+    appendHexBytes(line_, message.data, length, 0);
     line_.append("] ");
     finishLine();
 }

@@ -37,6 +37,21 @@ inline void appendHexSigned(std::string& line, int64_t value, int minDigits = 1)
     appendHex(line, static_cast<uint64_t>(value), minDigits);
 }
 
+// Each byte as two hex digits followed by the separator (none when 0).
+inline void appendHexBytes(std::string& line, const uint8_t* bytes, size_t count, char separator)
+{
+    const size_t step = separator != 0 ? 3 : 2;
+    const size_t at = line.size();
+    line.resize(at + count * step);
+    char* out = line.data() + at;
+    for (size_t i = 0; i < count; ++i, out += step) {
+        out[0] = "0123456789ABCDEF"[bytes[i] >> 4];
+        out[1] = "0123456789ABCDEF"[bytes[i] & 0xF];
+        if (separator != 0)
+            out[2] = separator;
+    }
+}
+
 template <class Integer>
 inline void appendDec(std::string& line, Integer value)
 {
