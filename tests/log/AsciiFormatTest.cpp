@@ -157,6 +157,23 @@ TEST(AsciiFormat, ChannelNamesFromRegistrationThenMapping)
                                                    "//    0.000000    x", "//    0.000000    x"}));
 }
 
+TEST(AsciiFormat, EmptyMappingAndADateThatDoesNotFit)
+{
+    LogConfig config = asciiConfig();
+    config.channelMapping.clear();
+    config.dateLineFormat = std::string(1100, 'Y'); // longer than the date text can be
+    config.version.clear();
+    FormatRun run(config);
+    LogTargetAbstract& writer = run.start();
+    run.at(0);
+    writer.queueComment("x", 1);
+    writer.queueComment("x", 0);
+    EXPECT_EQ(lines(run), (std::vector<std::string>{"date ", "base hex timestamps absolute", "internal events logged",
+                                                    "Begin Triggerblock Tue March 05 14:07:09 2024",
+                                                    "   0.000000 Start of measurement", "//    0.000000    x",
+                                                    "//    0.000000    x", "End TriggerBlock"}));
+}
+
 TEST(AsciiFormat, OptionsChangeTheColumns)
 {
     struct Case {
