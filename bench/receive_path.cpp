@@ -174,7 +174,7 @@ void pinToOneCore()
 }
 
 enum Mode { DefaultFrameMode = 0, SignalsEvery = 1, SignalsOnChange = 2 };
-enum Sink { Taker = 0, Callback = 1 };
+enum Sink { Taker = 0, Callback = 1, NoSink = 2 };
 
 void configure(Setup& s, Mode mode)
 {
@@ -211,11 +211,12 @@ void BM_ReceivePath(benchmark::State& state)
                     n += s.queues().takeSignalReports(signals, 64, c, -1);
                 }
                 consumed.fetch_add(n, std::memory_order_relaxed);
+                // A polling application: nothing there, look again shortly.
                 if (!n)
-                    std::this_thread::yield();
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
         });
-    } else {
+    } else if (sink == Callback) {
         ReportCallback callback;
         callback.invoke = [](const ReportCallback& self, const void* value) {
             (*static_cast<std::function<void(const void*)>*>(self.user))(value);
@@ -259,7 +260,7 @@ void BM_ReceivePath(benchmark::State& state)
 }
 BENCHMARK(BM_ReceivePath)
     ->ArgNames({"mode", "sink"})
-    ->ArgsProduct({{DefaultFrameMode, SignalsEvery, SignalsOnChange}, {Taker, Callback}})
+    ->ArgsProduct({{DefaultFrameMode, SignalsEvery, SignalsOnChange}, {Taker, Callback, NoSink}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

@@ -52,12 +52,13 @@ public:
     void setChannel(uint32_t channel) { channel_ = channel; }
 
 private:
-    mutable std::mutex mutex_;
+    // Read by every push: kept off the line that delivery writes.
+    alignas(64) std::atomic<bool> registered_{false};
+    uint32_t channel_;
+    alignas(64) mutable std::mutex mutex_;
     ReportCallback callback_;
-    std::atomic<bool> registered_{false};
     // The thread that runs this slot's callback right now (it holds mutex_).
     std::atomic<std::thread::id> delivering_{};
-    uint32_t channel_;
 };
 
 } // namespace kestrix

@@ -98,6 +98,10 @@ struct Channel::DecodeLayout {
     std::vector<std::shared_ptr<AbstractSignal>> signalObjects;
     std::vector<FrameLayout> frames;
     std::vector<SignalMapping> mappings;
+    // Frame number by key: an array for the keys below 2048 (LIN, standard
+    // CAN), a hash map for the others.
+    static constexpr uint32_t kDirectKeys = 2048;
+    std::vector<int32_t> directFrame;
     std::unordered_map<uint32_t, uint32_t> frameByKey;
     std::unordered_map<uint32_t, std::shared_ptr<sdf::model::LINEventFrame>> eventFrames;
     std::vector<FrameState> frameStates;
@@ -106,8 +110,21 @@ struct Channel::DecodeLayout {
 
     int frameIndexOf(uint32_t key) const
     {
+        if (key < kDirectKeys)
+            return directFrame.empty() ? -1 : directFrame[key];
         const auto it = frameByKey.find(key);
         return it == frameByKey.end() ? -1 : static_cast<int>(it->second);
+    }
+    void addFrameKey(uint32_t key, uint32_t number)
+    {
+        if (key >= kDirectKeys) {
+            frameByKey.try_emplace(key, number);
+            return;
+        }
+        if (directFrame.empty())
+            directFrame.assign(kDirectKeys, -1);
+        if (directFrame[key] < 0)
+            directFrame[key] = static_cast<int32_t>(number);
     }
 };
 
@@ -243,7 +260,7 @@ void Channel::setSection(const std::shared_ptr<sdf::model::AbstractSection>& sec
                 layout->mappings.push_back(m);
             }
             f.mappingCount = static_cast<uint32_t>(layout->mappings.size()) - f.firstMapping;
-            layout->frameByKey.try_emplace(f.key, f.number);
+            layout->addFrameKey(f.key, f.number);
             layout->frames.push_back(f);
             layout->frameObjects.push_back(std::move(frame));
         }
@@ -762,7 +779,7 @@ int Channel::processFrame(ReceivedReport<Record>* report, bool signalsOnly)
                         state.timeMs = now;
                         state.stored = true;
                         if (queues)
-                            queues->pushReport(queues->makeReport(ReportSignal, info_.id, record));
+                            queues->pushReport(queues->makeReport(ReportSignal, info_.id, record), *this);
                     }
                 }
                 // 8. Decision.
@@ -787,7 +804,7 @@ int Channel::processFrame(ReceivedReport<Record>* report, bool signalsOnly)
         state->arrivalMs = wallMilliseconds();
     }
     if (forward && queues)
-        queues->pushReport(report);
+        queues->pushReport(report, *this);
     else
         delete report;
     return 0;

@@ -86,6 +86,7 @@ protected:
 
 private:
     friend class ReportList;
+    friend class ReportBin;
     friend class ReportQueueThread;
 
     ReportType type_;

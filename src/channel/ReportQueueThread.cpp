@@ -81,7 +81,9 @@ ReportPool::~ReportPool()
 
 void* ReportPool::allocate()
 {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::mutex> guard(allocateMutex_);
+    if (!free_)
+        free_ = returned_.exchange(nullptr, std::memory_order_acquire);
     if (!free_) {
         // A slab: its link to the previous slab, then its blocks.
         char* slab = static_cast<char*>(::operator new(kReportHeader + blockSize_ * kBlocksPerSlab));
@@ -96,20 +98,24 @@ void* ReportPool::allocate()
     }
     FreeBlock* block = free_;
     free_ = block->next;
+    // The next block was most likely last written on a consumer's core.
+    if (free_)
+        __builtin_prefetch(free_, 1);
     return block;
 }
 
 void ReportPool::release(void* block)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
     auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = free_;
-    free_ = freed;
+    freed->next = returned_.load(std::memory_order_relaxed);
+    while (!returned_.compare_exchange_weak(freed->next, freed, std::memory_order_release,
+                                            std::memory_order_relaxed)) {
+    }
 }
 
 std::size_t ReportPool::slabCount() const
 {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<std::mutex> guard(allocateMutex_);
     return slabs_;
 }
 
@@ -158,6 +164,26 @@ void QueueLevelMonitor::decrease(std::size_t length)
 }
 
 // ---- report list -----------------------------------------------------------
+
+namespace {
+
+// Takes a queue's mutex, trying a little before the thread sleeps on it: the
+// other side holds it only for a few list operations, and a sleep and a
+// wake-up cost far more.
+std::mutex& lockQueue(std::mutex& mutex)
+{
+    for (int i = 0; i < 64; ++i) {
+        if (mutex.try_lock())
+            return mutex;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    mutex.lock();
+    return mutex;
+}
+
+} // namespace
 
 ReportList::Ends& ReportList::endsOf(uint32_t channel)
 {
@@ -211,17 +237,18 @@ ReceivedReportBase* ReportList::firstOfChannel(uint32_t channel) const
     return ends ? ends->head : nullptr;
 }
 
-void ReportList::removeChannel(int64_t channel)
+void ReportList::removeChannel(int64_t channel, ReportBin& bin)
 {
     if (channel < 0) {
-        clear();
+        while (ReceivedReportBase* report = popFront())
+            bin.add(report);
         return;
     }
     ReceivedReportBase* report = firstOfChannel(static_cast<uint32_t>(channel));
     while (report) {
         ReceivedReportBase* next = report->nextOfChannel_;
         unlink(report);
-        delete report;
+        bin.add(report);
         report = next;
     }
 }
@@ -441,21 +468,35 @@ bool ReportQueueThread::hasExternalCallback(const ReceivedReportBase& report)
 
 namespace {
 
-void appendTo(ReportQueueThread::Queue& queue, ReceivedReportBase* report, bool wakeOne)
+void appendTo(ReportQueueThread::Queue& queue, ReceivedReportBase* report, uint32_t channel, bool wakeOne)
 {
-    std::lock_guard<std::mutex> guard(queue.mutex);
-    queue.reports.pushBack(report);
-    queue.monitor.increase(queue.reports.size());
-    while (queue.reports.size() > ReportQueueThread::kMaxQueued) {
-        delete queue.reports.popFront();
-        queue.monitor.decrease(queue.reports.size());
+    ReportBin dropped;
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(lockQueue(queue.mutex), std::adopt_lock);
+        queue.reports.pushBack(report);
+        queue.monitor.increase(queue.reports.size());
+        while (queue.reports.size() > ReportQueueThread::kMaxQueued) {
+            dropped.add(queue.reports.popFront());
+            queue.monitor.decrease(queue.reports.size());
+        }
+        // The callback queue has one waiter, its thread. A polling taker
+        // waits for its own channel: with several waiting, one woken for
+        // another channel's report would sleep on while its own waits. One
+        // wake-up per wait is enough; the woken take takes all there is.
+        const uint32_t key = wakeOne ? 64 : channel;
+        if (queue.waiters > 0 && (wakeOne || queue.isAwaited(channel)) && !queue.wakePendingOf(key)) {
+            queue.wakePendingOf(key) = true;
+            wake = true;
+        }
     }
-    // A polling taker waits for its own channel: with several waiting, one
-    // woken for another channel's report would sleep on while its own waits.
-    if (wakeOne)
-        queue.condition.notify_one();
-    else if (queue.waiters > 0)
-        queue.condition.notify_all();
+    // Woken outside the lock, so the waiter does not run into it.
+    if (wake) {
+        if (wakeOne)
+            queue.condition.notify_one();
+        else
+            queue.condition.notify_all();
+    }
 }
 
 template <ReportType K>
@@ -548,17 +589,28 @@ void ReportQueueThread::pushReport(ReceivedReportBase* report)
 {
     if (!report)
         return;
+    const std::shared_ptr<Channel> channel = state_->channelOf(report->getChannel());
+    deliver(report, channel.get());
+}
+
+void ReportQueueThread::pushReport(ReceivedReportBase* report, Channel& channel)
+{
+    if (report)
+        deliver(report, &channel);
+}
+
+void ReportQueueThread::deliver(ReceivedReportBase* report, Channel* channel)
+{
     const ReportType kind = report->getType();
     if (kind >= kReportKindCount) {
         delete report;
         return;
     }
     State& state = *state_;
-    const std::shared_ptr<Channel> channel = state.channelOf(report->getChannel());
     if (channel) {
         processInternal(*channel, *report);
         if (channel->getCallbackSlot(kind).isRegistered()) {
-            appendTo(state.queues[kCallbackQueue], report, true);
+            appendTo(state.queues[kCallbackQueue], report, report->getChannel(), true);
             return;
         }
     }
@@ -569,16 +621,18 @@ void ReportQueueThread::pushReport(ReceivedReportBase* report)
         if (const auto* frame = report->as<_KXC_FRAME>())
             jumbo = makeReport(ReportJumboFrame, report->getChannel(), frame->getRecord());
     }
-    appendTo(state.queues[kind], report, false);
+    const uint32_t number = report->getChannel();
+    appendTo(state.queues[kind], report, number, false);
     if (jumbo)
-        appendTo(state.queues[ReportJumboFrame], jumbo, false);
+        appendTo(state.queues[ReportJumboFrame], jumbo, number, false);
 }
 
 void ReportQueueThread::flush(int channel)
 {
     for (Queue& queue : state_->queues) {
+        ReportBin removed;
         std::lock_guard<std::mutex> guard(queue.mutex);
-        queue.reports.removeChannel(channel);
+        queue.reports.removeChannel(channel, removed);
         queue.condition.notify_all();
         queue.monitor.decrease(queue.reports.size());
     }
@@ -594,21 +648,32 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
     while (!state->stop.load()) {
         std::size_t count = 0;
         {
-            std::unique_lock<std::mutex> lock(queue.mutex);
-            if (queue.reports.empty())
+            std::unique_lock<std::mutex> lock(lockQueue(queue.mutex), std::adopt_lock);
+            if (queue.reports.empty()) {
+                ++queue.waiters;
                 queue.condition.wait_for(lock, std::chrono::milliseconds(100),
                                          [&] { return state->stop.load() || !queue.reports.empty(); });
+                --queue.waiters;
+                queue.wakePendingOf(64) = false;
+            }
             while (count < batch.size() && !queue.reports.empty()) {
                 batch[count++] = queue.reports.popFront();
                 queue.monitor.decrease(queue.reports.size());
             }
         }
+        // Reports of one channel come in runs: one lookup serves a run.
+        std::shared_ptr<Channel> channel;
+        uint32_t number = 0;
+        LogDumper* log = count ? state->openLog() : nullptr;
         for (std::size_t i = 0; i < count; ++i) {
             ReceivedReportBase* report = batch[i];
             if (!state->stop.load()) {
-                const std::shared_ptr<Channel> channel = state->channelOf(report->getChannel());
+                if (!channel || number != report->getChannel()) {
+                    number = report->getChannel();
+                    channel = state->channelOf(number);
+                }
                 if (channel)
-                    byKind<ExternalStep>(report->getType(), *channel, *report, state->openLog(), state->ownerGone);
+                    byKind<ExternalStep>(report->getType(), *channel, *report, log, state->ownerGone);
             }
             delete report;
         }
@@ -636,21 +701,22 @@ bool copyTaken(const ReceivedReportBase& report, Record& out)
 }
 
 template <class Record, class Match>
-int takeLocked(ReportQueueThread::Queue& queue, Record* out, uint32_t maxCount, uint32_t channel, Match match)
+int takeLocked(ReportQueueThread::Queue& queue, Record* out, uint32_t maxCount, uint32_t channel, Match match,
+               ReportBin& taken)
 {
-    uint32_t taken = 0;
+    uint32_t count = 0;
     ReceivedReportBase* report = queue.reports.firstOfChannel(channel);
-    while (report && taken < maxCount) {
+    while (report && count < maxCount) {
         ReceivedReportBase* next = ReportList::nextOfChannel(report);
-        if (match(*report) && copyTaken(*report, out[taken])) {
-            ++taken;
+        if (match(*report) && copyTaken(*report, out[count])) {
+            ++count;
             queue.reports.unlink(report);
-            delete report;
+            taken.add(report);
             queue.monitor.decrease(queue.reports.size());
         }
         report = next;
     }
-    return static_cast<int>(taken);
+    return static_cast<int>(count);
 }
 
 bool anyReport(const ReceivedReportBase&)
@@ -667,37 +733,48 @@ int ReportQueueThread::takeReports(Record* out, uint32_t kind, uint32_t maxCount
         return 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     Queue& queue = state_->queues[kind];
-    std::unique_lock<std::mutex> lock(queue.mutex);
-    int count = takeLocked(queue, out, maxCount, channel, anyReport);
+    ReportBin taken;
+    std::unique_lock<std::mutex> lock(lockQueue(queue.mutex), std::adopt_lock);
+    int count = takeLocked(queue, out, maxCount, channel, anyReport, taken);
     if (count > 0 || timeoutMs < 1 || maxCount == 0)
         return count;
-    ++queue.waiters;
+    queue.addWaiter(channel);
     while (count == 0) {
         const bool timedOut = queue.condition.wait_until(lock, deadline) == std::cv_status::timeout;
+        queue.wakePendingOf(channel) = false;
         if (queue.reports.firstOfChannel(channel))
-            count = takeLocked(queue, out, maxCount, channel, anyReport);
+            count = takeLocked(queue, out, maxCount, channel, anyReport, taken);
         if (timedOut || state_->stop.load())
             break;
     }
-    --queue.waiters;
+    queue.removeWaiter(channel);
+    // Reports beyond this take that other waiters of the channel may want.
+    if (queue.isAwaited(channel) && queue.reports.firstOfChannel(channel))
+        queue.condition.notify_all();
     return count;
 }
 
 template int ReportQueueThread::takeReports<_KXC_FRAME>(_KXC_FRAME*, uint32_t, uint32_t, uint32_t, int);
 template int ReportQueueThread::takeReports<_KXC_JUMBO_FRAME>(_KXC_JUMBO_FRAME*, uint32_t, uint32_t, uint32_t, int);
+template int ReportQueueThread::takeReports<_KXC_ERROR>(_KXC_ERROR*, uint32_t, uint32_t, uint32_t, int);
+template int ReportQueueThread::takeReports<_KXC_DTL>(_KXC_DTL*, uint32_t, uint32_t, uint32_t, int);
 
 int ReportQueueThread::takeSignalReports(_KXC_SIGNAL* out, int maxCount, uint32_t channel, int signalNumber)
 {
     if (!out || maxCount <= 0)
         return 0;
     Queue& queue = state_->queues[ReportSignal];
-    std::lock_guard<std::mutex> guard(queue.mutex);
-    return takeLocked(queue, out, static_cast<uint32_t>(maxCount), channel, [signalNumber](const ReceivedReportBase& r) {
-        if (signalNumber < 0)
-            return true;
-        const auto* signal = r.as<_KXC_SIGNAL>();
-        return signal && signal->getRecord().index == static_cast<uint32_t>(signalNumber);
-    });
+    ReportBin taken;
+    std::lock_guard<std::mutex> guard(lockQueue(queue.mutex), std::adopt_lock);
+    return takeLocked(
+        queue, out, static_cast<uint32_t>(maxCount), channel,
+        [signalNumber](const ReceivedReportBase& r) {
+            if (signalNumber < 0)
+                return true;
+            const auto* signal = r.as<_KXC_SIGNAL>();
+            return signal && signal->getRecord().index == static_cast<uint32_t>(signalNumber);
+        },
+        taken);
 }
 
 } // namespace kestrix

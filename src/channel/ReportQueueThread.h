@@ -11,6 +11,7 @@
 #include "channel/ReceivedReport.h"
 #include "core/AbstractThread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,9 @@ class Connection;
 class LogDumper;
 
 // Fixed-size blocks for pooled reports: slabs grown on demand, blocks reused.
+// Producers take blocks from one list, consumers give them back to another,
+// so the two sides meet only when the first list runs dry and takes the
+// second over.
 class ReportPool {
 public:
     explicit ReportPool(std::size_t objectSize);
@@ -45,10 +49,13 @@ private:
     };
     std::size_t objectSize_;
     std::size_t blockSize_;
-    mutable std::mutex mutex_;
+    mutable std::mutex allocateMutex_; // free_, slabs_, slabList_
     FreeBlock* free_ = nullptr;
     std::size_t slabs_ = 0;
     void* slabList_ = nullptr;
+    // Given back without a lock (a push onto a list that allocate takes
+    // over whole, so no block is ever popped from it alone).
+    std::atomic<FreeBlock*> returned_{nullptr};
 };
 
 // Writes a line into the connection's debug log when a queue's fill level
@@ -76,6 +83,8 @@ private:
     uint32_t currentBand_ = 0;
     bool warned_ = false;
 };
+
+class ReportBin;
 
 // The reports of one queue in arrival order, with a sublist per channel.
 // The list owns its reports; every operation needs the queue's mutex.
@@ -116,8 +125,8 @@ public:
     // The oldest report of the channel, or null; next of the same channel.
     ReceivedReportBase* firstOfChannel(uint32_t channel) const;
     static ReceivedReportBase* nextOfChannel(const ReceivedReportBase* report) { return report->nextOfChannel_; }
-    // Destroys every report of the channel (all for a negative channel).
-    void removeChannel(int64_t channel);
+    // Moves every report of the channel (all for a negative channel) to bin.
+    void removeChannel(int64_t channel, ReportBin& bin);
     void clear();
 
 private:
@@ -136,6 +145,31 @@ private:
     std::unordered_map<uint32_t, Ends> others_;
 };
 
+// Reports taken out of a queue under its lock and destroyed once the lock is
+// released: declare it before the lock.
+class ReportBin {
+public:
+    ReportBin() = default;
+    ReportBin(const ReportBin&) = delete;
+    ReportBin& operator=(const ReportBin&) = delete;
+    ~ReportBin()
+    {
+        while (head_) {
+            ReceivedReportBase* next = head_->next_;
+            delete head_;
+            head_ = next;
+        }
+    }
+    void add(ReceivedReportBase* report)
+    {
+        report->next_ = head_;
+        head_ = report;
+    }
+
+private:
+    ReceivedReportBase* head_ = nullptr;
+};
+
 class ReportQueueThread : public utils::AbstractThread {
 public:
     static constexpr std::size_t kQueueCount = 10;
@@ -149,9 +183,32 @@ public:
         ReportList reports;
         std::condition_variable condition;
         QueueLevelMonitor monitor;
-        // Takers waiting on condition (under mutex): a push wakes them all
-        // only when there are some, and each looks for its own channel.
+        // Takers waiting on condition (under mutex), in all and by channel:
+        // a push wakes them only when one waits for its channel, and each
+        // looks for its own channel's reports.
         uint32_t waiters = 0;
+        uint32_t waitersByChannel[64] = {};
+        uint32_t waitersOfOtherChannels = 0;
+        // A wake-up is on its way to the channel's waiters: later pushes of
+        // that channel need not wake them again.
+        bool wakePending[65] = {};
+
+        bool& wakePendingOf(uint32_t channel) { return wakePending[channel < 64 ? channel : 64]; }
+
+        bool isAwaited(uint32_t channel) const
+        {
+            return channel < 64 ? waitersByChannel[channel] != 0 : waitersOfOtherChannels != 0;
+        }
+        void addWaiter(uint32_t channel)
+        {
+            ++waiters;
+            ++(channel < 64 ? waitersByChannel[channel] : waitersOfOtherChannels);
+        }
+        void removeWaiter(uint32_t channel)
+        {
+            --waiters;
+            --(channel < 64 ? waitersByChannel[channel] : waitersOfOtherChannels);
+        }
     };
 
     explicit ReportQueueThread(Connection* owner);
@@ -167,6 +224,8 @@ public:
 
     // Takes ownership and delivers the report.
     void pushReport(ReceivedReportBase* report);
+    // The same for a report of that very channel (no lookup of its number).
+    void pushReport(ReceivedReportBase* report, Channel& channel);
     // A pooled report of this connection, for the producers.
     template <class Record>
     ReceivedReport<Record>* makeReport(ReportType type, uint32_t channel, const Record& record)
@@ -211,6 +270,7 @@ private:
     struct State;
     static void* threadEntry(void* ticket);
     static void run(const std::shared_ptr<State>& state);
+    void deliver(ReceivedReportBase* report, Channel* channel);
     ReportPool* poolFor(std::size_t size);
 
     std::shared_ptr<State> state_;

@@ -201,16 +201,13 @@ void fillSignalValue(_KXC_SIGNAL& out, uint16_t channel, uint32_t deviceTime, ui
 void fillSignalBytes(_KXC_SIGNAL& out, uint16_t channel, uint32_t deviceTime, uint32_t index,
                      const uint8_t* bytes, uint32_t count)
 {
-    std::memset(&out, 0, sizeof(out));
-    out.index = index;
+    fillSignalValue(out, channel, deviceTime, index, 0);
     out.isArray = 1;
     out.arrayLength = count < sizeof(out.array) ? count : sizeof(out.array);
     if (bytes && out.arrayLength)
         std::memcpy(out.array, bytes, out.arrayLength);
     else
         out.arrayLength = 0;
-    out.timestamp = deviceTime;
-    out.channel = channel;
 }
 
 void fillError(_KXC_ERROR& out, uint32_t deviceTime, int16_t type, uint16_t status)

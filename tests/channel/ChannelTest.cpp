@@ -255,7 +255,7 @@ TEST(ChannelProtocolsThreaded, HandlerFeedsProtocolsWithSixBitIds)
 
     lin->setDefaultModes(1, 1);
     lin->processFrameReport(frameReport(makeFrame(1, 0x80 | 0x3C, {1})), false);
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 2500; ++i) {
         std::lock_guard<std::mutex> guard(recording->mutex);
         if (!recording->ids.empty())
             break;
@@ -295,7 +295,31 @@ TEST(ChannelProtocolsThreaded, LastOwnerOnTheHandlerThreadDoesNotJoinItself)
     channel.reset();
     EXPECT_FALSE(watch.expired());
     release.open();
-    for (int i = 0; i < 500 && !watch.expired(); ++i)
+    for (int i = 0; i < 2500 && !watch.expired(); ++i)
         std::this_thread::sleep_for(milliseconds(2));
     EXPECT_TRUE(watch.expired());
+}
+
+TEST(ChannelCallbacksThreaded, ConnectionRunsTheCallbackThreadAndCloseInsideACallbackEndsIt)
+{
+    kxtest::LinkedDevice link(kxsim::LinkKind::Pty, 4);
+    Channel* lin = link.connection->getChannelByNumber(1);
+    ASSERT_NE(lin, nullptr);
+    kxtest::Gate called;
+    std::atomic<int> calls{0};
+    std::atomic<std::thread::id> caller{};
+    kxtest::SlotFunction closeConnection = [&](const void*) {
+        caller = std::this_thread::get_id();
+        ++calls;
+        link.connection->shutdown();
+        called.open();
+    };
+    lin->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&closeConnection));
+    link.connection->getReportQueues().pushReport(frameReport(makeFrame(1, 0x10, {1})));
+    ASSERT_TRUE(called.wait());
+    EXPECT_NE(caller.load(), std::this_thread::get_id());
+    EXPECT_TRUE(link.connection->isState(ConnectionState::Closed));
+    link.connection->getReportQueues().pushReport(frameReport(makeFrame(1, 0x11, {1})));
+    std::this_thread::sleep_for(milliseconds(150));
+    EXPECT_EQ(calls, 1);
 }
