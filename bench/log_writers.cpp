@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,10 @@ const std::string& folder()
         const char* created = ::mkdtemp(pattern);
         std::string path = created ? std::string(created) + "/" : std::string("/tmp/");
         utils::setLogsFolderOverride(path);
+        // The folder goes at exit (the files are removed as they are read).
+        static char kept[sizeof pattern];
+        std::memcpy(kept, pattern, sizeof pattern);
+        std::atexit([] { ::rmdir(kept); });
         return path;
     }();
     return made;

@@ -71,6 +71,10 @@ const std::string& folder()
         utils::setLogsFolderOverride(path);
         // The slots are driven here; the log writer thread stays away.
         LogTargetThread::instance().setStartBlocked(true);
+        // The folder goes at exit (the files are removed as they are read).
+        static char kept[sizeof pattern];
+        std::memcpy(kept, pattern, sizeof pattern);
+        std::atexit([] { ::rmdir(kept); });
         return path;
     }();
     return made;

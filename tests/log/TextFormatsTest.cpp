@@ -152,6 +152,34 @@ TEST(CsvFrameFormat, DecimalFlagsAndJumboFrames)
     EXPECT_EQ(lines[3], "simple; 5; 64; -2147483648; 9; 9; 9; 9; 9; 9; 9; 9; 0; 0; [11bit]");
 }
 
+// A length field beyond the record's 1024 bytes: both text formats write
+// and show 1024 bytes at most.
+TEST(TextFormats, OverlongFramesStopAtTheRecord)
+{
+    for (const uint32_t format : {uint32_t{LogFormatLegacyAscii}, uint32_t{LogFormatCsv}}) {
+        FormatRun run(FormatRun::configFor(format), 5);
+        LogTargetAbstract& writer = run.start();
+        _KXC_JUMBO_FRAME huge = makeJumbo(kCan, 0, 0x10, std::vector<uint8_t>(1024, 0xEE));
+        huge.length = 0xFFFFFFFFu;
+        writer.queueJumboFrame(huge, kCan);
+        const std::vector<std::string> lines = linesOf(run);
+        ASSERT_FALSE(lines.empty());
+        std::string expected;
+        if (format == LogFormatCsv) {
+            expected = "simple; 5; 1024; 0x10; ";
+            for (int i = 0; i < 8; ++i)
+                expected += "0xEE; ";
+            expected += "0x00; 0x00; [11bit]";
+        } else {
+            expected = "1970-01-01 00:00:00,000 16 ";
+            for (int i = 0; i < 1024; ++i)
+                expected += "EE ";
+            expected += "00 ";
+        }
+        EXPECT_EQ(lines.back(), expected);
+    }
+}
+
 TEST(CsvFrameFormat, RotatedFileBeginsWithRows)
 {
     LogConfig config = FormatRun::configFor(LogFormatCsv);
