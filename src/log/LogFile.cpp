@@ -9,6 +9,11 @@
 #include "device/Connection.h"
 #include "log/LogFileSystem.h"
 #include "log/LogTargetAbstract.h"
+#include "log/LogTargetCSVSignal.h"
+#include "sdf/model/AbstractSection.h"
+#include "sdf/model/AbstractSignal.h"
+#include "sdf/model/TovrinUISignal.h"
+#include "sdf/model/TovrinUISubmenuEntry.h"
 #include "log/LogTargetThread.h"
 
 #include <algorithm>
@@ -71,6 +76,24 @@ uint64_t readUnsignedDecimal(const std::string& text)
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
         value = value * 10 + static_cast<uint64_t>(text[at] - '0');
     return negative ? 0 - value : value;
+}
+
+// The columns of a CSV signal log: the signal entries of the root menu of
+// each channel's section, in menu order (submenus are not entered).
+void registerSignalColumns(LogTargetCSVSignal& writer, const std::vector<std::shared_ptr<Channel>>& channels)
+{
+    for (const std::shared_ptr<Channel>& channel : channels) {
+        const std::shared_ptr<sdf::model::AbstractSection> section = channel->section();
+        const auto root = section ? section->getMenuRoot() : nullptr;
+        if (!root)
+            continue;
+        root->forEachChild<sdf::model::TovrinUIElementBase>([&](const auto& entry) {
+            const auto shown = std::dynamic_pointer_cast<sdf::model::TovrinUISignal>(entry);
+            const std::shared_ptr<sdf::model::AbstractSignal> signal = shown ? shown->getSignal() : nullptr;
+            if (signal)
+                writer.registerSignal(static_cast<uint32_t>(signal->signalNr()), signal->getName(), channel->id());
+        });
+    }
 }
 
 bool hasOnly(const utils::PropertyTokenList& arguments, std::initializer_list<const char*> keys)
@@ -167,6 +190,8 @@ int LogFile::start(utils::PropertyTokenList& arguments)
         writer_ = LogTargetAbstract::create(getConfig());
         writer = writer_;
     }
+    if (auto* signalWriter = dynamic_cast<LogTargetCSVSignal*>(writer))
+        registerSignalColumns(*signalWriter, getChannels());
     // The channels are subscribed without the log file mutex: a delivery
     // that holds a subscriber list and waits for this log file's callback
     // then never waits for a start that waits for that list. The writer
