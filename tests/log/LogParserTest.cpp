@@ -41,6 +41,8 @@ protected:
     {
         connection->getLogParser().closeAllLogFiles();
         connection.reset();
+        // Writers name their files when they open them: all done before the folder changes.
+        EXPECT_TRUE(kxlogtest::waitFor([] { return LogTargetThread::instance().getWriterCount() == 0; }));
         LogConfig::setGlobalFilePath("");
         LogTargetAbstract::setFactoryOverride(nullptr);
     }
