@@ -223,6 +223,17 @@ LogParser::Found LogParser::findLogFile(int32_t id)
     return {entry->second.get(), std::unique_lock<std::mutex>(entry->second->mutex())};
 }
 
+LogParser::Found LogParser::findForCommand(Channel& sender, const LogCommand::Arguments& arguments, size_t position)
+{
+    int32_t id = 0;
+    if (!readId(sender, arguments, position, id))
+        return {};
+    Found found = findLogFile(id);
+    if (!found.entry)
+        reportError(kStatusInvalidLogHandle);
+    return found;
+}
+
 bool LogParser::addLogFile(int32_t id, uint64_t logFile, uint64_t channel)
 {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -360,14 +371,9 @@ void LogParser::assign(Channel& sender, const LogCommand::Arguments& arguments)
         reportError(kStatusSecondNotHandle);
         return;
     }
-    int32_t id = 0;
-    if (!readId(sender, arguments, 2, id))
+    Found found = findForCommand(sender, arguments, 2);
+    if (!found.entry)
         return;
-    Found found = findLogFile(id);
-    if (!found.entry) {
-        reportError(kStatusInvalidLogHandle);
-        return;
-    }
     utils::PropertyTokenList tokens;
     tokens.push_back(utils::PropertyToken{"handle", std::to_string(channel), utils::PropertyToken::Number});
     tokens.push_back(utils::PropertyToken{"mode", mode == 1 ? "1" : "0", utils::PropertyToken::Number});
@@ -383,14 +389,9 @@ void LogParser::config(Channel& sender, const LogCommand::Arguments& arguments)
     }
     const std::string& key = arguments[0];
     const std::string& value = arguments[1];
-    int32_t id = 0;
-    if (!readId(sender, arguments, 2, id))
+    Found found = findForCommand(sender, arguments, 2);
+    if (!found.entry)
         return;
-    Found found = findLogFile(id);
-    if (!found.entry) {
-        reportError(kStatusInvalidLogHandle);
-        return;
-    }
     const std::string name = lowered(key);
     if (!isName(key) || isRefusedKey(name) || (isNamePartKey(name) && !isSafeNamePart(value))) {
         debugLog(3, "LogCommand config refused: \"%s\"", name.c_str());
@@ -407,14 +408,9 @@ void LogParser::config(Channel& sender, const LogCommand::Arguments& arguments)
 void LogParser::runSimpleAction(Channel& sender, const LogCommand::Arguments& arguments, const char* action,
                                 uint16_t failure)
 {
-    int32_t id = 0;
-    if (!readId(sender, arguments, 0, id))
+    Found found = findForCommand(sender, arguments, 0);
+    if (!found.entry)
         return;
-    Found found = findLogFile(id);
-    if (!found.entry) {
-        reportError(kStatusInvalidLogHandle);
-        return;
-    }
     if (runAction(*found.entry, action, {}) != 0)
         reportError(failure);
 }
@@ -432,14 +428,9 @@ void LogParser::stop(Channel& sender, const LogCommand::Arguments& arguments)
 void LogParser::write(Channel& sender, const LogCommand::Arguments& arguments)
 {
     const std::string fileName = arguments.empty() ? std::string() : arguments[0];
-    int32_t id = 0;
-    if (!readId(sender, arguments, 1, id))
+    Found found = findForCommand(sender, arguments, 1);
+    if (!found.entry)
         return;
-    Found found = findLogFile(id);
-    if (!found.entry) {
-        reportError(kStatusInvalidLogHandle);
-        return;
-    }
     utils::PropertyTokenList tokens;
     if (!fileName.empty()) {
         // Only the last component: a device names a file, never a folder.

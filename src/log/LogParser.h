@@ -124,6 +124,9 @@ private:
     // (status 10 reported) for an id beyond the signed 32-bit range.
     bool readId(Channel& sender, const LogCommand::Arguments& arguments, size_t position, int32_t& id);
     Found findLogFile(int32_t id);
+    // The entry of the id argument at that position (or the default id), its
+    // mutex held; none after reporting status 10 or 4.
+    Found findForCommand(Channel& sender, const LogCommand::Arguments& arguments, size_t position);
     bool addLogFile(int32_t id, uint64_t logFile, uint64_t channel);
     bool closeLogFile(int32_t id);
     void closeEntry(std::map<int32_t, Entry>::iterator entry);

@@ -73,10 +73,7 @@ const IsoTpCreate kIsoTpCreate;
 // Defined here so that the face's tables come with every program that has the class.
 std::shared_ptr<utils::PropertyManagerInterface> Channel::getPropertyManager()
 {
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<Channel>*>(this));
+    return utils::managerPartOf<utils::PropertyManager<Channel>>(*this);
 }
 
 } // namespace kestrix

@@ -47,10 +47,7 @@ using ChannelChild = utils::PropertyFollowIndexName<Conn, Index, Name>;
 
 std::shared_ptr<utils::PropertyManagerInterface> Connection::getPropertyManager()
 {
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<Connection>*>(this));
+    return utils::managerPartOf<utils::PropertyManager<Connection>>(*this);
 }
 
 utils::FurtherManagers Connection::getFurtherManagers()

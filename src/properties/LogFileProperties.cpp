@@ -173,10 +173,7 @@ using L = LogFile;
 // Defined here so that the face's tables come with every program that has the class.
 std::shared_ptr<utils::PropertyManagerInterface> LogFile::getPropertyManager()
 {
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<LogFile>*>(this));
+    return utils::managerPartOf<utils::PropertyManager<LogFile>>(*this);
 }
 
 } // namespace kestrix
