@@ -1,13 +1,32 @@
-// LDF parse throughput on generated files of about 0.2 MB and 2 MB: many
-// nodes, signals, frames, schedule entries, attributes and encodings, so
-// that a name lookup that grows with the number of names shows up as a
-// throughput that falls with the file size.
+// LDF parse throughput on generated files of about 0.2 MB and of 2 MB times
+// 1, 2, 4 and 8: many nodes, signals, frames, schedule entries, attributes
+// and encodings, so that work that grows faster than the text shows up as a
+// throughput that falls with the size. Beside the parse stand its two floors
+// on the same text: the scanner alone (the token rules without the parser
+// and the model) and memchr over the text.
+//
+// Counters: allocations per token of the parse and, where the processor's
+// instruction counter can be read, instructions per byte. Elsewhere count
+// them with callgrind on the single-parse runs, for example (one line)
+//   valgrind --tool=callgrind --toggle-collect='ldf::parseLDF*'
+//            build-rel/bench/bench_ldf_parse --benchmark_filter='Once/2100/'
+// and divide the instructions by the "bytes" counter.
+
+#include "AllocationCounter.h"
 
 #include "ldf/LINDescriptionFile.h"
 #include "ldf/ParseLDF.h"
+#include "ldf/ldfScanner.h"
 
 #include <benchmark/benchmark.h>
 
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -63,9 +82,74 @@ std::string generateLdf(int slaves)
     return s;
 }
 
+// The text for `slaves` slave nodes, made once per size.
+const std::string& ldfText(int slaves)
+{
+    static std::map<int, std::string> texts;
+    auto it = texts.find(slaves);
+    if (it == texts.end())
+        it = texts.emplace(slaves, generateLdf(slaves)).first;
+    return it->second;
+}
+
+int64_t scanTokens(const std::string& text)
+{
+    std::istringstream in(text);
+    ldfFlexLexer scanner(&in, nullptr);
+    int64_t tokens = 0;
+    while (scanner.yylex() != 0)
+        ++tokens;
+    return tokens;
+}
+
+// The user-space instructions of this thread, where the processor's counter
+// can be read; -1 elsewhere.
+class InstructionCounter {
+public:
+    InstructionCounter()
+    {
+        perf_event_attr attr;
+        std::memset(&attr, 0, sizeof attr);
+        attr.size = sizeof attr;
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    }
+    ~InstructionCounter()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    InstructionCounter(const InstructionCounter&) = delete;
+    InstructionCounter& operator=(const InstructionCounter&) = delete;
+
+    int64_t read() const
+    {
+        int64_t count = -1;
+        if (fd_ < 0 || ::read(fd_, &count, sizeof count) != sizeof count)
+            return -1;
+        return count;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+void setPerByte(benchmark::State& state, const std::string& text)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+
 void BM_ParseLdf(benchmark::State& state)
 {
-    const std::string text = generateLdf(static_cast<int>(state.range(0)));
+    const std::string& text = ldfText(static_cast<int>(state.range(0)));
+    const int64_t tokens = scanTokens(text);
+    const InstructionCounter counter;
+    const uint64_t allocationsBefore = kxbench::allocations();
+    const int64_t instructionsBefore = counter.read();
     for (auto _ : state) {
         std::istringstream in(text);
         ldf::LINDescriptionFile root;
@@ -74,15 +158,55 @@ void BM_ParseLdf(benchmark::State& state)
             state.SkipWithError("generated LDF did not parse");
         benchmark::DoNotOptimize(root.frames.size());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    state.counters["bytes"] = static_cast<double>(text.size());
+    const int64_t instructions = counter.read() - instructionsBefore;
+    const double runs = static_cast<double>(state.iterations());
+    setPerByte(state, text);
+    state.counters["tokens"] = static_cast<double>(tokens);
+    state.counters["allocs_per_token"] =
+        static_cast<double>(kxbench::allocations() - allocationsBefore) / runs / static_cast<double>(tokens);
+    if (instructionsBefore >= 0)
+        state.counters["instr_per_byte"] = static_cast<double>(instructions) / runs / static_cast<double>(text.size());
 }
-// About 0.2 MB and 2 MB of text.
-BENCHMARK(BM_ParseLdf)->Arg(210)->Arg(2100)->Unit(benchmark::kMillisecond);
+
+// The floors: the scanner alone, and memchr over the same text.
+void BM_ScanLdf(benchmark::State& state)
+{
+    const std::string& text = ldfText(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scanTokens(text));
+    setPerByte(state, text);
+}
+
+void BM_MemchrLdf(benchmark::State& state)
+{
+    const std::string& text = ldfText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        size_t lines = 0;
+        for (const char* p = text.data(); (p = static_cast<const char*>(
+                                                std::memchr(p, '\n', text.data() + text.size() - p))) != nullptr;
+             ++p)
+            ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+    setPerByte(state, text);
+}
+
+// About 0.2 MB, then 2 MB times 1, 2, 4 and 8.
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (int slaves : {210, 2100, 4200, 8400, 16800})
+        b->Arg(slaves);
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ParseLdf)->Apply(sizes);
+BENCHMARK(BM_ScanLdf)->Apply(sizes);
+BENCHMARK(BM_MemchrLdf)->Apply(sizes);
+// One parse per size, for counting instructions with callgrind.
+BENCHMARK(BM_ParseLdf)->Name("BM_ParseLdfOnce")->Apply(sizes)->Iterations(1);
 
 void BM_WriteLdf(benchmark::State& state)
 {
-    std::istringstream in(generateLdf(static_cast<int>(state.range(0))));
+    std::istringstream in(ldfText(static_cast<int>(state.range(0))));
     ldf::LINDescriptionFile root;
     ldf::parseLDF(&in, &root);
     size_t bytes = 0;

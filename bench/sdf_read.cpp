@@ -1,4 +1,6 @@
-// SDF loading on generated version 3 files of about 2, 4 and 8 MB:
+// SDF loading on generated version 3 files: device sections of about 2, 4
+// and 8 MB, a LIN and a CAN section at 1x, 2x and 4x their size, and LIN
+// sections with protocols, macros, selections and events at 1x, 2x and 4x:
 // (a) the reader alone into a handler that does nothing, (b) the whole load
 // into the model with the link steps. Throughput in bytes per second,
 // allocations per message and bytes per model item; the whole load also
@@ -9,6 +11,7 @@
 
 #include "AllocationCounter.h"
 #include "support/NullSDFHandler.h"
+#include "support/SdfBusGenerator.h"
 #include "support/SdfFileGenerator.h"
 
 #include "sdf/model/SDFFile.h"
@@ -19,14 +22,19 @@
 
 namespace {
 
-const kxtest::GeneratedSdf& file(int64_t scale)
+using Generator = kxtest::GeneratedSdf (*)(int scale);
+
+// The generated file of a generator at a scale, made once.
+template <Generator Make>
+const kxtest::GeneratedSdf& generated(int64_t scale)
 {
     static std::map<int64_t, kxtest::GeneratedSdf> files;
     auto& f = files[scale];
     if (f.bytes.empty())
-        f = kxtest::generateSdfFile(static_cast<int>(scale));
+        f = Make(static_cast<int>(scale));
     return f;
 }
+
 
 [[gnu::noinline]] bool readOnce(const std::vector<uint8_t>& bytes)
 {
@@ -60,9 +68,10 @@ void report(benchmark::State& state, const kxtest::GeneratedSdf& f, uint64_t all
     state.counters["allocs_per_msg"] = static_cast<double>(allocations) / runs / f.messages;
 }
 
-void BM_ReadIntoNullHandler(benchmark::State& state)
+template <Generator Make>
+void readBenchmark(benchmark::State& state)
 {
-    const auto& f = file(state.range(0));
+    const auto& f = generated<Make>(state.range(0));
     if (!readOnce(f.bytes)) {
         state.SkipWithError("generated file does not read");
         return;
@@ -73,9 +82,10 @@ void BM_ReadIntoNullHandler(benchmark::State& state)
     report(state, f, kxbench::allocations() - a0);
 }
 
-void BM_LoadModel(benchmark::State& state)
+template <Generator Make>
+void loadBenchmark(benchmark::State& state)
 {
-    const auto& f = file(state.range(0));
+    const auto& f = generated<Make>(state.range(0));
     uint64_t allocations = 0;
     int64_t kept = 0;
     for (auto _ : state) {
@@ -99,7 +109,41 @@ void BM_LoadModel(benchmark::State& state)
     state.counters["peak_rss_MiB"] = peakRssMiB();
 }
 
+// Device sections.
+void BM_ReadIntoNullHandler(benchmark::State& state)
+{
+    readBenchmark<kxtest::generateSdfFile>(state);
+}
+void BM_LoadModel(benchmark::State& state)
+{
+    loadBenchmark<kxtest::generateSdfFile>(state);
+}
+// A LIN and a CAN section with 10,000 signals and 2,000 frames per scale.
+void BM_ReadBusIntoNullHandler(benchmark::State& state)
+{
+    readBenchmark<kxtest::generateBusSdfFile>(state);
+}
+void BM_LoadBusModel(benchmark::State& state)
+{
+    loadBenchmark<kxtest::generateBusSdfFile>(state);
+}
+
+// Per scale a LIN section with protocols, 500 macros of 50 commands,
+// selections and two event blocks.
+void BM_ReadBusBlocksIntoNullHandler(benchmark::State& state)
+{
+    readBenchmark<kxtest::generateBusBlocksFile>(state);
+}
+void BM_LoadBusBlocksModel(benchmark::State& state)
+{
+    loadBenchmark<kxtest::generateBusBlocksFile>(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBusIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBusModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBusBlocksIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBusBlocksModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);

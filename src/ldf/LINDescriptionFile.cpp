@@ -29,6 +29,14 @@ bool takenIn(const List& list, const Self* self, std::string_view name)
 
 } // namespace
 
+LINDescriptionFile::~LINDescriptionFile()
+{
+    if (eventTriggeredFrames)
+        for (const auto& frame : *eventTriggeredFrames)
+            if (frame)
+                frame->setCollisionResolvingScheduleTable(nullptr);
+}
+
 void LINDescriptionFile::setProtocolVersion(const std::string& version)
 {
     protocolVersion = mapVersion(version);

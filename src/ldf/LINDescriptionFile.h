@@ -32,7 +32,9 @@ public:
 
     // The whole file as LDF text, sections in grammar order.
     void write(std::string& out, int indent) const override;
-    virtual ~LINDescriptionFile() = default;
+    // Unlinks the collision-resolving tables of the event-triggered frames,
+    // whose entries usually list the frame itself, so that the model goes.
+    virtual ~LINDescriptionFile();
     // Checks the header values only; may create or drop the diagnostic signals.
     bool check(std::string& message, const LINDescriptionFile* file) override;
     // The simplified line format; options bit 2 adds the encoding types.

@@ -79,10 +79,13 @@ private:
             if (slot.hash != h)
                 continue;
             const auto& entry = slot.position < list.size() ? list[slot.position] : nullptr;
-            if (!entry || hashOf(entry->getName()) != h)
+            if (!entry)
                 return stale;
             if (entry->getName() == name)
                 return slot.position;
+            // Only a differing name is hashed again: a hit costs one hash.
+            if (hashOf(entry->getName()) != h)
+                return stale;
         }
     }
 

@@ -35,11 +35,27 @@ void NodeAttribute::removeConfigurableFrame(const ConfigurableFrame& entry)
     std::erase(configurableFrames_, entry);
 }
 
+namespace {
+
+// True for "2.1": digits, a point, digits, which read back as a number.
+bool isPlainVersionNumber(const std::string& text)
+{
+    const size_t point = text.find('.');
+    auto digits = [&](size_t from, size_t to) {
+        return from < to && std::all_of(text.begin() + from, text.begin() + to, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return point != std::string::npos && digits(0, point) && digits(point + 1, text.size());
+}
+
+} // namespace
+
 void NodeAttribute::write(std::string& out, int indent) const
 {
     const int inner = indent + 1;
     appendLine(out, indent, formatString("%s {", nameOf(node_.get()).c_str()));
-    appendLine(out, inner, formatString("LIN_protocol = %s ;", protocol_.c_str()));
+    // Any other protocol text ("2.2A", "") is quoted, so that it reads back.
+    appendLine(out, inner, formatString(isPlainVersionNumber(protocol_) ? "LIN_protocol = %s ;" : "LIN_protocol = \"%s\" ;",
+                                        protocol_.c_str()));
     appendLine(out, inner, formatString("configured_NAD = 0x%02x ;", configuredNAD_));
     if (initialNAD_ >= 0)
         appendLine(out, inner, formatString("initial_NAD = 0x%02x ;", static_cast<unsigned>(initialNAD_)));

@@ -70,6 +70,12 @@ public:
     CompositeNode(std::shared_ptr<Node> node, NodeList logicalNodes);
     void write(std::string& out, int indent) const override;
     virtual ~CompositeNode() = default;
+    // Copied and moved member by member: the destructor's declaration would
+    // otherwise leave the lists of these entries copying where they move.
+    CompositeNode(const CompositeNode&) = default;
+    CompositeNode(CompositeNode&&) noexcept = default;
+    CompositeNode& operator=(const CompositeNode&) = default;
+    CompositeNode& operator=(CompositeNode&&) noexcept = default;
     bool check(std::string&, const LINDescriptionFile*) override { return true; }
 
     void setNode(std::shared_ptr<Node> node) { node_ = std::move(node); }

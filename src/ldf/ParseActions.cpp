@@ -11,7 +11,7 @@ namespace ldf {
 
 namespace {
 
-std::string text(std::string_view view)
+std::string toString(std::string_view view)
 {
     return std::string(view);
 }
@@ -33,20 +33,13 @@ Container& container(std::shared_ptr<Container>& slot, bool first)
 
 } // namespace
 
-int ParseActions::lex(TokenValue* value, ldfFlexLexer& scanner)
+int ParseActions::scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError& error)
 {
-    if (scannerFailed_)
-        return 0;
-    try {
-        return nextToken(value, scanner);
-    } catch (const ScannerFatalError& error) {
-        // The scanner's state is undefined now: end the token stream and let
-        // the parse fail without further syntax reports.
-        scannerFailed_ = true;
-        debug::ErrorStream("", 0, "", "default") << "Line: " << std::to_string(scanner.lineno()) << " - "
-                                                 << error.what();
-        return 0;
-    }
+    // The scanner's state is undefined now: end the token stream and let
+    // the parse fail without further syntax reports.
+    scannerFailed_ = true;
+    debug::ErrorStream("", 0, "", "default") << "Line: " << std::to_string(scanner.lineno()) << " - " << error.what();
+    return 0;
 }
 
 void ParseActions::reportError(ldfFlexLexer& scanner, const char* message)
@@ -80,7 +73,7 @@ void ParseActions::nodeCapabilityFile()
 
 void ParseActions::protocolVersion(std::string_view version)
 {
-    root_.setProtocolVersion(text(version));
+    root_.setProtocolVersion(toString(version));
 }
 
 void ParseActions::protocolVersion(double number)
@@ -90,7 +83,7 @@ void ParseActions::protocolVersion(double number)
 
 void ParseActions::languageVersion(std::string_view version)
 {
-    root_.setLanguageVersion(text(version));
+    root_.setLanguageVersion(toString(version));
 }
 
 void ParseActions::languageVersion(double number)
@@ -105,19 +98,19 @@ void ParseActions::speed(double kbps)
 
 void ParseActions::channelName(std::string_view name)
 {
-    root_.setChannelName(text(name));
+    root_.setChannelName(toString(name));
 }
 
 void ParseActions::master(std::string_view name, double timeBase, double jitter)
 {
-    root_.nodes.master = std::make_shared<MasterNode>(text(name), timeBase, jitter);
+    root_.nodes.master = std::make_shared<MasterNode>(toString(name), timeBase, jitter);
 }
 
 void ParseActions::slave(std::string_view name, bool first)
 {
     if (first)
         root_.nodes.slaves.clear();
-    root_.nodes.slaves.push_back(std::make_shared<SlaveNode>(text(name)));
+    root_.nodes.slaves.push_back(std::make_shared<SlaveNode>(toString(name)));
 }
 
 void ParseActions::configuration(bool first)
@@ -127,7 +120,7 @@ void ParseActions::configuration(bool first)
 
 void ParseActions::configurationName(std::string_view name)
 {
-    scratch_.configuration.setName(text(name));
+    scratch_.configuration.setName(toString(name));
 }
 
 void ParseActions::compositeNode(bool first)
@@ -167,7 +160,7 @@ void ParseActions::signal(std::string_view name, int32_t size, std::string_view 
     Signal& signal = scratch_.signal;
     if (!withSubscribers)
         signal.clearSubscribers();
-    signal.setName(text(name));
+    signal.setName(toString(name));
     signal.setSize(static_cast<uint32_t>(size));
     signal.setPublisher(root_.findNode(publisher, true));
 }
@@ -176,7 +169,7 @@ void ParseActions::signalError(std::string_view name)
 {
     scratch_.signal.setName({});
     if (!name.empty())
-        root_.signals.placeholders.push_back(std::make_shared<GenericSignal>(text(name)));
+        root_.signals.placeholders.push_back(std::make_shared<GenericSignal>(toString(name)));
 }
 
 void ParseActions::subscriber(std::string_view name, bool first)
@@ -228,7 +221,7 @@ void ParseActions::frameEntry(bool first)
 
 void ParseActions::frame(std::string_view name, int32_t id, std::string_view publisher)
 {
-    scratch_.frame.setName(text(name));
+    scratch_.frame.setName(toString(name));
     scratch_.frame.setId(id);
     scratch_.frame.setPublisher(root_.findNode(publisher, true));
 }
@@ -268,7 +261,7 @@ void ParseActions::sporadicEntry(bool first)
 void ParseActions::sporadicFrame(std::string_view name)
 {
     if (scratch_.sporadicFrame)
-        scratch_.sporadicFrame->setName(text(name));
+        scratch_.sporadicFrame->setName(toString(name));
 }
 
 void ParseActions::sporadicFrameError()
@@ -303,7 +296,7 @@ void ParseActions::eventFrame(std::string_view name, int32_t id)
 {
     if (!scratch_.eventTriggeredFrame)
         return;
-    scratch_.eventTriggeredFrame->setName(text(name));
+    scratch_.eventTriggeredFrame->setName(toString(name));
     scratch_.eventTriggeredFrame->setId(id);
 }
 
@@ -343,7 +336,7 @@ void ParseActions::nodeAttribute(std::string_view node, std::string_view protoco
 {
     NodeAttribute& attribute = scratch_.nodeAttribute;
     attribute.setNode(root_.findNode(node, true));
-    attribute.setProtocol(text(protocol));
+    attribute.setProtocol(toString(protocol));
     attribute.setConfiguredNAD(static_cast<uint32_t>(configuredNAD));
 }
 
@@ -421,7 +414,7 @@ void ParseActions::scheduleTableEntry(bool first)
 
 void ParseActions::scheduleTableName(std::string_view name)
 {
-    scratch_.scheduleTable.setName(text(name));
+    scratch_.scheduleTable.setName(toString(name));
 }
 
 void ParseActions::command(int32_t kind, double delay)
@@ -491,13 +484,13 @@ void ParseActions::signalGroupEntry(bool first)
 
 void ParseActions::signalGroup(std::string_view name, int32_t size)
 {
-    scratch_.signalGroup.setName(text(name));
+    scratch_.signalGroup.setName(toString(name));
     scratch_.signalGroup.setSize(static_cast<uint32_t>(size));
 }
 
 void ParseActions::signalGroupError(std::string_view name)
 {
-    scratch_.signalGroup.setName(text(name));
+    scratch_.signalGroup.setName(toString(name));
     scratch_.signalGroup.setSize(0);
     // A faulty group does not take over the entries of the group before it.
     scratch_.signalGroup.clearSignalOffsets();
@@ -519,7 +512,7 @@ void ParseActions::encodingTypeEntry(bool first)
 
 void ParseActions::encodingType(std::string_view name, bool withEncodings)
 {
-    scratch_.encodingType.setName(text(name));
+    scratch_.encodingType.setName(toString(name));
     if (!withEncodings)
         scratch_.encodingType.clearEncodings();
 }
@@ -533,13 +526,13 @@ void ParseActions::encoding(bool first)
 
 void ParseActions::logicalValue(int32_t value, std::string_view label)
 {
-    scratch_.encoding = std::make_shared<LogicalSignalEncoding>(static_cast<uint32_t>(value), text(label));
+    scratch_.encoding = std::make_shared<LogicalSignalEncoding>(static_cast<uint32_t>(value), toString(label));
 }
 
 void ParseActions::physicalValue(int32_t min, int32_t max, double scale, double offset, std::string_view unit)
 {
     scratch_.encoding = std::make_shared<PhysicalSignalEncoding>(static_cast<uint32_t>(min), static_cast<uint32_t>(max),
-                                                                  scale, offset, text(unit));
+                                                                  scale, offset, toString(unit));
 }
 
 void ParseActions::bcdValue()

@@ -34,6 +34,38 @@ struct ParseScratch {
     std::array<uint8_t, 8> initValueBytes{};
 };
 
+// Where the token stream stands among the top-level items (header
+// statements and sections): an item starts after a ";" or a "}" at brace
+// depth 0, so the first item, the file header, is left to the grammar.
+struct TopLevelPosition {
+    int depth = 0;
+    bool itemStart = false;
+    // The size of the token texts at which the parse keeps only those still
+    // referred to: a window of new texts above those kept the last time.
+    static constexpr size_t textWindow = 4096;
+    size_t textLimit = textWindow;
+
+    void step(int token)
+    {
+        switch (token) {
+        case '{':
+            ++depth;
+            itemStart = false;
+            break;
+        case '}':
+            depth -= depth > 0;
+            itemStart = depth == 0;
+            break;
+        case ';':
+            itemStart = depth == 0;
+            break;
+        default:
+            itemStart = false;
+            break;
+        }
+    }
+};
+
 // Internals of the generated grammar unit that the actions use.
 const char* symbolName(int symbol);
 bool isNoSymbol(int symbol);
@@ -47,7 +79,19 @@ public:
     explicit ParseActions(LINDescriptionFile& root) : root_(root) {}
 
     // Token function and error reports of the grammar.
-    int lex(TokenValue* value, ldfFlexLexer& scanner);
+    int lex(TokenValue* value, ldfFlexLexer& scanner)
+    {
+        if (scannerFailed_)
+            return 0;
+        try {
+            return nextToken(value, scanner, texts_);
+        } catch (const ScannerFatalError& error) {
+            return scannerFailure(scanner, error);
+        }
+    }
+    std::string_view text(const TokenValue& value) const { return texts_.view(value); }
+    TokenTexts& texts() { return texts_; }
+    TopLevelPosition& topLevel() { return topLevel_; }
     void reportError(ldfFlexLexer& scanner, const char* message);
     void reportSyntaxError(ldfFlexLexer& scanner, int unexpected, const int* expected, int count);
     bool scannerFailed() const { return scannerFailed_; }
@@ -143,10 +187,13 @@ public:
     void representedSignal(std::string_view signal, bool first);
 
 private:
+    int scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError& error);
     void addItem(const ScheduleItem& item) { scratch_.scheduleTable.addItem(item); }
 
     LINDescriptionFile& root_;
     ParseScratch scratch_;
+    TokenTexts texts_;
+    TopLevelPosition topLevel_;
     bool scannerFailed_ = false;
     bool nodeCapabilityFile_ = false;
 };

@@ -7,7 +7,6 @@
 #include "ldf/ldfScanner.h"
 
 #include <charconv>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -44,12 +43,6 @@ int32_t toInt32(const char* text, size_t length, bool hex)
     return static_cast<int32_t>(negative ? -value : value);
 }
 
-void setText(TokenValue* value, const char* text, size_t length)
-{
-    std::memcpy(value->text, text, length);
-    value->text[length] = '\0';
-    value->length = static_cast<uint32_t>(length);
-}
 
 int tooLong(ldfFlexLexer& scanner, const char* name)
 {
@@ -59,27 +52,31 @@ int tooLong(ldfFlexLexer& scanner, const char* name)
 
 } // namespace
 
-int nextToken(TokenValue* value, ldfFlexLexer& scanner)
+int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts)
 {
     const int token = scanner.yylex();
     const char* text = scanner.YYText();
     const size_t length = static_cast<size_t>(scanner.YYLeng());
+    auto setText = [&](const char* from, size_t count) {
+        value->offset = texts.append(from, count);
+        value->length = static_cast<uint32_t>(count);
+    };
     switch (token) {
     case TOK_CHAR_STRING:
         if (length - 2 > TokenValue::MaxText)
             return tooLong(scanner, "CHAR_STRING");
-        setText(value, text + 1, length - 2);
+        setText(text + 1, length - 2);
         break;
     case TOK_IDENTIFIER:
         if (length > TokenValue::MaxText)
             return tooLong(scanner, "IDENTIFIER");
-        setText(value, text, length);
+        setText(text, length);
         break;
     case TOK_MASTER:
     case TOK_COMPOSITE:
     case TOK_CONFIGURATION:
     case TOK_NODE_ATTRIBUTES:
-        setText(value, text, length);
+        setText(text, length);
         break;
     case TOK_DECIMAL_INTEGER:
     case TOK_HEX_INTEGER: {
@@ -87,7 +84,7 @@ int nextToken(TokenValue* value, ldfFlexLexer& scanner)
         value->integer = toInt32(text, length, hex);
         if (length > TokenValue::MaxNumberText)
             return tooLong(scanner, hex ? "HEX_INTEGER" : "DECIMAL_INTEGER");
-        setText(value, text, length);
+        setText(text, length);
         break;
     }
     case TOK_FLOATING_POINT:
@@ -95,11 +92,10 @@ int nextToken(TokenValue* value, ldfFlexLexer& scanner)
         std::from_chars(text, text + length, value->real, std::chars_format::fixed);
         if (length > TokenValue::MaxNumberText)
             return tooLong(scanner, "FLOATING_POINT");
-        setText(value, text, length);
+        setText(text, length);
         break;
     default:
         value->length = 0;
-        value->text[0] = '\0';
         break;
     }
     return token;

@@ -1,10 +1,13 @@
 #pragma once
 // Reading LDF text into an ldf::LINDescriptionFile.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 class ldfFlexLexer;
 
@@ -20,23 +23,60 @@ class LINDescriptionFile;
 // the root keeps whatever was built up to where the parse ended.
 int32_t parseLDF(std::istream* input, LINDescriptionFile* root);
 
-// The value of one token: a text of at most 135 characters, or a number
-// followed by the token's own text of at most 127 characters.
+// The value of one token: a number, and the token's text as a place among
+// the parse's token texts; a text holds at most 135 characters, the text of
+// a number at most 127. The value is small, since the parser copies it
+// several times per token.
 struct TokenValue {
     static constexpr int MaxText = 135;
     static constexpr int MaxNumberText = 127;
 
     double real;
     int32_t integer;
+    uint32_t offset;
     uint32_t length;
-    char text[MaxText + 1];
-
-    std::string_view view() const { return {text, length}; }
 };
 
-// Reads the next token, fills its value and answers its number, or
-// LIMITS_ERROR (258) for a token whose text is too long.
-int nextToken(TokenValue* value, ldfFlexLexer& scanner);
+// The texts of the tokens of one parse, one after the other. The parse
+// keeps only the texts that values it holds refer to, so the store stays
+// small whatever the length of the input.
+class TokenTexts {
+public:
+    uint32_t append(const char* text, size_t length)
+    {
+        if (buffer_.size() - size_ < length)
+            buffer_.resize(std::max(2 * buffer_.size(), size_ + length + 4096));
+        if (length)
+            std::memcpy(buffer_.data() + size_, text, length);
+        const size_t offset = size_;
+        size_ += length;
+        return static_cast<uint32_t>(offset);
+    }
+    // Empty for a value without text, or with a place the store no longer has.
+    std::string_view view(const TokenValue& value) const
+    {
+        if (value.length == 0 || value.offset > size_ || size_ - value.offset < value.length)
+            return {};
+        return {buffer_.data() + value.offset, value.length};
+    }
+    size_t size() const { return size_; }
+    // Moves `length` bytes at `from` to `to`, which is not above `from`.
+    void move(size_t to, size_t from, size_t length)
+    {
+        if (length)
+            std::memmove(buffer_.data() + to, buffer_.data() + from, length);
+    }
+    // Drops the texts from `size` on.
+    void keep(size_t size) { size_ = std::min(size_, size); }
+
+private:
+    std::vector<char> buffer_;
+    size_t size_ = 0;
+};
+
+// Reads the next token, fills its value (its text goes to `texts`) and
+// answers its number, or LIMITS_ERROR (258) for a token whose text is too long.
+int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts);
 
 // Writes "Line: <n> - <message> (<token text>)" to the error stream.
 void reportParseError(ldfFlexLexer& scanner, std::string_view message);

@@ -53,7 +53,9 @@ public:
     ScheduleItem(int32_t kind, uint32_t nad, uint8_t id, uint8_t byte, uint8_t mask, uint8_t invert, uint32_t newNad,
                  double delay);
     ScheduleItem(const ScheduleItem&) = default;
+    ScheduleItem(ScheduleItem&&) noexcept = default;
     ScheduleItem& operator=(const ScheduleItem&) = default;
+    ScheduleItem& operator=(ScheduleItem&&) noexcept = default;
     virtual ~ScheduleItem() = default;
 
     void write(std::string& out, int indent) const override;

@@ -123,8 +123,15 @@ class SignalRepresentation : public WriterInterface, public Checkable {
 public:
     using SignalList = std::vector<std::shared_ptr<GenericSignal>>;
 
+    SignalRepresentation() = default;
     void write(std::string& out, int indent) const override;
     virtual ~SignalRepresentation() = default;
+    // Copied and moved member by member: the destructor's declaration would
+    // otherwise leave the lists of these entries copying where they move.
+    SignalRepresentation(const SignalRepresentation&) = default;
+    SignalRepresentation(SignalRepresentation&&) noexcept = default;
+    SignalRepresentation& operator=(const SignalRepresentation&) = default;
+    SignalRepresentation& operator=(SignalRepresentation&&) noexcept = default;
     // Rejects a BCD or ASCII encoding of a signal wider than 64 bits: such a
     // reading covers at most the 8 bytes of a raw value.
     bool check(std::string& message, const LINDescriptionFile* file) override;

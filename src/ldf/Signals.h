@@ -42,6 +42,12 @@ public:
     SignalOffset(std::shared_ptr<GenericSignal> signal, uint32_t offset) : signal_(std::move(signal)), offset_(offset) {}
     void write(std::string& out, int indent) const override;
     virtual ~SignalOffset() = default;
+    // Copied and moved member by member: the destructor's declaration would
+    // otherwise leave the lists of these entries copying where they move.
+    SignalOffset(const SignalOffset&) = default;
+    SignalOffset(SignalOffset&&) noexcept = default;
+    SignalOffset& operator=(const SignalOffset&) = default;
+    SignalOffset& operator=(SignalOffset&&) noexcept = default;
 
     void setSignal(std::shared_ptr<GenericSignal> signal) { signal_ = std::move(signal); }
     std::shared_ptr<GenericSignal> getSignal() const { return signal_; }

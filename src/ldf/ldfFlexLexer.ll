@@ -2,7 +2,7 @@
    keywords recognised only inside the section where they belong. */
 
 %option c++ prefix="ldf"
-%option noyywrap yylineno case-insensitive stack nodefault never-interactive 8bit
+%option noyywrap case-insensitive stack nodefault never-interactive 8bit
 %option noyy_top_state full
 
 %top{
@@ -17,6 +17,16 @@
 #define YY_FATAL_ERROR(msg) throw ldf::ScannerFatalError(msg)
 
 namespace {
+
+// Line feeds are counted by the rules that can match them, rather than by
+// the generated scanner going over every match again.
+int lineFeeds(const char* text, int length)
+{
+    int count = 0;
+    for (int i = 0; i < length; ++i)
+        count += text[i] == '\n';
+    return count;
+}
 
 // The start condition that "{" enters in each condition; -1 keeps it.
 constexpr int openTarget[] = {
@@ -137,7 +147,7 @@ NAME        [a-z0-9_]+
 "*/"                        yy_pop_state();
 [^*\n]+                     ;
 "*"                         ;
-\n                          ;
+\n                          ++yylineno;
 }
 
 <INITIAL,SC_NODES,SC_NODE_ATTRIBUTES,SC_NODE_ATTRIBUTE,SC_CONFIGURABLE_FRAMES,SC_COMPOSITE,SC_CONFIGURATION,SC_COMPOSITE_NODE,SC_SIGNALS_HEAD,SC_SIGNALS,SC_INIT_VALUE_ARRAY,SC_DIAGNOSTIC_SIGNALS,SC_SIGNAL_GROUPS_HEAD,SC_SIGNAL_GROUPS,SC_SIGNAL_GROUP,SC_FRAMES_HEAD,SC_FRAMES,SC_FRAME_SIGNALS,SC_SPORADIC_FRAMES,SC_EVENT_TRIGGERED_FRAMES,SC_DIAGNOSTIC_FRAMES,SC_MASTER_REQ,SC_SLAVE_RESP,SC_SCHEDULE_TABLES_HEAD,SC_SCHEDULE_TABLES,SC_COMMAND_ARGUMENTS,SC_SCHEDULE_TABLE,SC_SIGNAL_ENCODING_TYPES,SC_SIGNAL_ENCODING_TYPE,SC_SIGNAL_REPRESENTATION>{
@@ -145,8 +155,9 @@ NAME        [a-z0-9_]+
 "{"                         { if (openTarget[YY_START] >= 0) BEGIN(openTarget[YY_START]); return '{'; }
 "}"                         { BEGIN(closeTarget[YY_START]); return '}'; }
 "//".*                      ;
-\"[^\"]*\"                  return TOK_CHAR_STRING;
-[ \t\r\n]+                  ;
+\"[^\"]*\"                  { yylineno += lineFeeds(yytext, yyleng); return TOK_CHAR_STRING; }
+[ \t\r]+                    ;
+[ \t\r]*\n[ \t\r]*           ++yylineno;
 -?([0-9]+"."[0-9]*|"."[0-9]+)   return TOK_FLOATING_POINT;
 [+-]?[0-9]+                 return TOK_DECIMAL_INTEGER;
 0x[0-9a-f]+                 return TOK_HEX_INTEGER;

@@ -98,7 +98,7 @@ TEST(LdfNodeAttributes, Printing)
     auto node = std::make_shared<Node>("N");
     NodeAttribute defaults(node);
     EXPECT_EQ(written(defaults, 1),
-              crlf("    N {\n        LIN_protocol =  ;\n        configured_NAD = 0x01 ;\n    }\n"));
+              crlf("    N {\n        LIN_protocol = \"\" ;\n        configured_NAD = 0x01 ;\n    }\n"));
 
     auto signal = std::make_shared<GenericSignal>("E");
     auto f1 = std::make_shared<Frame>("F1");
@@ -142,6 +142,15 @@ TEST(LdfNodeAttributes, Printing)
         const size_t at = text.find("product_id");
         EXPECT_EQ(at == std::string::npos ? "" : text.substr(at, text.find('\r', at) - at), p.line)
             << p.supplier << " " << p.function << " " << p.variant;
+    }
+
+    // A protocol text that is not a plain number is quoted.
+    for (const auto& [protocol, line] :
+         {std::pair{"2.2A", "LIN_protocol = \"2.2A\" ;"}, std::pair{"22", "LIN_protocol = \"22\" ;"},
+          std::pair{"2.", "LIN_protocol = \"2.\" ;"}, std::pair{"10.25", "LIN_protocol = 10.25 ;"}}) {
+        NodeAttribute attribute(node);
+        attribute.setProtocol(protocol);
+        EXPECT_NE(written(attribute).find(line), std::string::npos) << protocol;
     }
 
     NodeAttribute withoutIds(node);

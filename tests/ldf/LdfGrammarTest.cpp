@@ -3,6 +3,8 @@
 
 #include "LdfTestSupport.h"
 
+#include <functional>
+
 namespace {
 
 const std::string header = "LIN_description_file; LIN_language_version = \"2.1\"; LIN_speed = 19.2 kbps;\n";
@@ -80,6 +82,77 @@ TEST(LdfGrammar, AcceptsRejectsAndRecovers)
         const auto run = ldftest::parse(c.text, root);
         EXPECT_EQ(run.result, c.result);
         EXPECT_EQ(run.errors, c.errors);
+    }
+}
+
+// A top-level item that the grammar does not expect where it stands is
+// reported and skipped whole; every item in its place still loads.
+TEST(LdfGrammar, MisplacedItemsAreSkippedAndTheRestLoads)
+{
+    const std::string attributes = "Node_attributes { S { LIN_protocol = 2.1; configured_NAD = 1; } }\n";
+    const std::string eventFrames = "Event_triggered_frames { E: 58, F; }\n";
+    const std::string diagnosticSignals =
+        "Diagnostic_signals { MasterReqB0: 8, 0; MasterReqB1: 8, 0; MasterReqB2: 8, 0; MasterReqB3: 8, 0;\n"
+        "  MasterReqB4: 8, 0; MasterReqB5: 8, 0; MasterReqB6: 8, 0; MasterReqB7: 8, 0;\n"
+        "  SlaveRespB0: 8, 0; SlaveRespB1: 8, 0; SlaveRespB2: 8, 0; SlaveRespB3: 8, 0;\n"
+        "  SlaveRespB4: 8, 0; SlaveRespB5: 8, 0; SlaveRespB6: 8, 0; SlaveRespB7: 8, 0; }\n";
+    const std::string diagnosticFrames =
+        "Diagnostic_frames { MasterReq: 0x3c { MasterReqB0, 0; MasterReqB1, 8; MasterReqB2, 16; MasterReqB3, 24;\n"
+        "  MasterReqB4, 32; MasterReqB5, 40; MasterReqB6, 48; MasterReqB7, 56; }\n"
+        "  SlaveResp: 0x3d { SlaveRespB0, 0; SlaveRespB1, 8; SlaveRespB2, 16; SlaveRespB3, 24;\n"
+        "  SlaveRespB4, 32; SlaveRespB5, 40; SlaveRespB6, 48; SlaveRespB7, 56; } }\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> errors;
+        std::function<void(const ldf::LINDescriptionFile&)> expect;
+    };
+    const Case cases[] = {
+        {"Node_attributes before Signals", header + nodes + attributes + signals + frames + schedules,
+         {"Line: 3 - syntax error, unexpected NODE_ATTRIBUTES, expecting SIGNALS (Node_attributes)"},
+         [](const ldf::LINDescriptionFile& root) { EXPECT_FALSE(root.nodeAttributes); }},
+        {"Diagnostic_signals after Event_triggered_frames",
+         header + nodes + signals + frames + eventFrames + diagnosticSignals + diagnosticFrames + schedules,
+         {"Line: 6 - syntax error, unexpected DIAGNOSTIC_SIGNALS, expecting DIAGNOSTIC_FRAMES or NODE_ATTRIBUTES or "
+          "SCHEDULE_TABLES (Diagnostic_signals)"},
+         [](const ldf::LINDescriptionFile& root) {
+             EXPECT_FALSE(root.diagnosticSignals);
+             ASSERT_TRUE(root.eventTriggeredFrames);
+             EXPECT_EQ(root.eventTriggeredFrames->size(), 1u);
+             EXPECT_TRUE(root.diagnosticFrames);
+         }},
+        {"a header statement of another standard",
+         "LIN_description_file; LIN_protocol_version = \"2.2\"; LIN_language_version = \"2.2\";\n"
+         "LDF_file_revision = \"1.0\"; LIN_speed = 19.2 kbps;\n" + body,
+         {"Line: 2 - syntax error, unexpected IDENTIFIER, expecting LIN_SPEED (LDF_file_revision)"},
+         [](const ldf::LINDescriptionFile& root) { EXPECT_DOUBLE_EQ(root.getSpeed(), 19.2); }},
+        {"two misplaced sections in a row and one after the last",
+         header + nodes + signals + frames + schedules + "Signals { B: 8, 0, M; }\n" + attributes +
+             "Signal_groups { G: 8 { A, 0; } }\n" + nodes,
+         {"Line: 6 - syntax error, unexpected SIGNALS, expecting $end or SIGNAL_GROUPS or SIGNAL_ENCODING_TYPES or "
+          "SIGNAL_REPRESENTATION (Signals)",
+          "Line: 7 - syntax error, unexpected NODE_ATTRIBUTES, expecting $end or SIGNAL_GROUPS or SIGNAL_ENCODING_TYPES "
+          "or SIGNAL_REPRESENTATION (Node_attributes)",
+          "Line: 9 - syntax error, unexpected NODES, expecting $end (Nodes)"},
+         [](const ldf::LINDescriptionFile& root) {
+             EXPECT_EQ(root.signals.size(), 1u);
+             EXPECT_FALSE(root.nodeAttributes);
+             ASSERT_TRUE(root.signalGroups);
+             EXPECT_EQ(root.signalGroups->size(), 1u);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ldf::LINDescriptionFile root;
+        const auto run = ldftest::parse(c.text, root);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.errors, c.errors);
+        ASSERT_TRUE(root.nodes.master);
+        EXPECT_EQ(root.nodes.slaves.size(), 1u);
+        EXPECT_FALSE(root.signals.empty());
+        EXPECT_EQ(root.frames.size(), 1u);
+        EXPECT_EQ(root.scheduleTables.size(), 1u);
+        c.expect(root);
     }
 }
 

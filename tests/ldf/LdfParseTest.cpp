@@ -124,6 +124,35 @@ TEST(LdfParse, CollisionResolvingTableIsTheDefinedTable)
     EXPECT_EQ(table->getItemCount(), 1u);
 }
 
+// The collision-resolving table usually lists its own event-triggered frame:
+// the model still goes with its root, and answers the same while it lives.
+TEST(LdfParse, ModelWithASelfResolvingEventFrameIsFreed)
+{
+    std::weak_ptr<LINDescriptionFile> root;
+    std::weak_ptr<ldf::ScheduleTable> table;
+    std::weak_ptr<ldf::GenericFrame> frame;
+    {
+        auto model = std::make_shared<LINDescriptionFile>();
+        const auto run = ldftest::parse(header + "Signals { A: 8, 0, S; }\nFrames { F: 0x10, S { A, 8; } }\n"
+                                                 "Event_triggered_frames { E: T, 58, F; }\n"
+                                                 "Schedule_tables { T { E delay 10 ms; } }\n",
+                                        *model);
+        ASSERT_EQ(run.result, 0);
+        ASSERT_TRUE(run.errors.empty());
+        const auto event = (*model->eventTriggeredFrames)[0];
+        ASSERT_EQ(event->getCollisionResolvingScheduleTable(), model->scheduleTables[0]);
+        ASSERT_EQ(model->scheduleTables[0]->getItems()[0].getFrame(), event);
+        std::string message;
+        EXPECT_TRUE(event->check(message, model.get())) << message;
+        root = model;
+        table = model->scheduleTables[0];
+        frame = event;
+    }
+    EXPECT_TRUE(root.expired());
+    EXPECT_TRUE(table.expired());
+    EXPECT_TRUE(frame.expired());
+}
+
 TEST(LdfParse, NodeAttributeBlocksStartFromDefaults)
 {
     Parsed p(minimalFile("", "Node_attributes {\n"
@@ -140,6 +169,26 @@ TEST(LdfParse, NodeAttributeBlocksStartFromDefaults)
     EXPECT_EQ(second.getFunctionId(), 0x7FFF);
     EXPECT_EQ(second.getVariant(), 256);
     EXPECT_EQ(second.getInitialNAD(), -1);
+}
+
+// Protocol texts that are not plain numbers are written so that they read
+// back, and the Node_attributes section with them.
+TEST(LdfParse, NodeAttributeProtocolsSurviveWriteAndParse)
+{
+    for (const char* protocol : {"2.1", "2.2A", "2.1 rev B", "J2602_1_1.0", ""}) {
+        SCOPED_TRACE(protocol);
+        Parsed p(minimalFile("", std::string("Node_attributes { S1 { LIN_protocol = \"") + protocol +
+                                     "\"; configured_NAD = 0x10; } }\n"));
+        ASSERT_EQ(p.run.result, 0);
+        ASSERT_TRUE(p.root.nodeAttributes);
+        const std::string text = ldftest::written(p.root);
+        Parsed again(text);
+        EXPECT_EQ(again.run.result, 0);
+        EXPECT_TRUE(again.run.errors.empty());
+        ASSERT_TRUE(again.root.nodeAttributes);
+        EXPECT_EQ((*again.root.nodeAttributes)[0]->getProtocol(), (*p.root.nodeAttributes)[0]->getProtocol());
+        ldftest::expectSameModel(p.root, again.root);
+    }
 }
 
 TEST(LdfParse, EncodingTypesWithEmptyOrFaultyBodies)
@@ -283,6 +332,43 @@ TEST(LdfParse, FaultyEntriesDeclareNothing)
         EXPECT_FALSE(p.run.errors.empty());
         c.expect(p.root);
     }
+}
+
+// The parse keeps the token texts of unfinished entries only: in a file far
+// larger than that store every name still reaches the model unchanged.
+TEST(LdfParse, LongFileKeepsEveryName)
+{
+    constexpr int count = 3000;
+    auto name = [](const char* kind, int i) { return kind + std::to_string(i) + "_" + std::string(i % 40, 'x'); };
+    std::string text = header + "Signals {\n";
+    for (int i = 0; i < count; ++i)
+        text += "  " + name("Signal", i) + ": 8, 0, S, M;\n";
+    text += "}\nFrames {\n";
+    for (int i = 0; i < count; ++i)
+        text += "  " + name("Frame", i) + ": " + std::to_string(i % 60) + ", S { " + name("Signal", i) + ", 8; }\n";
+    text += "}\nSchedule_tables {\n  " + name("Table", 7) + " {\n";
+    for (int i = 0; i < count; ++i)
+        text += "    " + name("Frame", i) + " delay 10 ms;\n";
+    text += "  }\n}\n";
+    ASSERT_GT(text.size(), 300000u);
+    Parsed p(text);
+    EXPECT_EQ(p.run.result, 0);
+    EXPECT_TRUE(p.run.errors.empty());
+    ASSERT_EQ(p.root.signals.size(), size_t{count});
+    ASSERT_EQ(p.root.frames.size(), size_t{count});
+    ASSERT_EQ(p.root.scheduleTables.size(), 1u);
+    const auto& table = *p.root.scheduleTables[0];
+    EXPECT_EQ(table.getName(), name("Table", 7));
+    ASSERT_EQ(table.getItemCount(), size_t{count});
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(p.root.signals[i]->getName(), name("Signal", i));
+        ASSERT_EQ(p.root.frames[i]->getName(), name("Frame", i));
+        ASSERT_EQ(p.root.frames[i]->getSignals()[0].getSignal(), p.root.signals[i]);
+        ASSERT_EQ(table.getItems()[i].getFrame(), p.root.frames[i]);
+    }
+    EXPECT_TRUE(p.root.signals.placeholders.empty());
+    EXPECT_TRUE(p.root.frames.placeholders.empty());
 }
 
 // The initial value holds 8 bytes; a longer byte array is cut to them when

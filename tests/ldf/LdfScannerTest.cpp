@@ -30,8 +30,9 @@ std::vector<Token> scan(const std::string& text, bool lines = false, std::vector
     ldfFlexLexer scanner(&in, &std::cerr);
     std::vector<Token> tokens;
     ldf::TokenValue value{};
-    for (int kind; (kind = ldf::nextToken(&value, scanner)) != 0;) {
-        tokens.push_back({kind, std::string(value.view()), lines ? scanner.lineno() : 0});
+    ldf::TokenTexts texts;
+    for (int kind; (kind = ldf::nextToken(&value, scanner, texts)) != 0;) {
+        tokens.push_back({kind, std::string(texts.view(value)), lines ? scanner.lineno() : 0});
         if (integers && (kind == TOK_DECIMAL_INTEGER || kind == TOK_HEX_INTEGER))
             integers->push_back(value.integer);
         value.length = 0;

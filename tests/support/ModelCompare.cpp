@@ -2,7 +2,22 @@
 
 #include "core/PropertyManagerInterface.h"
 #include "core/ReferenceBase.h"
+#include "sdf/model/AbstractEncodingType.h"
 #include "sdf/model/AbstractSection.h"
+#include "sdf/model/CANFrame.h"
+#include "sdf/model/CANSchedule.h"
+#include "sdf/model/CANSignal.h"
+#include "sdf/model/Encoding.h"
+#include "sdf/model/LINEventFrame.h"
+#include "sdf/model/LINFrame.h"
+#include "sdf/model/LINNode.h"
+#include "sdf/model/LINSchedule.h"
+#include "sdf/model/LINScheduleFrame.h"
+#include "sdf/model/LINSporadicFrame.h"
+#include "sdf/model/SDFSupportBase.h"
+#include "sdf/model/SignalMap.h"
+#include "sdf/model/SimplifiedDBC.h"
+#include "sdf/model/SimplifiedLDF.h"
 #include "sdf/model/SDFComment.h"
 #include "sdf/model/SDFFile.h"
 #include "sdf/model/Sequence.h"
@@ -110,6 +125,105 @@ void printSequenceCommand(const sdf::model::SequenceCommand& c, std::ostream& ou
     out << " command=\"" << c.getCommand() << "\" expect=\"" << c.getExpect() << '"';
 }
 
+// Bus descriptions and their items.
+template <class Range>
+void printList(const char* name, const Range& values, std::ostream& out)
+{
+    out << ' ' << name << "=[";
+    const char* separator = "";
+    for (const auto& v : values) {
+        out << separator << v;
+        separator = ",";
+    }
+    out << ']';
+}
+void printSupport(const sdf::model::SDFSupportBase& r, std::ostream& out)
+{
+    out << " version=" << r.getVersion() << " reason=\"" << r.getReason() << "\" item=" << label(r.getItem());
+}
+void printSimplified(const sdf::model::AbstractSimplified& d, std::ostream& out)
+{
+    out << " kind=" << d.getKind() << " speed=" << d.getSpeed() << " virtual=" << d.getCreatedSignalCount();
+}
+void printLDF(const sdf::model::SimplifiedLDF& d, std::ostream& out)
+{
+    out << " protocol=\"" << d.getProtocolVersion() << "\" language=\"" << d.getLanguageVersion() << '"';
+}
+void printDBC(const sdf::model::SimplifiedDBC& d, std::ostream& out)
+{
+    out << " flags=" << int(d.getFlags()) << " data=" << d.getDataSpeed() << " btr=" << d.getBtrSjw() << ','
+        << d.getBtrBrp() << ',' << d.getBtrSam() << ',' << d.getBtrTseg1() << ',' << d.getBtrTseg2();
+}
+void printNode(const sdf::model::AbstractNode& n, std::ostream& out)
+{
+    out << " number=" << n.getNodeNumber();
+}
+void printLINNode(const sdf::model::LINNode& n, std::ostream& out)
+{
+    out << " master=" << n.isMaster() << " nad=" << n.getNAD() << " timebase=" << n.getTimeBase()
+        << " jitter=" << n.getJitter();
+}
+void printSignal(const sdf::model::AbstractSignal& s, std::ostream& out)
+{
+    out << " size=" << s.size() << " flags=" << s.getFlags() << " init=" << s.getInitialValue()
+        << " coding=" << s.getCodingNumber() << " bytes=" << s.isByteArray();
+    if (const auto type = s.getEncodingByVoid())
+        out << " encoding=" << label(type);
+    for (const auto& map : s.getMappings())
+        out << " map=" << label(map->getFrame()) << '@' << map->getBitPosition();
+}
+void printCANSignal(const sdf::model::CANSignal& s, std::ostream& out)
+{
+    out << " mref=" << s.getMultiplexerReference() << " mval=" << s.getMultiplexerValue();
+    printList("nodes", s.getNodeNumbers(), out);
+}
+void printFrame(const sdf::model::AbstractFrame& f, std::ostream& out)
+{
+    out << " number=" << f.getFrameNumber() << " id=" << f.frameId().id << " node=" << f.getNodeNumber()
+        << " size=" << f.size() << " flags=" << f.getFlags();
+    for (const auto& map : f.getSignalMappings())
+        out << " map=" << label(map->getSignal()) << '@' << map->getBitPosition();
+}
+void printLINFrame(const sdf::model::LINFrame& f, std::ostream& out)
+{
+    out << " linversion=" << f.getLINVersion();
+}
+void printCANFrame(const sdf::model::CANFrame& f, std::ostream& out)
+{
+    out << " cycle=" << f.getCycleTime() << " timeout=" << f.getTimeout();
+}
+void printSporadic(const sdf::model::LINSporadicFrame& f, std::ostream& out)
+{
+    out << " number=" << f.getNumber();
+    printList("frames", f.getFrameNumbers(), out);
+}
+void printEvent(const sdf::model::LINEventFrame& f, std::ostream& out)
+{
+    out << " number=" << f.getNumber() << " collision=" << f.getCollisionTableNumber() << " id=" << f.frameId();
+    printList("frames", f.getAssociatedFrames(), out);
+}
+void printSchedule(const sdf::model::AbstractSchedule& s, std::ostream& out)
+{
+    out << " number=" << s.getNumber();
+}
+void printCANSchedule(const sdf::model::CANSchedule& s, std::ostream& out)
+{
+    out << " type=" << s.getScheduleType();
+    printList("groups", s.getGroupNumbers(), out);
+}
+void printScheduleEntry(const sdf::model::LINScheduleFrame& e, std::ostream& out)
+{
+    out << " kind=" << e.getKind() << " number=" << e.getFrameNumber() << " delay=" << e.getDelay();
+    printList("parameters", e.getParameters(), out);
+}
+void printEncoding(const sdf::model::Encoding& e, std::ostream& out)
+{
+    out << " kind=" << static_cast<int>(e.getEncType()) << " text=\"" << e.getText() << "\" raw=" << e.getRawMin()
+        << ".." << e.getRawMax() << " decimals=" << e.getDecimals() << " scale=" << e.getScale()
+        << " offset=" << e.getOffset() << " phys=" << e.getPhysMin() << ".." << e.getPhysMax();
+    printList("values", e.getValues(), out);
+}
+
 using Row = void (*)(const utils::BaseItem&, std::ostream&);
 constexpr Row kRows[] = {
     row<SDFComment, printComment>,
@@ -120,6 +234,23 @@ constexpr Row kRows[] = {
     row<sdf::model::TargetConfig, printTargetConfig>,
     row<sdf::model::Sequence, printSequence>,
     row<sdf::model::SequenceCommand, printSequenceCommand>,
+    row<sdf::model::SDFSupportBase, printSupport>,
+    row<sdf::model::AbstractSimplified, printSimplified>,
+    row<sdf::model::SimplifiedLDF, printLDF>,
+    row<sdf::model::SimplifiedDBC, printDBC>,
+    row<sdf::model::AbstractNode, printNode>,
+    row<sdf::model::LINNode, printLINNode>,
+    row<sdf::model::AbstractSignal, printSignal>,
+    row<sdf::model::CANSignal, printCANSignal>,
+    row<sdf::model::AbstractFrame, printFrame>,
+    row<sdf::model::LINFrame, printLINFrame>,
+    row<sdf::model::CANFrame, printCANFrame>,
+    row<sdf::model::LINSporadicFrame, printSporadic>,
+    row<sdf::model::LINEventFrame, printEvent>,
+    row<sdf::model::AbstractSchedule, printSchedule>,
+    row<sdf::model::CANSchedule, printCANSchedule>,
+    row<sdf::model::LINScheduleFrame, printScheduleEntry>,
+    row<sdf::model::Encoding, printEncoding>,
 };
 
 void describe(const std::shared_ptr<utils::BaseItem>& item, int depth, std::ostream& out)

@@ -89,7 +89,12 @@ Bytes m(uint8_t channel, uint32_t deviceTime, const Bytes& payload)
 
 Bytes mPayload(uint16_t flags, uint8_t macroLow, const Bytes& value, const std::string& text)
 {
-    Bytes payload{static_cast<uint8_t>(flags >> 8), static_cast<uint8_t>(flags), macroLow};
+    // Sized once: GCC 12 warns falsely about inserting after a three-byte initialiser list.
+    Bytes payload;
+    payload.reserve(3 + value.size() + text.size());
+    payload.push_back(static_cast<uint8_t>(flags >> 8));
+    payload.push_back(static_cast<uint8_t>(flags));
+    payload.push_back(macroLow);
     payload.insert(payload.end(), value.begin(), value.end());
     payload.insert(payload.end(), text.begin(), text.end());
     return payload;

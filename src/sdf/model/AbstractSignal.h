@@ -57,6 +57,9 @@ public:
 
     bool isSigned() const { return (flags_ & FLAG_SIGNED) != 0; }
     bool isVirtual() const { return (flags_ & FLAG_VIRTUAL) == FLAG_VIRTUAL; }
+    // Sets both virtual bits (a list that announced virtual signals but
+    // flagged none).
+    void markVirtual() { flags_ |= FLAG_VIRTUAL; }
     bool isResetOnBus() const { return (flags_ & FLAG_RESET_ON_BUS) != 0; }
     uint64_t maximum() const;
     uint64_t minimum() const;

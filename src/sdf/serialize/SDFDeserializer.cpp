@@ -269,6 +269,15 @@ bool SDFDeserializer::requireMessage(std::string_view name)
     return false;
 }
 
+bool SDFDeserializer::atFieldName(std::string_view name)
+{
+    pending_ = expectFieldName(name);
+    if (pending_ != 0)
+        return false;
+    ++itemCount_;
+    return true;
+}
+
 bool SDFDeserializer::settle(bool required, int32_t code, const char* field, int result)
 {
     pending_ = result;

@@ -98,6 +98,9 @@ protected:
     // report); requireMessage: the same, reporting a missing message.
     bool atMessage(std::string_view name);
     bool requireMessage(std::string_view name);
+    // A field name that stands alone (a tag) at the cursor, in ASCII case
+    // folding: consumed and counted when there, else false without a report.
+    bool atFieldName(std::string_view name);
 
     // One element of the current message: code is a DP type code (named
     // codes take field), out its out places as DP_getElements takes them.

@@ -10,8 +10,21 @@
 
 #include "sdf/serialize/SDFDeserializer.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace utils {
+class BaseItem;
+}
+
+namespace sdf::model {
+class BUSProtocol;
+class BUSProtocolService;
+class VarRef;
+} // namespace sdf::model
 
 namespace sdf::serialize {
 
@@ -75,12 +88,71 @@ private:
     bool readText(const char* endName, void (SDFCallbackHandlerInterface::*onBegin)(),
                   void (SDFCallbackHandlerInterface::*onEnd)());
 
+    // Bus protocols, macros, selections and events (their family files).
+    enum class ReferenceRead { Read, Absent, Invalid, Failed };
+    std::shared_ptr<utils::BaseItem> signalAt(int64_t number);
+    // An element of bytes; a required one that is missing is reported as what.
+    bool readBytes(int32_t code, const char* field, std::span<const uint8_t>& bytes, const char* what,
+                   bool required);
+    // A value reference from 3.16 on (named kind element, or unnamed without
+    // field). Invalid: a kind, signal number or byte array that gives nothing.
+    ReferenceRead readReference(sdf::model::VarRef& target, const char* field, bool required);
+    // A required reference into target; an invalid one leaves it empty.
+    bool readReferenceField(sdf::model::VarRef& work, const char* field, sdf::model::VarRef& target);
+    bool readProtocol();
+    bool readService(const std::shared_ptr<sdf::model::BUSProtocol>& protocol, int64_t containerSize);
+    bool readServiceNumbers(sdf::model::BUSProtocolService& service, uint32_t word);
+    bool readMapping();
+    bool readMacro();
+    bool readCommand();
+    bool readCommandParameters(int32_t code);
+    bool readSelection();
+    bool readEventBlock();
+    bool readEventDefinition();
+
+    // The lists of the simplified LDF description (SDFDeserializer_V3_LDF.cpp).
+    bool readLINHeader();
+    bool readLINNodes();
+    bool readLINSignals();
+    bool readLINFrames();
+    bool readLINFrameLists();
+    bool readLINSchedules();
+    bool readLINScheduleEntry(bool& found);
+    bool readLINEncodingTypes();
+    // The lists of the simplified DBC description (SDFDeserializer_V3_DBC.cpp).
+    bool readDBCHeader();
+    bool readDBCNodes();
+    bool readDBCSignals();
+    bool readDBCFrames();
+    bool readDBCSchedules();
+    bool readDBCEncodingTypes();
+    bool readDBCEncodings();
+    // Shared by both descriptions (SDFDeserializer_V3_BusItems.cpp).
+    // Up to count (signal, bit position) pairs, then the message end: a pair
+    // whose first number is missing ends the pairs early.
+    bool readSignalMaps(int32_t count);
+    // The fields of a list head after its name: the count, a second number
+    // when secondField is set (left as it is when optional and absent), then
+    // the end of the message.
+    bool readListHead(const char* countField, int32_t& count, const char* secondField = nullptr,
+                      int32_t* second = nullptr, bool secondRequired = true);
+
     uint32_t fileVersion_ = 0;
     // Kept across messages so that texts reuse their storage.
     std::string text_;
     std::string name_;
     std::string description_;
     std::vector<std::string> lines_;
+    std::vector<uint8_t> bytes_;
+    std::vector<int64_t> parameters_;
+    std::vector<int64_t> scratch_;
+    std::span<const uint8_t> data_;
+    // The name of the bus description item being read (name_ keeps the
+    // section's name for its failure report).
+    std::string itemName_;
+    // Bus description items spread over several messages, joined here.
+    std::vector<std::pair<int32_t, int32_t>> maps_;
+    std::vector<int32_t> numbers_;
 };
 
 } // namespace sdf::serialize

@@ -1,6 +1,8 @@
 #include "sdf/serialize/SDFModelCreator.h"
 
 #include "sdf/model/AbstractEncodingType.h"
+#include "sdf/model/AbstractSignal.h"
+#include "sdf/model/AbstractSimplified.h"
 #include "sdf/model/BUSProtocol.h"
 #include "sdf/model/BUSProtocolService.h"
 #include "sdf/model/CANSection.h"
@@ -13,16 +15,22 @@
 #include "sdf/model/SDFFile.h"
 #include "sdf/model/SDFSupport.h"
 #include "sdf/model/SectionLinker.h"
+#include "sdf/model/SectionLookupScope.h"
 #include "sdf/model/Sequence.h"
 #include "sdf/model/SequenceCommand.h"
 #include "sdf/model/SourceSetup.h"
 #include "sdf/model/TovrinUIMacroSelection.h"
 #include "sdf/model/TovrinUISubmenuEntry.h"
 
+#include <algorithm>
+
 namespace sdf::serialize {
 
 SDFModelCreator::SDFModelCreator() = default;
-SDFModelCreator::~SDFModelCreator() = default;
+SDFModelCreator::~SDFModelCreator()
+{
+    lookups_.reset();
+}
 
 void SDFModelCreator::setHeader(uint32_t, uint32_t flags, const std::string& creator, int32_t version)
 {
@@ -39,6 +47,7 @@ void SDFModelCreator::setFileFlags(uint32_t flags)
 void SDFModelCreator::sectionBegin(uint32_t, const std::string& name, const std::string& description,
                                    uint32_t type, uint32_t flags)
 {
+    lookups_.reset();
     std::shared_ptr<sdf::model::AbstractSection> made;
     switch (type) {
     case SECTION_LIN:
@@ -64,10 +73,12 @@ void SDFModelCreator::sectionBegin(uint32_t, const std::string& name, const std:
     }
     section_ = made;
     made->setParent(file_);
+    lookups_ = std::make_unique<sdf::model::SectionLookupScope>(made);
 }
 
 void SDFModelCreator::sectionEnd()
 {
+    lookups_.reset();
     if (!holdsBusSection())
         return;
     currentItem_ = section_;
@@ -135,6 +146,42 @@ void SDFModelCreator::comment(int8_t flags, const std::string& text)
     // Both copies of a protocol that may still be split carry its comments.
     if (masterProtocol_ && slaveProtocol_ && currentItem_.get() == masterProtocol_.get())
         std::make_shared<SDFComment>(flags, text)->setParent(slaveProtocol_);
+}
+
+void SDFModelCreator::place(const std::shared_ptr<sdf::model::SDFBaseItem>& item,
+                            const std::shared_ptr<utils::BaseItem>& parent, bool current)
+{
+    item->setParent(parent);
+    if (current)
+        currentItem_ = item;
+    item->updateSDFSupport(section_);
+}
+
+void SDFModelCreator::beginSignalList(const std::shared_ptr<sdf::model::AbstractSimplified>& description,
+                                      int32_t announced)
+{
+    description->setCreatedSignalCount(static_cast<uint32_t>(announced));
+    virtualAnnounced_ = announced;
+    virtualCount_ = 0;
+}
+
+void SDFModelCreator::reconcileVirtualSignals(const std::shared_ptr<sdf::model::AbstractSimplified>& description)
+{
+    const int32_t arrived = virtualCount_;
+    virtualCount_ = 0;
+    if (arrived > 0) {
+        if (arrived != virtualAnnounced_)
+            description->setCreatedSignalCount(static_cast<uint32_t>(arrived));
+        return;
+    }
+    if (virtualAnnounced_ <= 0)
+        return;
+    // None arrived flagged: the announced number of signals at the end of
+    // the list are the virtual ones, so that the stored count matches them.
+    const auto signals = description->getChildrenCopy(typeid(sdf::model::AbstractSignal));
+    const size_t flagged = std::min(signals.size(), static_cast<size_t>(virtualAnnounced_));
+    for (size_t i = signals.size() - flagged; i < signals.size(); ++i)
+        std::static_pointer_cast<sdf::model::AbstractSignal>(signals[i])->markVirtual();
 }
 
 std::shared_ptr<sdf::model::AbstractSection> SDFModelCreator::getCurrentSection()

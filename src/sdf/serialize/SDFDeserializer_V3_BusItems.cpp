@@ -1,0 +1,33 @@
+// Pieces the simplified LDF and DBC readers share: list heads and the
+// signal-map pairs of a frame message.
+
+#include "sdf/serialize/SDFDeserializer_V3.h"
+
+namespace sdf::serialize {
+
+bool SDFDeserializer_V3::readListHead(const char* countField, int32_t& count, const char* secondField,
+                                      int32_t* second, bool secondRequired)
+{
+    count = 0;
+    if (!namedInt(countField, count))
+        return false;
+    if (secondField != nullptr && !namedInt(secondField, *second, secondRequired) && secondRequired)
+        return false;
+    return end();
+}
+
+bool SDFDeserializer_V3::readSignalMaps(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t signal = 0;
+        int32_t bit = 0;
+        if (!unnamedInt(signal, false))
+            break;
+        if (!unnamedInt(bit))
+            return false;
+        maps_.emplace_back(signal, bit);
+    }
+    return end();
+}
+
+} // namespace sdf::serialize
