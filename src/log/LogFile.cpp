@@ -142,14 +142,6 @@ void LogFile::disposeWriter()
     delete writer;
 }
 
-std::shared_ptr<utils::PropertyManagerInterface> LogFile::getPropertyManager()
-{
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<LogFile>*>(this));
-}
-
 // ---- actions ---------------------------------------------------------------
 
 int LogFile::assignChannel(utils::PropertyTokenList& arguments)
