@@ -306,7 +306,7 @@ namespace {
 // does not open).
 bool readWholeFile(const std::string& path, const char* openText, std::vector<uint8_t>& bytes)
 {
-    utils::File file = NullHandleClass::openFile(path);
+    utils::File file = NullHandleClass::getInstance()->openFile(path, std::ios_base::in | std::ios_base::binary, false);
     if (!file.isOpen()) {
         debug::ErrorStream("", 0, "", "default") << openText;
         return false;

@@ -5,7 +5,7 @@
 // the writers check them.
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 #include "core/Reference.h"
 #include "sdf/model/AbstractEncodingType.h"
@@ -36,35 +36,33 @@ namespace {
 using Items = utils::BaseItem::List;
 using FrameList = SDFCallbackHandlerInterface::FrameList;
 
-// The right-end position of the first link of class Link per left end (or the
-// right end's signal number, for the multiplexer links, keyed by the right
-// end): one walk over the description's links, so that looking up a frame's
-// publisher or a signal's multiplexer does not walk the links again.
+// Per position of the description's items of one kind (frames by the
+// left end of a publisher link, signals by the right end of a multiplexer
+// link), the position of the link's other end; -1 where no link names the
+// item. One walk over the links, so that looking up a frame's publisher or
+// a signal's multiplexer does not walk them again; the first link wins.
 template <class Link>
-std::unordered_map<const utils::BaseItem*, int32_t> indexLinks(const AbstractSimplified& description, bool byRight)
+std::vector<int32_t> indexLinks(const AbstractSimplified& description, size_t items, bool byRight)
 {
-    std::unordered_map<const utils::BaseItem*, int32_t> found;
+    std::vector<int32_t> found(items, -1);
     for (const auto& child : description.getChildrenCopy(typeid(utils::ReferenceBase))) {
         const auto* link = dynamic_cast<const Link*>(child.get());
         if (link == nullptr)
             continue;
-        const auto left = link->getLeft();
-        const auto right = link->getRight();
-        if (!left || !right)
+        const auto key = byRight ? link->getRight() : link->getLeft();
+        const auto other = byRight ? link->getLeft() : link->getRight();
+        if (!key || !other || key->getParent().get() != &description)
             continue;
-        if (byRight)
-            found.emplace(right.get(), left->getIndex());
-        else
-            found.emplace(left.get(), right->getIndex());
+        const int position = key->getIndex();
+        if (position >= 0 && size_t(position) < items && found[size_t(position)] < 0)
+            found[size_t(position)] = other->getIndex();
     }
     return found;
 }
 
-int32_t lookUp(const std::unordered_map<const utils::BaseItem*, int32_t>& links, const utils::BaseItem* item,
-               int32_t otherwise)
+int32_t linked(const std::vector<int32_t>& links, size_t position, int32_t otherwise)
 {
-    const auto it = links.find(item);
-    return it != links.end() ? it->second : otherwise;
+    return links[position] >= 0 ? links[position] : otherwise;
 }
 
 // The frame numbers as the writers take them: the 64-entry list, ended by -1
@@ -154,13 +152,13 @@ void SDFDataSerialize::serializeLINSection(const std::shared_ptr<AbstractSection
     uint64_t signalMaps = 0;
     for (const auto& frame : frames)
         signalMaps += as<AbstractFrame>(frame).getSignalMappings().size();
-    const auto publishers = indexLinks<FrameNodeReference>(*description, false);
+    const auto publishers = indexLinks<FrameNodeReference>(*description, frames.size(), false);
     w.lframesBegin(int32_t(frames.size()), int32_t(signalMaps));
     for (size_t i = 0; i < frames.size(); ++i) {
         const auto& frame = as<AbstractFrame>(frames[i]);
         const auto* lin = dynamic_cast<const LINFrame*>(&frame);
         w.lframe(int32_t(i), frame.getName(), int32_t(frame.frameId().id),
-                 lookUp(publishers, &frame, int32_t(frame.getNodeNumber())), frame.size(), int32_t(frame.getFlags()),
+                 linked(publishers, i, int32_t(frame.getNodeNumber())), frame.size(), int32_t(frame.getFlags()),
                  lin != nullptr ? int32_t(lin->getLINVersion()) : 0, frame.getSignalList());
         serializeComments(frames[i]);
     }
@@ -258,7 +256,7 @@ void SDFDataSerialize::serializeCANSection(const std::shared_ptr<AbstractSection
     const Items signals = description->getChildrenCopy(typeid(AbstractSignal));
     const auto virtualSignals = std::count_if(signals.begin(), signals.end(),
                                               [](const auto& s) { return as<AbstractSignal>(s).isVirtual(); });
-    const auto multiplexers = indexLinks<MultiplexerReference>(*description, true);
+    const auto multiplexers = indexLinks<MultiplexerReference>(*description, signals.size(), true);
     static const std::vector<int32_t> kNoNodes;
     w.dsignalsBegin(int32_t(signals.size()), int32_t(virtualSignals));
     for (size_t i = 0; i < signals.size(); ++i) {
@@ -267,7 +265,7 @@ void SDFDataSerialize::serializeCANSection(const std::shared_ptr<AbstractSection
         const bool multiplexed = (signal.getFlags() & AbstractSignal::FLAG_MULTIPLEXED) != 0;
         w.dsignal(int32_t(i), signal.getName(), int16_t(signal.size()), signal.initval(),
                   int32_t(signal.getCodingNumber()), int16_t(signal.getFlags()),
-                  multiplexed ? lookUp(multiplexers, &signal, -1) : -1,
+                  multiplexed ? linked(multiplexers, i, -1) : -1,
                   can != nullptr ? can->getMultiplexerValue() : 0, can != nullptr ? can->getNodeNumbers() : kNoNodes);
         serializeComments(signals[i]);
     }
@@ -277,7 +275,7 @@ void SDFDataSerialize::serializeCANSection(const std::shared_ptr<AbstractSection
     uint64_t signalMaps = 0;
     for (const auto& frame : frames)
         signalMaps += as<AbstractFrame>(frame).getSignalMappings().size();
-    const auto publishers = indexLinks<FrameNodeReference>(*description, false);
+    const auto publishers = indexLinks<FrameNodeReference>(*description, frames.size(), false);
     SDFCallbackHandlerInterface::SignalMaps pairs;
     w.dframesBegin(int32_t(frames.size()), int32_t(signalMaps));
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -289,7 +287,7 @@ void SDFDataSerialize::serializeCANSection(const std::shared_ptr<AbstractSection
         }
         const auto* can = dynamic_cast<const CANFrame*>(&frame);
         w.dframe(int32_t(i), frame.getName(), int32_t(frame.frameId().id),
-                 lookUp(publishers, &frame, int32_t(frame.getNodeNumber())), frame.size(),
+                 linked(publishers, i, int32_t(frame.getNodeNumber())), frame.size(),
                  can != nullptr ? int32_t(can->getCycleTime()) : 0, can != nullptr ? int32_t(can->getTimeout()) : 0,
                  int32_t(frame.getFlags()), pairs);
         serializeComments(frames[i]);

@@ -532,7 +532,7 @@ void SDFSerializer_V2::lschedule(int32_t scheduleNr, const std::string& name, in
         if (!usedNames.insert(name).second) {
             std::string text = "Duplicate Schedule name : " + name;
             if (format3)
-                text += " " + std::to_string(scheduleNr);
+                text.append(" ").append(std::to_string(scheduleNr));
             reportWarning("", 0, "", text.c_str());
         }
         scheduleEntryNr = 0;
