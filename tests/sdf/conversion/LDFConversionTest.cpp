@@ -65,6 +65,14 @@ std::string diagnosticFrames()
 
 // A whole LDF text from its sections, in the order the grammar wants them.
 struct Sections {
+    Sections() = default;
+    Sections(std::string nodes, std::string signals, std::string frames = "", std::string middle = "",
+             std::string schedules = "", std::string tail = "")
+        : nodes(std::move(nodes)), signals(std::move(signals)), frames(std::move(frames)), middle(std::move(middle)),
+          schedules(std::move(schedules)), tail(std::move(tail))
+    {
+    }
+
     std::string nodes = kNodes;
     std::string signals;
     std::string frames;
