@@ -5,7 +5,13 @@
 //
 // pty prints the pseudo-terminal's path (map a COM port number to it); tcp
 // and udp print the port on 127.0.0.1.
+//
+// The device has its own channel 0, LIN1 and CAN1, speaks protocol version 6
+// (unless --hwtype or --version choose another device), answers "version" and
+// "status" with named values, and after "start" on LIN1 sends two frames of
+// its schedule until "stop".
 
+#include "simdevice/SimCatalog.h"
 #include "simdevice/SimDevice.h"
 
 #include <atomic>
@@ -50,6 +56,9 @@ int main(int argc, char** argv)
         return usage();
 
     kxsim::DeviceConfig config;
+    kxsim::configureForProtocolVersion(config, 6);
+    config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}, {2, 1, "CAN1", 500000}};
+    config.schedule = {{1, 0x10, {0, 0x11, 0x22}, 20}, {1, 0x21, {0, 0xA0, 0xB0, 0xC0}, 50, 1, true}};
     long seconds = -1;
     for (int i = 2; i + 1 < argc; i += 2) {
         const long value = std::strtol(argv[i + 1], nullptr, 0);
@@ -65,7 +74,17 @@ int main(int argc, char** argv)
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    // A reader that stopped listening (the demo reads the first line only)
+    // must not end the device.
+    std::signal(SIGPIPE, SIG_IGN);
     kxsim::SimDevice device(kind, config);
+    kxsim::Reply version;
+    version.values = {kxsim::Element::u16(config.firmwareVersion, "firmware"), kxsim::Element::u16(config.build, "build"),
+                      kxsim::Element::str("simulated", "variant")};
+    device.setReply("version", version);
+    kxsim::Reply status;
+    status.values = {kxsim::Element::u32(0, "state"), kxsim::Element::u32(config.channels.size(), "channels")};
+    device.setReply("status", status);
     device.start();
     if (kind == kxsim::LinkKind::Pty)
         std::printf("simulated device on %s\n", device.ptyPath().c_str());

@@ -756,6 +756,8 @@ int ReportQueueThread::takeReports(Record* out, uint32_t kind, uint32_t maxCount
 
 template int ReportQueueThread::takeReports<_KXC_FRAME>(_KXC_FRAME*, uint32_t, uint32_t, uint32_t, int);
 template int ReportQueueThread::takeReports<_KXC_JUMBO_FRAME>(_KXC_JUMBO_FRAME*, uint32_t, uint32_t, uint32_t, int);
+template int ReportQueueThread::takeReports<_KXC_ERROR>(_KXC_ERROR*, uint32_t, uint32_t, uint32_t, int);
+template int ReportQueueThread::takeReports<_KXC_DTL>(_KXC_DTL*, uint32_t, uint32_t, uint32_t, int);
 
 int ReportQueueThread::takeSignalReports(_KXC_SIGNAL* out, int maxCount, uint32_t channel, int signalNumber)
 {

@@ -42,11 +42,15 @@ public:
                 out.push_back(d.category + ": " + d.text);
         return out;
     }
-    // Every message, in order.
-    std::vector<Diagnostic> all() const
+    // Messages of that kind, as "category: text".
+    std::vector<std::string> ofKind(int kind) const
     {
         std::lock_guard<std::mutex> guard(lock_);
-        return all_;
+        std::vector<std::string> out;
+        for (const Diagnostic& d : all_)
+            if (d.kind == kind)
+                out.push_back(d.category + ": " + d.text);
+        return out;
     }
     void clear()
     {

@@ -1,6 +1,7 @@
 #include "simdevice/SimDevice.h"
 
 #include "dp/DpCodec.h"
+#include "simdevice/SimReports.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -229,8 +230,87 @@ Reply SimDevice::replyFor(const ReceivedCommand& command)
     return fallback;
 }
 
+void SimDevice::switchSchedule(const ReceivedCommand& command)
+{
+    if ((command.name != "start" && command.name != "stop") || command.chid < 0)
+        return;
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto bus = std::find_if(config_.channels.begin(), config_.channels.end(), [&](const ChannelConfig& c) {
+        return c.number == command.chid && (c.kind == 0 || c.kind == 1);
+    });
+    if (bus == config_.channels.end())
+        return;
+    std::erase_if(runningFrames_, [&](const Running& r) { return r.frame.channel == command.chid; });
+    if (command.name == "stop")
+        return;
+    const auto now = Clock::now();
+    for (const ScheduledFrame& frame : config_.schedule) {
+        if (frame.channel == command.chid)
+            runningFrames_.push_back({frame, now + std::chrono::milliseconds(frame.periodMs), 0});
+    }
+}
+
+int SimDevice::msToNextScheduled() const
+{
+    int ms = 5;
+    const auto now = Clock::now();
+    for (const Running& r : runningFrames_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(r.due - now).count();
+        ms = std::min<int>(ms, left < 0 ? 0 : static_cast<int>(left));
+    }
+    return ms;
+}
+
+void SimDevice::sendScheduled()
+{
+    std::vector<std::vector<uint8_t>> due;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        const auto now = Clock::now();
+        const auto deviceTime = static_cast<int32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - started_).count());
+        for (Running& r : runningFrames_) {
+            if (r.due > now)
+                continue;
+            r.due += std::chrono::milliseconds(r.frame.periodMs > 0 ? r.frame.periodMs : 1);
+            if (r.due < now)
+                r.due = now;  // a late device does not catch up in a burst
+            for (uint32_t i = 0; i < r.frame.perPeriod; ++i) {
+                std::vector<uint8_t> data = r.frame.data;
+                if (!data.empty())
+                    data[0] = r.counter;
+                ++r.counter;
+                // The classic LIN checksum over the data bytes.
+                unsigned sum = 0;
+                for (uint8_t byte : data)
+                    sum = (sum + byte) % 255;
+                const auto checksum = static_cast<uint8_t>(~sum);
+                if (r.frame.compact) {
+                    due.push_back(reports::x(
+                        r.frame.channel, reports::xBlock(static_cast<uint8_t>(r.frame.channel & 0x3F), 0,
+                                                         reports::linIdField(0, checksum, r.frame.id),
+                                                         static_cast<uint32_t>(deviceTime), data)));
+                } else {
+                    std::vector<uint8_t> bytes;
+                    bytes.reserve(data.size() + 2);
+                    bytes.push_back(r.frame.id);
+                    for (uint8_t byte : data)
+                        bytes.push_back(byte);
+                    bytes.push_back(checksum);
+                    due.push_back(reports::frep(r.frame.channel, deviceTime, 0, bytes));
+                }
+            }
+        }
+    }
+    for (const std::vector<uint8_t>& bytes : due) {
+        send(bytes);
+        scheduledSent_.fetch_add(1);
+    }
+}
+
 void SimDevice::handleCommand(ReceivedCommand command)
 {
+    switchSchedule(command);
     const Reply reply = replyFor(command);
     {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -337,6 +417,7 @@ void SimDevice::run()
         int timeoutMs = 5;
         {
             std::lock_guard<std::mutex> guard(mutex_);
+            timeoutMs = msToNextScheduled();
             const auto now = Clock::now();
             for (const Outgoing& o : outgoing_) {
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(o.due - now).count();
@@ -356,6 +437,7 @@ void SimDevice::run()
                 handleBytes(buffer.data(), n);
         }
         sendDue();
+        sendScheduled();
     }
 }
 

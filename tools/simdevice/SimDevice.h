@@ -31,6 +31,18 @@ struct ChannelConfig {
     uint32_t attribute3 = 0;
 };
 
+// A frame the device sends on a bus channel again and again between "start"
+// and "stop" on that channel: perPeriod copies every periodMs, the first
+// data byte counting up with each one.
+struct ScheduledFrame {
+    uint16_t channel = 1;
+    uint8_t id = 0;
+    std::vector<uint8_t> data;
+    int periodMs = 10;
+    uint32_t perPeriod = 1;
+    bool compact = false;  // as an "x" report instead of a "frep"
+};
+
 struct DeviceConfig {
     uint16_t hardwareType = 0x100;
     uint16_t firmwareVersion = 0;
@@ -43,6 +55,7 @@ struct DeviceConfig {
     int32_t sdfVersion = 300;   // first value of the "sysinfo" answer
     uint32_t sdfKind = 0;       // the two values of the "sdfinfo" answer
     uint32_t sdfCrc = 0;
+    std::vector<ScheduledFrame> schedule;
 };
 
 // How the device answers one command.
@@ -106,6 +119,9 @@ public:
     // A report message: name, "chid" when chid is not -1, the elements.
     bool sendReport(const std::string& name, int32_t chid, const std::vector<Element>& elements);
 
+    // How many frames of the schedule were sent so far.
+    uint64_t scheduledFramesSent() const { return scheduledSent_.load(); }
+
     // The answer the device gives to a command by default.
     std::vector<uint8_t> defaultAnswer(const ReceivedCommand& command) const;
     // The answer message of a reply to a command.
@@ -124,6 +140,16 @@ private:
     void sendDue();
     void wake();
     Reply replyFor(const ReceivedCommand& command);
+    // "start" and "stop" on a bus channel switch its frames of the schedule.
+    void switchSchedule(const ReceivedCommand& command);
+    void sendScheduled();
+    int msToNextScheduled() const;
+
+    struct Running {
+        ScheduledFrame frame;
+        std::chrono::steady_clock::time_point due;
+        uint8_t counter = 0;
+    };
 
     DeviceConfig config_;
     std::unique_ptr<SimLink> link_;
@@ -138,6 +164,9 @@ private:
     std::map<std::string, Reply> replies_;
     std::map<std::string, std::vector<Reply>> onceReplies_;
     std::vector<Outgoing> outgoing_;
+    std::vector<Running> runningFrames_;
+    std::atomic<uint64_t> scheduledSent_{0};
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::mutex writeMutex_;
 };
 

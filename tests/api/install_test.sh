@@ -1,0 +1,51 @@
+#!/bin/sh
+# Installs the library into a temporary prefix, builds the demo and a small
+# client with cc against the installed files only (pkg-config), and runs both
+# against the simulated device.
+#
+#   install_test.sh BUILD_DIR SOURCE_DIR [EXTRA_CFLAGS]
+set -eu
+build=$1
+source=$2
+extra=${3:-}
+work=$(mktemp -d /tmp/kx_install_XXXXXX)
+simulator=
+cleanup() {
+  [ -n "$simulator" ] && kill "$simulator" 2>/dev/null && wait "$simulator" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+pc=$(find "$work/prefix" -name kestrix.pc)
+export PKG_CONFIG_PATH=$(dirname "$pc")
+flags=$(pkg-config --cflags --libs kestrix)
+case "$flags" in *"$work/prefix"*) ;; *) echo "pkg-config does not point into the prefix: $flags"; exit 1;; esac
+# shellcheck disable=SC2086
+cc -std=c99 -Wall -Werror -o "$work/kx_demo" "$source/tools/kx_demo.c" $flags $extra
+# shellcheck disable=SC2086
+cc -std=c99 -Wall -Werror -o "$work/install_client" "$source/tests/api/install_client.c" $flags $extra
+export LD_LIBRARY_PATH=$(pkg-config --variable=libdir kestrix)
+
+# The demo starts kx_simdev from its own folder.
+cp "$build/tools/kx_simdev" "$work/"
+"$work/kx_demo" >"$work/demo.out" 2>&1 || { cat "$work/demo.out"; echo "kx_demo failed"; exit 1; }
+for line in '"version": \[0\]' 'frames taken in batches' 'frames reached the callback' 'KXC_getErrorString: "The given command is unknown."' '^Done.$'; do
+  grep -q "$line" "$work/demo.out" || { cat "$work/demo.out"; echo "missing: $line"; exit 1; }
+done
+
+# The client against a device started here.
+"$build/tools/kx_simdev" udp >"$work/sim.out" 2>&1 &
+simulator=$!
+i=0
+until grep -q "127.0.0.1:" "$work/sim.out" 2>/dev/null; do
+  i=$((i + 1)); [ $i -lt 100 ] || { echo "kx_simdev did not start"; exit 1; }
+  sleep 0.05
+done
+address=$(sed -n 's/.*udp \(127\.0\.0\.1:[0-9]*\).*/\1/p' "$work/sim.out" | head -n 1)
+"$work/install_client" "$address" >"$work/client.out" 2>&1 || { cat "$work/client.out"; echo "client failed"; exit 1; }
+"$work/kx_demo" "$address" >"$work/demo2.out" 2>&1 || { cat "$work/demo2.out"; echo "kx_demo with an address failed"; exit 1; }
+for line in 'version 10.19' 'channels 3' 'status 0, answer with values' 'refused -100021: The given command is unknown.' 'client ok'; do
+  grep -q "$line" "$work/client.out" || { cat "$work/client.out"; echo "missing: $line"; exit 1; }
+done
+echo "install test passed"

@@ -1,0 +1,296 @@
+/* The library at work through its C API alone: opens the simulated device
+ * over UDP, prints the device and its channels, sends device commands and
+ * prints their answers, receives frames by polling and through a callback,
+ * shows the texts of a refused command, and closes.
+ *
+ *   kx_demo [ADDRESS:PORT]
+ *
+ * Without an address it starts kx_simdev from its own folder and reads the
+ * address that kx_simdev prints. Exit code 0 when every step worked.
+ */
+#define _POSIX_C_SOURCE 200809L
+
+#include <kestrix/kestrix.h>
+
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#define BATCH 64
+
+static pid_t simulator = -1;
+
+static void sleepMs(long ms)
+{
+    struct timespec pause;
+    pause.tv_sec = ms / 1000;
+    pause.tv_nsec = (ms % 1000) * 1000000L;
+    nanosleep(&pause, NULL);
+}
+
+/* Starts <own folder>/kx_simdev udp and reads "... udp 127.0.0.1:PORT". */
+static int startSimulator(char* ip, int* port)
+{
+    char self[PATH_MAX];
+    char tool[PATH_MAX + 16];
+    char line[256];
+    int out[2];
+    FILE* lines;
+    const char* found;
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    char* slash;
+
+    if (n <= 0)
+        return -1;
+    self[n] = '\0';
+    slash = strrchr(self, '/');
+    if (!slash)
+        return -1;
+    *slash = '\0';
+    snprintf(tool, sizeof tool, "%s/kx_simdev", self);
+    if (pipe(out) != 0)
+        return -1;
+    simulator = fork();
+    if (simulator < 0)
+        return -1;
+    if (simulator == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl(tool, tool, "udp", (char*)NULL);
+        _exit(127);
+    }
+    close(out[1]);
+    lines = fdopen(out[0], "r");
+    if (!lines || !fgets(line, sizeof line, lines))
+        return -1;
+    /* The simulator's further lines are not read (it ignores a closed pipe). */
+    fclose(lines);
+    found = strstr(line, "udp ");
+    if (!found || sscanf(found + 4, "%63[0-9.]:%d", ip, port) != 2)
+        return -1;
+    return 0;
+}
+
+static void stopSimulator(void)
+{
+    if (simulator > 0) {
+        kill(simulator, SIGTERM);
+        waitpid(simulator, NULL, 0);
+        simulator = -1;
+    }
+}
+
+static const char* kindName(int kind)
+{
+    switch (kind) {
+    case 0: return "LIN";
+    case 1: return "CAN";
+    case 99: return "device";
+    default: return "other";
+    }
+}
+
+/* Prints every value of the channel's last answer by index, then one by name. */
+static void printAnswer(KXC_HANDLE channel, const char* command)
+{
+    uint32_t index;
+    printf("  \"%s\":", command);
+    if (KXC_lastAnswerHasData(channel) != KXC_OK) {
+        printf(" no values\n");
+        return;
+    }
+    for (index = 0;; ++index) {
+        int type = 0;
+        uint64_t length = 0;
+        char name[33];
+        int nameLength = (int)sizeof name - 1;
+        unsigned char data[256];
+        if (KXC_getAnswerTypeByIndex(channel, index, &type, &length) != KXC_OK)
+            break;
+        if (KXC_getAnswerNameByIndex(channel, (int)index, name, &nameLength) != KXC_OK)
+            name[0] = '\0';
+        if (length >= sizeof data || KXC_getAnswerByIndex(channel, index, data, sizeof data) != KXC_OK)
+            continue;
+        if (type == KXC_ANSWER_TEXT) {
+            printf(" [%u] %s=\"%s\"", index, name, (const char*)data);
+        } else if (type == KXC_ANSWER_INT) {
+            int32_t value;
+            memcpy(&value, data, sizeof value);
+            printf(" [%u] %s=%d", index, name, (int)value);
+        } else {
+            printf(" [%u] %s=(%u bytes)", index, name, (unsigned)length);
+        }
+    }
+    printf("\n");
+}
+
+static void printByName(KXC_HANDLE channel, const char* name)
+{
+    int32_t value = 0;
+    if (KXC_getAnswerByName(channel, name, &value, sizeof value) == KXC_OK)
+        printf("  by name: %s=%d\n", name, (int)value);
+}
+
+static int send(KXC_HANDLE channel, const char* command)
+{
+    const int code = KXC_sendCommand(channel, command);
+    if (code != KXC_OK)
+        printf("  \"%s\" failed: %d (%s)\n", command, code, KXC_getErrorString(code));
+    return code;
+}
+
+static void printFrame(const _KXC_FRAME* frame)
+{
+    int i;
+    printf("  frame 0x%02x on channel %u, %u bytes:", (unsigned)frame->frameId, (unsigned)frame->channel,
+           (unsigned)frame->length);
+    for (i = 0; i < frame->length && i < 8; ++i)
+        printf(" %02x", frame->data[i]);
+    printf(", device time %u\n", (unsigned)frame->timestamp);
+}
+
+/* The callback runs on the library's callback thread. */
+static pthread_mutex_t counted = PTHREAD_MUTEX_INITIALIZER;
+static int callbackFrames = 0;
+static _KXC_FRAME lastCallbackFrame;
+
+static void onFrame(KXC_HANDLE hChannel, _KXC_FRAME frame)
+{
+    (void)hChannel;
+    pthread_mutex_lock(&counted);
+    ++callbackFrames;
+    lastCallbackFrame = frame;
+    pthread_mutex_unlock(&counted);
+}
+
+static int run(const char* ip, int port)
+{
+    KXC_HANDLE connection;
+    KXC_HANDLE device = NULL;
+    KXC_HANDLE lin = NULL;
+    _KXC_TARGETID target;
+    _KXC_FRAME frames[BATCH];
+    char error[512];
+    int count, i, polled = 0, rounds, code;
+
+    printf("Opening udp://%s:%d\n", ip, port);
+    connection = KXC_openNet(ip, port);
+    if (!connection) {
+        KXC_getLastError(NULL, error, (int)sizeof error);
+        printf("  the device could not be opened: %s\n", error);
+        return 1;
+    }
+    if (KXC_getTargetID(connection, &target) != KXC_OK)
+        return 1;
+    printf("Device \"%s\": hardware type 0x%04x (KXC_getHWType %d), firmware %u, serial number %u\n",
+           target.name, target.hwtype, KXC_getHWType(connection), target.version, (unsigned)target.snum);
+
+    count = KXC_getChannelCount(connection);
+    printf("%d channels:\n", count);
+    for (i = 0; i < count; ++i) {
+        _KXC_CHANNELINFO info;
+        KXC_HANDLE channel = KXC_getChannelHandle(connection, i);
+        if (!channel || KXC_getChannelInfo(channel, &info) != KXC_OK)
+            return 1;
+        printf("  channel %u: %s \"%s\", up to %u bit/s, SDF section %d\n", info.id, kindName(info.type),
+               info.name, (unsigned)info.maxbaudrate, (int)info.sectionNr);
+        if (info.type == 99 && !device)
+            device = channel;
+        if (info.type == 0 && !lin)
+            lin = channel;
+    }
+    if (!device || !lin)
+        return 1;
+
+    printf("\nCommands:\n");
+    if (send(device, "version") != KXC_OK)
+        return 1;
+    printAnswer(device, "version");
+    printByName(device, "build");
+    if (send(device, "status") != KXC_OK)
+        return 1;
+    printAnswer(device, "status");
+    printByName(device, "channels");
+
+    printf("\nFrames by polling (after \"disframe 0xff 1\" and \"start\" on LIN):\n");
+    if (send(lin, "disframe 0xff 1") != KXC_OK || send(lin, "start") != KXC_OK)
+        return 1;
+    for (rounds = 0; rounds < 50 && polled < 10; ++rounds) {
+        int size = BATCH;
+        if (KXC_getNextFramesTimeout(lin, frames, 200, &size) == KXC_OK) {
+            for (i = 0; i < size && polled + i < 3; ++i)
+                printFrame(&frames[i]);
+            polled += size;
+        }
+    }
+    printf("  %d frames taken in batches of up to %d\n", polled, BATCH);
+    if (polled == 0)
+        return 1;
+
+    printf("\nFrames through a callback:\n");
+    if (KXC_registerFrameCallback(lin, onFrame) != KXC_OK)
+        return 1;
+    for (rounds = 0; rounds < 100; ++rounds) {
+        int seen;
+        sleepMs(20);
+        pthread_mutex_lock(&counted);
+        seen = callbackFrames;
+        pthread_mutex_unlock(&counted);
+        if (seen >= 10)
+            break;
+    }
+    KXC_registerFrameCallback(lin, NULL);
+    pthread_mutex_lock(&counted);
+    printf("  %d frames reached the callback; the last:\n", callbackFrames);
+    if (callbackFrames > 0)
+        printFrame(&lastCallbackFrame);
+    count = callbackFrames;
+    pthread_mutex_unlock(&counted);
+    printf("  callback removed: frames go to the polling queue again\n");
+    if (count == 0)
+        return 1;
+    if (send(lin, "stop") != KXC_OK)
+        return 1;
+
+    printf("\nA refused command:\n");
+    code = KXC_sendCommand(lin, "frobnicate 1");
+    KXC_getLastError(NULL, error, (int)sizeof error);
+    printf("  \"frobnicate 1\": %d, KXC_getErrorString: \"%s\"\n", code, KXC_getErrorString(code));
+    printf("  KXC_getLastError: \"%s\"\n", error);
+    if (code == KXC_OK)
+        return 1;
+
+    printf("\nClosing: %d\n", KXC_close(connection));
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    char ip[64] = "127.0.0.1";
+    int port = 0;
+    int result;
+
+    printf("libkestrix demo (%s)\n\n", KXC_getVersionString());
+    if (argc > 1) {
+        if (sscanf(argv[1], "%63[0-9.]:%d", ip, &port) != 2) {
+            fprintf(stderr, "usage: kx_demo [ADDRESS:PORT]\n");
+            return 2;
+        }
+    } else if (startSimulator(ip, &port) != 0) {
+        fprintf(stderr, "kx_simdev could not be started from the demo's folder\n");
+        stopSimulator();
+        return 1;
+    }
+    result = run(ip, port);
+    stopSimulator();
+    printf("%s\n", result == 0 ? "Done." : "The demo failed.");
+    return result;
+}
