@@ -73,5 +73,8 @@ void BM_ConvertDbc(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ConvertDbc)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// One conversion per size, for counting instructions with callgrind
+// (--toggle-collect='sdf::serialize::SDFModelCreator::SDFModelCreator*').
+BENCHMARK(BM_ConvertDbc)->Name("BM_ConvertDbcOnce")->Arg(2000)->Arg(10000)->Iterations(1);
 
 } // namespace

@@ -266,3 +266,6 @@ void BM_ConvertLdf(benchmark::State& state)
 }
 BENCHMARK(BM_LoadLdf)->Arg(2100)->Arg(4200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertLdf)->Arg(2100)->Arg(4200)->Unit(benchmark::kMillisecond);
+// One load per size, for counting instructions with callgrind
+// (--toggle-collect='sdf::serialize::loadLDFText*').
+BENCHMARK(BM_LoadLdf)->Name("BM_LoadLdfOnce")->Arg(2100)->Arg(4200)->Iterations(1);

@@ -42,16 +42,6 @@ public:
                 out.push_back(d.category + ": " + d.text);
         return out;
     }
-    // Warning messages only, their text.
-    std::vector<std::string> warnings() const
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        std::vector<std::string> out;
-        for (const Diagnostic& d : all_)
-            if (d.kind == debug::MessageKindWarning)
-                out.push_back(d.text);
-        return out;
-    }
     // Messages of that kind, as "category: text".
     std::vector<std::string> ofKind(int kind) const
     {
@@ -61,12 +51,6 @@ public:
             if (d.kind == kind)
                 out.push_back(d.category + ": " + d.text);
         return out;
-    }
-    // Every message, in order.
-    std::vector<Diagnostic> all() const
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return all_;
     }
     void clear()
     {

@@ -15,6 +15,7 @@
 #include "sdf/model/CANSection.h"
 #include "sdf/model/CANSignal.h"
 #include "sdf/model/SDFComment.h"
+#include "sdf/model/SectionLookupScope.h"
 #include "sdf/serialize/NumberHelpers.h"
 
 #include <array>

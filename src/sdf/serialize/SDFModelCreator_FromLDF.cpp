@@ -16,6 +16,7 @@
 #include "sdf/model/AbstractSimplified.h"
 #include "sdf/model/LINSection.h"
 #include "sdf/model/SDFComment.h"
+#include "sdf/model/SectionLookupScope.h"
 #include "sdf/serialize/NumberHelpers.h"
 
 #include <array>

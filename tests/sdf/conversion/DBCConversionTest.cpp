@@ -128,10 +128,9 @@ TEST(DBCConversion, EncodingTypesFromScalingAndValueTables)
     EXPECT_THAT(encodings[1], HasSubstr("values=[2]"));
     EXPECT_THAT(encodings[2], HasSubstr("values=[-2]"));
     EXPECT_THAT(encodings[3], HasSubstr("values=[-1]"));
-    int warnings = 0;
-    for (const auto& d : capture.all())
-        warnings += d.kind == debug::MessageKindWarning && d.text.find("Loading DBC: value description") == 0;
-    EXPECT_EQ(warnings, 2);
+    const auto warnings = capture.ofKind(debug::MessageKindWarning);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_THAT(warnings[0], HasSubstr("default: Loading DBC: value description \"none\" of signal Table skipped"));
 }
 
 TEST(DBCConversion, FrameFlagsFromIdentifierAndAttributes)

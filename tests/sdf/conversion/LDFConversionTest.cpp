@@ -65,6 +65,14 @@ std::string diagnosticFrames()
 
 // A whole LDF text from its sections, in the order the grammar wants them.
 struct Sections {
+    Sections() = default;
+    Sections(std::string nodes, std::string signals, std::string frames = "", std::string middle = "",
+             std::string schedules = "", std::string tail = "")
+        : nodes(std::move(nodes)), signals(std::move(signals)), frames(std::move(frames)), middle(std::move(middle)),
+          schedules(std::move(schedules)), tail(std::move(tail))
+    {
+    }
+
     std::string nodes = kNodes;
     std::string signals;
     std::string frames;
@@ -355,10 +363,9 @@ TEST(LDFConversion, DiagnosticEntriesWithoutDiagnosticFramesNameNoFrame)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_THAT(entries[1], HasSubstr("kind=0 number=-1 delay=10000 parameters=[]"));
     EXPECT_EQ(converted.lines("sdf::model::LINFrame").size(), 1u);
-    bool warned = false;
-    for (const auto& d : capture.all())
-        warned |= d.kind == debug::MessageKindWarning && d.text.find("schedule table T entry 1") != std::string::npos;
-    EXPECT_TRUE(warned);
+    const auto warnings = capture.ofKind(debug::MessageKindWarning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("default: Loading LDF: schedule table T entry 1 names MasterReq"));
 }
 
 TEST(LDFConversion, UndeclaredOrMissingPublisherEndsTheConversion)
