@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "dp/DpCodec.h"
 #include "sdf/model/AbstractSection.h"
@@ -14,6 +15,9 @@
 #include "sdf/model/MacroCommand.h"
 #include "sdf/model/MacroParameter.h"
 #include "sdf/model/MacroSelection.h"
+#include "sdf/model/EventCommandLinker.h"
+#include "sdf/model/PostProcessSection.h"
+#include "sdf/model/SectionLinker.h"
 #include "sdf/model/SDFComment.h"
 #include "sdf/model/SDFFile.h"
 #include "sdf/model/Table.h"
@@ -28,6 +32,8 @@
 #include "support/CapturingSink.h"
 #include "support/DiagnosticsCapture.h"
 #include "support/ModelBuilder.h"
+#include "support/ModelCompare.h"
+#include "support/SdfWriting.h"
 #include "support/StreamDump.h"
 
 using namespace sdf::model;
@@ -259,10 +265,11 @@ TEST(SDFMacroWriter, ListMessagesCountsNamesAndLimits)
 
 // A LIN section with two macros (parameters, comments, commands), two
 // selections whose links stand in another order than the macros, two
-// tables and events of several devices.
-std::shared_ptr<SDFFile> blockModel(bool withTables = true)
+// tables and events; without tables also without the definition that has
+// no actions, for the round trip.
+std::shared_ptr<SDFFile> blockModel(bool withTables = true, uint32_t version = 300)
 {
-    auto file = SDFFile::create(0, "", 300);
+    auto file = SDFFile::create(0, "", version);
     auto section = kxtest::ModelBuilder::lin("L").inFile(file).signal("s8", 8).build();
     auto first = std::make_shared<Macro>("first");
     first->setParent(section);
@@ -294,18 +301,21 @@ std::shared_ptr<SDFFile> blockModel(bool withTables = true)
         bytes->setCellBinary(1, 1, "\x01\x02");
     }
     auto device = section->getEventDeviceByCategory(0);
-    auto definition = std::make_shared<EventDefinition>(32, 5, 1, 2);
+    auto definition = std::make_shared<EventDefinition>(1, 5, 1, 2);
     definition->setParent(device);
-    std::make_shared<EventAction>(sdf::AbstractCommands::SetSignal, std::vector<int64_t>{4, 100},
+    std::make_shared<EventAction>(sdf::AbstractCommands::SetSignal, std::vector<int64_t>{0, 100},
                                   std::vector<uint8_t>{})->setParent(definition);
-    std::make_shared<EventAction>(sdf::AbstractCommands::AddSignal, std::vector<int64_t>{4, -5},
+    std::make_shared<EventAction>(sdf::AbstractCommands::AddSignal, std::vector<int64_t>{0, -5},
                                   std::vector<uint8_t>{})->setParent(definition);
     std::make_shared<EventAction>(sdf::AbstractCommands::MacroStart, std::vector<int64_t>{7, 0},
                                   std::vector<uint8_t>{})->setParent(definition);
     std::make_shared<SDFComment>(0, "plain")->setParent(definition);
-    auto bare = std::make_shared<EventDefinition>(33, 6, 0, 0);
-    bare->setParent(device);
-    std::make_shared<SDFComment>(4, "no actions")->setParent(bare);
+    if (withTables) {
+        // Its comments are written, with no "event_def" to read them back onto.
+        auto bare = std::make_shared<EventDefinition>(33, 6, 0, 0);
+        bare->setParent(device);
+        std::make_shared<SDFComment>(4, "no actions")->setParent(bare);
+    }
     return file;
 }
 
@@ -360,9 +370,9 @@ TEST(SDFBlockWalkers, FileStreamOfMacrosSelectionsTablesAndEvents)
                      "macro_sel_end"}));
     EXPECT_EQ(block(lines, "events_begin", "events_end"),
               (Lines{"events_begin max_events=2",
-                     "event_def nr=0 type=32 num=5 descr=1 flags=2 action=3 0 4 100 0 0 0",
-                     "event_def nr=0 type=32 num=5 descr=1 flags=2 action=3 2 4 5 0 0 0",
-                     "event_def nr=0 type=32 num=5 descr=1 flags=2 action=0 7",
+                     "event_def nr=0 type=1 num=5 descr=1 flags=2 action=3 0 0 100 0 0 0",
+                     "event_def nr=0 type=1 num=5 descr=1 flags=2 action=3 2 0 5 0 0 0",
+                     "event_def nr=0 type=1 num=5 descr=1 flags=2 action=0 7",
                      "com flags=1 text=str:\"plain\"",
                      "com flags=4 text=str:\"no actions\"",
                      "events_end"}));
@@ -422,10 +432,10 @@ TEST(SDFBlockWalkers, DeviceAndFormat2Forms)
                      "macro_begin macro_nr=1 name=str:\"second\" max_command=0",
                      "macro_end",
                      "macros_end",
-                     "events_begin max_events=2",
-                     "event_def nr=0 type=32 num=5 descr=1 flags=2 action=3 0 4 100 0 0 0",
-                     "event_def nr=0 type=32 num=5 descr=1 flags=2 action=3 2 4 5 0 0 0",
-                     "event_def nr=0 type=32 num=5 descr=1 flags=2 action=0 7",
+                     "events_begin max_events=1",
+                     "event_def nr=0 type=1 num=5 descr=1 flags=2 action=3 0 0 100 0 0 0",
+                     "event_def nr=0 type=1 num=5 descr=1 flags=2 action=3 2 0 5 0 0 0",
+                     "event_def nr=0 type=1 num=5 descr=1 flags=2 action=0 7",
                      "events_end"}));
 }
 
@@ -532,6 +542,84 @@ TEST(SDFEventWriter, ActionValuesBy3_00_3_07AndFormat2)
     writer.eventDefinition(2, 1, 1, 0, 0, 4, {1, 2, 3, 8});
     ASSERT_TRUE(writer.hasError());
     EXPECT_EQ(sink.errors().back().text, "event definition nr 2 names macro selection 8, which is not in the section");
+}
+
+} // namespace
+
+namespace {
+
+// The model as text without what the file form derives: the version records
+// and the sections' flags, and the file's version, which is the one the
+// model requires.
+std::string content(const std::shared_ptr<SDFFile>& model)
+{
+    std::istringstream in(kxtest::describeModel(model));
+    std::string out, line;
+    while (std::getline(in, line))
+        if (line.find("SDFSupport<") == std::string::npos && line.find("Section \"") == std::string::npos &&
+            line.find("SDFFile \"") == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+// Macros with labels, conditions, flags and named parameters, selections and
+// events of every action read back into the same model and write the same
+// bytes again, at the versions where their forms change.
+TEST(SDFBlockRoundTrip, MacrosSelectionsAndEventsReadBackWhole)
+{
+    for (const uint32_t version : {300u, 306u, 307u, 310u, 311u, 314u, 315u, 318u, 321u}) {
+        auto model = blockModel(false, version);
+        const auto section = model->getSectionAt(0);
+        const auto macro = section->getMacroByIndex(0);
+        if (version < 314)
+            macro->setParameterNames({}); // named parameters need 3.14
+        using sdf::AbstractCommands;
+        const struct {
+            AbstractCommands type;
+            std::vector<int64_t> parameters;
+        } commands[] = {
+            {AbstractCommands::SetSignal, {0, int64_t(1) << 40}},
+            {AbstractCommands::AddSignal, {0, 3}},
+            {AbstractCommands::Jump, {0}},
+            {AbstractCommands::WriteSpeed, {19200}},
+            {AbstractCommands::MacroStart, {1}},
+        };
+        for (const auto& c : commands) {
+            auto command = std::make_shared<MacroCommand>(c.type, version >= 314 ? 1 : 0, c.parameters,
+                                                          std::vector<uint8_t>{}, "l", 2, 0, 5, 6);
+            command->setParent(macro);
+        }
+        auto definition = section->getEventDeviceByCategory(0)->getEventDefinitionByIndex(0);
+        // Signal actions (action 3) are left out: the model creator keeps
+        // their sub-code as the first parameter, so each trip adds one; the
+        // stream tests cover their form.
+        for (const uint64_t index : {0u, 1u}) {
+            definition->getEventActionByIndex(index)->setCommandType(sdf::AbstractCommands::MacroStart);
+            definition->getEventActionByIndex(index)->setParameters(std::vector<int64_t>{1, int64_t(index)});
+        }
+        const struct {
+            AbstractCommands type;
+            std::vector<int64_t> parameters;
+        } actions[] = {
+            {AbstractCommands::MacroStop, {-1}},
+            {AbstractCommands::MacroStop, {1}},
+            {AbstractCommands::MacroSelection, {1, 2, 3, 0}},
+            {AbstractCommands::MacroStart, {1, version >= 307 ? int64_t(5000000000) : 5}},
+        };
+        for (const auto& a : actions)
+            std::make_shared<EventAction>(a.type, a.parameters, std::vector<uint8_t>{})->setParent(definition);
+        linkSectionMacros(section);
+        linkEventCommands(section);
+        postProcessSection(section, {});
+        SCOPED_TRACE(version);
+        const auto first = kxtest::roundTrip(model, version);
+        ASSERT_FALSE(first.written.error) << first.written.errors.front();
+        ASSERT_FALSE(first.readError);
+        EXPECT_EQ(content(first.model), content(model));
+        const auto second = kxtest::roundTrip(first.model, version);
+        ASSERT_FALSE(second.readError);
+        EXPECT_EQ(plainStream(second.rewritten), plainStream(second.written.bytes));
+    }
 }
 
 } // namespace
