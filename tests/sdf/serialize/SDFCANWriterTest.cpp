@@ -79,7 +79,7 @@ TEST(SDFCANWriter, NodesAndTheirNameSpace)
     const Lines dump = x.dump();
     EXPECT_EQ(Lines(dump.begin(), dump.begin() + 3),
               (Lines{"dnode max_node=i16:2", "dnode node_nr=i16:0 name=str:\"ECU\"", "dnode node_nr=i16:1 name=str:\"ECU\""}));
-    EXPECT_EQ(diagnostics.warnings(), Lines{"Duplicate Node name : ECU"});
+    EXPECT_EQ(diagnostics.ofKind(debug::MessageKindWarning), Lines{"serializing: Duplicate Node name : ECU"});
 }
 
 TEST(SDFCANWriter, SignalsWithMultiplexingByVersion)

@@ -129,7 +129,7 @@ TEST(SDFLINWriter, NodesWithAndWithoutNADDuplicatesAndTheNameLimit)
                              "lnode slave node_nr=i16:1 name=str:\"Door\" nad=i16:16",
                              "lnode slave node_nr=i16:2 name=str:\"Door\""};
         EXPECT_EQ(Lines(dump.end() - 5, dump.end() - 1), expected);
-        EXPECT_EQ(diagnostics.warnings(), Lines{"Duplicate Node name : Door"});
+        EXPECT_EQ(diagnostics.ofKind(debug::MessageKindWarning), Lines{"serializing: Duplicate Node name : Door"});
 
         Writer empty(format3);
         empty.w.lnodesBegin(0);
@@ -393,7 +393,7 @@ TEST(SDFLINWriter, SporadicAndEventFramesShareTheFrameNameSpace)
                              "levent nr=i16:4 name=str:\"Shared\" frame_id=i16:58 i16:0 i16:2",
                              "levent nr=i16:6 name=str:\"Other\" collision_table_nr=i16:1 frame_id=i16:59 i16:1"};
         EXPECT_EQ(Lines(dump.end() - 5, dump.end() - 2), expected); // no "lsporadic" head for 0
-        EXPECT_EQ(diagnostics.warnings(), Lines{"Duplicate Frame name : Shared"});
+        EXPECT_EQ(diagnostics.ofKind(debug::MessageKindWarning), Lines{"serializing: Duplicate Frame name : Shared"});
 
         Writer sporadic(format3);
         sporadic.w.lsporadicsBegin(2, 3);
@@ -473,7 +473,7 @@ TEST(SDFLINWriter, Format3ScheduleContinuesWhenTheRoomIsNotMoreThanTheKindNeeds)
             EXPECT_EQ(dump[2], "lschedule schedule_nr=i16:5 name=str:\"Table\" max_frame=i16:9 assignNAD=i16:1 i16:2 "
                                "i16:3 i16:4 delay=i16:10");
         }
-        EXPECT_TRUE(diagnostics.warnings().empty());
+        EXPECT_TRUE(diagnostics.ofKind(debug::MessageKindWarning).empty());
     }
     // An unknown kind is appended without a room check.
     Writer x(true);
@@ -512,7 +512,7 @@ TEST(SDFLINWriter, LongTablesContinueWithTheSameHeaderAndOneDuplicateWarning)
         EXPECT_EQ(delays, 80u);
         EXPECT_GT(dump.size(), 5u);
         const std::string expectedWarning = format3 ? "Duplicate Schedule name : Main 1" : "Duplicate Schedule name : Main";
-        EXPECT_EQ(diagnostics.warnings(), Lines{expectedWarning});
+        EXPECT_EQ(diagnostics.ofKind(debug::MessageKindWarning), Lines{"serializing: " + expectedWarning});
     }
 }
 
