@@ -52,6 +52,16 @@ public:
                 out.push_back(d.category + ": " + d.text);
         return out;
     }
+    // Warning messages only, their text.
+    std::vector<std::string> warnings() const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        std::vector<std::string> out;
+        for (const Diagnostic& d : all_)
+            if (d.kind == debug::MessageKindWarning)
+                out.push_back(d.text);
+        return out;
+    }
     void clear()
     {
         std::lock_guard<std::mutex> guard(lock_);

@@ -17,7 +17,17 @@
 #include "sdf/model/LINSignal.h"
 #include "sdf/model/LINSporadicFrame.h"
 #include "sdf/model/LocalMacroSignal.h"
+#include "sdf/model/CommandCodes.h"
+#include "sdf/model/EventAction.h"
+#include "sdf/model/EventCommandLinker.h"
+#include "sdf/model/EventDefinition.h"
+#include "sdf/model/EventDevice.h"
+#include "sdf/model/Macro.h"
+#include "sdf/model/MacroCommand.h"
+#include "sdf/model/MacroSelection.h"
 #include "sdf/model/PostProcessSection.h"
+#include "sdf/model/SectionLinker.h"
+#include "sdf/model/Table.h"
 #include "sdf/model/SimplifiedDBC.h"
 #include "sdf/model/SimplifiedLDF.h"
 #include "sdf/model/SDFComment.h"
@@ -79,6 +89,76 @@ std::shared_ptr<AbstractSection> finish(const std::shared_ptr<AbstractSection>& 
     return section;
 }
 
+// The commands a macro cycles through, one per operand layout: code,
+// parameters (-1 for a signal number that varies), a data block or not.
+struct CommandForm {
+    int32_t code;
+    std::vector<int64_t> parameters;
+    bool data;
+};
+const CommandForm kCommandForms[] = {
+    {0x201, {-1, int64_t(1) << 33}, false}, {0x203, {-1, 3}, false},         {0x203, {-1, 3, 0, 255, 0}, false},
+    {0x102, {10}, false},                   {0x308, {0, 1, 2, 3, 4}, true},  {0x308, {4, 1, 2, 3, 4}, false},
+    {0x306, {19200, 1}, false},             {0x604, {1}, true},              {0x401, {0, 1}, false},
+    {0x802, {0, 1, 2, 0, int64_t(1) << 35}, false}, {0x801, {0, 1, 2, 0, 0}, false},
+};
+
+// Macros cycling through the command forms, selections of two macros each,
+// tables with integer and byte-block columns, and event definitions.
+// (No signal actions: the model creator keeps their sub-code as a parameter.)
+void addBlocks(const std::shared_ptr<AbstractSection>& section, int signals, const WriteModelSize& size)
+{
+    const std::vector<uint8_t> block{'r', 'u', 'n', 0};
+    int position = 0;
+    for (int m = 0; m < size.macros; ++m) {
+        auto macro = std::make_shared<Macro>(numbered("Macro_", m));
+        macro->setParent(section);
+        if (m % 10 == 0)
+            macro->setParameterNames({"speed", "gear"});
+        for (int c = 0; c < size.macroCommands; ++c, ++position) {
+            const CommandForm& form = kCommandForms[size_t(position) % std::size(kCommandForms)];
+            auto parameters = form.parameters;
+            for (auto& p : parameters)
+                p = p == -1 ? position % signals : p;
+            const auto type = sdf::serialize::commandTypeFromCode(form.code, parameters);
+            std::make_shared<MacroCommand>(type, 0, parameters, form.data ? block : std::vector<uint8_t>{},
+                                           numbered("L", c), c % 5 == 0 ? 1 : -1, c % signals, 0, 0)
+                ->setParent(macro);
+        }
+    }
+    const auto macros = section->getMacros();
+    for (int i = 0; i < size.selections && !macros.empty(); ++i) {
+        auto selection = std::make_shared<MacroSelection>(uint32_t(i), numbered("Selection_", i));
+        selection->setParent(section);
+        for (int k = 0; k < 2; ++k)
+            std::make_shared<MacroSelectionMacroReference>(selection, macros[size_t(i + k) % macros.size()])
+                ->setParent(section);
+    }
+    for (int t = 0; t < size.tables; ++t) {
+        auto table = Table::create(numbered("Table_", t), uint16_t(size.tableRows), 4, {0x0020, 0x00A0, 0x0110, 0});
+        table->setParent(section);
+        for (int r = 0; r < size.tableRows; ++r) {
+            table->setCellInteger(uint64_t(r), 0, r);
+            table->setCellInteger(uint64_t(r), 1, -r);
+            table->setCellInteger(uint64_t(r), 2, r * 16);
+            table->setCellBinary(uint64_t(r), 3, "cell" + std::to_string(r));
+        }
+    }
+    auto device = section->getEventDeviceByCategory(0);
+    for (int e = 0; e < size.eventDefinitions; ++e) {
+        auto definition = std::make_shared<EventDefinition>(1, uint32_t(e), 0, 0);
+        definition->setParent(device);
+        std::make_shared<EventAction>(sdf::AbstractCommands::MacroStop, std::vector<int64_t>{e % size.macros},
+                                      std::vector<uint8_t>{})
+            ->setParent(definition);
+        std::make_shared<EventAction>(sdf::AbstractCommands::MacroStart, std::vector<int64_t>{e % size.macros, 0},
+                                      std::vector<uint8_t>{})
+            ->setParent(definition);
+    }
+    linkSectionMacros(section);
+    linkEventCommands(section);
+}
+
 std::shared_ptr<AbstractSection> linBus(int n, const WriteModelSize& size)
 {
     auto section = LINSection::create(numbered("LINBUS", n), "generated bus", 0, 0);
@@ -118,6 +198,8 @@ std::shared_ptr<AbstractSection> linBus(int n, const WriteModelSize& size)
         }
     }
     addEncodingTypes(d, size.encodingTypes, size.encodings, false);
+    if (size.macros > 0)
+        addBlocks(section, signals, size);
     return finish(section, d);
 }
 

@@ -5,7 +5,8 @@
 // and one LIN and one CAN section with a bus description (together
 // busSignals signals and busFrames frames with their mappings, nodes,
 // sporadic and event-triggered frames, schedule tables with every entry kind
-// and encoding types). The file form grows linearly with the scale; the
+// and encoding types; the LIN section also macros cycling through the
+// command layouts, macro selections, tables and events). The file form grows linearly with the scale; the
 // device form keeps the target configuration and the bus descriptions
 // without their encoding types.
 
@@ -30,6 +31,13 @@ struct WriteModelSize {
     int scheduleEntries = 55;  // per schedule table
     int encodingTypes = 100;   // per bus section
     int encodings = 6;         // per encoding type
+    // The other blocks of each LIN bus section.
+    int macros = 200;
+    int macroCommands = 50;    // per macro: 10,000 commands per scale step
+    int selections = 20;
+    int tables = 10;
+    int tableRows = 100;       // of four columns: two integer kinds, hexadecimal, byte blocks
+    int eventDefinitions = 200;
 };
 
 std::shared_ptr<sdf::model::SDFFile> generateWriteModel(int scale, const WriteModelSize& size = {});

@@ -1,6 +1,8 @@
 #include "sdf/serialize/SDFDeviceSerializer_V3.h"
 
 #include "sdf/serialize/SDFScheduleEntries.h"
+#include "sdf/serialize/SDFSerializer_V2.h"
+#include "sdf/serialize/SDFSerializer_V3_08.h"
 
 namespace sdf::serialize {
 
@@ -109,7 +111,15 @@ void SDFDeviceSerializer_V3::sigfuncsBegin(int32_t definitions, int32_t frameTri
 void SDFDeviceSerializer_V3::sigfunc(int32_t functionNr, const std::string& name, const std::vector<int64_t>& parameters, int32_t kind, std::shared_ptr<utils::BaseItem> item) { inner->sigfunc(functionNr, name, parameters, kind, item); }
 void SDFDeviceSerializer_V3::sigfuncsEnd() { inner->sigfuncsEnd(); }
 void SDFDeviceSerializer_V3::emulationSetupEnd() { inner->emulationSetupEnd(); }
-void SDFDeviceSerializer_V3::tablesBegin(int32_t count) { inner->tablesBegin(count); }
+// Tables exist from the 3.08 writer on; the refusal sets the wrapped
+// writer's error flag.
+void SDFDeviceSerializer_V3::tablesBegin(int32_t count)
+{
+    if (dynamic_cast<SDFSerializer_V3_08*>(inner.get()) == nullptr)
+        inner->reportSerializeError("", 0, "", "No Table support.");
+    else
+        inner->tablesBegin(count);
+}
 void SDFDeviceSerializer_V3::tableDef(const std::string& name, uint16_t rowCount, uint16_t columnCount, const std::vector<uint16_t>& columnDescriptors) { inner->tableDef(name, rowCount, columnCount, columnDescriptors); }
 void SDFDeviceSerializer_V3::tableColumn(uint16_t tableNr, uint16_t columnNr, uint16_t reserved, const std::string& name) { inner->tableColumn(tableNr, columnNr, reserved, name); }
 void SDFDeviceSerializer_V3::tableValue(uint16_t tableNr, uint16_t rowNr, uint16_t columnNr, int64_t value) { inner->tableValue(tableNr, rowNr, columnNr, value); }
@@ -120,7 +130,15 @@ void SDFDeviceSerializer_V3::macroBegin(int32_t macroNr, const std::string& name
 void SDFDeviceSerializer_V3::macroCommand(int32_t position, int32_t code, int32_t flags, std::span<const int64_t> parameters, std::span<const uint8_t> data, const std::string& label, int32_t conditionType, int32_t conditionNr, int64_t conditionDescription, int64_t conditionFlags) { inner->macroCommand(position, code, flags, parameters, data, label, conditionType, conditionNr, conditionDescription, conditionFlags); }
 void SDFDeviceSerializer_V3::macroEnd() { inner->macroEnd(); }
 void SDFDeviceSerializer_V3::macrosEnd() { inner->macrosEnd(); }
-void SDFDeviceSerializer_V3::macroSelectionsBegin(int32_t maxSelections) { inner->macroSelectionsBegin(maxSelections); }
+// The names stay those of the macros, so that a selection named like a macro
+// of the section is reported as a duplicate.
+void SDFDeviceSerializer_V3::macroSelectionsBegin(int32_t maxSelections)
+{
+    if (auto* writer = dynamic_cast<SDFSerializer_V2*>(inner.get()))
+        writer->beginSelectionList(maxSelections);
+    else
+        inner->macroSelectionsBegin(maxSelections);
+}
 void SDFDeviceSerializer_V3::macroSelection(int32_t number, const std::string& name, const std::vector<int32_t>& macros) { inner->macroSelection(number, name, macros); }
 void SDFDeviceSerializer_V3::macroSelectionsEnd() { inner->macroSelectionsEnd(); }
 void SDFDeviceSerializer_V3::eventsBegin(int32_t maxEvents, int32_t category) { inner->eventsBegin(maxEvents, category); }

@@ -181,7 +181,15 @@ public:
     // (two bytes or fewer) and still does not fit is a writer error.
     virtual void writeLine(const std::string& text);
 
+    // "macro_sel_begin" with "max_sel"; sets remaining to count and pre-sizes
+    // usedNames without clearing it. Nothing for a count below 1.
+    void beginSelectionList(int32_t count);
+
 protected:
+    // The format 2 form of one macro command: "delay", "event", "jump", or
+    // "lin" wrapping the device command message; nothing for other codes.
+    virtual void writeCommandV2(int32_t code, std::span<const int64_t> parameters);
+
     struct CollectedSequence {
         struct Command {
             std::string command;

@@ -87,6 +87,17 @@ public:
     void veskKeyboardBegin(int32_t showval1, const std::string& name1, int32_t showval2, const std::string& name2, int32_t showval3, const std::string& name3, int32_t showval4, const std::string& name4, int32_t showval5, const std::string& name5, int32_t maxButton) override;
 
 protected:
+    // The parts of a "cmd" message: "cmd_nr" and "cmdid" (3.14 adds "flags"),
+    // the label, the condition.
+    virtual void macroCommandHeader(int32_t position, int32_t code, int32_t flags);
+    virtual void label(const std::string& text);
+    virtual void eventParameters(int32_t type, int32_t number, int64_t description, int64_t flags);
+    // One "cmd" message, its operands written by operands(); the version
+    // classes' macroCommand call it for the codes whose layout they own.
+    template <typename Operands>
+    void writeCmd(int32_t position, int32_t code, int32_t flags, const std::string& text, int32_t conditionType,
+                  int32_t conditionNr, int64_t conditionDescription, int64_t conditionFlags, Operands&& operands);
+
     // "sdf_begin" with the given version text, after registering a new file CRC.
     void writeHeader(const char* versionText, uint32_t maxSections, uint32_t flags, const std::string& creator);
     // "com" or "alias".

@@ -181,6 +181,11 @@ TEST(SDFBusRoundTrip, GeneratedModelInBothFormsAndBack)
     size.busSignals = 600;
     size.busFrames = 120;
     size.encodingTypes = 10;
+    size.macros = 4;
+    size.macroCommands = 11;
+    size.selections = 2;
+    size.tables = 0; // no reader of tables yet
+    size.eventDefinitions = 3;
     const auto model = kxtest::generateWriteModel(1, size);
     const auto sections = model->getChildrenCopy(typeid(AbstractSection));
     for (const bool device : {false, true}) {

@@ -282,8 +282,7 @@ TEST(SDFDeviceWriters, DeviceStreamDropsCommentsSequencesAndSourceTextAndKeepsTh
     EXPECT_NE(dumpStream(fileSink.bytes()).back(), dumpStream(deviceSink.bytes()).back()); // crcsdf differs
 }
 
-// Everything but the dropped groups reaches the wrapped writer: an element
-// whose writer is not built yet fails the device stream as it fails the file.
+// Everything but the dropped groups reaches the wrapped writer.
 TEST(SDFDeviceWriters, Format3DeviceWriterHandsTheRestToTheWrappedWriter)
 {
     CapturingSink sink;
@@ -295,9 +294,8 @@ TEST(SDFDeviceWriters, Format3DeviceWriterHandsTheRestToTheWrappedWriter)
     EXPECT_EQ(device.getCurrentSection(), section);
     EXPECT_EQ(device.getCurrentItem(), nullptr);
     device.tablesBegin(2);
-    EXPECT_TRUE(inner->hasError());
-    EXPECT_TRUE(device.hasError());
-    EXPECT_EQ(sink.errors().back().text, "not built yet: tablesBegin");
+    EXPECT_FALSE(device.hasError());
+    EXPECT_EQ(dumpStream(sink.bytes()), (std::vector<std::string>{"tab_begin i16:2"}));
 }
 
 TEST(SDFDeviceWriters, Format2DeviceStreamHasNoHeaderNoInfoAndNoTables)

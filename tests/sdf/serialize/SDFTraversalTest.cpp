@@ -167,7 +167,7 @@ TEST(SDFTraversal, UnbuiltBodiesFailTheWriterInsteadOfWritingLess)
     SDFSerializer_V3 w(&sink, 0);
     SDFDataSerialize(file, &w).serialize();
     ASSERT_TRUE(w.hasError());
-    EXPECT_EQ(sink.errors().back().text, "not built yet: tablesBegin");
+    EXPECT_EQ(sink.errors().back().text, "No Table support."); // 3.00 has no tables
     EXPECT_EQ(kxtest::dumpStream(sink.bytes()).back(), "ldf_simple_end");
 
     auto two = sdf::model::SDFFile::create(0, "", 300);
