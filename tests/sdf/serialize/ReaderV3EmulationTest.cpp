@@ -6,6 +6,7 @@
 #include "support/SdfBusSection.h"
 #include "support/SdfModelLoad.h"
 #include "support/SdfReadRun.h"
+#include "support/SdfSetupBlocks.h"
 
 #include "sdf/model/AbstractFrame.h"
 #include "sdf/model/AbstractNode.h"
@@ -33,18 +34,7 @@ SdfStreamBuilder file(const kxtest::SdfBuild& body)
     SdfStreamBuilder s;
     s.header("3.21", 1);
     s.sectionBegin(0, "LIN0", "", 0);
-    bus::linBegin(s, "2.1", "2.1", 19200, "LIN0");
-    bus::linNodeHead(s, 2);
-    bus::linMaster(s, 0, "Master", 5, 0);
-    bus::linSlave(s, 1, "Door", 0x10);
-    bus::linSignalHead(s, 2, 0);
-    bus::linSignal(s, 0, "Speed", 8, 0, 0, -1);
-    bus::linSignal(s, 1, "Temp", 8, 0, 0, -1);
-    bus::linFrameHead(s, 1, 2);
-    bus::linFrame(s, 0, "Status", 0x10, 1, 2, 0, 2, {{0, 0}, {1, 8}});
-    bus::linScheduleHead(s, 0, 0);
-    bus::linEncTypeHead(s, 0);
-    bus::linEnd(s);
+    kxtest::smallLinDescription(s, "LIN0");
     body(s);
     s.sectionEnd().fileEnd();
     return s;
