@@ -28,17 +28,22 @@ struct SdfModelLoad {
     std::vector<std::string> errors;
 };
 
-inline SdfModelLoad loadModel(const SdfStreamBuilder& s)
+inline SdfModelLoad loadModel(const std::vector<uint8_t>& bytes)
 {
     sdf::serialize::SDFModelCreator creator;
     DiagnosticsCapture capture;
-    auto reader = sdf::serialize::SDFDeserializer::createDeserializer(s.bytes().data(),
-                                                                      static_cast<uint32_t>(s.size()), &creator);
+    auto reader = sdf::serialize::SDFDeserializer::createDeserializer(bytes.data(),
+                                                                      static_cast<uint32_t>(bytes.size()), &creator);
     SdfModelLoad out;
     out.result = reader && reader->deserialize() && !reader->hasError();
     out.file = creator.getFile();
     out.errors = capture.errors();
     return out;
+}
+
+inline SdfModelLoad loadModel(const SdfStreamBuilder& s)
+{
+    return loadModel(s.bytes());
 }
 
 // A load that must succeed without an error logged: the model.

@@ -41,6 +41,16 @@ void smallLinDescription(SdfStreamBuilder& s, const std::string& channel)
     bus::linEnd(s);
 }
 
+void oneMacroAndSelection(SdfStreamBuilder& s)
+{
+    s.message("macros_begin", {E::i32(1, "max_macros")});
+    s.message("macro_begin", {E::i32(0, "macro_nr"), E::str("Run", "name"), E::i32(0, "max_command")});
+    s.bare("macro_end").bare("macros_end");
+    s.message("macro_sel_begin", {E::i32(1, "max_sel")});
+    s.message("macro_select", {E::i32(0, "nr"), E::str("Pick", "name"), E::i32(1, "count"), E::i32(0)});
+    s.bare("macro_sel_end");
+}
+
 void emulationAndTables(SdfStreamBuilder& s, int tables)
 {
     s.message("emulation_setup_begin", {E::i32(1, "flags")});
@@ -128,6 +138,56 @@ void menuAndHandheld(SdfStreamBuilder& s, bool lin, int depth)
     s.message("clnode", {E::i32(1, "nodecount")});
     s.message("clnode", {E::i32(0x10, "adr"), E::i32(0, "flags"), E::str("Fan", "name")});
     s.bare("cooling_end");
+}
+
+GeneratedSdf generateSetupBlocksFile(int scale)
+{
+    constexpr int kFunctions = 200;
+    constexpr int kTables = 100;
+    constexpr int kRows = 16;
+    constexpr int kColumns = 4;
+    SdfStreamBuilder s;
+    s.header("3.21", scale, 0, "bench");
+    for (int section = 0; section < scale; ++section) {
+        s.sectionBegin(section, "LIN" + std::to_string(section), "", 0);
+        smallLinDescription(s, "LIN");
+        s.message("emulation_setup_begin", {E::i32(0, "flags")});
+        s.message("emulate_node", {E::i32(1, "node_nr")});
+        s.message("sigfunc", {E::i32(kFunctions, "func_max"), E::i32(kFunctions, "framefunc_max"),
+                              E::i32(0, "timefunc_max")});
+        for (int f = 0; f < kFunctions; ++f) {
+            classic(s, f, "F" + std::to_string(f), f % 4, 0);
+            s.comment(0, "function");
+        }
+        for (int f = 0; f < kFunctions; ++f)
+            s.message("sigfunc", {E::fieldName("frame"), E::i32(f, "sigfunc_nr"), E::i32(f % 2, "signal_nr"),
+                                  E::i32(0, "frame_nr")});
+        s.bare("emulation_setup_end");
+        s.message("tab_begin", {sh(kTables)});
+        for (int t = 0; t < kTables; ++t) {
+            s.message("tab_def", {sh(t), E::str("T" + std::to_string(t)), sh(kRows), sh(kColumns), sh(2), sh(0x0120),
+                                  sh(0)});
+            for (int r = 0; r < kRows; ++r) {
+                s.message("tab_rn", {sh(t), sh(r)});
+                s.message("tab_val", {sh(t), sh(r), sh(0), E::i64(r * 1000 + t)});
+                for (int c = 1; c < kColumns; ++c)
+                    s.message("tab_val", {sh(t), sh(r), sh(c), E::bin({static_cast<uint8_t>(r), 1, 2, 3})});
+            }
+        }
+        s.bare("tab_end");
+        oneMacroAndSelection(s);
+        menuAndHandheld(s, true, 8);
+        s.sectionEnd();
+    }
+    s.fileEnd();
+    GeneratedSdf out;
+    out.messages = s.messageCount();
+    // Per section: functions with a comment each, tables with their cells,
+    // columns and rows, and about 30 menu, handheld and cooling items.
+    out.items = static_cast<uint64_t>(scale) *
+                (2 * kFunctions + kTables * (1 + kRows * kColumns + kColumns + kRows) + 30);
+    out.bytes = s.bytes();
+    return out;
 }
 
 } // namespace kxtest

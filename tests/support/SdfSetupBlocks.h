@@ -10,6 +10,7 @@
 // Signal, node, frame, macro and selection numbers name item 0 and 1 of
 // each; a section with fewer items simply links less.
 
+#include "support/SdfFileGenerator.h"
 #include "support/SdfStreamBuilder.h"
 
 #include <string>
@@ -19,6 +20,9 @@ namespace kxtest {
 // A simplified LDF description with the nodes "Master" and "Door", the
 // 8-bit signals "Speed" and "Temp" and the frame "Status" that maps both.
 void smallLinDescription(SdfStreamBuilder& s, const std::string& channel);
+
+// One macro "Run" without commands and one macro selection "Pick" of it.
+void oneMacroAndSelection(SdfStreamBuilder& s);
 
 // An emulation setup (node 1 emulated, node 0 monitored; a classic frame
 // counter with two comments, a classic checksum, a parameter table and a
@@ -30,5 +34,10 @@ void emulationAndTables(SdfStreamBuilder& s, int tables);
 // the source setup, the handheld logger and keyboard, and in a LIN section
 // the cooling block.
 void menuAndHandheld(SdfStreamBuilder& s, bool lin, int depth);
+
+// Per scale step a LIN section with the small description, 200 classic
+// signal functions with their frame triggers, 100 tables of 16 x 4 cells,
+// a macro and selection, and the menu (8 levels) and handheld blocks.
+GeneratedSdf generateSetupBlocksFile(int scale);
 
 } // namespace kxtest

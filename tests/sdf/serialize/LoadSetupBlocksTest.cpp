@@ -38,16 +38,6 @@ using E = kxtest::SdfElement;
 using kxtest::SdfStreamBuilder;
 namespace bus = kxtest::bus;
 
-void macrosAndSelection(SdfStreamBuilder& s)
-{
-    s.message("macros_begin", {E::i32(1, "max_macros")});
-    s.message("macro_begin", {E::i32(0, "macro_nr"), E::str("Run", "name"), E::i32(0, "max_command")});
-    s.bare("macro_end").bare("macros_end");
-    s.message("macro_sel_begin", {E::i32(1, "max_sel")});
-    s.message("macro_select", {E::i32(0, "nr"), E::str("Pick", "name"), E::i32(1, "count"), E::i32(0)});
-    s.bare("macro_sel_end");
-}
-
 // A LIN section with two nodes, two signals and a frame, and a CAN section
 // with an empty description, each with every setup block allowed there.
 SdfStreamBuilder setupFile(int tables, int depth)
@@ -57,14 +47,14 @@ SdfStreamBuilder setupFile(int tables, int depth)
     s.sectionBegin(0, "LIN1", "", 0);
     kxtest::smallLinDescription(s, "LIN1");
     kxtest::emulationAndTables(s, tables);
-    macrosAndSelection(s);
+    kxtest::oneMacroAndSelection(s);
     kxtest::menuAndHandheld(s, true, depth);
     s.sectionEnd();
 
     s.sectionBegin(1, "CAN1", "", 1);
     bus::emptyCanBlock(s);
     kxtest::emulationAndTables(s, 1);
-    macrosAndSelection(s);
+    kxtest::oneMacroAndSelection(s);
     kxtest::menuAndHandheld(s, false, 1);
     s.sectionEnd();
     return s.fileEnd();
@@ -151,6 +141,22 @@ TEST(LoadSetupBlocks, DISABLED_WriteFuzzSeeds)
     };
     write("setup_blocks.sdf", setupFile(2, 2).bytes());
     write("setup_menu_deep.sdf", setupFile(1, 32).bytes());
+}
+
+} // namespace
+
+namespace {
+
+// The benchmark's file loads whole.
+TEST(LoadSetupBlocks, GeneratedFileLoads)
+{
+    const auto generated = kxtest::generateSetupBlocksFile(2);
+    const auto model = kxtest::loadModel(generated.bytes);
+    ASSERT_TRUE(model.result) << kxtest::firstError(model.errors);
+    ASSERT_EQ(model.file->getSectionCount(), 2u);
+    const auto section = model.file->getSectionByIndex(1);
+    EXPECT_EQ(section->getTableCount(), 100u);
+    EXPECT_EQ(section->getSigfuncs().size(), 200u);
 }
 
 } // namespace
