@@ -13,6 +13,7 @@
 #include "support/NullSDFHandler.h"
 #include "support/SdfBusGenerator.h"
 #include "support/SdfFileGenerator.h"
+#include "support/SdfSetupBlocks.h"
 
 #include "sdf/model/SDFFile.h"
 #include "sdf/serialize/SDFDeserializer.h"
@@ -139,6 +140,17 @@ void BM_LoadBusBlocksModel(benchmark::State& state)
     loadBenchmark<kxtest::generateBusBlocksFile>(state);
 }
 
+// Per scale a LIN section with signal functions, 100 tables, a menu and the
+// handheld blocks.
+void BM_ReadSetupBlocksIntoNullHandler(benchmark::State& state)
+{
+    readBenchmark<kxtest::generateSetupBlocksFile>(state);
+}
+void BM_LoadSetupBlocksModel(benchmark::State& state)
+{
+    loadBenchmark<kxtest::generateSetupBlocksFile>(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
@@ -147,3 +159,5 @@ BENCHMARK(BM_ReadBusIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kM
 BENCHMARK(BM_LoadBusModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBusBlocksIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBusBlocksModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSetupBlocksIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSetupBlocksModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);

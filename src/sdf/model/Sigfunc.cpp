@@ -419,22 +419,23 @@ std::vector<std::shared_ptr<Sigfunc>> EmulationSetup::getSigfuncs() const
     return childrenOf<Sigfunc>(this);
 }
 
-// A lookup does not create the emulation setup (a device section has none).
-uint64_t AbstractSection::getSigfuncCount() { return countOf<Sigfunc>(childAt<EmulationSetup>(this, 0)); }
+// The lookups make the section's emulation setup when it is missing (a
+// device section's too), as the section's link step does.
+uint64_t AbstractSection::getSigfuncCount() { return getEmulationSetup()->getSigfuncCount(); }
 
 std::shared_ptr<Sigfunc> AbstractSection::getSigfuncByName(const std::string& name)
 {
-    return childNamed<Sigfunc>(childAt<EmulationSetup>(this, 0), name);
+    return getEmulationSetup()->signalFunctionByName(name);
 }
 
 std::shared_ptr<Sigfunc> AbstractSection::getSigfuncByIndex(uint64_t index)
 {
-    return childAt<Sigfunc>(childAt<EmulationSetup>(this, 0), index);
+    return childAt<Sigfunc>(getEmulationSetup().get(), index);
 }
 
 std::vector<std::shared_ptr<Sigfunc>> AbstractSection::getSigfuncs()
 {
-    return childrenOf<Sigfunc>(childAt<EmulationSetup>(this, 0));
+    return getEmulationSetup()->getSigfuncs();
 }
 
 } // namespace sdf::model

@@ -10,6 +10,7 @@
 
 #include "sdf/serialize/SDFDeserializer.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,6 +28,8 @@ class VarRef;
 } // namespace sdf::model
 
 namespace sdf::serialize {
+
+class DummySDFBaseItem;
 
 class SDFDeserializer_V3 : public SDFDeserializer {
 public:
@@ -68,6 +71,9 @@ public:
     bool deserializeMacroSelections(); // SDFDeserializer_V3_Events.cpp
     bool deserializeEvents();          // SDFDeserializer_V3_Events.cpp
     bool deserializeTovrinUI();        // SDFDeserializer_V3_Menu.cpp
+    bool deserializeTovrinUIEntry();   // SDFDeserializer_V3_Menu.cpp
+    // Submenu levels a menu may nest; one more fails the menu.
+    static constexpr int kMaximumMenuDepth = 32;
     bool deserializeJORQSetup();       // SDFDeserializer_V3_Handheld.cpp
     bool deserializeVeskLogger();      // SDFDeserializer_V3_Handheld.cpp
     bool deserializeVeskKeyboard();    // SDFDeserializer_V3_Handheld.cpp
@@ -109,6 +115,15 @@ private:
     bool readSelection();
     bool readEventBlock();
     bool readEventDefinition();
+    // Signal functions (SDFDeserializer_V3_Emulation.cpp): a definition may
+    // lower the trigger counts still to read.
+    bool readSigfuncDefinition(int32_t& frameTriggers, int32_t& timeTriggers);
+    bool readSigfuncTrigger(bool time);
+    // Tables (SDFDeserializer_V3_Tables.cpp). readTableContent reads one
+    // "tab_cn", "tab_rn" or "tab_val"; more turns false at any other message.
+    bool readUnsignedShort(uint16_t& value);
+    bool readTableDefinition();
+    bool readTableContent(bool& more);
 
     // The lists of the simplified LDF description (SDFDeserializer_V3_LDF.cpp).
     bool readLINHeader();
@@ -153,6 +168,17 @@ private:
     // Bus description items spread over several messages, joined here.
     std::vector<std::pair<int32_t, int32_t>> maps_;
     std::vector<int32_t> numbers_;
+    std::vector<uint16_t> descriptors_;
+    // The classic signal-function definitions of the emulation setup being
+    // read, by position: parameter list, name and the placeholder of their
+    // comments (empty once a function took them).
+    std::vector<std::vector<int64_t>> classicParameters_;
+    std::vector<std::string> classicNames_;
+    std::vector<std::shared_ptr<DummySDFBaseItem>> classicPlaceholders_;
+    // The key names of a handheld keyboard.
+    std::array<std::string, 5> keyNames_;
+    // Submenus open around the menu entry being read.
+    int menuDepth_ = 0;
 };
 
 } // namespace sdf::serialize

@@ -28,6 +28,8 @@ class BaseItem;
 
 namespace sdf::model {
 class AbstractEncodingType;
+class AbstractNode;
+class AbstractSignal;
 class AbstractSimplified;
 class MacroCommand;
 class SectionLookupScope;
@@ -36,6 +38,7 @@ class DeviceSection;
 class LINSchedule;
 class LINSection;
 class Macro;
+class Table;
 class SDFFile;
 class Sequence;
 class SourceSetup;
@@ -230,7 +233,9 @@ public:
     void eventDefinition(int32_t number, int32_t eventType, int32_t eventNr, int64_t description, int64_t flags,
                          int32_t actionCode, const std::vector<int64_t>& actionParameters) override;
 
-    // SDFModelCreator_Tables.cpp: tables.
+    // SDFModelCreator_Tables.cpp: tables. A load makes at most this many
+    // table cells over all its tables; a definition beyond it is refused.
+    static constexpr uint64_t kMaximumTableCells = 1048576;
     void tableDef(const std::string& name, uint16_t rowCount, uint16_t columnCount,
                   const std::vector<uint16_t>& columnDescriptors) override;
     void tableColumn(uint16_t tableNr, uint16_t columnNr, uint16_t reserved, const std::string& name) override;
@@ -307,6 +312,19 @@ private:
     // The steps of the conversions that run after the headers.
     void convertLDF(const ldf::LINDescriptionFile& ldf);
     void convertDBC(const std::shared_ptr<utils::BaseItem>& root, const ConversionProgress& progress);
+    // The current section's table tableNr when it has the row and column
+    // asked for (hasRow, hasColumn); else reported as what, and empty.
+    std::shared_ptr<sdf::model::Table> tableAt(uint16_t tableNr, const char* what, uint16_t rowNr,
+                                               uint16_t columnNr, bool hasRow, bool hasColumn);
+    // Reports table data the model cannot hold, with the error mark; no
+    // item stays current for the comments that follow.
+    void reportTableFault(const std::string& text);
+    // The current section's signal at position number, or empty.
+    std::shared_ptr<sdf::model::AbstractSignal> signalAtIndex(int32_t number) const;
+    // The node at position number of the current section's bus description.
+    std::shared_ptr<sdf::model::AbstractNode> nodeAtIndex(int32_t number) const;
+    // A menu entry placed under the open submenu (none before menuBegin).
+    void placeMenuEntry(const std::shared_ptr<sdf::model::SDFBaseItem>& entry, bool current);
 
     std::shared_ptr<sdf::model::SDFFile> file_;
     std::shared_ptr<sdf::model::LINSection> linSection_;
@@ -347,6 +365,8 @@ private:
     int32_t virtualAnnounced_ = 0;
     int32_t virtualCount_ = 0;
     int32_t autostartMacroNumber_ = -1;
+    // Table cells made in this load.
+    uint64_t tableCellsMade_ = 0;
     std::shared_ptr<sdf::model::SDFBaseItem> currentItem_;
     std::string conversionError_;
 };

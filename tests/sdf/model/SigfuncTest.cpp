@@ -176,11 +176,12 @@ TEST(Sigfunc, OnlyItsTypesPositionsLink)
     EXPECT_EQ(s.setup->signalFunctionByName("fn"), timeCounter);
     EXPECT_EQ(s.section->getSigfuncByIndex(1), xorFunction);
 
-    // Asking a device section does not give it an emulation setup.
+    // Asking a device section gives it an emulation setup, as the link step does.
     auto device = TestSection::create("D", sdf::SECTION_DEVICE);
+    EXPECT_EQ(device->getChildCount(typeid(EmulationSetup)), 0u);
     EXPECT_EQ(device->getSigfuncCount(), 0u);
     EXPECT_EQ(device->getSigfuncByName("fn"), nullptr);
-    EXPECT_EQ(device->getChildCount(typeid(EmulationSetup)), 0u);
+    EXPECT_EQ(device->getChildCount(typeid(EmulationSetup)), 1u);
 }
 
 TEST(Sigfunc, SetFrameAndSignalDirectly)
