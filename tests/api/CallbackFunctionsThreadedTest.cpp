@@ -122,8 +122,9 @@ TEST(CallbackRegistrationThreaded, TheLastRegistrationOfAKindWins)
     _KXC_FRAME frame{};
     EXPECT_EQ(KXC_getNextFrameTimeout(api.lin, &frame, 2000), 0);
     EXPECT_EQ(frame.frameId, 0x13u);
+    // The widened copy is queued just after the plain frame: wait for it too.
     _KXC_JUMBO_FRAME widened{};
-    EXPECT_EQ(KXC_getNextJumboFrame(api.lin, &widened), 0);
+    EXPECT_EQ(KXC_getNextJumboFrameTimeout(api.lin, &widened, 2000), 0);
     EXPECT_EQ(plainSeen.count(), 1u);
 
     // The user-data form with a null function and a user pointer empties too.
