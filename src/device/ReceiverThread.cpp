@@ -418,11 +418,13 @@ void ReceiverThread::idleWait()
     const int32_t pending = transactions.getPendingCount();
     const int32_t wait = getWaitTime(pending);
     BaseDeviceConnection* transport = owner_->getTransport();
-    if (wait > 0 && pending == 0) {
+    if (wait > 0 && pending == 0 && !(transport && transport->waitsForBytes())) {
         transactions.waitForSend(wait);
     } else if (transport) {
-        // An answer (or a download's next answer) is due: sleep on the
-        // transport until bytes arrive, at most a millisecond.
+        // Sleep on the transport until bytes arrive: reports streamed while
+        // no answer is due are read at once, not once per idle time-out,
+        // which would leave them to overflow the socket's receive buffer.
+        // An answer (or a download's next answer) wakes it the same way.
         transport->waitReadable(wait > 0 ? wait : 1);
     } else {
         std::this_thread::sleep_for(std::chrono::microseconds(1));
