@@ -1,5 +1,6 @@
 // SDF loading on generated version 3 files: device sections of about 2, 4
-// and 8 MB, and a LIN and a CAN section at 1x, 2x and 4x their size:
+// and 8 MB, a LIN and a CAN section at 1x, 2x and 4x their size, and LIN
+// sections with protocols, macros, selections and events at 1x, 2x and 4x:
 // (a) the reader alone into a handler that does nothing, (b) the whole load
 // into the model with the link steps. Throughput in bytes per second,
 // allocations per message and bytes per model item; the whole load also
@@ -10,6 +11,7 @@
 
 #include "AllocationCounter.h"
 #include "support/NullSDFHandler.h"
+#include "support/SdfBusGenerator.h"
 #include "support/SdfFileGenerator.h"
 
 #include "sdf/model/SDFFile.h"
@@ -126,9 +128,22 @@ void BM_LoadBusModel(benchmark::State& state)
     loadBenchmark<kxtest::generateBusSdfFile>(state);
 }
 
+// Per scale a LIN section with protocols, 500 macros of 50 commands,
+// selections and two event blocks.
+void BM_ReadBusBlocksIntoNullHandler(benchmark::State& state)
+{
+    readBenchmark<kxtest::generateBusBlocksFile>(state);
+}
+void BM_LoadBusBlocksModel(benchmark::State& state)
+{
+    loadBenchmark<kxtest::generateBusBlocksFile>(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBusIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBusModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBusBlocksIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBusBlocksModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);

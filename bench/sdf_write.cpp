@@ -1,6 +1,7 @@
 // Writing a generated model (device sections with many target configuration
 // entries and sequences of long texts, LIN sections with a long LDF source
-// text) at 1x, 2x and 4x: in file form, and in device form with the download
+// text, a LIN and a CAN bus description per step) at 1x, 2x and 4x, and the
+// bus descriptions alone: in file form, and in device form with the download
 // CRC observed, into a sink that reuses one message buffer. MB/s of stream,
 // heap allocations per message, and the link steps that the traversal runs
 // around each section, timed apart.
@@ -20,18 +21,22 @@
 
 namespace {
 
-const std::shared_ptr<sdf::model::SDFFile>& model(int64_t scale)
+const std::shared_ptr<sdf::model::SDFFile>& model(int64_t scale, bool busOnly = false)
 {
-    static std::map<int64_t, std::shared_ptr<sdf::model::SDFFile>> models;
-    auto& file = models[scale];
-    if (!file)
-        file = kxtest::generateWriteModel(int(scale));
+    static std::map<std::pair<int64_t, bool>, std::shared_ptr<sdf::model::SDFFile>> models;
+    auto& file = models[{scale, busOnly}];
+    if (!file) {
+        kxtest::WriteModelSize size;
+        if (busOnly)
+            size.sections = 0;
+        file = kxtest::generateWriteModel(int(scale), size);
+    }
     return file;
 }
 
-void write(benchmark::State& state, bool toDevice)
+void write(benchmark::State& state, bool toDevice, bool busOnly = false)
 {
-    const auto& file = model(state.range(0));
+    const auto& file = model(state.range(0), busOnly);
     const auto sections = file->getChildrenCopy(typeid(sdf::model::AbstractSection));
     kxtest::CapturingSink sink(5120, false);
     uint64_t allocations = 0;
@@ -58,6 +63,9 @@ void write(benchmark::State& state, bool toDevice)
 
 void BM_WriteFileForm(benchmark::State& state) { write(state, false); }
 void BM_WriteDeviceForm(benchmark::State& state) { write(state, true); }
+// The LIN and CAN bus descriptions alone.
+void BM_WriteBusFileForm(benchmark::State& state) { write(state, false, true); }
+void BM_WriteBusDeviceForm(benchmark::State& state) { write(state, true, true); }
 
 // The link steps of the traversal alone, on the same model.
 void BM_LinkStepsOfTheTraversal(benchmark::State& state)
@@ -80,4 +88,6 @@ void BM_LinkStepsOfTheTraversal(benchmark::State& state)
 
 BENCHMARK(BM_WriteFileForm)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDeviceForm)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteBusFileForm)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteBusDeviceForm)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkStepsOfTheTraversal)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);

@@ -56,8 +56,10 @@ TEST(KeepAliveThreaded, IdleNopsComeAboutASecondApartWithTheProtocolVersion)
         const Bytes expected = open == &v0 ? msg("nop") : msg("nop", {i16(4)});
         for (std::size_t i = 2; i < nops.size(); ++i) {
             EXPECT_EQ(hex(nops[i].bytes), hex(expected));
+            // Arrival stamps carry the delivery jitter of both messages, so the
+            // idle second can look a few milliseconds short from the device side.
             const int64_t gap = msBetween(nops[i - 1].arrival, nops[i].arrival);
-            EXPECT_GE(gap, 1000);
+            EXPECT_GE(gap, 950);
             EXPECT_LE(gap, 1400);
         }
     }

@@ -42,6 +42,16 @@ public:
                 out.push_back(d.category + ": " + d.text);
         return out;
     }
+    // Messages of that kind, as "category: text".
+    std::vector<std::string> ofKind(int kind) const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        std::vector<std::string> out;
+        for (const Diagnostic& d : all_)
+            if (d.kind == kind)
+                out.push_back(d.category + ": " + d.text);
+        return out;
+    }
     void clear()
     {
         std::lock_guard<std::mutex> guard(lock_);

@@ -1,9 +1,13 @@
 #pragma once
-// A generated model for the writer benchmarks and tests: per scale step one
-// device section with many target configuration entries and sequences of
-// long command texts, and one LIN section that carries only a long LDF
-// source text. The file form grows linearly with the scale; the device form
-// keeps only the target configuration.
+// A generated model for the writer benchmarks and tests: per scale step
+// device sections with many target configuration entries and sequences of
+// long command texts, LIN sections that carry only a long LDF source text,
+// and one LIN and one CAN section with a bus description (together
+// busSignals signals and busFrames frames with their mappings, nodes,
+// sporadic and event-triggered frames, schedule tables with every entry kind
+// and encoding types). The file form grows linearly with the scale; the
+// device form keeps the target configuration and the bus descriptions
+// without their encoding types.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +22,14 @@ struct WriteModelSize {
     int sequences = 40;        // per device section
     int commands = 25;         // per sequence
     int sourceLines = 2000;    // per LIN section
+    int busSignals = 10000;    // per scale step, half in each bus section
+    int busFrames = 2000;      // per scale step, half in each bus section
+    int mapsPerFrame = 5;
+    int busNodes = 16;         // per bus section
+    int schedules = 20;        // per LIN section
+    int scheduleEntries = 55;  // per schedule table
+    int encodingTypes = 100;   // per bus section
+    int encodings = 6;         // per encoding type
 };
 
 std::shared_ptr<sdf::model::SDFFile> generateWriteModel(int scale, const WriteModelSize& size = {});

@@ -16,6 +16,16 @@
 #include <utility>
 #include <vector>
 
+namespace utils {
+class BaseItem;
+}
+
+namespace sdf::model {
+class BUSProtocol;
+class BUSProtocolService;
+class VarRef;
+} // namespace sdf::model
+
 namespace sdf::serialize {
 
 class SDFDeserializer_V3 : public SDFDeserializer {
@@ -78,6 +88,28 @@ private:
     bool readText(const char* endName, void (SDFCallbackHandlerInterface::*onBegin)(),
                   void (SDFCallbackHandlerInterface::*onEnd)());
 
+    // Bus protocols, macros, selections and events (their family files).
+    enum class ReferenceRead { Read, Absent, Invalid, Failed };
+    std::shared_ptr<utils::BaseItem> signalAt(int64_t number);
+    // An element of bytes; a required one that is missing is reported as what.
+    bool readBytes(int32_t code, const char* field, std::span<const uint8_t>& bytes, const char* what,
+                   bool required);
+    // A value reference from 3.16 on (named kind element, or unnamed without
+    // field). Invalid: a kind, signal number or byte array that gives nothing.
+    ReferenceRead readReference(sdf::model::VarRef& target, const char* field, bool required);
+    // A required reference into target; an invalid one leaves it empty.
+    bool readReferenceField(sdf::model::VarRef& work, const char* field, sdf::model::VarRef& target);
+    bool readProtocol();
+    bool readService(const std::shared_ptr<sdf::model::BUSProtocol>& protocol, int64_t containerSize);
+    bool readServiceNumbers(sdf::model::BUSProtocolService& service, uint32_t word);
+    bool readMapping();
+    bool readMacro();
+    bool readCommand();
+    bool readCommandParameters(int32_t code);
+    bool readSelection();
+    bool readEventBlock();
+    bool readEventDefinition();
+
     // The lists of the simplified LDF description (SDFDeserializer_V3_LDF.cpp).
     bool readLINHeader();
     bool readLINNodes();
@@ -111,6 +143,10 @@ private:
     std::string name_;
     std::string description_;
     std::vector<std::string> lines_;
+    std::vector<uint8_t> bytes_;
+    std::vector<int64_t> parameters_;
+    std::vector<int64_t> scratch_;
+    std::span<const uint8_t> data_;
     // The name of the bus description item being read (name_ keeps the
     // section's name for its failure report).
     std::string itemName_;

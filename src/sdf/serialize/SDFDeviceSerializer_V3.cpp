@@ -1,5 +1,7 @@
 #include "sdf/serialize/SDFDeviceSerializer_V3.h"
 
+#include "sdf/serialize/SDFScheduleEntries.h"
+
 namespace sdf::serialize {
 
 SDFDeviceSerializer_V3::SDFDeviceSerializer_V3(std::shared_ptr<SDFSerializer> wrapped)
@@ -56,8 +58,26 @@ void SDFDeviceSerializer_V3::leventsBegin(int32_t maxEvent, int32_t maxFrameMaps
 void SDFDeviceSerializer_V3::levent(int32_t number, const std::string& name, int32_t collisionTableNr, int32_t frameId, const FrameList& frames) { inner->levent(number, name, collisionTableNr, frameId, frames); }
 void SDFDeviceSerializer_V3::leventsEnd() { inner->leventsEnd(); }
 void SDFDeviceSerializer_V3::lschedulesBegin(int32_t maxSchedule, int32_t maxScheduleEntries) { inner->lschedulesBegin(maxSchedule, maxScheduleEntries); }
-void SDFDeviceSerializer_V3::lschedule(int32_t scheduleNr, const std::string& name, int32_t entryCount, int32_t continued) { inner->lschedule(scheduleNr, name, entryCount, continued); }
-void SDFDeviceSerializer_V3::lscheduleEntry(int32_t kind, int32_t entryNr, std::span<const int32_t> parameters, int32_t delay) { inner->lscheduleEntry(kind, entryNr, parameters, delay); }
+
+void SDFDeviceSerializer_V3::lschedule(int32_t number, const std::string& name, int32_t entryCount, int32_t continued)
+{
+    if (continued == 0) {
+        scheduleNr = uint32_t(number);
+        scheduleName = name;
+        scheduleEntryCount = uint32_t(entryCount);
+        scheduleEntryNr = 0;
+    }
+    inner->lschedule(number, name, entryCount, continued);
+}
+
+void SDFDeviceSerializer_V3::lscheduleEntry(int32_t kind, int32_t entryNr, std::span<const int32_t> parameters,
+                                            int32_t delay)
+{
+    const ScheduleTableHeader table{scheduleNr, scheduleName, scheduleEntryCount};
+    if (!refuseShortEntry(*this, table, scheduleEntryNr++, kind, parameters))
+        writeScheduleEntryV3(*this, table, kind, entryNr, parameters, delay);
+}
+
 void SDFDeviceSerializer_V3::lscheduleEnd() { inner->lscheduleEnd(); }
 void SDFDeviceSerializer_V3::lschedulesEnd() { inner->lschedulesEnd(); }
 void SDFDeviceSerializer_V3::ldfSimpleEnd() { inner->ldfSimpleEnd(); }

@@ -49,6 +49,7 @@ public:
     void leventsEnd() override;
     void lschedulesBegin(int32_t maxSchedule, int32_t maxScheduleEntries) override;
     void lschedule(int32_t scheduleNr, const std::string& name, int32_t entryCount, int32_t continued) override;
+    // The format 3 entry rules of its own, continuing through its lschedule.
     void lscheduleEntry(int32_t kind, int32_t entryNr, std::span<const int32_t> parameters, int32_t delay) override;
     void lscheduleEnd() override;
     void lschedulesEnd() override;
@@ -186,6 +187,11 @@ public:
 private:
     std::shared_ptr<SDFSerializer> inner;
     std::shared_ptr<utils::crc> sectionCrc;
+    // The open schedule table, for the entries' continuation messages.
+    uint32_t scheduleNr = 0;
+    std::string scheduleName;
+    uint32_t scheduleEntryCount = 0;
+    uint32_t scheduleEntryNr = 0;
 };
 
 } // namespace sdf::serialize

@@ -15,6 +15,7 @@
 #include "sdf/model/SDFFile.h"
 #include "sdf/model/SDFSupport.h"
 #include "sdf/model/SectionLinker.h"
+#include "sdf/model/SectionLookupScope.h"
 #include "sdf/model/Sequence.h"
 #include "sdf/model/SequenceCommand.h"
 #include "sdf/model/SourceSetup.h"
@@ -26,7 +27,10 @@
 namespace sdf::serialize {
 
 SDFModelCreator::SDFModelCreator() = default;
-SDFModelCreator::~SDFModelCreator() = default;
+SDFModelCreator::~SDFModelCreator()
+{
+    lookups_.reset();
+}
 
 void SDFModelCreator::setHeader(uint32_t, uint32_t flags, const std::string& creator, int32_t version)
 {
@@ -43,6 +47,7 @@ void SDFModelCreator::setFileFlags(uint32_t flags)
 void SDFModelCreator::sectionBegin(uint32_t, const std::string& name, const std::string& description,
                                    uint32_t type, uint32_t flags)
 {
+    lookups_.reset();
     std::shared_ptr<sdf::model::AbstractSection> made;
     switch (type) {
     case SECTION_LIN:
@@ -68,10 +73,12 @@ void SDFModelCreator::sectionBegin(uint32_t, const std::string& name, const std:
     }
     section_ = made;
     made->setParent(file_);
+    lookups_ = std::make_unique<sdf::model::SectionLookupScope>(made);
 }
 
 void SDFModelCreator::sectionEnd()
 {
+    lookups_.reset();
     if (!holdsBusSection())
         return;
     currentItem_ = section_;

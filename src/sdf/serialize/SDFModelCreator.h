@@ -14,11 +14,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sdf::model {
 class AbstractEncodingType;
 class AbstractSimplified;
+class MacroCommand;
+class SectionLookupScope;
 class CANSection;
 class DeviceSection;
 class LINSchedule;
@@ -49,6 +52,13 @@ public:
 
     // The model built so far; empty before setHeader.
     std::shared_ptr<sdf::model::SDFFile> getFile() const { return file_; }
+    // Every service created in this load, in creation order.
+    const std::vector<ServiceEntry>& getServiceEntries() const { return serviceEntries_; }
+
+    // Turns a command that cannot work into a red print of the command's text
+    // and the reason; label and condition stay.
+    static void replaceByErrorPrint(const std::shared_ptr<sdf::model::MacroCommand>& command,
+                                    const std::string& commandText, const std::string& reason);
 
     // File, sections, device section, embedded text, current item and comments.
     void setHeader(uint32_t maxSections, uint32_t flags, const std::string& creator, int32_t version) override;
@@ -244,6 +254,18 @@ public:
 private:
     // A LIN or CAN section is being built (or was the last one begun).
     bool holdsBusSection() const { return linSection_ || canSection_; }
+    // The file's version, major * 100 + minor; 0 before setHeader.
+    uint32_t fileVersion() const;
+    // The current section's simplified bus description, or empty.
+    std::shared_ptr<sdf::model::AbstractSimplified> simplified() const;
+    static uint64_t serviceKey(uint32_t protocolNumber, uint32_t serviceNumber)
+    {
+        return (uint64_t{protocolNumber} << 32) | serviceNumber;
+    }
+    // A 0x30A command names its service by the file's protocol and service
+    // numbers, among the services of the current section; a command
+    // without a matching entry keeps them.
+    void resolveServiceCommand(const std::shared_ptr<sdf::model::MacroCommand>& command);
     // The bus description of the current LIN or CAN section, or empty.
     std::shared_ptr<sdf::model::AbstractSimplified> linDescription() const;
     std::shared_ptr<sdf::model::AbstractSimplified> canDescription() const;
@@ -262,6 +284,10 @@ private:
     // The device section being built, or the last one built.
     std::shared_ptr<sdf::model::DeviceSection> deviceSection_;
     std::shared_ptr<sdf::model::AbstractSection> section_;
+    // Indexes the section's version records while it is built, so that each
+    // item's version check finds its records without scanning them all.
+    // Lives from sectionBegin to sectionEnd on the loading thread.
+    std::unique_ptr<sdf::model::SectionLookupScope> lookups_;
     std::shared_ptr<sdf::model::LINSchedule> currentLINSchedule_;
     std::shared_ptr<sdf::model::AbstractEncodingType> currentLINEncodingType_;
     std::shared_ptr<sdf::model::AbstractEncodingType> currentDBCEncodingType_;
@@ -272,10 +298,15 @@ private:
     std::shared_ptr<sdf::model::BUSProtocol> currentProtocol_;
     std::shared_ptr<sdf::model::BUSProtocol> masterProtocol_;
     std::shared_ptr<sdf::model::BUSProtocol> slaveProtocol_;
-    uint32_t protocolNumber_ = 0;
+    uint32_t protocolNumber_ = UINT32_MAX;
     uint32_t serviceNumber_ = 0;
     std::shared_ptr<sdf::model::BUSProtocolService> currentService_;
     std::vector<ServiceEntry> serviceEntries_;
+    // The entries of the current section by serviceKey, for the 0x30A
+    // commands; rebuilt when a service of another section is made.
+    std::unordered_map<uint64_t, size_t> serviceIndex_;
+    const void* serviceIndexSection_ = nullptr;
+    uint32_t eventCategory_ = 0;
     std::shared_ptr<sdf::model::TovrinUIMacroSelection> currentMenuSelection_;
     std::vector<std::shared_ptr<sdf::model::TovrinUISubmenuEntry>> openSubmenus_;
     // Handed to the post-processing of each LIN and CAN section.

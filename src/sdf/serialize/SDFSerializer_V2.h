@@ -210,6 +210,33 @@ protected:
     // The section choice of format 2 (LIN sections only, one per stream).
     bool chooseSection(uint32_t number, uint32_t type);
 
+    // The list checks the bus description writers share: a list head empties
+    // usedNames and sizes it for twice its count; an element is refused with
+    // tooMany once the announced count is used up; a name already in
+    // usedNames is a warning (prefix, then the name) and written all the
+    // same; a list end with elements missing reports missing.
+    void clearNames(int32_t count);
+    bool takeElement(const char* tooMany);
+    void noteName(const std::string& name, const char* prefix);
+    void checkListEnd(const char* missing);
+    // A list head: message with the count and, when secondName is given, a
+    // second value; remaining takes the count.
+    void writeListHead(const char* message, const char* countName, int32_t count, const char* secondName = nullptr,
+                       int32_t second = 0);
+    // "count" and the next pairs of maps that fit by the (500 - length) / 8
+    // rule, then the message's end; answers the position after them. A pair
+    // that fits no message fails the writer, naming the frame.
+    size_t writeCountedPairs(const SignalMaps& maps, size_t next, const std::string& frameName);
+    // n, the elements of unit bytes that go into the open message besides its
+    // length so far, at most left: (limit - length) / unit.
+    uint32_t countThatFits(uint32_t limit, uint32_t unit, size_t left);
+    // An encoding's group: kind keyword, values, text (kinds 0 and 1 always,
+    // the others only when not empty). With checked each write is checked;
+    // without, a failed write only leaves getLastError set. False when the
+    // text is over 256 bytes (reported with field) or the kind is refused.
+    bool writeEncodingGroup(int32_t kind, const std::string& text, std::span<const int32_t> values,
+                            const char* field, bool checked);
+
     std::unordered_set<std::string> usedNames;
     uint32_t sectionIndex;
     bool active = false;
@@ -222,6 +249,7 @@ protected:
     std::map<int32_t, int32_t> expandedSelections;
     std::map<uint32_t, std::string> menuAliases;
     ListHeader scheduleHeader;
+    uint32_t scheduleEntryNr = 0; // entries of the open schedule table so far
     ListHeader encodingTypeHeader;
     uint32_t headerFlags = 0;
     std::vector<CollectedSequence> collectedSequences;

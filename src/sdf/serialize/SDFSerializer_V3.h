@@ -91,6 +91,14 @@ protected:
     void writeHeader(const char* versionText, uint32_t maxSections, uint32_t flags, const std::string& creator);
     // "com" or "alias".
     void writeAttribute(const char* messageName, const char* container, int8_t flags, const std::string& text);
+    // "dbc_simple_begin" and "dheader"; dataSpeed adds "dspeed" (3.13 on).
+    void writeDbcHeader(const std::string& name, uint64_t speed, uint64_t dataPhaseSpeed, int8_t flags,
+                        int32_t btrSjw, int32_t btrBrp, int32_t btrSam, int32_t btrTseg1, int32_t btrTseg2,
+                        bool dataSpeed);
+    // "dsignal"; wideMuxValue writes an "mval" outside 32 bits as LLONG (3.07 on).
+    void writeDbcSignal(int32_t signalNr, const std::string& name, int16_t length, int64_t initValue,
+                        int32_t encodingNr, int16_t flags, int32_t muxReference, int64_t muxValue,
+                        const std::vector<int32_t>& nodes, bool wideMuxValue);
 
     std::shared_ptr<utils::crc> fileCrc;
 };

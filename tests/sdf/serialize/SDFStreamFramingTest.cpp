@@ -294,10 +294,10 @@ TEST(SDFDeviceWriters, Format3DeviceWriterHandsTheRestToTheWrappedWriter)
     EXPECT_EQ(inner->getCurrentSection(), section);
     EXPECT_EQ(device.getCurrentSection(), section);
     EXPECT_EQ(device.getCurrentItem(), nullptr);
-    device.lnodesBegin(2);
+    device.tablesBegin(2);
     EXPECT_TRUE(inner->hasError());
     EXPECT_TRUE(device.hasError());
-    EXPECT_EQ(sink.errors().back().text, "not built yet: lnodesBegin");
+    EXPECT_EQ(sink.errors().back().text, "not built yet: tablesBegin");
 }
 
 TEST(SDFDeviceWriters, Format2DeviceStreamHasNoHeaderNoInfoAndNoTables)

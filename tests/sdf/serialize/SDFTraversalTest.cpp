@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sdf/model/Table.h"
+
 #include "sdf/model/DeviceSection.h"
 #include "sdf/model/EventCommandLinker.h"
 #include "sdf/model/LINSection.h"
@@ -157,15 +159,16 @@ TEST(SDFTraversal, LinkStepsRunAroundEachSectionAndAFailedWriteLeavesTheSameMode
 // written does not fail.
 TEST(SDFTraversal, UnbuiltBodiesFailTheWriterInsteadOfWritingLess)
 {
-    auto file = sdf::model::SDFFile::create(0, "", 300);
+    auto file = sdf::model::SDFFile::create(0, "", 310);
     auto lin = kxtest::ModelBuilder::lin("L").inFile(file).build();
     lin->setSourceLines({"LIN_description_file;"});
+    std::make_shared<sdf::model::Table>("T")->setParent(lin);
     kxtest::CapturingSink sink;
     SDFSerializer_V3 w(&sink, 0);
     SDFDataSerialize(file, &w).serialize();
     ASSERT_TRUE(w.hasError());
-    EXPECT_EQ(sink.errors().back().text, "not built yet: ldfSimpleBegin");
-    EXPECT_EQ(kxtest::dumpStream(sink.bytes()).back(), "ldf_original_end");
+    EXPECT_EQ(sink.errors().back().text, "not built yet: tablesBegin");
+    EXPECT_EQ(kxtest::dumpStream(sink.bytes()).back(), "ldf_simple_end");
 
     auto two = sdf::model::SDFFile::create(0, "", 300);
     kxtest::ModelBuilder::lin("A").inFile(two).build();
