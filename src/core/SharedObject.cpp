@@ -144,17 +144,27 @@ private:
         return count;
     }
 
-    // What a thread knows of its own use of the lock: its counter and the
-    // lock whose writer side it holds.
+    // What a thread knows of its own use of the lock: its counter (taken at
+    // its first read) and the lock whose writer side it holds. Trivial, so
+    // that reaching it costs no initialisation check.
     struct ThreadState {
-        ReaderCount* count = takeCount();
+        ReaderCount* count = nullptr;
         const RegistryLock* writing = nullptr;
-        ~ThreadState() { count->taken.store(false); }
+    };
+
+    // Frees a thread's counter when the thread ends.
+    struct CountRelease {
+        ReaderCount* count;
+        ~CountRelease() { count->taken.store(false); }
     };
 
     static ThreadState& thisThread()
     {
         thread_local ThreadState state;
+        if (!state.count) {
+            state.count = takeCount();
+            thread_local const CountRelease release{state.count};
+        }
         return state;
     }
 
