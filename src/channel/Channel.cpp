@@ -190,14 +190,6 @@ Channel::~Channel()
         protocolHandlerOwner_->stopAndJoin();
 }
 
-std::shared_ptr<utils::PropertyManagerInterface> Channel::getPropertyManager()
-{
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<Channel>*>(this));
-}
-
 utils::FurtherManagers Channel::getFurtherManagers()
 {
     const auto assigned = section();

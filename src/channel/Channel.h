@@ -82,8 +82,18 @@ public:
     int id() const { return info_.id; }
     uint32_t getMaxBaudrateSupported() const { return info_.maxbaudrate; }
     const _KXC_CHANNELINFO& getChannelInfo() const { return info_; }
-    const std::string& getLogChannelName() const { return logChannelName_; }
-    void setLogChannelName(const std::string& name) { logChannelName_ = name; }
+    // The name log files show for the channel; set and read under its lock
+    // (a log file reads it when it subscribes the channel).
+    std::string getLogChannelName() const
+    {
+        std::lock_guard<std::mutex> guard(logChannelNameMutex_);
+        return logChannelName_;
+    }
+    void setLogChannelName(const std::string& name)
+    {
+        std::lock_guard<std::mutex> guard(logChannelNameMutex_);
+        logChannelName_ = name;
+    }
     Connection* getConnection() const { return connection_; }
     uint16_t channelNumber() const override { return info_.id; }
     uint16_t channelKind() const override { return info_.type; }
@@ -376,6 +386,7 @@ private:
     Connection* connection_;
     _KXC_CHANNELINFO info_{};
     std::string name_;
+    mutable std::mutex logChannelNameMutex_;
     std::string logChannelName_;
     std::array<CallbackSlot, kReportKindCount> slots_;
     std::tuple<IntCallbackManager<_KXC_FRAME>, IntCallbackManager<_KXC_JUMBO_FRAME>,

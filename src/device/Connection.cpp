@@ -41,7 +41,7 @@ constexpr uint32_t kProtocolClasses[] = {DeviceFeatureProtocol6, DeviceFeaturePr
 } // namespace
 
 Connection::Connection(BaseDeviceConnection* transport)
-    : ConnectionBase(transport),
+    : DerivedPropertyManager(transport),
       receiver_(this),
       reportQueues_(this),
       keepAlive_(this),

@@ -31,7 +31,10 @@ namespace kestrix {
 
 class Channel;
 
-class Connection : public ConnectionBase {
+// Its handle face (ConnectionProperties.cpp) answers alike through the
+// connection's own manager part and the base's: its own table, then the
+// loaded SDF file.
+class Connection : public utils::DerivedPropertyManager<Connection, ConnectionBase> {
 public:
     using ChannelList = std::vector<std::shared_ptr<Channel>>;
 
@@ -39,6 +42,13 @@ public:
     // transport open the three threads run from here on.
     explicit Connection(BaseDeviceConnection* transport);
     ~Connection() override;
+
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
+    // The SDF file's face, an empty entry while none is loaded.
+    utils::FurtherManagers getFurtherManagers() override;
+    // Lists the SDF file's names once, after the connection's own.
+    void discover(const std::string& kind, std::string& out) override;
+    using DerivedPropertyManager::discover;
 
     // The start-up sequence: silences the device, identifies it, fixes the
     // protocol version and the largest command, and creates the channels.
@@ -96,8 +106,17 @@ public:
     int32_t protocolSupportVersion() const { return protocolVersion_.load(); }
     void setProtocolSupportVersion(int32_t version) { protocolVersion_.store(version); }
     int32_t getDeviceType() const { return deviceType_; }
-    std::shared_ptr<sdf::model::SDFFile> sdfFile() const { return sdf_; }
-    void setSdfFile(const std::shared_ptr<sdf::model::SDFFile>& sdf) { sdf_ = sdf; }
+    // The loaded model, read and replaced under its own lock.
+    std::shared_ptr<sdf::model::SDFFile> sdfFile() const
+    {
+        std::lock_guard<std::mutex> guard(sdfMutex_);
+        return sdf_;
+    }
+    void setSdfFile(const std::shared_ptr<sdf::model::SDFFile>& sdf)
+    {
+        std::lock_guard<std::mutex> guard(sdfMutex_);
+        sdf_ = sdf;
+    }
 
     TransactionQueue& getTransactionQueue() { return transactions_; }
     ReceiverThread& getReceiver() { return receiver_; }
@@ -140,6 +159,7 @@ private:
     int32_t deviceType_ = 0;
     std::string name_;
     std::mutex commandMutex_;
+    mutable std::mutex sdfMutex_;
     std::shared_ptr<sdf::model::SDFFile> sdf_;
     uint32_t supportedSdfVersion_ = 0;
     std::atomic<int32_t> protocolVersion_{0};

@@ -66,6 +66,8 @@ public:
     // otherwise. An unknown type builds nothing and leaves the transport with
     // the caller; for a known type the connection owns the transport.
     static std::shared_ptr<ConnectionBase> create(BaseDeviceConnection* transport, uint32_t type);
+    // The handle face's create entry, beside the factory of the same name.
+    using utils::PropertyManager<ConnectionBase>::create;
     // The same over the serial transport of a COM port number.
     static std::shared_ptr<ConnectionBase> createSerial(uint32_t port, uint32_t type);
 

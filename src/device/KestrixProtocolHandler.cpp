@@ -53,7 +53,11 @@ public:
 
     Command& addBytes(const std::vector<uint8_t>& bytes)
     {
-        return add(DP_BIN, static_cast<const void*>(bytes.data()), static_cast<int>(bytes.size()));
+        // The writer refuses a null block, which an empty vector may give:
+        // an "inject" without data bytes (a LIN header poll) must still go out.
+        static const uint8_t none = 0;
+        const void* data = bytes.empty() ? static_cast<const void*>(&none) : static_cast<const void*>(bytes.data());
+        return add(DP_BIN, data, static_cast<int>(bytes.size()));
     }
 
     // A value reference: its kind, then the value of that kind.

@@ -9,6 +9,11 @@
 #include "device/Connection.h"
 #include "log/LogFileSystem.h"
 #include "log/LogTargetAbstract.h"
+#include "log/LogTargetCSVSignal.h"
+#include "sdf/model/AbstractSection.h"
+#include "sdf/model/AbstractSignal.h"
+#include "sdf/model/TovrinUISignal.h"
+#include "sdf/model/TovrinUISubmenuEntry.h"
 #include "log/LogTargetThread.h"
 
 #include <algorithm>
@@ -73,6 +78,24 @@ uint64_t readUnsignedDecimal(const std::string& text)
     return negative ? 0 - value : value;
 }
 
+// The columns of a CSV signal log: the signal entries of the root menu of
+// each channel's section, in menu order (submenus are not entered).
+void registerSignalColumns(LogTargetCSVSignal& writer, const std::vector<std::shared_ptr<Channel>>& channels)
+{
+    for (const std::shared_ptr<Channel>& channel : channels) {
+        const std::shared_ptr<sdf::model::AbstractSection> section = channel->section();
+        const auto root = section ? section->getMenuRoot() : nullptr;
+        if (!root)
+            continue;
+        root->forEachChild<sdf::model::TovrinUIElementBase>([&](const auto& entry) {
+            const auto shown = std::dynamic_pointer_cast<sdf::model::TovrinUISignal>(entry);
+            const std::shared_ptr<sdf::model::AbstractSignal> signal = shown ? shown->getSignal() : nullptr;
+            if (signal)
+                writer.registerSignal(static_cast<uint32_t>(signal->signalNr()), signal->getName(), channel->id());
+        });
+    }
+}
+
 bool hasOnly(const utils::PropertyTokenList& arguments, std::initializer_list<const char*> keys)
 {
     return std::all_of(arguments.begin(), arguments.end(), [&](const utils::PropertyToken& token) {
@@ -119,14 +142,6 @@ void LogFile::disposeWriter()
     delete writer;
 }
 
-std::shared_ptr<utils::PropertyManagerInterface> LogFile::getPropertyManager()
-{
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<LogFile>*>(this));
-}
-
 // ---- actions ---------------------------------------------------------------
 
 int LogFile::assignChannel(utils::PropertyTokenList& arguments)
@@ -167,6 +182,8 @@ int LogFile::start(utils::PropertyTokenList& arguments)
         writer_ = LogTargetAbstract::create(getConfig());
         writer = writer_;
     }
+    if (auto* signalWriter = dynamic_cast<LogTargetCSVSignal*>(writer))
+        registerSignalColumns(*signalWriter, getChannels());
     // The channels are subscribed without the log file mutex: a delivery
     // that holds a subscriber list and waits for this log file's callback
     // then never waits for a start that waits for that list. The writer

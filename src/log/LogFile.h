@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrix {
@@ -99,6 +100,19 @@ public:
     {
         std::lock_guard<std::mutex> guard(configMutex_);
         return change(config_);
+    }
+
+    // The property face's accessors (LogFileProperties.cpp): Read gives a
+    // value of the configuration, Write stores one, each under its lock.
+    template <auto Read>
+    auto getConfigValue()
+    {
+        return changeConfig([](const LogConfig& config) { return Read(config); });
+    }
+    template <auto Write, class V>
+    void setConfigValue(V value)
+    {
+        changeConfig([&](LogConfig& config) { Write(config, std::move(value)); });
     }
 
     // The assigned channels, in order of assignment.

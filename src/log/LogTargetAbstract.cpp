@@ -2,7 +2,13 @@
 
 #include "core/ErrorStream.h"
 #include "log/LogFilePaths.h"
+#include "log/LogTargetCSV.h"
+#include "log/LogTargetCSVSignal.h"
+#include "log/LogTargetDpMsgBinary.h"
+#include "log/LogTargetLegacyASCII.h"
+#include "log/LogTargetLegacyBinary.h"
 #include "log/LogTargetThread.h"
+#include "log/LogTargetVectorASCII.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,14 +31,14 @@ LogTargetAbstract* make(const LogConfig& config)
 }
 
 // The writer class of each log format; a value without a row gets the null
-// writer. The formats' own classes take their rows as they come.
+// writer.
 constexpr Maker kMakers[] = {
-    &make<LogTargetNull>, // 0 binary message log
-    &make<LogTargetNull>, // 1 ASCII log
-    &make<LogTargetNull>, // 2 legacy binary log
-    &make<LogTargetNull>, // 3 legacy ASCII log
-    &make<LogTargetNull>, // 4 CSV frame log
-    &make<LogTargetNull>, // 5 CSV signal log
+    &make<LogTargetDpMsgBinary>, // 0 binary message log
+    &make<LogTargetVectorASCII>, // 1 ASCII log
+    &make<LogTargetLegacyBinary>, // 2 legacy binary log
+    &make<LogTargetLegacyASCII>, // 3 legacy ASCII log
+    &make<LogTargetCSV>,         // 4 CSV frame log
+    &make<LogTargetCSVSignal>,   // 5 CSV signal log
 };
 
 std::atomic<int64_t> gDropReportIntervalNs{0};
@@ -307,6 +313,18 @@ void LogTargetAbstract::queueDtlRequest(const _KXC_DTL& message, int32_t channel
 void LogTargetAbstract::queueDtlResponse(const _KXC_DTL& message, int32_t channel)
 {
     queueReport<ReportWrapperForDtlResponse>(LogReportDtlResponse, message, channel, nullptr);
+}
+
+bool LogTargetAbstract::queueRequest(std::unique_ptr<ReportWrapperRequest> request)
+{
+    {
+        std::lock_guard<std::mutex> queueGuard(queueMutex_);
+        if (stopRequested_.load())
+            return false;
+        enqueue(std::move(request));
+    }
+    flushDiagnostics();
+    return true;
 }
 
 void LogTargetAbstract::registerChannel(int32_t channel, int32_t kind, const std::string& name)
@@ -610,6 +628,7 @@ void LogTargetAbstract::dispatch(const QueueEntry& entry)
     case LogReportDtlResponse:
         withCopy<ReportWrapperForDtlResponse>(copy, [this](auto& c) { writeDtlResponse(c.record); });
         break;
+    case LogReportAny: withCopy<ReportWrapperRequest>(copy, [this](auto& c) { c.run(*this); }); break;
     default: break;
     }
     // What a failing file swallowed is lost.

@@ -171,6 +171,10 @@ public:
     static void setDropReportInterval(std::chrono::nanoseconds interval);
 
 protected:
+    // Queues a request until the writer is stopped, whatever its report
+    // types; false when it was not taken.
+    bool queueRequest(std::unique_ptr<ReportWrapperRequest> request);
+
     struct QueueEntry {
         std::unique_ptr<ReportWrapperBase> copy;
         uint64_t time;

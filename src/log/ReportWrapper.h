@@ -68,6 +68,17 @@ public:
     }
 };
 
+class LogTargetAbstract;
+
+// A request that a writer queues for itself from a thread of its own, so
+// that the work runs on the log writer thread in queue order, with every
+// write, rotation and close. It carries LogReportAny and is never counted.
+class ReportWrapperRequest : public ReportWrapperBase {
+public:
+    explicit ReportWrapperRequest(uint32_t size) : ReportWrapperBase(LogReportAny, size + kOverhead) {}
+    virtual void run(LogTargetAbstract& writer) = 0;
+};
+
 using ReportWrapperForFrame = ReportWrapperFor<ReportWrapperStruct<_KXC_FRAME>, LogReportFrame>;
 using ReportWrapperForJumboFrame = ReportWrapperFor<ReportWrapperStruct<_KXC_JUMBO_FRAME>, LogReportFrame>;
 using ReportWrapperForSignal = ReportWrapperFor<ReportWrapperStruct<_KXC_SIGNAL>, LogReportSignal>;

@@ -347,6 +347,18 @@ private:
     }
 };
 
+// The manager part Part of an item, sharing the item's ownership; empty
+// while no shared pointer owns the item.
+template <class Part, class Item>
+PropertyManagerPtr managerPartOf(Item& item)
+{
+    const std::shared_ptr<BaseItem> self = item.sharedFromThisOrNull();
+    if (!self) {
+        return {};
+    }
+    return PropertyManagerPtr(self, static_cast<Part*>(&item));
+}
+
 // The face of a class U derived from a class S that has its own manager: U's
 // level (its table, then its further managers) answers first, then S as S
 // itself answers (so a base that is itself derived asks its own base next).

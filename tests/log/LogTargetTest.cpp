@@ -1,6 +1,12 @@
 #include "core/MessageHandler.h"
 #include "log/LineFormat.h"
+#include "log/LogTargetCSV.h"
+#include "log/LogTargetCSVSignal.h"
+#include "log/LogTargetDpMsgBinary.h"
+#include "log/LogTargetLegacyASCII.h"
+#include "log/LogTargetLegacyBinary.h"
 #include "log/LogTargetThread.h"
+#include "log/LogTargetVectorASCII.h"
 #include "log/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +18,8 @@
 #include <unistd.h>
 #include <string>
 #include <thread>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,11 +102,15 @@ protected:
 
 TEST_F(LogTarget, FactoryGivesTheNullWriterThatOpensAnEmptyFile)
 {
-    for (const uint32_t format : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 99u}) {
+    const std::pair<uint32_t, const std::type_info*> kinds[] = {
+        {0u, &typeid(LogTargetDpMsgBinary)}, {1u, &typeid(LogTargetVectorASCII)}, {2u, &typeid(LogTargetLegacyBinary)},
+        {3u, &typeid(LogTargetLegacyASCII)}, {4u, &typeid(LogTargetCSV)},        {5u, &typeid(LogTargetCSVSignal)},
+        {6u, &typeid(LogTargetNull)},        {99u, &typeid(LogTargetNull)}};
+    for (const auto& [format, kind] : kinds) {
         LogConfig c = config();
         c.logFormat = format;
         LogTargetAbstract* writer = LogTargetAbstract::create(c);
-        ASSERT_NE(dynamic_cast<LogTargetNull*>(writer), nullptr) << format;
+        ASSERT_EQ(typeid(*writer), *kind) << format;
         EXPECT_EQ(writer->getState(), LogTargetManaged);
         kxlogtest::finishWriter(writer);
     }

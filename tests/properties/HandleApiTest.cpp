@@ -45,17 +45,21 @@ TEST(HandleApiRoot, HandleZeroWithAnEmptyPathIsTheRoot)
     EXPECT_EQ(again, root);
     int64_t value = 0;
     EXPECT_EQ(KXC_getSignedNumber(root, "", &value), KXC_ERR_PATH_COMPONENT);
-    // The stand-in root lists the four kinds without names.
-    char listing[64];
+    // The root lists its six settings, its create entry and its action.
+    const char* kListing = "property:=global_fixed_log_path global_max_log_memory global_sdf_log_enabled "
+                           "timeout_handling_enabled utf8path version \nchild:=\ncreate:=new_logfile \n"
+                           "execute:=add ";
+    char listing[256];
     uint32_t size = sizeof listing;
     ASSERT_EQ(KXC_discover(root, "", listing, &size), KXC_OK);
-    EXPECT_STREQ(listing, "property:=\nchild:=\ncreate:=\nexecute:=");
+    EXPECT_STREQ(listing, kListing);
     size = 0;
     EXPECT_EQ(KXC_discover(root, "", nullptr, &size), KXC_OK);
-    EXPECT_EQ(size, std::strlen("property:=\nchild:=\ncreate:=\nexecute:=") + 1);
+    EXPECT_EQ(size, std::strlen(kListing) + 1);
     size = 0;
     EXPECT_EQ(KXC_discover(root, "property", listing, &size), KXC_ERR_INVALID_ARGUMENT);
-    EXPECT_EQ(size, 1u);
+    EXPECT_EQ(size, std::strlen("global_fixed_log_path global_max_log_memory global_sdf_log_enabled "
+                                "timeout_handling_enabled utf8path version ") + 1);
 
     KXC_HANDLE none = reinterpret_cast<KXC_HANDLE>(1);
     EXPECT_EQ(KXC_createHandle(nullptr, "version", &none), KXC_ERR_INVALID_HANDLE);

@@ -59,7 +59,7 @@ void blocks(SdfStreamBuilder& s, int macros, int commands, uint64_t& items)
             if (form.text)
                 e.push_back(E::i32(0));
             // Label and condition as the writers give them.
-            e.insert(e.end(), {E::str("L" + std::to_string(c), "label"), E::i32(-1, "type"), E::i32(-1, "num"),
+            e.insert(e.end(), {E::str(std::string("L").append(std::to_string(c)), "label"), E::i32(-1, "type"), E::i32(-1, "num"),
                                E::i64(-1, "descr"), E::i64(0, "flags")});
             s.message("cmd", e);
         }

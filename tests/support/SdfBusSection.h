@@ -45,7 +45,7 @@ inline SdfStreamBuilder& linSection(SdfStreamBuilder& s, int32_t number, int32_t
     s.message("lnode", {E::i32(0, "max_node")});
     s.message("lsignal", {E::i32(signals, "max_signal")});
     for (int32_t i = 0; i < signals; ++i)
-        s.message("lsignal", {E::i32(i, "signal_nr"), E::str("S" + std::to_string(i), "name"), E::i32(8, "size"),
+        s.message("lsignal", {E::i32(i, "signal_nr"), E::str(std::string("S").append(std::to_string(i)), "name"), E::i32(8, "size"),
                               E::i32(0, "flags"), E::i64(0, "initval")});
     s.message("lframe", {E::i32(0, "max_frame"), E::i32(0, "max_signalmaps")});
     s.message("lschedule", {E::i32(0, "max_schedule"), E::i32(0, "max_schedentries")});
@@ -71,7 +71,7 @@ inline void protocolBlock(SdfStreamBuilder& s, bool references, int32_t protocol
     auto append = [](std::vector<E>& to, const std::vector<E>& more) { to.insert(to.end(), more.begin(), more.end()); };
     s.message("sprotocol", {E::i32(protocols, "max_protocols"), E::i32(protocols * services, "max_services")});
     for (int32_t p = 0; p < protocols; ++p) {
-        const std::string name = "P" + std::to_string(p);
+        const std::string name = std::string("P").append(std::to_string(p));
         if (references) {
             std::vector<E> e{E::i16(0, "flags"), E::i16(0, "flags"), E::str(name, "name")};
             for (const char* field : {"active", "slot", "slot", "delay", "fill"})
@@ -83,7 +83,7 @@ inline void protocolBlock(SdfStreamBuilder& s, bool references, int32_t protocol
         }
         s.comment(0, "protocol " + name);
         for (int32_t v = 0; v < services; ++v) {
-            const std::string service = "S" + std::to_string(v);
+            const std::string service = std::string("S").append(std::to_string(v));
             if (references) {
                 std::vector<E> e{E::str(service, "name"), E::i32(1 << 29, "flags")};
                 for (const char* field : {"frame_id", "csize", "psize", "slot", "frame_id", "csize", "psize", "slot",

@@ -308,9 +308,31 @@ void SimDevice::sendScheduled()
     }
 }
 
+void SimDevice::setCommandHandler(const std::string& command, CommandHandler handler)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (handler)
+        handlers_[command] = std::move(handler);
+    else
+        handlers_.erase(command);
+}
+
 void SimDevice::handleCommand(ReceivedCommand command)
 {
     switchSchedule(command);
+    CommandHandler handler;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (const auto found = handlers_.find(command.name); found != handlers_.end())
+            handler = found->second;
+    }
+    answerCommand(command);
+    if (handler)
+        handler(command);
+}
+
+void SimDevice::answerCommand(const ReceivedCommand& command)
+{
     const Reply reply = replyFor(command);
     {
         std::lock_guard<std::mutex> guard(mutex_);

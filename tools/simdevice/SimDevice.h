@@ -119,6 +119,14 @@ public:
     // A report message: name, "chid" when chid is not -1, the elements.
     bool sendReport(const std::string& name, int32_t chid, const std::vector<Element>& elements);
 
+    // Sends bytes delayMs from now, after what is already scheduled for then.
+    void sendAfter(std::vector<uint8_t> bytes, int delayMs) { schedule(std::move(bytes), delayMs); }
+
+    // A handler of a command name, called on the device's thread after the
+    // command was answered (a bus model that reports what the command does).
+    using CommandHandler = std::function<void(const ReceivedCommand&)>;
+    void setCommandHandler(const std::string& command, CommandHandler handler);
+
     // How many frames of the schedule were sent so far.
     uint64_t scheduledFramesSent() const { return scheduledSent_.load(); }
 
@@ -136,6 +144,7 @@ private:
     void run();
     void handleBytes(const uint8_t* data, std::size_t length);
     void handleCommand(ReceivedCommand command);
+    void answerCommand(const ReceivedCommand& command);
     void schedule(std::vector<uint8_t> bytes, int delayMs);
     void sendDue();
     void wake();
@@ -163,6 +172,7 @@ private:
     std::vector<ReceivedCommand> received_;
     std::map<std::string, Reply> replies_;
     std::map<std::string, std::vector<Reply>> onceReplies_;
+    std::map<std::string, CommandHandler> handlers_;
     std::vector<Outgoing> outgoing_;
     std::vector<Running> runningFrames_;
     std::atomic<uint64_t> scheduledSent_{0};

@@ -1,0 +1,138 @@
+#pragma once
+// The ISO-TP transport of a service: one exchange on the service's channel in
+// one of four roles (tester, node, both sides, monitor), with segmentation,
+// an optional NAD byte, flow control on CAN, LIN header polls, response
+// pending, and a read-back check of every frame sent.
+//
+// The transfer runs on the caller's thread and holds the data lock from start
+// to end and the wait mutex except while it waits, calls a callback or
+// injects with a wait; receiveFrame runs on the protocol-handler thread under
+// the wait mutex only.
+
+#include "diag/IsoTpLink.h"
+#include "diag/ServiceBase.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace kestrix {
+
+class Protocol_ISO_TP;
+
+enum IsoTpFrameType : uint8_t {
+    IsoTpSingleFrame = 0,
+    IsoTpFirstFrame = 1,
+    IsoTpConsecutiveFrame = 2,
+    IsoTpFlowControl = 3,
+};
+
+enum IsoTpFlowStatus : uint8_t {
+    IsoTpContinueToSend = 0,
+    IsoTpWait = 1,
+    IsoTpOverflow = 2,
+};
+
+class ServiceISOTP : public utils::DerivedPropertyManager<ServiceISOTP, ServiceBase> {
+public:
+    // No received message grows beyond this many bytes.
+    static constexpr uint32_t kMaxReceivedBytes = 16u * 1024 * 1024;
+
+    ServiceISOTP(std::string name, const Protocol_ISO_TP& protocol);
+
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
+    int32_t transfer(const std::shared_ptr<Channel>& channel) override;
+    void receiveFrame(const _KXC_JUMBO_FRAME& frame) override;
+
+    // The link the engine uses instead of the channel's connection (tests and
+    // benchmarks); empty: the channel's.
+    void setLink(std::shared_ptr<IsoTpLink> link);
+
+    void setReceivedFlowControlCB(Callback callback);
+    void setFlowControlRequiredCB(Callback callback);
+    uint32_t getMaxFlowWait() const { return maxFlowWait_.load(); }
+    void setMaxFlowWait(uint32_t value);
+    uint32_t getMaxContinueCount() const { return maxContinueCount_.load(); }
+    void setMaxContinueCount(uint32_t value);
+    uint32_t getFrameLength() const { return frameLength_.load(); }
+    void setFrameLength(uint32_t value);
+    uint8_t getNegativeResponse() const { return nrc_.load(); }
+    void setNegativeResponse(uint8_t code);
+    int16_t getResponseServiceID() const { return responseServiceId_.load(); }
+    void setResponseServiceID(int16_t id);
+    int16_t getServiceID() const { return serviceId_.load(); }
+    void setServiceID(int16_t id);
+    int16_t getRequestNAD() const { return requestNad_.load(); }
+    bool setRequestNAD(int32_t nad);
+    int16_t getResponseNAD() const { return responseNad_.load(); }
+    bool setResponseNAD(int32_t nad);
+    uint8_t getResponseFlowControlState() const { return responseFlowState_.load(); }
+    bool setResponseFlowControlState(uint32_t state);
+    uint8_t getResponseBlockSize() const { return responseBlockSize_.load(); }
+    void setResponseBlockSize(uint8_t size);
+    uint8_t getRequestFlowControlState() const { return requestFlowState_.load(); }
+    bool setRequestFlowControlState(uint32_t state);
+    uint8_t getRequestBlockSize() const { return requestBlockSize_.load(); }
+    void setRequestBlockSize(uint8_t size);
+    bool getOptimize() const { return optimize_.load(); }
+    void setOptimize(bool on);
+
+private:
+    struct Leg;
+    enum class Message { Request, Response };
+
+    Leg sendRequestLeg();
+    Leg receiveRequestLeg();
+    Leg sendResponseLeg();
+    Leg receiveResponseLeg();
+
+    int32_t runTransfer(IsoTpLink& link, bool can, WaitLock& lock);
+    int32_t sendMessage(IsoTpLink& link, const Leg& leg, bool can, WaitLock& lock);
+    int32_t receiveMessage(IsoTpLink& link, const Leg& leg, bool can, WaitLock& lock);
+    // The sender's flow-control steps after frame n of a block.
+    int32_t awaitFlowControl(IsoTpLink& link, const Leg& leg, uint32_t& due, WaitLock& lock);
+    // Waits until the leg's frame counter reaches target; -100203 at the
+    // deadline (after the slave-only trigger, with that pattern).
+    int32_t awaitReadBack(IsoTpLink& link, const Leg& leg, uint32_t target, uint64_t timeoutMs, WaitLock& lock);
+    int32_t sendFlowControl(IsoTpLink& link, uint32_t frameId, uint8_t status, uint8_t blockSize, uint8_t stMin,
+                            int16_t nad, WaitLock& lock);
+    int32_t injectUnlocked(IsoTpLink& link, uint32_t flags, uint32_t frameId, uint32_t length,
+                           const std::vector<uint32_t>& data, uint32_t separation, int32_t fill, WaitLock& lock);
+    void callUnlocked(const Callback& callback, WaitLock& lock);
+    void putResponseServiceByte();
+    bool slaveOnlyPattern() const { return FlagWord::slaveOnly(flags_.load()); }
+
+    // Frame receiver steps, wait mutex held.
+    void takeSingleFrame(Message message, const uint8_t* data, uint32_t pciAt, uint32_t length, bool own);
+    void takeFirstFrame(Message message, const uint8_t* data, uint32_t pciAt, uint32_t length, bool own);
+    void takeConsecutiveFrame(Message message, const uint8_t* data, uint32_t pciAt, uint32_t length, bool own);
+    void takeFlowControl(Message message, const uint8_t* data, uint32_t pciAt, uint32_t length, bool own);
+    // The service byte a message must start with, or -1 for any.
+    int expectedServiceByte(Message message) const;
+
+    Callback receivedFlow_;
+    Callback flowRequired_;
+    std::shared_ptr<utils::PropertyManagerInterface> self_;  // set for a transfer's callbacks
+    std::atomic<uint32_t> maxFlowWait_;
+    std::atomic<uint32_t> maxContinueCount_;
+    std::atomic<uint32_t> frameLength_;
+    std::atomic<uint8_t> nrc_{0};
+    std::atomic<int16_t> responseServiceId_{-1};
+    std::atomic<int16_t> serviceId_{-1};
+    std::atomic<int16_t> requestNad_;
+    std::atomic<int16_t> responseNad_;
+    std::atomic<uint8_t> responseFlowState_{0};
+    std::atomic<uint8_t> responseBlockSize_;
+    std::atomic<uint8_t> requestFlowState_{0};
+    std::atomic<uint8_t> requestBlockSize_;
+    std::atomic<bool> optimize_;
+    std::shared_ptr<IsoTpLink> link_;
+    // Announced lengths of the messages being received (wait mutex).
+    uint32_t requestExpected_ = 0;
+    uint32_t responseExpected_ = 0;
+    // Frame buffers, kept between frames and transfers.
+    std::vector<uint32_t> frame_;
+    std::vector<uint32_t> flowFrame_;
+};
+
+} // namespace kestrix
