@@ -418,14 +418,18 @@ void ReceiverThread::idleWait()
     const int32_t pending = transactions.getPendingCount();
     const int32_t wait = getWaitTime(pending);
     BaseDeviceConnection* transport = owner_->getTransport();
-    if (wait > 0 && pending == 0 && !(transport && transport->waitsForBytes())) {
+    // Sleep on the transport until bytes arrive: reports streamed while no
+    // answer is due are read at once, not once per idle time-out, which
+    // would leave them to overflow the socket's receive buffer. A transport
+    // that woke the last wait but gave nothing (a peer gone, a hang-up)
+    // sleeps on the send signal instead, so the receiver does not spin.
+    const bool sleepOnTransport = transport && transport->waitsForBytes() && !wokeWithoutBytes_;
+    wokeWithoutBytes_ = false;
+    if (wait > 0 && pending == 0 && !sleepOnTransport) {
         transactions.waitForSend(wait);
     } else if (transport) {
-        // Sleep on the transport until bytes arrive: reports streamed while
-        // no answer is due are read at once, not once per idle time-out,
-        // which would leave them to overflow the socket's receive buffer.
         // An answer (or a download's next answer) wakes it the same way.
-        transport->waitReadable(wait > 0 ? wait : 1);
+        wokeWithoutBytes_ = transport->waitReadable(wait > 0 ? wait : 1);
     } else {
         std::this_thread::sleep_for(std::chrono::microseconds(1));
     }
@@ -434,8 +438,10 @@ void ReceiverThread::idleWait()
 void ReceiverThread::threadFunction()
 {
     while (!isStopRequested()) {
-        if (runPass())
+        if (runPass()) {
+            wokeWithoutBytes_ = false;
             continue;
+        }
         if (!owner_)
             break;
         idleWait();
