@@ -17,6 +17,9 @@
 #include "ldf/LINDescriptionFile.h"
 #include "ldf/ParseLDF.h"
 #include "ldf/ldfScanner.h"
+#include "sdf/model/SDFFile.h"
+#include "sdf/serialize/LoadLDFText.h"
+#include "sdf/serialize/SDFModelCreator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -221,3 +224,48 @@ void BM_WriteLdf(benchmark::State& state)
 BENCHMARK(BM_WriteLdf)->Arg(210)->Arg(2100)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The whole LDF load (text, parse, conversion into an SDF model with the
+// section's link steps) and the conversion alone, at 2 and 4 MB of text:
+// time per frame should stay flat between the sizes.
+void setPerFrame(benchmark::State& state, int slaves)
+{
+    state.counters["frames"] = 2.0 * slaves;
+    state.counters["ns_per_frame"] = benchmark::Counter(
+        2.0 * slaves * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_LoadLdf(benchmark::State& state)
+{
+    const int slaves = static_cast<int>(state.range(0));
+    const std::string& text = ldfText(slaves);
+    for (auto _ : state) {
+        auto loaded = sdf::serialize::loadLDFText(text);
+        if (!loaded.file)
+            state.SkipWithError(loaded.error.c_str());
+        benchmark::DoNotOptimize(loaded.file.get());
+    }
+    setPerByte(state, text);
+    setPerFrame(state, slaves);
+}
+
+void BM_ConvertLdf(benchmark::State& state)
+{
+    const int slaves = static_cast<int>(state.range(0));
+    std::istringstream in(ldfText(slaves));
+    ldf::LINDescriptionFile root;
+    ldf::parseLDF(&in, &root);
+    for (auto _ : state) {
+        sdf::serialize::SDFModelCreator creator(root, {});
+        if (!creator.getFile())
+            state.SkipWithError(creator.getConversionError().c_str());
+        benchmark::DoNotOptimize(creator.getFile().get());
+    }
+    setPerFrame(state, slaves);
+}
+BENCHMARK(BM_LoadLdf)->Arg(2100)->Arg(4200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertLdf)->Arg(2100)->Arg(4200)->Unit(benchmark::kMillisecond);
+// One load per size, for counting instructions with callgrind
+// (--toggle-collect='sdf::serialize::loadLDFText*').
+BENCHMARK(BM_LoadLdf)->Name("BM_LoadLdfOnce")->Arg(2100)->Arg(4200)->Iterations(1);

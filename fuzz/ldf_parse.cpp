@@ -1,9 +1,11 @@
 // Fuzzes the LDF parser the way the library's LDF loading uses it, and then
 // everything a caller may do with what it built: check every object, write
-// the model as LDF and simplified LDF, and parse the written text again.
+// the model as LDF and simplified LDF, parse the written text again, and
+// convert an accepted parse into an SDF model as loading does.
 
 #include "ldf/LINDescriptionFile.h"
 #include "ldf/ParseLDF.h"
+#include "sdf/serialize/SDFModelCreator.h"
 
 #include <cstdint>
 #include <sstream>
@@ -58,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
     ldf::LINDescriptionFile root;
-    ldf::parseLDF(&input, &root);
+    const int32_t result = ldf::parseLDF(&input, &root);
+    if (result == 0) {
+        sdf::serialize::SDFModelCreator creator(root, {});
+    }
     checkAll(root);
 
     std::string text;

@@ -8,6 +8,7 @@
 #include "channel/KXCCommandsHandler.h"
 #include "channel/KXCCommandsHandlerArgs.h"
 #include "device/Connection.h"
+#include "device/ConnectionASCII.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Transaction.h"
 #include "dp/DpCodec.h"
@@ -183,12 +184,18 @@ int KXC_sendASCIICommand(KXC_HANDLE handle, const char* command, char* buffer, i
     CallTrace trace("KXC_sendASCIICommand", TracePointer{"handle", handle}, TraceText{"command", command},
                     TracePointer{"buffer", buffer}, TraceSigned{"bufferLength", bufferLength},
                     TraceSigned{"timeout_ms", timeout_ms});
-    // Only a connection of the text-line kind takes this command; this
-    // library builds none yet, so every handle is refused here.
-    (void)buffer;
-    (void)bufferLength;
-    (void)timeout_ms;
-    return trace.result(KXC_ERR_INVALID_HANDLE);
+    // Only a connection of the text-line kind takes this command.
+    const std::shared_ptr<ConnectionASCII> connection =
+        std::dynamic_pointer_cast<ConnectionASCII>(resolveAnyConnection(handle));
+    if (!connection)
+        return trace.result(KXC_ERR_INVALID_HANDLE);
+    if (!command)
+        return trace.result(failNull("command"));
+    connection->clearAnswers();
+    int32_t result = connection->sendCommand(command);
+    if (result == 0)
+        result = connection->waitForAnswer(buffer, bufferLength, timeout_ms);
+    return trace.result(result);
 }
 
 int KXC_sendRaw(KXC_HANDLE handle, const uint8_t* command, const uint32_t* length)

@@ -7,6 +7,7 @@
 #include "core/SharedObject.h"
 #include "device/Connection.h"
 #include "device/DeviceConnection.h"
+#include "device/NetworkDiscovery.h"
 #include "device/NetDeviceConnection.h"
 #include "sdf/model/AbstractSection.h"
 
@@ -35,7 +36,7 @@ KXC_HANDLE openNetwork(const std::string& address, uint32_t port, uint32_t type)
     // The factory owns the transport of every type it knows; the others come back.
     std::shared_ptr<ConnectionBase> connection = ConnectionBase::create(transport, type);
     if (!connection && type != static_cast<uint32_t>(ConnectionType::Udp) &&
-        type != static_cast<uint32_t>(ConnectionType::Tcp))
+        type != static_cast<uint32_t>(ConnectionType::Tcp) && type != static_cast<uint32_t>(ConnectionType::Ascii))
         delete transport;
     return handOut(connection);
 }
@@ -207,9 +208,12 @@ int KXC_getKestrixPortsTimout(_KXC_PORTINFO* portListToBeFilled, const int* pFou
                     TracePointer{"pFoundPortCount", pFoundPortCount}, TraceSigned{"timoutms", timoutms});
     if (!portListToBeFilled && pFoundPortCount && *pFoundPortCount > 0)
         return trace.result(failNull("portListToBeFilled"));
-    const int32_t found = DeviceConnection::enumeratePorts(portListToBeFilled, pFoundPortCount);
-    // The network search joins here once the discovery service exists; until
-    // then the list holds the serial ports alone.
+    int32_t found = DeviceConnection::enumeratePorts(portListToBeFilled, pFoundPortCount);
+    // The network devices fill the records the serial ports left.
+    if (timoutms >= 1 && pFoundPortCount && found >= 0 && found < *pFoundPortCount) {
+        const int32_t room = *pFoundPortCount - found;
+        found += discoverNetworkDevices(portListToBeFilled + found, &room, timoutms, discoveryPlace());
+    }
     return trace.result(found);
 }
 

@@ -24,8 +24,9 @@
 #include <vector>
 
 namespace sdf::model {
+class AbstractSection;
 class SDFFile;
-}
+} // namespace sdf::model
 
 namespace kestrix {
 
@@ -93,6 +94,24 @@ public:
     // whose second further attribute has bit 0 clear; always 0.
     int32_t assignSections(const std::shared_ptr<sdf::model::SDFFile>& sdf);
 
+    // Writes the model into the device (format 2 at protocol version 0, the
+    // framed device stream otherwise); mode 2 skips it when the device holds
+    // this model already. Then assigns the sections. 0 or an error code.
+    int32_t downloadSDF(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t mode);
+    // Writes one section into one channel, which holds it on success.
+    int32_t downloadSection(const std::shared_ptr<sdf::model::AbstractSection>& section, Channel* channel);
+    // The "crcdownload" that downloadSDF sends for the model at protocol
+    // version 1 or more; nothing is sent. 0 without a model or on a writer
+    // error.
+    uint32_t calculateDownloadCRC(const std::shared_ptr<sdf::model::SDFFile>& file);
+    // Reads an SDF file into the connection's model, then downloads it (mode
+    // other than 0) or assigns its sections (mode 0).
+    int32_t loadSDF(const std::string& path, uint32_t mode);
+    // Reads an LDF file and converts it into the connection's model, then
+    // downloads or assigns it as loadSDF does. A parse that stopped or a
+    // failed conversion keeps the previous model: -100007.
+    int32_t loadLDF(const std::string& path, uint32_t mode);
+
     std::vector<CommandResultEntry> getLastAnswer() const;
     void setLastAnswer(const std::vector<CommandResultEntry>& answer);
 
@@ -138,6 +157,9 @@ private:
     ChannelList channelsOfKind(uint16_t kind) const;
     Channel* registered(Channel* channel);
     LogDumper* log() const;
+    // Reads "targetid" again and takes the device's name from it.
+    void refreshTargetId();
+    int32_t downloadSectionLocked(const std::shared_ptr<sdf::model::AbstractSection>& section, Channel& channel);
 
     ReceiverThread receiver_;
     ReportQueueThread reportQueues_;
@@ -159,6 +181,8 @@ private:
     int32_t deviceType_ = 0;
     std::string name_;
     std::mutex commandMutex_;
+    // Loads and downloads of this connection, one at a time.
+    std::recursive_mutex loadMutex_;
     mutable std::mutex sdfMutex_;
     std::shared_ptr<sdf::model::SDFFile> sdf_;
     uint32_t supportedSdfVersion_ = 0;

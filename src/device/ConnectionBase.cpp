@@ -2,6 +2,7 @@
 
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
+#include "device/ConnectionASCII.h"
 #include "device/DeviceConnection.h"
 
 #include <cstring>
@@ -34,6 +35,11 @@ std::shared_ptr<ConnectionBase> makeConnection(BaseDeviceConnection* transport)
     return std::make_shared<Connection>(transport);
 }
 
+std::shared_ptr<ConnectionBase> makeConnectionASCII(BaseDeviceConnection* transport)
+{
+    return std::make_shared<ConnectionASCII>(transport);
+}
+
 struct KindRow {
     uint32_t type;
     Maker make;
@@ -43,6 +49,7 @@ constexpr KindRow kKinds[] = {
     {static_cast<uint32_t>(ConnectionType::Serial), makeConnection},
     {static_cast<uint32_t>(ConnectionType::Udp), makeConnection},
     {static_cast<uint32_t>(ConnectionType::Tcp), makeConnection},
+    {static_cast<uint32_t>(ConnectionType::Ascii), makeConnectionASCII},
 };
 
 } // namespace

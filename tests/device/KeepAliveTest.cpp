@@ -24,8 +24,19 @@ using Ms = std::chrono::milliseconds;
 
 constexpr const char* kLog = "debug_port77";
 
-kxsim::DeviceConfig version0() { return {0x100, 0, 1, 0, 1, 1, "Kestrix"}; }
-kxsim::DeviceConfig version4() { return {0x500, 500, 1, 0, 1, 1, "Kestrix-DX-II"}; }
+kxsim::DeviceConfig identity(uint16_t hardwareType, uint16_t firmwareVersion, const char* name)
+{
+    kxsim::DeviceConfig config;
+    config.hardwareType = hardwareType;
+    config.firmwareVersion = firmwareVersion;
+    config.serialNumber = 1;
+    config.heap = 1;
+    config.name = name;
+    return config;
+}
+
+kxsim::DeviceConfig version0() { return identity(0x100, 0, "Kestrix"); }
+kxsim::DeviceConfig version4() { return identity(0x500, 500, "Kestrix-DX-II"); }
 
 std::vector<kxsim::ReceivedCommand> nopsAfter(const kxsim::SimDevice& device, Clock::time_point after)
 {

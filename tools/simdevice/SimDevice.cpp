@@ -178,6 +178,41 @@ void SimDevice::updateConfig(const std::function<void(DeviceConfig&)>& change)
 
 std::vector<uint8_t> SimDevice::defaultAnswer(const ReceivedCommand& command) const
 {
+    return answerMessage(command, defaultReply(command));
+}
+
+void SimDevice::setDownloadScript(const DownloadScript& script)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    download_.setScript(script);
+}
+
+std::optional<SimImage> SimDevice::downloadImage() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return download_.image();
+}
+
+std::optional<SimImage> SimDevice::channelImage(int32_t chid) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return download_.channelImage(chid);
+}
+
+std::string SimDevice::lastDownloadFailure() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return download_.lastFailure();
+}
+
+uint32_t SimDevice::downloadMessages() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return download_.streamMessages();
+}
+
+Reply SimDevice::defaultReply(const ReceivedCommand& command) const
+{
     Reply reply;
     const DeviceConfig c = config();
     if (command.name == "targetid") {
@@ -190,8 +225,14 @@ std::vector<uint8_t> SimDevice::defaultAnswer(const ReceivedCommand& command) co
     } else if (command.name == "sysinfo") {
         reply.values = {Element::i32(c.sdfVersion)};
     } else if (command.name == "sdfinfo") {
-        // Read big-endian by the library.
-        reply.values = {Element::bin(bigEndian32(c.sdfKind)), Element::bin(bigEndian32(c.sdfCrc))};
+        // Read big-endian by the library; a kept image answers for itself.
+        std::pair<uint32_t, uint32_t> info{c.sdfKind, c.sdfCrc};
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (download_.image())
+                info = download_.sdfinfo();
+        }
+        reply.values = {Element::bin(bigEndian32(info.first)), Element::bin(bigEndian32(info.second))};
     } else if (command.name == "channel" && command.chid < 0) {
         int index = -1;
         firstIntArgument(command.bytes, command.name, command.chid, index);
@@ -207,11 +248,12 @@ std::vector<uint8_t> SimDevice::defaultAnswer(const ReceivedCommand& command) co
                             Element::long32(static_cast<int32_t>(it->attribute3))};
         }
     }
-    return answerMessage(command, reply);
+    return reply;
 }
 
-Reply SimDevice::replyFor(const ReceivedCommand& command)
+Reply SimDevice::replyFor(const ReceivedCommand& command, bool& scripted)
 {
+    scripted = true;
     {
         std::lock_guard<std::mutex> guard(mutex_);
         auto once = onceReplies_.find(command.name);
@@ -224,10 +266,8 @@ Reply SimDevice::replyFor(const ReceivedCommand& command)
         if (it != replies_.end())
             return it->second;
     }
-    Reply fallback;
-    fallback.raw = defaultAnswer(command);
-    fallback.mode = Reply::Raw;
-    return fallback;
+    scripted = false;
+    return defaultReply(command);
 }
 
 void SimDevice::switchSchedule(const ReceivedCommand& command)
@@ -333,9 +373,11 @@ void SimDevice::handleCommand(ReceivedCommand command)
 
 void SimDevice::answerCommand(const ReceivedCommand& command)
 {
-    const Reply reply = replyFor(command);
+    bool scripted = false;
+    Reply reply = replyFor(command, scripted);
     {
         std::lock_guard<std::mutex> guard(mutex_);
+        download_.take(command, scripted, reply);
         received_.push_back(command);
     }
     receivedSignal_.notify_all();
@@ -397,6 +439,7 @@ void SimDevice::handleBytes(const uint8_t* data, std::size_t length)
     const auto arrival = Clock::now();
     pending_.insert(pending_.end(), data, data + length);
     std::size_t offset = 0;
+    std::vector<ReceivedCommand> commands;
     for (;;) {
         const int available = static_cast<int>(pending_.size() - offset);
         const int start = DP_findMessageStart(pending_.data() + offset, available);
@@ -427,9 +470,13 @@ void SimDevice::handleBytes(const uint8_t* data, std::size_t length)
                 command.chid = chid;
             DP_closeReader(r);
         }
-        handleCommand(std::move(command));
+        commands.push_back(std::move(command));
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(offset));
+    for (std::size_t i = 0; i + 1 < commands.size(); ++i)
+        commands[i].nextInSameRead = commands[i + 1].name;
+    for (ReceivedCommand& command : commands)
+        handleCommand(std::move(command));
 }
 
 void SimDevice::run()

@@ -4,6 +4,7 @@
 // echoed "chid", a result code and values (scriptable per command), records
 // what it received, and sends reports, garbage and split messages on demand.
 
+#include "simdevice/SimDownload.h"
 #include "simdevice/SimLink.h"
 #include "simdevice/SimMessage.h"
 
@@ -83,6 +84,8 @@ struct ReceivedCommand {
     int32_t chid = -1;  // -1 without "chid"
     std::vector<uint8_t> bytes;
     std::chrono::steady_clock::time_point arrival;  // when its last byte was read
+    // The name of the next message that came in the same read, if any.
+    std::string nextInSameRead;
 };
 
 class SimDevice {
@@ -132,6 +135,14 @@ public:
 
     // The answer the device gives to a command by default.
     std::vector<uint8_t> defaultAnswer(const ReceivedCommand& command) const;
+    Reply defaultReply(const ReceivedCommand& command) const;
+
+    // Downloads: the kept images and the scripted failures.
+    void setDownloadScript(const DownloadScript& script);
+    std::optional<SimImage> downloadImage() const;
+    std::optional<SimImage> channelImage(int32_t chid) const;
+    std::string lastDownloadFailure() const;
+    uint32_t downloadMessages() const;
     // The answer message of a reply to a command.
     static std::vector<uint8_t> answerMessage(const ReceivedCommand& command, const Reply& reply);
 
@@ -148,7 +159,7 @@ private:
     void schedule(std::vector<uint8_t> bytes, int delayMs);
     void sendDue();
     void wake();
-    Reply replyFor(const ReceivedCommand& command);
+    Reply replyFor(const ReceivedCommand& command, bool& scripted);
     // "start" and "stop" on a bus channel switch its frames of the schedule.
     void switchSchedule(const ReceivedCommand& command);
     void sendScheduled();
@@ -174,6 +185,7 @@ private:
     std::map<std::string, std::vector<Reply>> onceReplies_;
     std::map<std::string, CommandHandler> handlers_;
     std::vector<Outgoing> outgoing_;
+    SimDownload download_;
     std::vector<Running> runningFrames_;
     std::atomic<uint64_t> scheduledSent_{0};
     const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();

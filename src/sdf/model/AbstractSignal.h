@@ -49,6 +49,8 @@ public:
     int32_t size() const { return size_; }
     void setSize(uint32_t size);
     uint32_t getCodingNumber() const { return codingNumber_; }
+    // Before the section's end links it: the position of the encoding type.
+    void setCodingNumber(uint32_t number) { codingNumber_ = number; }
     uint32_t getFlags() const { return flags_; }
     uint64_t getInitialValue() const { return initialValue_; }
     void setInitval(uint64_t value) { initialValue_ = value; }

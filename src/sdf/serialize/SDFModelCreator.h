@@ -12,10 +12,19 @@
 #include "sdf/serialize/SDFCallbackHandlerInterface.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+namespace ldf {
+class LINDescriptionFile;
+}
+
+namespace utils {
+class BaseItem;
+}
 
 namespace sdf::model {
 class AbstractEncodingType;
@@ -47,8 +56,24 @@ public:
         std::shared_ptr<sdf::model::BUSProtocolService> service;
     };
 
+    // Progress of a conversion: (total, current, text).
+    using ConversionProgress = std::function<void(int32_t, int32_t, const std::string&)>;
+
     SDFModelCreator();
+    // SDFModelCreator_FromLDF.cpp: the model of a parsed LIN description
+    // (version 2.00, an empty device section and a LIN section). The progress
+    // function is neither called nor kept. After a failure getFile() is empty
+    // and getConversionError() tells why.
+    SDFModelCreator(const ldf::LINDescriptionFile& ldf, const ConversionProgress& progress);
+    // SDFModelCreator_FromDBC.cpp: the model of a DBC model held under `root`
+    // (version 3.00, an empty device section and a CAN section). The progress
+    // function is called during the conversion and kept for the section's
+    // post-processing.
+    SDFModelCreator(const std::shared_ptr<utils::BaseItem>& root, const ConversionProgress& progress);
     ~SDFModelCreator() override;
+
+    // Why the last conversion gave no model; empty after a success.
+    const std::string& getConversionError() const { return conversionError_; }
 
     // The model built so far; empty before setHeader.
     std::shared_ptr<sdf::model::SDFFile> getFile() const { return file_; }
@@ -276,6 +301,12 @@ private:
     // Starts and ends the virtual-signal count of a signal list (both kinds).
     void beginSignalList(const std::shared_ptr<sdf::model::AbstractSimplified>& description, int32_t announced);
     void reconcileVirtualSignals(const std::shared_ptr<sdf::model::AbstractSimplified>& description);
+    // Ends a conversion without a model: the text goes to the error
+    // reporter (when set) and the error stream.
+    void failConversion(const std::string& text);
+    // The steps of the conversions that run after the headers.
+    void convertLDF(const ldf::LINDescriptionFile& ldf);
+    void convertDBC(const std::shared_ptr<utils::BaseItem>& root, const ConversionProgress& progress);
 
     std::shared_ptr<sdf::model::SDFFile> file_;
     std::shared_ptr<sdf::model::LINSection> linSection_;
@@ -317,6 +348,7 @@ private:
     int32_t virtualCount_ = 0;
     int32_t autostartMacroNumber_ = -1;
     std::shared_ptr<sdf::model::SDFBaseItem> currentItem_;
+    std::string conversionError_;
 };
 
 } // namespace sdf::serialize

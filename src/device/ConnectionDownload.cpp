@@ -1,0 +1,363 @@
+// The connection's downloads and loaders: the model goes through the device
+// writer into the download sink, which then sends it message by message.
+
+#include "channel/Channel.h"
+#include "core/Crc.h"
+#include "core/DeviceTypeCatalog.h"
+#include "core/ErrorCodes.h"
+#include "core/ErrorStream.h"
+#include "core/LoadSettings.h"
+#include "device/Connection.h"
+#include "device/SDFSerializeToDevice.h"
+#include "properties/NullHandleClass.h"
+#include "sdf/model/AbstractSection.h"
+#include "sdf/model/SDFFile.h"
+#include "sdf/model/SDFSupportBase.h"
+#include "sdf/serialize/SDFDataSerialize.h"
+#include "sdf/serialize/SDFDeserializer.h"
+#include "sdf/serialize/LoadLDFText.h"
+#include "sdf/serialize/SDFSerializerFactory.h"
+
+#include <stdexcept>
+
+namespace kestrix {
+namespace {
+
+using Items = std::vector<std::shared_ptr<utils::BaseItem>>;
+
+constexpr uint32_t kAllSections = 0xFFFFFFFFu;
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kMinimumVersion = 200;
+constexpr uint32_t kSectionMinimumVersion = 300;
+constexpr uint32_t kDeviceChannel = 0;
+constexpr uint32_t kSkipMode = 2;
+// Bit 0 of the file flags: the device reports such an image as kind 2.
+constexpr uint32_t kKindFlag = 0x1;
+
+Items sectionsOf(const sdf::model::SDFFile& file)
+{
+    Items items;
+    const uint64_t count = file.getSectionCount();
+    for (uint64_t i = 0; i < count; ++i) {
+        if (auto section = file.getSectionByIndex(i))
+            items.push_back(section);
+    }
+    return items;
+}
+
+// A version as its major part, a point and its minor part in two digits.
+std::string versionText(uint32_t version)
+{
+    const uint32_t minor = version % 100;
+    return std::to_string(version / 100) + "." + (minor < 10 ? "0" : "") + std::to_string(minor);
+}
+
+int32_t refuseVersion(uint32_t supported, uint32_t required)
+{
+    debug::ErrorStream("", 0, "", "default") << "sdf version of device (" << versionText(supported)
+                                             << ") does not support required version (" << versionText(required)
+                                             << "), please update firmware";
+    return KX_ERR_FIRMWARE_TOO_OLD;
+}
+
+void notify(const char* text)
+{
+    const std::shared_ptr<const ProgressCallback> progress = utils::getProgressCallback();
+    if (progress)
+        notifyProgress(*progress, 0, 0, text);
+}
+
+// The first section without version requirement records, when its place
+// among the file's sections is known; null otherwise.
+std::shared_ptr<sdf::model::AbstractSection> formatTwoSection(const sdf::model::SDFFile& file, uint32_t& index)
+{
+    for (const auto& item : sectionsOf(file)) {
+        auto section = std::static_pointer_cast<sdf::model::AbstractSection>(item);
+        if (section->getChildCount(typeid(sdf::model::SDFSupportBase)) != 0)
+            continue;
+        const int position = section->getIndex();
+        if (position < 0)
+            return nullptr;
+        index = static_cast<uint32_t>(position);
+        return section;
+    }
+    return nullptr;
+}
+
+// The first four bytes of an answer value, most significant first.
+bool bigEndianValue(const CommandResultEntry& entry, uint32_t& value)
+{
+    if (entry.length < 4)
+        return false;
+    value = (uint32_t{entry.data[0]} << 24) | (uint32_t{entry.data[1]} << 16) | (uint32_t{entry.data[2]} << 8) |
+            uint32_t{entry.data[3]};
+    return true;
+}
+
+} // namespace
+
+void Connection::refreshTargetId()
+{
+    if (protocolHandler_->targetid(targetId_)->getResultCode() == 0) {
+        targetId_.name[sizeof(targetId_.name) - 1] = 0;
+        name_ = targetId_.name;
+    }
+}
+
+uint32_t Connection::calculateDownloadCRC(const std::shared_ptr<sdf::model::SDFFile>& file)
+{
+    if (!file)
+        return 0;
+    SDFSerializeToDevice sink(this);
+    auto writer = sdf::serialize::createSerializer(&sink, isKnownHardwareType(targetId_.hwtype), sectionsOf(*file),
+                                                   true, kAllSections, kMinimumVersion);
+    if (!writer)
+        return 0;
+    auto crc = std::make_shared<utils::crc>();
+    sdf::serialize::SDFDataSerialize traversal(file, writer.get());
+    writer->addCrcObserver(crc);
+    traversal.serialize();
+    writer->removeCrcObserver(crc);
+    return writer->hasError() ? 0 : crc->getValue();
+}
+
+int32_t Connection::downloadSDF(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t mode)
+{
+    if (!file)
+        return KX_ERR_NO_SDF;
+    std::lock_guard<std::recursive_mutex> load(loadMutex_);
+    const int32_t protocol = protocolSupportVersion();
+    if (protocol == 0)
+        protocolHandler_->reset(kDeviceChannel);
+
+    SDFSerializeToDevice sink(this);
+    const uint32_t hardwareType = isKnownHardwareType(targetId_.hwtype);
+    const Items sections = sectionsOf(*file);
+    bool send = true;
+    uint32_t downloadCrc = 0;
+    if (protocol == 0) {
+        uint32_t index = 0;
+        if (!formatTwoSection(*file, index))
+            return KX_ERR_DEVICE_SDF_V2_ONLY;
+        auto writer = sdf::serialize::createSerializer(&sink, hardwareType, sections, true, index, kMinimumVersion);
+        if (!writer)
+            return KX_ERR_DEVICE_SDF_V2_ONLY;
+        sdf::serialize::SDFDataSerialize traversal(file, writer.get());
+        traversal.serialize();
+        if (writer->hasError())
+            return KX_ERR_DEVICE_SDF_V2_ONLY;
+    } else {
+        auto writer =
+            sdf::serialize::createSerializer(&sink, hardwareType, sections, true, kAllSections, kMinimumVersion);
+        if (!writer)
+            return KX_ERR_DEVICE_SDF_V2_ONLY;
+        sdf::serialize::SDFDataSerialize traversal(file, writer.get());
+        const uint32_t required = traversal.getRequiredVersion();
+        if (supportedSdfVersion_ < required)
+            return refuseVersion(supportedSdfVersion_, required);
+        auto crc = std::make_shared<utils::crc>();
+        writer->addCrcObserver(crc);
+        traversal.serialize();
+        writer->removeCrcObserver(crc);
+        if (writer->hasError())
+            return KX_ERR_DEVICE_SDF_V2_ONLY;
+        downloadCrc = crc->getValue();
+        // The format 2 device writer keeps no section CRCs: those sections
+        // keep the CRC they have.
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            try {
+                if (auto sectionCrc = writer->getSectionCrc(i))
+                    std::static_pointer_cast<sdf::model::AbstractSection>(sections[i])->setCrc(sectionCrc->getValue());
+            } catch (const std::out_of_range&) {
+                break;
+            }
+        }
+
+        if (mode == kSkipMode) {
+            // The question goes out without the connection mutex: its answer
+            // may need that mutex to find its channel.
+            std::shared_ptr<Channel> first;
+            {
+                std::lock_guard<std::mutex> guard(connectionMutex_);
+                const utils::BaseItem::List channels = getChildrenCopy(typeid(Channel));
+                if (!channels.empty())
+                    first = std::static_pointer_cast<Channel>(channels.front());
+            }
+            if (first) {
+                const CommandResult info = first->executeSdfinfo();
+                const std::vector<CommandResultEntry> values = info.getResults();
+                uint32_t kind = 0;
+                uint32_t held = 0;
+                if (info.getCode() == 0 && values.size() >= 2 && bigEndianValue(values[0], kind) &&
+                    bigEndianValue(values[1], held)) {
+                    const bool flagged = (file->getFlags() & kKindFlag) != 0;
+                    if (((kind == 1 && !flagged) || (kind == 2 && flagged)) && held == downloadCrc)
+                        send = false;
+                }
+            }
+        }
+        if (send) {
+            setState(ConnectionState::SdfDownloading);
+            protocolHandler_->reset(kDeviceChannel);
+            const int32_t started =
+                protocolHandler_->downloadStart(sink.totalBytes(), file->getFlags(), kNone)->getResultCode();
+            notify("Started download");
+            setState(ConnectionState::Established);
+            if (started != 0)
+                return started;
+        }
+    }
+
+    for (const std::shared_ptr<Channel>& channel : getChannels())
+        channel->setSection(nullptr);
+
+    if (send) {
+        setState(ConnectionState::SdfDownloading);
+        int32_t result = sink.waitForCompletion();
+        if (result == 0 && protocol >= 1) {
+            result = protocolHandler_->downloadEnd(downloadCrc)->getResultCode();
+            notify("Ended Download");
+        }
+        if (result != 0) {
+            refreshTargetId();
+            setState(ConnectionState::Established);
+            return result;
+        }
+        setState(ConnectionState::Established);
+    }
+    return assignSections(file);
+}
+
+int32_t Connection::downloadSection(const std::shared_ptr<sdf::model::AbstractSection>& section, Channel* channel)
+{
+    if (!section || !channel)
+        return KX_ERR_INVALID_PARAMETER;
+    std::lock_guard<std::recursive_mutex> load(loadMutex_);
+    return downloadSectionLocked(section, *channel);
+}
+
+int32_t Connection::downloadSectionLocked(const std::shared_ptr<sdf::model::AbstractSection>& section,
+                                          Channel& channel)
+{
+    const int32_t protocol = protocolSupportVersion();
+    const uint32_t hardwareType = isKnownHardwareType(targetId_.hwtype);
+    const Items items{section};
+    if (protocol == 0)
+        protocolHandler_->reset(kDeviceChannel);
+    SDFSerializeToDevice sink(this);
+    auto writer = sdf::serialize::createSerializer(&sink, hardwareType, items, true, kAllSections,
+                                                   protocol == 0 ? kMinimumVersion : kSectionMinimumVersion);
+    if (!writer)
+        return KX_ERR_DEVICE_SDF_V2_ONLY;
+    sdf::serialize::SDFDataSerialize traversal(section, std::string(), 0, writer.get());
+    auto crc = std::make_shared<utils::crc>();
+    if (protocol == 0) {
+        const uint32_t required = traversal.getRequiredVersion();
+        if (supportedSdfVersion_ < required)
+            return refuseVersion(supportedSdfVersion_, required);
+        traversal.serialize();
+    } else {
+        writer->addCrcObserver(crc);
+        traversal.serialize();
+        writer->removeCrcObserver(crc);
+        try {
+            if (auto sectionCrc = writer->getSectionCrc(0))
+                section->setCrc(sectionCrc->getValue());
+        } catch (const std::out_of_range&) {
+        }
+    }
+    if (writer->hasError())
+        return KX_ERR_DEVICE_SDF_V2_ONLY;
+
+    channel.setDownloadActive(true);
+    setState(ConnectionState::SectionDownloading);
+    int32_t result = 0;
+    if (protocol == 0) {
+        channel.setSection(nullptr);
+        result = sink.waitForCompletion();
+        if (result == 0)
+            channel.setSection(section);
+        else
+            refreshTargetId();
+    } else {
+        result = protocolHandler_->downloadStart(sink.totalBytes(), 0, channel.getNumber())->getResultCode();
+        notify("Started download");
+        if (result == 0) {
+            channel.setSection(nullptr);
+            result = sink.waitForCompletion();
+            if (result == 0) {
+                result = protocolHandler_->downloadEnd(crc->getValue())->getResultCode();
+                notify("Ended Download");
+                if (result == 0)
+                    channel.setSection(section);
+            }
+            if (result != 0)
+                refreshTargetId();
+        }
+    }
+    channel.setDownloadActive(false);
+    setState(ConnectionState::Established);
+    return result;
+}
+
+namespace {
+
+// The whole file, or nothing after reporting why (openText for a file that
+// does not open).
+bool readWholeFile(const std::string& path, const char* openText, std::vector<uint8_t>& bytes)
+{
+    utils::File file = NullHandleClass::getInstance()->openFile(path, std::ios_base::in | std::ios_base::binary, false);
+    if (!file.isOpen()) {
+        debug::ErrorStream("", 0, "", "default") << openText;
+        return false;
+    }
+    bytes = file.readAll();
+    if (bytes.empty()) {
+        debug::ErrorStream("", 0, "", "default") << "file \"" << path << "\" has size 0";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t Connection::loadSDF(const std::string& path, uint32_t mode)
+{
+    std::lock_guard<std::recursive_mutex> load(loadMutex_);
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, ("could not open file \"" + path + "\"").c_str(), bytes))
+        return KX_ERR_FILE_OPEN;
+    std::shared_ptr<sdf::model::SDFFile> model;
+    if (!sdf::serialize::loadSDFFromBuffer(model, bytes.data(), bytes.size())) {
+        debug::ErrorStream("", 0, "", "default") << "could not load sdf " << path;
+        return KX_ERR_FILE_OPEN;
+    }
+    model->setFileName(path);
+    setSdfFile(model);
+    if (mode != 0)
+        return downloadSDF(model, mode);
+    if (protocolSupportVersion() == 0) {
+        uint32_t index = 0;
+        if (!formatTwoSection(*model, index))
+            return KX_ERR_DEVICE_SDF_V2_ONLY;
+    }
+    return assignSections(model);
+}
+
+int32_t Connection::loadLDF(const std::string& path, uint32_t mode)
+{
+    std::lock_guard<std::recursive_mutex> load(loadMutex_);
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, ("file \"" + path + "\" not open").c_str(), bytes))
+        return KX_ERR_FILE_OPEN;
+    sdf::serialize::LDFLoadResult loaded =
+        sdf::serialize::loadLDFText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!loaded.file)
+        return KX_ERR_FILE_OPEN;
+    setSdfFile(loaded.file);
+    if (mode != 0)
+        return downloadSDF(loaded.file, mode);
+    return assignSections(loaded.file);
+}
+
+} // namespace kestrix

@@ -1,0 +1,34 @@
+#pragma once
+// The one way the library loads LDF text: parse it, convert the parsed
+// description into an SDF model, and say why when there is no model.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sdf::model {
+class SDFFile;
+}
+
+namespace sdf::serialize {
+
+struct LDFLoadResult {
+    // The converted model; empty after a failure.
+    std::shared_ptr<sdf::model::SDFFile> file;
+    // Why there is no model; it is also the last error of the error stream.
+    std::string error;
+    // What ldf::parseLDF answered (0 accepted, also after recovered syntax
+    // errors; 1 stopped at a syntax error; 2 out of parse stack; -1 a node
+    // capability file).
+    int32_t parseResult = 0;
+};
+
+// Parses `bytes` up to the first zero byte and converts the result. Only a
+// parse that answered 0 is converted: a parse that stopped early would give a
+// model of half the file. The parser reports its own errors; the text of a
+// node capability file, which it writes to standard error only, and the text
+// of a failed conversion go to the error stream as well.
+LDFLoadResult loadLDFText(std::string_view bytes);
+
+} // namespace sdf::serialize
