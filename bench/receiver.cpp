@@ -2,7 +2,9 @@
 // report messages: "frep" and "x" alone, and a mix of every frequent report
 // through the handlers to the polling queues (with a consumer) or to a frame
 // callback, with and without an 8-signal section decoding each frame.
-// Messages per second and heap allocations per message in steady state.
+// Messages per second, and per message in steady state the heap allocations
+// and the mutex locks the receiving thread takes. KX_RECEIVER_MESSAGES sets
+// the stream length (1,000,000 by default; fewer for callgrind runs).
 
 #include "channel/Channel.h"
 #include "device/BaseDeviceConnection.h"
@@ -16,15 +18,21 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "MutexCounter.h"
 
 namespace {
 
-constexpr int kMessages = 1000000;
+const int kMessages = [] {
+    const char* text = std::getenv("KX_RECEIVER_MESSAGES");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 1000000;
+}();
 
 // Alternating frame reports as a LIN device sends them: "frep" with its
 // header, timestamp, flags and frame bytes; "x" with its compact block.
@@ -85,6 +93,26 @@ void replay(ReplayTransport& transport, kestrix::ReceiverThread& receiver)
         receiver.runPass();
 }
 
+// The timed passes over the stream: messages/s, and per message the heap
+// allocations and the mutex locks of the receiving thread.
+void measureReplays(benchmark::State& state, ReplayTransport& transport, kestrix::ReceiverThread& receiver)
+{
+    uint64_t allocations = 0;
+    kxbench::countMutexLocks(true);
+    const uint64_t locksBefore = kxbench::mutexLocks();
+    for (auto _ : state) {
+        const uint64_t before = kxbench::allocations();
+        replay(transport, receiver);
+        allocations += kxbench::allocations() - before;
+    }
+    const uint64_t locks = kxbench::mutexLocks() - locksBefore;
+    kxbench::countMutexLocks(false);
+    const double messages = static_cast<double>(state.iterations()) * kMessages;
+    state.SetItemsProcessed(static_cast<int64_t>(messages));
+    state.counters["allocs/msg"] = static_cast<double>(allocations) / messages;
+    state.counters["locks/msg"] = static_cast<double>(locks) / messages;
+}
+
 // A connection over the transport, established by hand at protocol
 // version 4, with channels 0, 1, ... of the kinds given.
 std::shared_ptr<kestrix::Connection> establish(ReplayTransport* transport, std::initializer_list<uint32_t> kinds)
@@ -107,16 +135,8 @@ void BM_ReceiverFramingAndDispatch(benchmark::State& state)
 
     // One warm-up pass over the stream fills the record pool.
     replay(*transport, receiver);
-    uint64_t allocations = 0;
-    for (auto _ : state) {
-        const uint64_t before = kxbench::allocations();
-        replay(*transport, receiver);
-        allocations += kxbench::allocations() - before;
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
+    measureReplays(state, *transport, receiver);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
-    state.counters["allocs/msg"] =
-        static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kMessages);
 }
 BENCHMARK(BM_ReceiverFramingAndDispatch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -214,17 +234,9 @@ void BM_ReceiverMixedReports(benchmark::State& state)
 
     kestrix::ReceiverThread& receiver = connection->getReceiver();
     replay(*transport, receiver);  // warm-up: pools, stores and queues reach their size
-    uint64_t allocations = 0;
-    for (auto _ : state) {
-        const uint64_t before = kxbench::allocations();
-        replay(*transport, receiver);
-        allocations += kxbench::allocations() - before;
-    }
+    measureReplays(state, *transport, receiver);
     consuming = false;
     consumer.join();
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMessages);
-    state.counters["allocs/msg"] =
-        static_cast<double>(allocations) / (static_cast<double>(state.iterations()) * kMessages);
     state.counters["taken frames"] = static_cast<double>(taken.load());
     if (sink == ToCallback)
         state.counters["callback frames"] = static_cast<double>(gCallbackFrames.exchange(0));

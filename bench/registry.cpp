@@ -1,5 +1,6 @@
-// Handle registry lookups per second, from one thread and from eight threads
-// sharing the registry's one recursive mutex.
+// Handle registry lookups per second, from 1, 2, 4 and 8 threads sharing
+// one registry (the figure is the total of all threads), each thread on
+// handles of its own and all threads on the same handles.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -38,17 +39,22 @@ struct Population {
 
 Population* population = nullptr;
 
-void RegistryLookup(benchmark::State& state)
+// Each thread's loop over a range of the handles: its own 8 (as threads
+// that poll their own channels) or all 64 in turn, where threads meet on
+// the same objects and their reference counts.
+void lookupLoop(benchmark::State& state, bool ownHandles)
 {
     if (state.thread_index() == 0) {
         population = new Population;
     }
     // Google Benchmark starts the timed loop of all threads together, after
     // thread 0's setup.
-    size_t i = static_cast<size_t>(state.thread_index());
+    const size_t first = static_cast<size_t>(state.thread_index()) * 8 % 64;
+    const size_t count = ownHandles ? 8 : 64;
+    size_t i = 0;
     for (auto _ : state) {
         const auto& handles = population->handles;
-        benchmark::DoNotOptimize(SharedObject::lookup(handles[i++ % handles.size()]));
+        benchmark::DoNotOptimize(SharedObject::lookup(handles[(first + i++ % count) % handles.size()]));
     }
     state.SetItemsProcessed(state.iterations());
     if (state.thread_index() == 0) {
@@ -57,6 +63,17 @@ void RegistryLookup(benchmark::State& state)
     }
 }
 
+void RegistryLookup(benchmark::State& state)
+{
+    lookupLoop(state, true);
+}
+
+void RegistryLookupSharedObjects(benchmark::State& state)
+{
+    lookupLoop(state, false);
+}
+
 } // namespace
 
-BENCHMARK(RegistryLookup)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(RegistryLookup)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(RegistryLookupSharedObjects)->ThreadRange(1, 8)->UseRealTime();

@@ -67,8 +67,7 @@ LogDumper::~LogDumper()
 
 bool LogDumper::isOpen() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return file_ != nullptr;
+    return open_.load(std::memory_order_acquire);
 }
 
 void LogDumper::open()
@@ -88,6 +87,7 @@ void LogDumper::open()
         startTime_ = lastLineTime_ = systemClockNanoseconds();
     }
     bytesWritten_ = 0;
+    open_.store(true, std::memory_order_release);
     writeStatusLine("Log file created");
 }
 
@@ -97,6 +97,7 @@ void LogDumper::closeFile()
         std::fclose(file_);
         file_ = nullptr;
     }
+    open_.store(false, std::memory_order_release);
     logfolder::close(folderFd_);
     folderFd_ = -1;
 }
@@ -165,10 +166,14 @@ void LogDumper::rotateIfFull()
     logfolder::close(folderFd_);
     folderFd_ = -1;
     open(); // looks at the folder again: a folder removed meanwhile leaves the log closed
+    open_.store(file_ != nullptr, std::memory_order_release);
 }
 
 void LogDumper::log(uint32_t level, const char* text)
 {
+    if (!isOpen()) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (file_ == nullptr) {
         return;
@@ -179,6 +184,9 @@ void LogDumper::log(uint32_t level, const char* text)
 
 void LogDumper::logf(uint32_t level, const char* format, ...)
 {
+    if (!isOpen()) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (file_ == nullptr || format == nullptr) {
         return;
@@ -196,6 +204,9 @@ void LogDumper::logf(uint32_t level, const char* format, ...)
 void LogDumper::dumpBytes(uint32_t level, const uint8_t* data, uint32_t length)
 {
     static constexpr char kHex[] = "0123456789abcdef";
+    if (!isOpen()) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (!beginLine(level)) {
         return;
@@ -220,6 +231,9 @@ void LogDumper::dumpBytes(uint32_t level, const uint8_t* data, uint32_t length)
 
 void LogDumper::dumpMessages(uint32_t level, const uint8_t* data, uint32_t length)
 {
+    if (!isOpen()) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (file_ == nullptr) {
         return;
@@ -242,6 +256,9 @@ void LogDumper::dumpMessages(uint32_t level, const uint8_t* data, uint32_t lengt
 
 void LogDumper::close()
 {
+    if (!isOpen()) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (file_ == nullptr) {
         return;

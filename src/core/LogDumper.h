@@ -4,6 +4,7 @@
 // It is off unless its folder exists when a file is opened; nothing else
 // switches it on. Switch it on with `mkdir -m 700 /tmp/debug_com_data`.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -65,6 +66,9 @@ private:
     const char* formatTime(int64_t nanoseconds);
 
     std::FILE* file_ = nullptr; // the open log file, or null
+    // Whether a file is open, read without the lock so that a closed log
+    // costs one load per call; it stays set while a full file rotates.
+    std::atomic<bool> open_{false};
     int folderFd_ = -1;         // the folder the file lives in
     mutable std::mutex mutex_;  // serialises all writing
     int64_t startTime_ = 0;     // ns of the system clock: the first file's creation

@@ -1,6 +1,8 @@
 #include "core/SharedObject.h"
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -42,10 +44,152 @@ Registration describe(const InterfacePtr& object)
     return reg;
 }
 
+// The registry's lock: many readers (lookups) at once without touching a
+// shared cache line, one writer at a time, re-entrant for the writer.
+//
+// Every thread that reads has a counter of its own, written by that thread
+// only: a reader raises it and proceeds unless a writer is in, and lowers it
+// with a plain store when done. A writer takes the recursive mutex,
+// announces itself and waits until every counter is down. Raising the
+// counter and announcing the writer are sequentially consistent, so either
+// the reader sees the writer and backs off, or the writer sees the reader
+// and waits for it. The counters live as long as the process and pass to
+// new threads when theirs end.
+//
+// Lock order: the writer mutex first, then the readers' counters; a thread
+// that holds the writer side reads without its counter (its own lookups
+// inside a registration), so lookups never wait on their own thread.
+class RegistryLock {
+public:
+    void lock()
+    {
+        writer_.lock();
+        if (depth_++ > 0) {
+            return;
+        }
+        writerIn_.store(true);
+        for (const ReaderCount* count = counts().load(); count; count = count->next) {
+            while (count->readers.load() != 0) {
+                std::this_thread::yield();
+            }
+        }
+        thisThread().writing = this;
+    }
+
+    void unlock()
+    {
+        if (--depth_ == 0) {
+            thisThread().writing = nullptr;
+            writerIn_.store(false);
+        }
+        writer_.unlock();
+    }
+
+    // Answers the counter raised, or null when this thread is the writer.
+    std::atomic<uint32_t>* lockShared()
+    {
+        ThreadState& self = thisThread();
+        if (self.writing == this) {
+            return nullptr;
+        }
+        std::atomic<uint32_t>& readers = self.count->readers;
+        const uint32_t outer = readers.load(std::memory_order_relaxed);
+        for (;;) {
+            readers.store(outer + 1);
+            if (!writerIn_.load()) {
+                return &readers;
+            }
+            readers.store(outer, std::memory_order_release);
+            while (writerIn_.load()) {
+                std::this_thread::yield();
+            }
+        }
+    }
+
+    static void unlockShared(std::atomic<uint32_t>* readers)
+    {
+        if (readers) {
+            readers->store(readers->load(std::memory_order_relaxed) - 1, std::memory_order_release);
+        }
+    }
+
+private:
+    // A line pair each: the adjacent-line prefetch would otherwise share them.
+    struct alignas(128) ReaderCount {
+        std::atomic<uint32_t> readers{0};
+        std::atomic<bool> taken{true};
+        ReaderCount* next = nullptr; // fixed once the count is in the list
+    };
+
+    // The counts of all threads, newest first; never freed.
+    static std::atomic<ReaderCount*>& counts()
+    {
+        static std::atomic<ReaderCount*> head{nullptr};
+        return head;
+    }
+
+    // A free count of an ended thread, or a new one added to the list.
+    static ReaderCount* takeCount()
+    {
+        for (ReaderCount* count = counts().load(); count; count = count->next) {
+            bool taken = false;
+            if (count->taken.compare_exchange_strong(taken, true)) {
+                return count;
+            }
+        }
+        auto* count = new ReaderCount;
+        count->next = counts().load();
+        while (!counts().compare_exchange_weak(count->next, count)) {
+        }
+        return count;
+    }
+
+    // What a thread knows of its own use of the lock: its counter (taken at
+    // its first read) and the lock whose writer side it holds. Trivial, so
+    // that reaching it costs no initialisation check.
+    struct ThreadState {
+        ReaderCount* count = nullptr;
+        const RegistryLock* writing = nullptr;
+    };
+
+    // Frees a thread's counter when the thread ends.
+    struct CountRelease {
+        ReaderCount* count;
+        ~CountRelease() { count->taken.store(false); }
+    };
+
+    static ThreadState& thisThread()
+    {
+        thread_local ThreadState state;
+        if (!state.count) {
+            state.count = takeCount();
+            thread_local const CountRelease release{state.count};
+        }
+        return state;
+    }
+
+    std::recursive_mutex writer_;
+    size_t depth_ = 0; // guarded by writer_
+    std::atomic<bool> writerIn_{false};
+};
+
+class SharedGuard {
+public:
+    explicit SharedGuard(RegistryLock& lock) : readers_(lock.lockShared()) {}
+    ~SharedGuard() { RegistryLock::unlockShared(readers_); }
+    SharedGuard(const SharedGuard&) = delete;
+    SharedGuard& operator=(const SharedGuard&) = delete;
+
+private:
+    std::atomic<uint32_t>* const readers_;
+};
+
 } // namespace
 
 struct SharedObject::State {
-    std::recursive_mutex lock;
+    // Lookups take it shared; everything that changes the maps takes it
+    // exclusively (re-entrant on one thread).
+    RegistryLock lock;
     std::unordered_map<Handle, HandleEntry> handles;
     std::unordered_map<Interface*, ObjectEntry> objects;
 
@@ -112,16 +256,21 @@ struct SharedObject::State {
         if (!handle) {
             return {};
         }
-        std::lock_guard<std::recursive_mutex> guard(lock);
-        const auto it = handles.find(handle);
-        if (it == handles.end()) {
-            return {};
+        {
+            SharedGuard reading(lock);
+            const auto it = handles.find(handle);
+            if (it == handles.end()) {
+                return {};
+            }
+            if (InterfacePtr object = it->second.object.lock()) {
+                return object;
+            }
         }
-        InterfacePtr object = it->second.object.lock();
-        if (!object) {
-            eraseDead(it);
-        }
-        return object;
+        // A dead entry is erased on the writer side; it is looked up again
+        // there, as another thread may have erased or replaced it meanwhile.
+        std::lock_guard<RegistryLock> guard(lock);
+        const HandleEntry* entry = liveHandle(handle);
+        return entry ? entry->object.lock() : InterfacePtr();
     }
 
     int registerHandle(Handle handle, const InterfacePtr& object)
@@ -130,7 +279,7 @@ struct SharedObject::State {
             return 0;
         }
         const Registration reg = describe(object);
-        std::lock_guard<std::recursive_mutex> guard(lock);
+        std::lock_guard<RegistryLock> guard(lock);
         if (liveHandle(handle) || liveObject(object.get())) {
             return 0;
         }
@@ -144,7 +293,7 @@ struct SharedObject::State {
             return nullptr;
         }
         const Registration reg = describe(object);
-        std::lock_guard<std::recursive_mutex> guard(lock);
+        std::lock_guard<RegistryLock> guard(lock);
         if (ObjectEntry* existing = liveObject(object.get())) {
             if (!temporary) {
                 handles[existing->handle].temporary = false;
@@ -164,7 +313,7 @@ struct SharedObject::State {
         InterfacePtr object;
         InterfacePtr owner;
         {
-            std::lock_guard<std::recursive_mutex> guard(lock);
+            std::lock_guard<RegistryLock> guard(lock);
             const auto it = handles.find(handle);
             if (it == handles.end()) {
                 return;
@@ -192,7 +341,7 @@ struct SharedObject::State {
         }
         InterfacePtr owner;
         {
-            std::lock_guard<std::recursive_mutex> guard(lock);
+            std::lock_guard<RegistryLock> guard(lock);
             const auto it = handles.find(handle);
             if (it == handles.end()) {
                 return;
@@ -229,7 +378,7 @@ struct SharedObject::State {
     {
         std::vector<Handle> all;
         {
-            std::lock_guard<std::recursive_mutex> guard(lock);
+            std::lock_guard<RegistryLock> guard(lock);
             all.reserve(handles.size());
             for (const auto& [handle, entry] : handles) {
                 all.push_back(handle);
@@ -242,7 +391,7 @@ struct SharedObject::State {
 
     void listAll(std::list<InterfacePtr>& out)
     {
-        std::lock_guard<std::recursive_mutex> guard(lock);
+        std::lock_guard<RegistryLock> guard(lock);
         for (const auto& [key, entry] : objects) {
             out.push_back(entry.owner);
         }
@@ -254,7 +403,7 @@ struct SharedObject::State {
             return false;
         }
         InterfacePtr owner; // dropped after the lock, should a caller name a live root
-        std::lock_guard<std::recursive_mutex> guard(lock);
+        std::lock_guard<RegistryLock> guard(lock);
         for (auto it = handles.begin(); it != handles.end(); ++it) {
             if (it->second.baseItem != item) {
                 continue;
@@ -270,7 +419,7 @@ struct SharedObject::State {
 
     void purgeExpired()
     {
-        std::lock_guard<std::recursive_mutex> guard(lock);
+        std::lock_guard<RegistryLock> guard(lock);
         for (auto it = handles.begin(); it != handles.end();) {
             const auto next = std::next(it);
             if (it->second.object.expired()) {

@@ -5,8 +5,9 @@
 //
 // Roots (objects whose base item has no living parent) are held strongly,
 // everything else weakly, so a child dies with its parent and its handle then
-// stops resolving. One recursive mutex guards both maps; object code (destroy,
-// detach, destructors) never runs while it is held.
+// stops resolving. One lock guards both maps: lookups share it, everything
+// that changes the maps holds it alone (re-entrant on its thread); object
+// code (destroy, detach, destructors) never runs while it is held.
 
 #include <atomic>
 #include <list>

@@ -27,6 +27,9 @@ public:
     // Waits up to timeoutMs for bytes to read; true when some may be there.
     // Lets the receiver sleep on the descriptor instead of polling it.
     virtual bool waitReadable(int timeoutMs);
+    // Whether waitReadable sleeps on a descriptor and wakes as bytes arrive
+    // (otherwise it only sleeps).
+    virtual bool waitsForBytes() const { return false; }
 
     // Logs the bytes (level 1) and hands all of them to the device, calling
     // writeRaw until none are left or it takes nothing more. Answers the

@@ -34,6 +34,7 @@ public:
     void close() override;
     bool isClosed() override;
     bool waitReadable(int timeoutMs) override;
+    bool waitsForBytes() const override { return true; }
 
     const std::string& getAddress() const { return address_; }
     uint32_t getPort() const { return port_; }

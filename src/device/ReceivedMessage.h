@@ -15,6 +15,8 @@ struct ReceivedMessage {
     static constexpr int kNameSize = 33;
 
     char name[kNameSize] = {};
+    // The name's hash, taken once when the name is read.
+    uint32_t nameHash = 0;
     // "chid", -1 without it; for "m" the channel of its header.
     int32_t channelNumber = -1;
     // That channel, or the default channel without "chid"; may be null.
@@ -69,6 +71,7 @@ struct ReceivedMessage {
             DP_closeReader(reader);
         reader = nullptr;
         name[0] = 0;
+        nameHash = 0;
         channelNumber = -1;
         channel = nullptr;
         raw.clear();

@@ -59,9 +59,8 @@ constexpr bool hashesDistinct()
 }
 static_assert(hashesDistinct(), "report names must have distinct hashes");
 
-const ReportRow* findReport(const char* name)
+const ReportRow* findReport(uint32_t hash)
 {
-    const uint32_t hash = utils::hashString(name, std::strlen(name));
     for (const ReportRow& r : kReportTable) {
         if (r.hash == hash)
             return &r;
@@ -217,13 +216,14 @@ bool ReceiverThread::HandleNewReport(ReceivedMessage& message)
     message.reader = DP_openReader(message.raw.data(), static_cast<int>(message.raw.size()));
     if (!message.reader ||
         DP_getReaderMessageName(message.reader, message.name, ReceivedMessage::kNameSize) != 0 ||
-        DP_getElements(message.reader, DP_NAME, message.name, DP_MORE) != 0) {
+        DP_getElementType(message.reader) != DP_NAME || DP_skipElement(message.reader) != 0) {
         if (LogDumper* debugLog = log()) {
             debugLog->log(6, "Could not parse DPMsg name:");
             debugLog->dumpBytes(6, message.raw.data(), static_cast<uint32_t>(message.raw.size()));
         }
         return false;
     }
+    message.nameHash = utils::hashString(message.name, std::strlen(message.name));
     if (std::strcmp(message.name, "m") == 0) {
         const uint8_t* block = nullptr;
         unsigned int blockLength = 0;
@@ -259,7 +259,7 @@ bool ReceiverThread::HandleNewReport(ReceivedMessage& message)
 
 bool ReceiverThread::isReport(const ReceivedMessage& message)
 {
-    return findReport(message.name) != nullptr;
+    return findReport(message.nameHash) != nullptr;
 }
 
 int32_t ReceiverThread::dispatchReport(ReceivedMessage& message)
@@ -274,7 +274,7 @@ int32_t ReceiverThread::dispatchReport(ReceivedMessage& message)
             message.channel->isDownloadActive())
             return DispatchWrongState;
     }
-    const ReportRow* report = findReport(message.name);
+    const ReportRow* report = findReport(message.nameHash);
     if (!report)
         return DispatchNoHandler;
     if ((this->*report->handler)(message))
@@ -418,12 +418,18 @@ void ReceiverThread::idleWait()
     const int32_t pending = transactions.getPendingCount();
     const int32_t wait = getWaitTime(pending);
     BaseDeviceConnection* transport = owner_->getTransport();
-    if (wait > 0 && pending == 0) {
+    // Sleep on the transport until bytes arrive: reports streamed while no
+    // answer is due are read at once, not once per idle time-out, which
+    // would leave them to overflow the socket's receive buffer. A transport
+    // that woke the last wait but gave nothing (a peer gone, a hang-up)
+    // sleeps on the send signal instead, so the receiver does not spin.
+    const bool sleepOnTransport = transport && transport->waitsForBytes() && !wokeWithoutBytes_;
+    wokeWithoutBytes_ = false;
+    if (wait > 0 && pending == 0 && !sleepOnTransport) {
         transactions.waitForSend(wait);
     } else if (transport) {
-        // An answer (or a download's next answer) is due: sleep on the
-        // transport until bytes arrive, at most a millisecond.
-        transport->waitReadable(wait > 0 ? wait : 1);
+        // An answer (or a download's next answer) wakes it the same way.
+        wokeWithoutBytes_ = transport->waitReadable(wait > 0 ? wait : 1);
     } else {
         std::this_thread::sleep_for(std::chrono::microseconds(1));
     }
@@ -432,8 +438,10 @@ void ReceiverThread::idleWait()
 void ReceiverThread::threadFunction()
 {
     while (!isStopRequested()) {
-        if (runPass())
+        if (runPass()) {
+            wokeWithoutBytes_ = false;
             continue;
+        }
         if (!owner_)
             break;
         idleWait();

@@ -11,6 +11,8 @@
 namespace kestrix::socket_posix {
 namespace {
 
+constexpr int kDatagramReceiveBuffer = 4 * 1024 * 1024;
+
 bool pollFor(int fd, short events, int timeoutMs)
 {
     pollfd p{fd, events, 0};
@@ -34,6 +36,11 @@ int createSocket(bool datagram, int& error)
     if (!datagram) {
         int one = 1;
         (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    } else {
+        // Room for bursts of reports while the receiver is busy; the system
+        // caps it at its own limit.
+        int bytes = kDatagramReceiveBuffer;
+        (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
     }
     error = 0;
     return fd;

@@ -317,3 +317,52 @@ TEST(HandleRegistryThreaded, ConcurrentRegistrationLookupAndRelease)
     EXPECT_EQ(failures, 0);
     SharedObject::releaseAll();
 }
+
+// Readers resolve handles while another thread registers roots with children
+// and ends them all: a lookup answers the object of the handle or nothing,
+// and the entries of children that died go, whichever side finds them first.
+TEST(HandleRegistryThreaded, LookupsWhileReleaseAllEndsEverything)
+{
+    SharedObject::releaseAll();
+    constexpr int kObjects = 8;
+    std::vector<std::atomic<SharedObject::Handle>> handles(kObjects);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            while (!done.load()) {
+                for (int i = 0; i < kObjects; ++i) {
+                    // getHandle registers an object under its interface address.
+                    const SharedObject::Handle handle = handles[i].load();
+                    const SharedObject::InterfacePtr found = SharedObject::lookup(handle);
+                    if (found && found.get() != handle) {
+                        ++wrong;
+                    }
+                }
+            }
+        });
+    }
+    for (int round = 0; round < 200; ++round) {
+        // Each round's objects are owned by the registry alone: the roots
+        // by their entries, the children by their root.
+        auto root = std::make_shared<Object>();
+        for (int i = 0; i < kObjects; ++i) {
+            auto object = std::make_shared<Object>();
+            if (i > 0) {
+                object->setParent(root);
+            }
+            handles[i].store(SharedObject::getHandle(i > 0 ? object->face() : root->face()));
+        }
+        root.reset();
+        SharedObject::releaseAll();
+    }
+    done.store(true);
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(wrong, 0);
+    std::list<SharedObject::InterfacePtr> left;
+    SharedObject::listAll(left);
+    EXPECT_TRUE(left.empty());
+}

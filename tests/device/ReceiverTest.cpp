@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace kxtest {
 namespace {
@@ -291,6 +293,42 @@ TEST_F(Receiver, FrameDataStoreKeepsTheLastBlockPerKey)
     ASSERT_EQ(receiver().lookupFrameData(1, 2, bytes, length), 0);
     EXPECT_EQ(length, 1u);
     EXPECT_EQ(bytes[0], 9);
+}
+
+} // namespace
+} // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+class ReceiverThreaded : public Receiver {};
+
+// The receive path looks channels up while channels are added: a lookup
+// finds nothing or the channel of that number, below 64 and above.
+TEST_F(ReceiverThreaded, ChannelsAddedWhileLookedUp)
+{
+    constexpr uint16_t kNumbers[] = {0, 1, 2, 5, 63, 64, 200};
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread lookups([&] {
+        while (!done.load()) {
+            for (const uint16_t number : kNumbers) {
+                const Channel* channel = connection_->findChannelByNumber(number);
+                if (channel && channel->getNumber() != number)
+                    ++wrong;
+            }
+            if (const Channel* lin = connection_->findDefaultChannel(); lin && lin->getKind() != kestrix::ChannelLIN)
+                ++wrong;
+        }
+    });
+    for (const uint16_t number : kNumbers)
+        addChannel(number, number == 5 ? kestrix::ChannelLIN : kestrix::ChannelCAN);
+    done.store(true);
+    lookups.join();
+    EXPECT_EQ(wrong, 0);
+    for (const uint16_t number : kNumbers)
+        EXPECT_EQ(connection_->findChannelByNumber(number)->getNumber(), number);
+    EXPECT_EQ(connection_->findDefaultChannel()->getNumber(), 5u);
 }
 
 } // namespace
