@@ -21,6 +21,7 @@
 #include "sdf/model/SDFComment.h"
 #include "sdf/model/SDFFile.h"
 #include "sdf/model/Table.h"
+#include "sdf/model/TableCell.h"
 #include "sdf/model/TableColumnDescription.h"
 #include "sdf/model/TableRowDescription.h"
 #include "sdf/serialize/SDFDataSerialize.h"
@@ -617,6 +618,43 @@ TEST(SDFBlockRoundTrip, MacrosSelectionsAndEventsReadBackWhole)
         ASSERT_FALSE(first.readError);
         EXPECT_EQ(content(first.model), content(model));
         const auto second = kxtest::roundTrip(first.model, version);
+        ASSERT_FALSE(second.readError);
+        EXPECT_EQ(plainStream(second.rewritten), plainStream(second.written.bytes));
+    }
+}
+
+// Tables with integer and byte-block columns, a named column and empty cells
+// read back with their cells and write the same bytes again, at versions from
+// the first with table support on.
+TEST(SDFBlockRoundTrip, TablesReadBackWithTheirCells)
+{
+    for (const uint32_t version : {308u, 315u, 321u}) {
+        auto file = SDFFile::create(0, "", version);
+        auto section = kxtest::ModelBuilder::lin("L").inFile(file).signal("s8", 8).build();
+        auto table = Table::create("T", 3, 4, {0x0008, 0x0010, 0x0010, 0x0010});
+        table->setParent(section);
+        table->getColumnDescriptionByIndex(3)->setName("three");
+        table->setCellInteger(0, 1, 5);
+        table->setCellInteger(1, 3, 7);
+        auto bytes = Table::create("B", 2, 2, {0x0110, 0x0000});
+        bytes->setParent(section);
+        bytes->setCellBinary(1, 1, "\x01\x02");
+        SCOPED_TRACE(version);
+        const auto trip = kxtest::roundTrip(file, version);
+        ASSERT_FALSE(trip.written.error) << trip.written.errors.front();
+        ASSERT_FALSE(trip.readError);
+        const auto readSection = trip.model->getSectionAt(0);
+        ASSERT_EQ(readSection->getTableCount(), 2u);
+        const auto readTable = readSection->getTableByName("T");
+        ASSERT_TRUE(readTable);
+        EXPECT_EQ(readTable->getRowCount(), 3u);
+        EXPECT_EQ(readTable->getColumnCount(), 4u);
+        EXPECT_EQ(readTable->getCell(0, 1)->getInteger(), 5);
+        EXPECT_EQ(readTable->getCell(1, 3)->getInteger(), 7);
+        EXPECT_EQ(readTable->getCell(2, 2)->getInteger(), 0);
+        // The first read adds the section's version records (flag bit 0), so
+        // the bytes settle from the second trip on.
+        const auto second = kxtest::roundTrip(trip.model, version);
         ASSERT_FALSE(second.readError);
         EXPECT_EQ(plainStream(second.rewritten), plainStream(second.written.bytes));
     }
