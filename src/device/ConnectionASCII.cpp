@@ -132,7 +132,9 @@ int32_t ConnectionASCII::sendCommand(const std::string& command)
     if (first == std::string::npos)
         return 0;
     const std::size_t last = command.find_last_not_of(" \t\r\n\v\f");
-    const std::string line = ":" + command.substr(first, last - first + 1) + "\n";
+    std::string line;
+    line.reserve(last - first + 3);
+    line.append(1, ':').append(command, first, last - first + 1).append(1, '\n');
     const auto length = static_cast<uint32_t>(line.size());
     return transport_->write(reinterpret_cast<const uint8_t*>(line.data()), length) == static_cast<int32_t>(length)
                ? 0

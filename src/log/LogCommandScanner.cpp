@@ -7,8 +7,6 @@ namespace kestrix {
 
 namespace {
 
-constexpr size_t npos = std::string_view::npos;
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

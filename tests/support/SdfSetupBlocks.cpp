@@ -156,7 +156,7 @@ GeneratedSdf generateSetupBlocksFile(int scale)
         s.message("sigfunc", {E::i32(kFunctions, "func_max"), E::i32(kFunctions, "framefunc_max"),
                               E::i32(0, "timefunc_max")});
         for (int f = 0; f < kFunctions; ++f) {
-            classic(s, f, "F" + std::to_string(f), f % 4, 0);
+            classic(s, f, std::string("F").append(std::to_string(f)), f % 4, 0);
             s.comment(0, "function");
         }
         for (int f = 0; f < kFunctions; ++f)
@@ -165,7 +165,7 @@ GeneratedSdf generateSetupBlocksFile(int scale)
         s.bare("emulation_setup_end");
         s.message("tab_begin", {sh(kTables)});
         for (int t = 0; t < kTables; ++t) {
-            s.message("tab_def", {sh(t), E::str("T" + std::to_string(t)), sh(kRows), sh(kColumns), sh(2), sh(0x0120),
+            s.message("tab_def", {sh(t), E::str(std::string("T").append(std::to_string(t))), sh(kRows), sh(kColumns), sh(2), sh(0x0120),
                                   sh(0)});
             for (int r = 0; r < kRows; ++r) {
                 s.message("tab_rn", {sh(t), sh(r)});
