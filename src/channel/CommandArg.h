@@ -29,7 +29,7 @@ public:
         IntegerArray = 6,         // numbers in [ ] or { }, or nothing between them
         StringArray = 7,          // words or quoted texts in [ ] or { }
     };
-    // Used in argument specifications only: a word or a quoted text.
+    // Used in argument patterns only: a word or a quoted text.
     static constexpr uint32_t Text = 8;
 
     CommandArg() noexcept : value_(0) {}

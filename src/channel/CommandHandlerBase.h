@@ -1,5 +1,5 @@
 #pragma once
-// One entry of a command table: its name, its argument specification (when
+// One entry of a command table: its name, its argument pattern (when
 // the table checks the arguments) and what it does with a parsed statement.
 
 #include "channel/ICommandParserLogger.h"
@@ -13,7 +13,7 @@ namespace kestrix::utility {
 
 template <class Args> class CommandHandlerBase {
 public:
-    // Without a specification every argument list reaches the entry.
+    // Without a pattern every argument list reaches the entry.
     explicit CommandHandlerBase(std::string name, std::optional<ArgumentSpec> spec = std::nullopt)
         : name_(std::move(name)), spec_(std::move(spec))
     {

@@ -353,7 +353,7 @@ CommandResult macroAbort(Channel& c, const Args& a, ICommandParserLogger& log)
 
 // ---- The table, in registration order ----
 
-// An entry whose specification the table checks: one call of the channel.
+// An entry whose pattern the table checks: one call of the channel.
 #define KX_ENTRY(call) \
     [](Channel& c, [[maybe_unused]] const Args& a, ICommandParserLogger&) -> CommandResult { return call; }
 

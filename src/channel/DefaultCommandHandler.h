@@ -1,6 +1,6 @@
 #pragma once
 // A table entry that runs a command function on the channel and stores its
-// result; with a specification, the table's check comes first.
+// result; with a pattern, the table's check comes first.
 
 #include "channel/CommandHandlerBase.h"
 #include "channel/CommandResult.h"

@@ -21,8 +21,8 @@ class Channel;
 
 using CommandHandler = utility::CommandHandlerBase<KXCCommandsHandlerArgs>;
 
-// One row of a command table: the name, the argument specification and the
-// command function. A specification count of -1 leaves the forms to the
+// One row of a command table: the name, the argument pattern and the
+// command function. A pattern count of -1 leaves the forms to the
 // function; a row without a function is "__raw".
 struct CommandRow {
     using Function = CommandResult (*)(Channel&, const std::vector<utility::CommandArg>&,

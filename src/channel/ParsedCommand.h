@@ -10,7 +10,7 @@
 
 namespace kestrix::utility {
 
-// Kinds of an argument specification: CommandArg kinds, and CommandArg::Text.
+// Kinds of an argument pattern: CommandArg kinds, and CommandArg::Text.
 using ArgumentSpec = std::vector<int>;
 
 // True when the arguments are as many as the kinds and each has its kind;
