@@ -21,12 +21,16 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=address
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# Each sanitizer build is removed once its tests have passed, so that the
+# run never holds more than one of them on disk.
+[ -z "${KX_CLEAN_BUILDS:-}" ] || rm -rf build-asan
 
 echo "== ThreadSanitizer build and threaded tests"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=thread -DKX_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R Threaded
+[ -z "${KX_CLEAN_BUILDS:-}" ] || rm -rf build-tsan
 
 echo "== Release build of the benchmarks and tools (compiled, not run)"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKX_TESTS=OFF >/dev/null

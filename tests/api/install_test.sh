@@ -8,7 +8,7 @@ set -eu
 build=$1
 source=$2
 extra=${3:-}
-work=$(mktemp -d /tmp/kx_install_XXXXXX)
+work=$(mktemp -d "$build/kx_install_XXXXXX")
 simulator=
 cleanup() {
   [ -n "$simulator" ] && kill "$simulator" 2>/dev/null && wait "$simulator" 2>/dev/null
@@ -28,7 +28,7 @@ cc -std=c99 -Wall -Werror -o "$work/install_client" "$source/tests/api/install_c
 export LD_LIBRARY_PATH=$(pkg-config --variable=libdir kestrix)
 
 # The demo starts kx_simdev from its own folder.
-cp "$build/tools/kx_simdev" "$work/"
+ln -s "$(cd "$build/tools" && pwd)/kx_simdev" "$work/kx_simdev"
 "$work/kx_demo" >"$work/demo.out" 2>&1 || { cat "$work/demo.out"; echo "kx_demo failed"; exit 1; }
 for line in '"version": \[0\]' 'frames taken in batches' 'frames reached the callback' 'KXC_getErrorString: "The given command is unknown."' '^Done.$'; do
   grep -q "$line" "$work/demo.out" || { cat "$work/demo.out"; echo "missing: $line"; exit 1; }
