@@ -32,21 +32,6 @@ bool holdsChildren(const std::shared_ptr<utils::BaseItem>& item)
 
 } // namespace
 
-void SDFDataSerialize::serializeBUSProtocols(const std::shared_ptr<AbstractSection>& section)
-{
-    if (section && section->getBUSProtocolCount() != 0)
-        serializer->sprotocolsBegin(int32_t(section->getBUSProtocolCount()), 0);
-}
-
-void SDFDataSerialize::serializeEmulationSetup(const std::shared_ptr<AbstractSection>& section)
-{
-    if (!section)
-        return;
-    const auto setup = section->getEmulationSetup();
-    if (setup && (setup->getFlags() != 0 || holdsChildren(setup)))
-        serializer->emulationSetupBegin(int32_t(setup->getFlags()));
-}
-
 void SDFDataSerialize::serializeMenu(const std::shared_ptr<AbstractSection>& section)
 {
     if (section && holdsChildren(section->getMenuRoot()))

@@ -252,6 +252,8 @@ protected:
     uint32_t remaining = 0;
     uint32_t subRemaining = 0;
     uint32_t timeFunctionsRemaining = 0;
+    // The request name of the service whose mappings are being written.
+    std::string openService;
     std::stack<uint32_t> menuStack;
     std::map<int32_t, std::vector<int32_t>> rememberedSelections;
     std::map<int32_t, int32_t> expandedSelections;
