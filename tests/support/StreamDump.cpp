@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 
 #include "dp/DpCodec.h"
 
@@ -127,6 +128,20 @@ std::vector<std::string> dumpStream(std::span<const uint8_t> stream)
         lines.push_back(length == 0 ? "<bad message>" : dumpMessage(stream.first(length)));
         stream = stream.subspan(length);
     }
+    return lines;
+}
+
+std::string plainLine(const std::string& line)
+{
+    static const std::regex tag("(^|[ =])(u8|i16|u16|i32|u32|i64|u64):");
+    return std::regex_replace(line, tag, "$1");
+}
+
+std::vector<std::string> plainStream(std::span<const uint8_t> stream)
+{
+    std::vector<std::string> lines = dumpStream(stream);
+    for (auto& line : lines)
+        line = plainLine(line);
     return lines;
 }
 

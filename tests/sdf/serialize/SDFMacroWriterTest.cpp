@@ -45,22 +45,8 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// A dumped stream without the integer wire tags: the writer picks the
-// narrowest tag for every value, so what a test can tell apart is the value,
-// cut to 32 bits by an int element and whole in an llong one.
-std::string plain(const std::string& line)
-{
-    static const std::regex tag("(^|[ =])(u8|i16|u16|i32|u32|i64|u64):");
-    return std::regex_replace(line, tag, "$1");
-}
-
-Lines plainStream(std::span<const uint8_t> bytes)
-{
-    Lines lines = dumpStream(bytes);
-    for (auto& line : lines)
-        line = plain(line);
-    return lines;
-}
+using kxtest::plainStream;
+const auto plain = kxtest::plainLine;
 
 std::shared_ptr<SDFSerializer> writerFor(CapturingSink& sink, uint32_t version)
 {
