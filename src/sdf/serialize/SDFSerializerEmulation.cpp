@@ -11,9 +11,7 @@
 
 #include "sdf/model/AbstractFrame.h"
 #include "sdf/model/AbstractSection.h"
-#include "sdf/model/AbstractSignal.h"
 #include "sdf/model/Sigfunc.h"
-#include "sdf/model/SignalMap.h"
 #include "sdf/serialize/SDFSerializer_V2.h"
 #include "sdf/serialize/SDFSerializer_V3.h"
 #include "sdf/serialize/SDFSerializer_V3_06.h"
@@ -136,16 +134,13 @@ std::shared_ptr<AbstractFrame> frameOf(const Section& item, int64_t index)
     return section->getFrameByIndex(uint64_t(index));
 }
 
-// The number of the signal mapped at bit of the frame; none when no living
-// signal starts there.
+// The number of the signal that the frame's mapping list places at bit;
+// none when no entry starts there.
 int32_t signalNumberAt(const AbstractFrame& frame, int64_t bit, int32_t none)
 {
-    for (const auto& map : frame.getSignalMappings()) {
-        if (!map || int64_t(map->getBitPosition()) != bit)
-            continue;
-        const auto signal = map->getSignal();
-        return signal ? signal->signalNr() : none;
-    }
+    for (const auto& [number, position] : frame.getSignalList())
+        if (position == bit)
+            return number;
     return none;
 }
 
