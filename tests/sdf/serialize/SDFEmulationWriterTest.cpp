@@ -444,3 +444,64 @@ TEST(SDFEmulationWalker, NodesFlagsAndEmptySetups)
 }
 
 } // namespace
+
+namespace {
+
+// The model as text without what the file form derives: the version records,
+// the sections' flags and the file's version.
+std::string content(const std::shared_ptr<SDFFile>& model)
+{
+    std::istringstream in(kxtest::describeModel(model));
+    std::string out, line;
+    while (std::getline(in, line))
+        if (line.find("SDFSupport") == std::string::npos && line.find("Section \"") == std::string::npos &&
+            line.find("SDFFile \"") == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+// An emulation setup with nodes and a signal function of every type the
+// version knows, each in the form its messages carry whole: up to 3.05 the
+// AUTOSAR CRC right in front of its block, from 3.06 the positions the
+// parameter list of the version holds. Up to 3.05 the readers make the
+// time-triggered functions after the frame-triggered ones, so the time
+// counter comes last there.
+TEST(SDFEmulationRoundTrip, EverySignalFunctionTypeReadsBackWhole)
+{
+    for (const uint32_t version : {305u, 306u, 312u, 315u, 317u}) {
+        SCOPED_TRACE(version);
+        EmulationModel m(version);
+        m.setup->setFlags(3);
+        m.link<EmulatedNodeReference>(1);
+        m.link<MonitoredNodeReference>(2);
+        const int types = version >= 317 ? 10 : version >= 315 ? 9 : 8;
+        const Parameters onFrame0[] = {
+            {1, 0, 0, 0, 255, 1, 0, 10},
+            {1, 1, 1, 0, 15, 1, 0, 0},
+        };
+        for (int n = 0; n < types; ++n) {
+            const int type = version <= 305 ? (n + 1) % types : n;
+            Parameters p = type < 2 ? onFrame0[type] : Sigfunc::getTypeDescription(type)->defaults;
+            if (type >= 2 && type <= 5)
+                p[9] = 0;
+            if (type == 4)
+                p[4] = 2; // the 16-bit s2
+            if (type >= 6)
+                p[9] = 1;
+            if (version >= 306 && type >= 2)
+                p[5] = 3;
+            auto function = m.add("f" + std::to_string(type), p);
+            std::make_shared<SDFComment>(0, "type " + std::to_string(type))->setParent(function);
+        }
+        ASSERT_EQ(m.section->getRequiredVersion() <= int32_t(version), true) << m.section->getRequiredVersion();
+        const auto first = kxtest::roundTrip(m.file, version);
+        ASSERT_FALSE(first.written.error) << first.written.errors.front();
+        ASSERT_FALSE(first.readError);
+        EXPECT_EQ(content(first.model), content(m.file));
+        const auto second = kxtest::roundTrip(first.model, version);
+        ASSERT_FALSE(second.readError);
+        EXPECT_EQ(plainStream(second.rewritten), plainStream(second.written.bytes));
+    }
+}
+
+} // namespace
