@@ -344,6 +344,17 @@ std::string describeModel(const std::shared_ptr<utils::BaseItem>& root)
     return out.str();
 }
 
+std::string describeContent(const std::shared_ptr<utils::BaseItem>& root)
+{
+    std::istringstream in(describeModel(root));
+    std::string out, line;
+    while (std::getline(in, line))
+        if (line.find("SDFSupport") == std::string::npos && line.find("Section \"") == std::string::npos &&
+            line.find("SDFFile \"") == std::string::npos && line.find("VarRefReferenceBase") == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
 std::string compareModels(const std::shared_ptr<utils::BaseItem>& expected,
                           const std::shared_ptr<utils::BaseItem>& actual)
 {

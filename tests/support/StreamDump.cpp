@@ -145,6 +145,21 @@ std::vector<std::string> plainStream(std::span<const uint8_t> stream)
     return lines;
 }
 
+std::vector<std::string> streamBlock(const std::vector<std::string>& lines, const std::string& from,
+                                     const std::string& to)
+{
+    std::vector<std::string> out;
+    bool in = false;
+    for (const auto& line : lines) {
+        in = in || line.rfind(from, 0) == 0;
+        if (in)
+            out.push_back(line);
+        if (in && line.rfind(to, 0) == 0)
+            break;
+    }
+    return out;
+}
+
 std::vector<size_t> messageLengths(std::span<const uint8_t> stream)
 {
     std::vector<size_t> lengths;

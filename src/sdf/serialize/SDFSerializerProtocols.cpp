@@ -132,6 +132,21 @@ bool protocolName(SDFSerializer& w, const std::string& name)
     return true;
 }
 
+// "sservice" up to its flag word; false when the request name is too long
+// (reported, the message stays open).
+bool beginService(SDFSerializer& w, const BUSProtocolService& service, uint32_t layout)
+{
+    w.beginMessage("sservice");
+    const std::string& request = service.getName();
+    if (w.exceedsLimit(request, kNameLimit, "request name", "Protocol Service", request))
+        return false;
+    w.putString(request, "name");
+    uint64_t word = 0;
+    BUSProtocolService::packFlags(word, owned(service), layout);
+    w.putInt(int32_t(word), "flags");
+    return true;
+}
+
 // The flag words of a protocol in a layout.
 void protocolFlags(const BUSProtocol& protocol, uint32_t layout, uint64_t& word0, uint64_t& word1)
 {
@@ -210,15 +225,9 @@ void SDFSerializer_V3::sprotocol(const BUSProtocol& protocol)
 void SDFSerializer_V3::sservice(const BUSProtocol& protocol, const BUSProtocolService& service)
 {
     openService = service.getName();
-    beginMessage("sservice");
-    const std::string& request = service.getName();
-    if (exceedsLimit(request, kNameLimit, "request name", "Protocol Service", request))
+    if (!beginService(*this, service, kLayout0))
         return;
-    putString(request, "name");
-    const auto self = owned(service);
-    uint64_t word = 0;
-    BUSProtocolService::packFlags(word, self, kLayout0);
-    putInt(int32_t(word), "flags");
+    const std::string& request = service.getName();
 
     int32_t id = 0;
     if (frameIdOf(*service.getRequestFrameId(), id))
@@ -241,7 +250,7 @@ void SDFSerializer_V3::sservice(const BUSProtocol& protocol, const BUSProtocolSe
     if (service.getResponseSlotTime()->isConstant())
         putInt(constantOf(*service.getResponseSlotTime()), "slot");
     if (service.getResponseDelay()->isConstant())
-        putInt(constantOf(BUSProtocolService::getEffectiveDelay(owned(protocol), self)), "delay");
+        putInt(constantOf(BUSProtocolService::getEffectiveDelay(owned(protocol), owned(service))), "delay");
     if (writesMacro(protocol, service))
         putInt(service.getMacroNumber(), "macro_nr");
     finishMessage();
@@ -306,14 +315,8 @@ void SDFSerializer_V3_16::sprotocol(const BUSProtocol& protocol)
 void SDFSerializer_V3_16::sservice(const BUSProtocol& protocol, const BUSProtocolService& service)
 {
     openService = service.getName();
-    beginMessage("sservice");
-    const std::string& request = service.getName();
-    if (exceedsLimit(request, kNameLimit, "request name", "Protocol Service", request))
+    if (!beginService(*this, service, kLayout1))
         return;
-    putString(request, "name");
-    uint64_t word = 0;
-    BUSProtocolService::packFlags(word, owned(service), kLayout1);
-    putInt(int32_t(word), "flags");
     putReference(*this, *service.getRequestFrameId(), "frame_id");
     putReference(*this, *service.getRequestContainerSize(), "csize");
     putReference(*this, *service.getRequestPayloadSize(), "psize");

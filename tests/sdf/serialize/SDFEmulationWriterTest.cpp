@@ -364,22 +364,6 @@ TEST(SDFSigfuncWriter, CountsNamesAndShortLists)
     }
 }
 
-// The lines of a stream from the first message named from to the first
-// named to, both included.
-Lines block(const Lines& lines, const std::string& from, const std::string& to)
-{
-    Lines out;
-    bool in = false;
-    for (const auto& line : lines) {
-        in = in || line.rfind(from, 0) == 0;
-        if (in)
-            out.push_back(line);
-        if (in && line.rfind(to, 0) == 0)
-            break;
-    }
-    return out;
-}
-
 Lines emulationBlock(const std::shared_ptr<SDFFile>& file, uint32_t version, bool device = false)
 {
     CapturingSink sink(65536);
@@ -387,7 +371,7 @@ Lines emulationBlock(const std::shared_ptr<SDFFile>& file, uint32_t version, boo
     SDFDataSerialize(file, writer.get()).serialize();
     if (writer->hasError())
         return {"error: " + sink.errors().front().text};
-    return block(plainStream(sink.bytes()), "emulation_setup_begin", "emulation_setup_end");
+    return kxtest::streamBlock(plainStream(sink.bytes()), "emulation_setup_begin", "emulation_setup_end");
 }
 
 TEST(SDFEmulationWalker, CounterAndCRCInFormat2And3_06)
@@ -447,19 +431,6 @@ TEST(SDFEmulationWalker, NodesFlagsAndEmptySetups)
 
 namespace {
 
-// The model as text without what the file form derives: the version records,
-// the sections' flags and the file's version.
-std::string content(const std::shared_ptr<SDFFile>& model)
-{
-    std::istringstream in(kxtest::describeModel(model));
-    std::string out, line;
-    while (std::getline(in, line))
-        if (line.find("SDFSupport") == std::string::npos && line.find("Section \"") == std::string::npos &&
-            line.find("SDFFile \"") == std::string::npos)
-            out += line + "\n";
-    return out;
-}
-
 // An emulation setup with nodes and a signal function of every type the
 // version knows, each in the form its messages carry whole: up to 3.05 the
 // AUTOSAR CRC right in front of its block, from 3.06 the positions the
@@ -494,13 +465,7 @@ TEST(SDFEmulationRoundTrip, EverySignalFunctionTypeReadsBackWhole)
             std::make_shared<SDFComment>(0, "type " + std::to_string(type))->setParent(function);
         }
         ASSERT_EQ(m.section->getRequiredVersion() <= int32_t(version), true) << m.section->getRequiredVersion();
-        const auto first = kxtest::roundTrip(m.file, version);
-        ASSERT_FALSE(first.written.error) << first.written.errors.front();
-        ASSERT_FALSE(first.readError);
-        EXPECT_EQ(content(first.model), content(m.file));
-        const auto second = kxtest::roundTrip(first.model, version);
-        ASSERT_FALSE(second.readError);
-        EXPECT_EQ(plainStream(second.rewritten), plainStream(second.written.bytes));
+        EXPECT_EQ(kxtest::roundTripDifference(m.file, version), "");
     }
 }
 

@@ -46,6 +46,7 @@ using Lines = std::vector<std::string>;
 namespace {
 
 using kxtest::plainStream;
+const auto block = kxtest::streamBlock;
 const auto plain = kxtest::plainLine;
 
 std::shared_ptr<SDFSerializer> writerFor(CapturingSink& sink, uint32_t version)
@@ -306,22 +307,6 @@ std::shared_ptr<SDFFile> blockModel(bool withTables = true, uint32_t version = 3
     return file;
 }
 
-// The lines of a stream from the first message named from to the first
-// named to, both included.
-Lines block(const Lines& lines, const std::string& from, const std::string& to)
-{
-    Lines out;
-    bool in = false;
-    for (const auto& line : lines) {
-        in = in || line.rfind(from, 0) == 0;
-        if (in)
-            out.push_back(line);
-        if (in && line.rfind(to, 0) == 0)
-            break;
-    }
-    return out;
-}
-
 TEST(SDFBlockWalkers, FileStreamOfMacrosSelectionsTablesAndEvents)
 {
     CapturingSink sink(65536);
@@ -535,20 +520,6 @@ TEST(SDFEventWriter, ActionValuesBy3_00_3_07AndFormat2)
 
 namespace {
 
-// The model as text without what the file form derives: the version records
-// and the sections' flags, and the file's version, which is the one the
-// model requires.
-std::string content(const std::shared_ptr<SDFFile>& model)
-{
-    std::istringstream in(kxtest::describeModel(model));
-    std::string out, line;
-    while (std::getline(in, line))
-        if (line.find("SDFSupport<") == std::string::npos && line.find("Section \"") == std::string::npos &&
-            line.find("SDFFile \"") == std::string::npos)
-            out += line + "\n";
-    return out;
-}
-
 // Macros with labels, conditions, flags and named parameters, selections and
 // events of every action read back into the same model and write the same
 // bytes again, at the versions where their forms change.
@@ -602,7 +573,7 @@ TEST(SDFBlockRoundTrip, MacrosSelectionsAndEventsReadBackWhole)
         const auto first = kxtest::roundTrip(model, version);
         ASSERT_FALSE(first.written.error) << first.written.errors.front();
         ASSERT_FALSE(first.readError);
-        EXPECT_EQ(content(first.model), content(model));
+        EXPECT_EQ(kxtest::describeContent(first.model), kxtest::describeContent(model));
         const auto second = kxtest::roundTrip(first.model, version);
         ASSERT_FALSE(second.readError);
         EXPECT_EQ(plainStream(second.rewritten), plainStream(second.written.bytes));

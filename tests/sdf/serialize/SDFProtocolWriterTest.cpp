@@ -111,15 +111,17 @@ const std::vector<uint32_t> kServiceOptions{1, 2, 1, 0, 2, 3, 1, 0, 1, 2, 1, 0};
 
 TEST(SDFProtocolWriter, ProtocolAndServiceAcrossTheLayoutChanges)
 {
+    using Written = std::vector<std::pair<uint32_t, Lines>>; // version, "sprotocol" and "sservice"
     struct Case {
         const char* what;
         Bus bus;
         uint32_t type;
         std::function<void(ProtocolModel&)> setup;
-        uint32_t version;
-        Lines expected;
+        Written written;
     };
     const std::string req = "sservice name=str:\"Req\" ";
+    const std::string defaults316 = "active=0 1 slot=0 20 slot=0 20 delay=0 3 fill=0 255";
+    const std::string service316 = "frame_id=0 60 csize=0 8 psize=0 -1 slot=4 frame_id=0 61 csize=0 8 psize=0 -1 slot=4 delay=4";
     const Case cases[] = {
         // A slot-timed LIN master: the older layouts announce slot time x
         // delay (the service's slot time from the protocol when it has none).
@@ -130,29 +132,22 @@ TEST(SDFProtocolWriter, ProtocolAndServiceAcrossTheLayoutChanges)
              m.service->getRequestSlotTime()->setConstant(7);
              m.service->setMacroNumber(4);
          },
-         306,
-         {"sprotocol flags=1 name=str:\"P\" slot=20 slot=10 delay=30 fill=255",
-          req + "flags=0 frame_id=60 size=-1 slot=7 name=str:\"RspReq\" frame_id=61 size=-1 delay=20"}},
-        {"slot timing", Bus::LIN, 1,
-         [](ProtocolModel& m) {
-             m.protocol->getResponseSlotTime()->setConstant(10);
-             m.service->getResponseDelay()->setConstant(2);
-             m.service->getRequestSlotTime()->setConstant(7);
-             m.service->setMacroNumber(4);
-         },
-         316,
-         {"sprotocol flags=8193 flags=3 name=str:\"P\" active=0 1 slot=0 20 slot=0 10 delay=0 3 fill=0 255",
-          req + "flags=552600383 frame_id=0 60 csize=0 8 psize=0 -1 slot=0 7 frame_id=0 61 csize=0 8 psize=0 -1 "
-                "slot=4 delay=0 2"}},
+         {{306,
+           {"sprotocol flags=1 name=str:\"P\" slot=20 slot=10 delay=30 fill=255",
+            req + "flags=0 frame_id=60 size=-1 slot=7 name=str:\"RspReq\" frame_id=61 size=-1 delay=20"}},
+          {316,
+           {"sprotocol flags=8193 flags=3 name=str:\"P\" active=0 1 slot=0 20 slot=0 10 delay=0 3 fill=0 255",
+            req + "flags=552600383 frame_id=0 60 csize=0 8 psize=0 -1 slot=0 7 frame_id=0 61 csize=0 8 psize=0 -1 "
+                  "slot=4 delay=0 2"}}}},
         // No slot timing on a CAN bus: the delays as they are.
         {"CAN delays", Bus::CAN, 1,
          [](ProtocolModel& m) {
              m.protocol->getResponseSlotTime()->setConstant(10);
              m.service->getResponseDelay()->setConstant(2);
          },
-         315,
-         {"sprotocol flags=1 name=str:\"P\" slot=20 slot=10 delay=3 fill=255",
-          req + "flags=0 frame_id=60 size=-1 name=str:\"RspReq\" frame_id=61 size=-1 delay=2"}},
+         {{315,
+           {"sprotocol flags=1 name=str:\"P\" slot=20 slot=10 delay=3 fill=255",
+            req + "flags=0 frame_id=60 size=-1 name=str:\"RspReq\" frame_id=61 size=-1 delay=2"}}}},
         // A slave protocol: its own active reference and delay, "macro_nr",
         // and its response frame ID even without a response.
         {"slave", Bus::LIN, 1,
@@ -162,40 +157,28 @@ TEST(SDFProtocolWriter, ProtocolAndServiceAcrossTheLayoutChanges)
              m.service->setMacroNumber(4);
              m.service->setNoResponse(1);
          },
-         307,
-         {"sprotocol flags=1 name=str:\"P\" slot=20 slot=20 delay=3 fill=255",
-          req + "flags=0 frame_id=60 size=-1 name=str:\"RspReq\" frame_id=61 size=0 macro_nr=4"}},
-        {"slave", Bus::LIN, 1,
-         [](ProtocolModel& m) {
-             m.protocol->setSlaveMode(1);
-             m.protocol->getActive()->clear();
-             m.service->setMacroNumber(4);
-             m.service->setNoResponse(1);
-         },
-         316,
-         {"sprotocol flags=8193 flags=4 name=str:\"P\" active=4 slot=0 20 slot=0 20 delay=0 3 fill=0 255",
-          req + "flags=536871743 frame_id=0 60 csize=0 8 psize=0 -1 slot=4 frame_id=0 61 csize=0 8 psize=0 -1 "
-                "slot=4 delay=4 macro_nr=4"}},
+         {{307,
+           {"sprotocol flags=1 name=str:\"P\" slot=20 slot=20 delay=3 fill=255",
+            req + "flags=0 frame_id=60 size=-1 name=str:\"RspReq\" frame_id=61 size=0 macro_nr=4"}},
+          {316,
+           {"sprotocol flags=8193 flags=4 name=str:\"P\" active=4 slot=0 20 slot=0 20 delay=0 3 fill=0 255",
+            req + "flags=536871743 " + service316 + " macro_nr=4"}}}},
         // A master service without a response: size 0 before 3.16, frame ID
-        // 60 from 3.16; no "macro_nr" for a master.
+        // 60 from 3.16; no "macro_nr" for a master; an empty response name
+        // repeats the request name.
         {"no response", Bus::CAN, 2,
          [](ProtocolModel& m) {
              m.service->setNoResponse(1);
              m.service->setMacroNumber(4);
              m.service->setResponseName("");
          },
-         315,
-         {"sprotocol flags=2 name=str:\"P\" slot=20 slot=20 delay=3 fill=255",
-          req + "flags=0 frame_id=60 size=-1 name=str:\"Req\" frame_id=61 size=0"}},
-        {"no response", Bus::CAN, 2,
-         [](ProtocolModel& m) {
-             m.service->setNoResponse(1);
-             m.service->setMacroNumber(4);
-         },
-         316,
-         {"sprotocol flags=8194 flags=3 name=str:\"P\" active=0 1 slot=0 20 slot=0 20 delay=0 3 fill=0 255",
-          req + "flags=670040895 frame_id=0 60 csize=0 8 psize=0 -1 slot=4 frame_id=0 60 csize=0 8 psize=0 -1 "
-                "slot=4 delay=4"}},
+         {{315,
+           {"sprotocol flags=2 name=str:\"P\" slot=20 slot=20 delay=3 fill=255",
+            req + "flags=0 frame_id=60 size=-1 name=str:\"Req\" frame_id=61 size=0"}},
+          {316,
+           {"sprotocol flags=8194 flags=3 name=str:\"P\" " + defaults316,
+            req + "flags=670040895 frame_id=0 60 csize=0 8 psize=0 -1 slot=4 frame_id=0 60 csize=0 8 psize=0 -1 "
+                  "slot=4 delay=4"}}}},
         // Value reference kinds: a signal present and gone (bits 1 and 2 of
         // the older word), bytes and no bytes, empty.
         {"references", Bus::LIN, 1,
@@ -207,45 +190,30 @@ TEST(SDFProtocolWriter, ProtocolAndServiceAcrossTheLayoutChanges)
              m.service->getRequestPayloadSize()->clear();
              m.protocol->getFillByte()->setSignal(m.signal(0));
          },
-         306,
-         {"sprotocol flags=1 name=str:\"P\" slot=20 slot=20 delay=60 fill=0",
-          req + "flags=6 frame_id=1 name=str:\"RspReq\" frame_id=-1 size=-1"}},
-        {"references", Bus::LIN, 1,
-         [](ProtocolModel& m) {
-             m.service->getRequestFrameId()->setSignal(m.signal(1));
-             m.service->getResponseFrameId()->setSignal(m.goneSignal());
-             m.service->getRequestContainerSize()->setByteArray(std::vector<uint8_t>{0xAB, 0xCD});
-             m.service->getResponseContainerSize()->setByteArray(std::vector<uint8_t>{});
-             m.service->getRequestPayloadSize()->clear();
-             m.protocol->getFillByte()->setSignal(m.signal(0));
-         },
-         316,
-         {"sprotocol flags=8193 flags=3 name=str:\"P\" active=0 1 slot=0 20 slot=0 20 delay=0 3 fill=1 0",
-          req + "flags=552600383 frame_id=1 1 csize=3 bin:ABCD psize=4 slot=4 frame_id=1 csize=3 psize=0 -1 "
-                "slot=4 delay=4"}},
+         {{306,
+           {"sprotocol flags=1 name=str:\"P\" slot=20 slot=20 delay=60 fill=0",
+            req + "flags=6 frame_id=1 name=str:\"RspReq\" frame_id=-1 size=-1"}},
+          {316,
+           {"sprotocol flags=8193 flags=3 name=str:\"P\" active=0 1 slot=0 20 slot=0 20 delay=0 3 fill=1 0",
+            req + "flags=552600383 frame_id=1 1 csize=3 bin:ABCD psize=4 slot=4 frame_id=1 csize=3 psize=0 -1 "
+                  "slot=4 delay=4"}}}},
         // Both flag words carry the options their section packs.
         {"CAN-FD options", Bus::CANFD, 2, [](ProtocolModel& m) { setOptions(m, kProtocolOptions, kServiceOptions); },
-         316,
-         {"sprotocol flags=15810 flags=3200 name=str:\"P\" active=0 1 slot=0 20 slot=0 20 delay=0 3 fill=0 255",
-          req + "flags=577356041 frame_id=0 60 csize=0 8 psize=0 -1 slot=4 frame_id=0 61 csize=0 8 psize=0 -1 "
-                "slot=4 delay=4"}},
-        {"CAN options", Bus::CAN, 2, [](ProtocolModel& m) { setOptions(m, kProtocolOptions, kServiceOptions); }, 316,
-         {"sprotocol flags=15618 flags=2048 name=str:\"P\" active=0 1 slot=0 20 slot=0 20 delay=0 3 fill=0 255",
-          req + "flags=576717065 frame_id=0 60 csize=0 8 psize=0 -1 slot=4 frame_id=0 61 csize=0 8 psize=0 -1 "
-                "slot=4 delay=4"}},
-        {"LIN options", Bus::LIN, 2, [](ProtocolModel& m) { setOptions(m, kProtocolOptions, kServiceOptions); }, 316,
-         {"sprotocol flags=15618 flags=0 name=str:\"P\" active=0 1 slot=0 20 slot=0 20 delay=0 3 fill=0 255",
-          req + "flags=543162633 frame_id=0 60 csize=0 8 psize=0 -1 slot=4 frame_id=0 61 csize=0 8 psize=0 -1 "
-                "slot=4 delay=4"}},
-        {"CAN-FD options", Bus::CANFD, 2, [](ProtocolModel& m) { setOptions(m, kProtocolOptions, kServiceOptions); },
-         315,
-         {"sprotocol flags=2 name=str:\"P\" slot=20 slot=20 delay=3 fill=255",
-          req + "flags=1 frame_id=60 size=-1 name=str:\"RspReq\" frame_id=61 size=-1"}},
+         {{316, {"sprotocol flags=15810 flags=3200 name=str:\"P\" " + defaults316, req + "flags=577356041 " + service316}},
+          {315,
+           {"sprotocol flags=2 name=str:\"P\" slot=20 slot=20 delay=3 fill=255",
+            req + "flags=1 frame_id=60 size=-1 name=str:\"RspReq\" frame_id=61 size=-1"}}}},
+        {"CAN options", Bus::CAN, 2, [](ProtocolModel& m) { setOptions(m, kProtocolOptions, kServiceOptions); },
+         {{316, {"sprotocol flags=15618 flags=2048 name=str:\"P\" " + defaults316, req + "flags=576717065 " + service316}}}},
+        {"LIN options", Bus::LIN, 2, [](ProtocolModel& m) { setOptions(m, kProtocolOptions, kServiceOptions); },
+         {{316, {"sprotocol flags=15618 flags=0 name=str:\"P\" " + defaults316, req + "flags=543162633 " + service316}}}},
     };
     for (const auto& c : cases) {
-        ProtocolModel m(c.bus, c.type);
-        c.setup(m);
-        EXPECT_EQ(protocolAndService(c.version, m), c.expected) << c.what << " at " << c.version;
+        for (const auto& [version, expected] : c.written) {
+            ProtocolModel m(c.bus, c.type);
+            c.setup(m);
+            EXPECT_EQ(protocolAndService(version, m), expected) << c.what << " at " << version;
+        }
     }
 }
 
@@ -436,21 +404,6 @@ TEST(SDFProtocolWalker, StreamOrderCountsMacroNumbersAndMappingLayout)
 
 namespace {
 
-// The model as text without what the file form derives: the version records
-// and the sections' flags, the file's version, and the back links of the
-// value references (made in another order by the readers; the references
-// themselves are compared).
-std::string content(const std::shared_ptr<SDFFile>& model)
-{
-    std::istringstream in(kxtest::describeModel(model));
-    std::string out, line;
-    while (std::getline(in, line))
-        if (line.find("SDFSupport<") == std::string::npos && line.find("Section \"") == std::string::npos &&
-            line.find("SDFFile \"") == std::string::npos && line.find("VarRefReferenceBase") == std::string::npos)
-            out += line + "\n";
-    return out;
-}
-
 // The options as the flag words of a version carry them: before 3.16 a
 // service's frame format as its effective low bit; from 3.16 what the
 // section and the protocol do not pack reads back as 0.
@@ -524,13 +477,7 @@ TEST(SDFProtocolRoundTrip, ProtocolsServicesAndMappingsReadBackWhole)
         carriedOnly(*m.section, version);
         m.update();
         ASSERT_EQ(m.section->getRequiredVersion(), int32_t(version));
-        const auto first = kxtest::roundTrip(m.file, version);
-        ASSERT_FALSE(first.written.error) << first.written.errors.front();
-        ASSERT_FALSE(first.readError);
-        EXPECT_EQ(content(first.model), content(m.file));
-        const auto second = kxtest::roundTrip(first.model, version);
-        ASSERT_FALSE(second.readError);
-        EXPECT_EQ(plainStream(second.rewritten), plainStream(second.written.bytes));
+        EXPECT_EQ(kxtest::roundTripDifference(m.file, version), "");
     }
 }
 
