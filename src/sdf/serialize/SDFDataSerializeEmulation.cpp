@@ -38,26 +38,34 @@ struct ServiceLinks {
     std::vector<std::shared_ptr<BUSProtocolServiceConstantReference>> constants;
 };
 
-// One walk over the description's links for all services.
+// One walk over the description's links for all services. The links are
+// told apart by their exact class: most of the description's links (value
+// reference back links, publishers, multiplexers) are none of these, and a
+// failing dynamic_cast through the link hierarchy costs several hundred
+// instructions each.
 std::unordered_map<const utils::BaseItem*, ServiceLinks> linksByService(const AbstractSimplified& description,
                                                                         size_t services)
 {
     std::unordered_map<const utils::BaseItem*, ServiceLinks> links;
     links.reserve(services);
     for (const auto& child : description.getChildrenCopy(typeid(utils::ReferenceBase))) {
-        const auto link = std::dynamic_pointer_cast<utils::ReferenceBase>(child);
-        const auto left = link ? link->getLeft() : nullptr;
+        const utils::BaseItem& item = *child;
+        const std::type_info& type = typeid(item);
+        const bool signal = type == typeid(BUSProtocolServiceSignalReference);
+        const bool constant = type == typeid(BUSProtocolServiceConstantReference);
+        if (!signal && !constant && type != typeid(ServiceMacroReference))
+            continue;
+        const auto link = std::static_pointer_cast<utils::ReferenceBase>(child);
+        const auto left = link->getLeft();
         if (!left)
             continue;
-        if (auto signal = std::dynamic_pointer_cast<BUSProtocolServiceSignalReference>(link)) {
-            links[left.get()].signals.push_back(std::move(signal));
-        } else if (auto constant = std::dynamic_pointer_cast<BUSProtocolServiceConstantReference>(link)) {
-            links[left.get()].constants.push_back(std::move(constant));
-        } else if (auto macro = std::dynamic_pointer_cast<ServiceMacroReference>(link)) {
-            auto& entry = links[left.get()];
-            if (!entry.macro)
-                entry.macro = std::move(macro);
-        }
+        auto& entry = links[left.get()];
+        if (signal)
+            entry.signals.push_back(std::static_pointer_cast<BUSProtocolServiceSignalReference>(link));
+        else if (constant)
+            entry.constants.push_back(std::static_pointer_cast<BUSProtocolServiceConstantReference>(link));
+        else if (!entry.macro)
+            entry.macro = std::static_pointer_cast<ServiceMacroReference>(link);
     }
     return links;
 }
@@ -69,20 +77,24 @@ int32_t multiplexerNumber(const BUSProtocolServiceSignalReference& mapping)
     return signal ? signal->signalNr() : -1;
 }
 
-// The node references of one kind whose left end is the setup: among the
-// section's children, where the model keeps them, and the setup's own.
+// The node references of one kind (its exact class, as above) whose left end
+// is the setup: among the section's children, where the model keeps them,
+// and the setup's own.
 template <class Link>
 void collectNodes(const std::shared_ptr<utils::BaseItem>& holder, const EmulationSetup& setup,
                   std::vector<int32_t>& numbers)
 {
-    holder->forEachChild<utils::ReferenceBase>([&](const std::shared_ptr<utils::ReferenceBase>& child) {
-        const auto* link = dynamic_cast<const Link*>(child.get());
-        if (link == nullptr || link->getLeft().get() != &setup)
-            return;
+    for (const auto& child : holder->getChildrenCopy(typeid(utils::ReferenceBase))) {
+        const utils::BaseItem& item = *child;
+        if (typeid(item) != typeid(Link))
+            continue;
+        const auto& link = static_cast<const Link&>(item);
+        if (link.getLeft().get() != &setup)
+            continue;
         // A node that no longer exists has no number: the reference is skipped.
-        if (const auto node = std::dynamic_pointer_cast<AbstractNode>(link->getRight()))
+        if (const auto node = link.getRight())
             numbers.push_back(node->getIndex());
-    });
+    }
 }
 
 template <class Link>
