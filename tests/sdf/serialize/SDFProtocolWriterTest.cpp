@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <sstream>
 
 #include "sdf/model/AbstractSection.h"
@@ -364,6 +365,20 @@ TEST(SDFProtocolWalker, StreamOrderCountsMacroNumbersAndMappingLayout)
         if (line.rfind("sservice", 0) == 0)
             macros.push_back(line.substr(line.rfind(' ') + 1));
     EXPECT_EQ(macros, (Lines{"macro_nr=0", "macro_nr=1", "size=-1"}));
+
+    // The device form carries the same protocol messages, without comments.
+    const auto protocolMessages = [](std::span<const uint8_t> bytes) {
+        Lines out;
+        for (const auto& line : plainStream(bytes))
+            if (isProtocolMessage(line))
+                out.push_back(line);
+        return out;
+    };
+    CapturingSink deviceSink(65536);
+    auto device = createSerializer(&deviceSink, 0, {}, true, 0xFFFFFFFFu, 310);
+    SDFDataSerialize(m.file, device.get()).serialize();
+    ASSERT_FALSE(device->hasError());
+    EXPECT_EQ(protocolMessages(deviceSink.bytes()), protocolMessages(sink.bytes()));
 
     // The mapping flags take the layout of the version the model requires,
     // not the writer's: 1 once the model needs 3.16.
