@@ -4,6 +4,7 @@
 // bits; 3.16 packs the options into the flag words, writes timings, sizes
 // and mapped items as value reference groups and drops the response name.
 
+#include <algorithm>
 #include <climits>
 #include <span>
 
@@ -122,8 +123,16 @@ bool writesMacro(const BUSProtocol& protocol, const BUSProtocolService& service)
     return isSlave(protocol) && service.getMacroNumber() >= 0;
 }
 
-// The protocol's name: noted for the duplicate warning; false when it is too
-// long (reported, the message stays open).
+// A name already written in this section is a warning; it is written all the
+// same.
+void noteProtocolName(SDFSerializer& w, std::unordered_set<std::string>& names, const std::string& name)
+{
+    if (!names.insert(name).second)
+        w.reportWarning("", 0, "", ("Duplicate Protocol name : " + name).c_str());
+}
+
+// The protocol's name; false when it is too long (reported, the message
+// stays open).
 bool protocolName(SDFSerializer& w, const std::string& name)
 {
     if (w.exceedsLimit(name, kNameLimit, "name", "Protocol", name))
@@ -196,7 +205,8 @@ void SDFSerializer_V2::sservicesEnd() {}
 
 void SDFSerializer_V3::sprotocolsBegin(int32_t maxProtocols, int32_t maxServices)
 {
-    clearNames(maxProtocols);
+    protocolNames.clear();
+    protocolNames.reserve(size_t(std::max(maxProtocols, 0)));
     beginMessage("sprotocol");
     putInt(maxProtocols, "max_protocols");
     putInt(maxServices, "max_services");
@@ -205,7 +215,7 @@ void SDFSerializer_V3::sprotocolsBegin(int32_t maxProtocols, int32_t maxServices
 
 void SDFSerializer_V3::sprotocol(const BUSProtocol& protocol)
 {
-    noteName(protocol.getName(), "Duplicate Protocol name : ");
+    noteProtocolName(*this, protocolNames, protocol.getName());
     uint64_t word0 = 0, word1 = 0;
     protocolFlags(protocol, kLayout0, word0, word1);
     const auto self = owned(protocol);
@@ -293,7 +303,7 @@ void SDFSerializer_V3_07::ssmapSignal(int16_t flags, const VarRef& signal, int16
 
 void SDFSerializer_V3_16::sprotocol(const BUSProtocol& protocol)
 {
-    noteName(protocol.getName(), "Duplicate Protocol name : ");
+    noteProtocolName(*this, protocolNames, protocol.getName());
     uint64_t word0 = 0, word1 = 0;
     protocolFlags(protocol, kLayout1, word0, word1);
     beginMessage("sprotocol");

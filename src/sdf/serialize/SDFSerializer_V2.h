@@ -252,7 +252,9 @@ protected:
     uint32_t remaining = 0;
     uint32_t subRemaining = 0;
     uint32_t timeFunctionsRemaining = 0;
-    // The request name of the service whose mappings are being written.
+    // The protocol names of the current section, and the request name of the
+    // service whose mappings are being written.
+    std::unordered_set<std::string> protocolNames;
     std::string openService;
     std::stack<uint32_t> menuStack;
     std::map<int32_t, std::vector<int32_t>> rememberedSelections;
