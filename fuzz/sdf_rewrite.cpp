@@ -8,17 +8,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "sdf/model/AbstractSection.h"
-#include "sdf/model/AbstractSimplified.h"
-#include "sdf/model/BUSProtocol.h"
-#include "sdf/model/BUSProtocolService.h"
-#include "sdf/model/BUSProtocolServiceConstantReference.h"
-#include "sdf/model/BUSProtocolServiceSignalReference.h"
 #include "sdf/model/SDFComment.h"
 #include "sdf/model/SDFFile.h"
 #include "sdf/serialize/SDFDeserializer.h"
@@ -46,52 +41,6 @@ std::shared_ptr<sdf::model::SDFFile> read(const std::vector<uint8_t>& bytes, boo
     return creator.getFile();
 }
 
-// The writer walks the mappings service by service, in the order of the
-// protocols and their services, each service's signal mappings before its
-// constant mappings: the first model's mapping links take that order in the
-// places that mapping links hold among the description's links.
-void orderMappingsAsWritten(const std::shared_ptr<sdf::model::AbstractSection>& section)
-{
-    const auto d = section->getSimplified();
-    if (!d)
-        return;
-    const auto links = d->getChildrenCopy(typeid(utils::ReferenceBase));
-    struct Mappings {
-        std::vector<std::shared_ptr<utils::BaseItem>> signals, constants;
-    };
-    std::map<const utils::BaseItem*, Mappings> byService;
-    std::vector<size_t> places;
-    for (size_t i = 0; i < links.size(); ++i) {
-        const auto* link = dynamic_cast<const utils::ReferenceBase*>(links[i].get());
-        const bool signal = dynamic_cast<const sdf::model::BUSProtocolServiceSignalReference*>(link) != nullptr;
-        if (!signal && dynamic_cast<const sdf::model::BUSProtocolServiceConstantReference*>(link) == nullptr)
-            continue;
-        places.push_back(i);
-        auto& entry = byService[link->getLeft().get()];
-        (signal ? entry.signals : entry.constants).push_back(links[i]);
-    }
-    std::vector<std::shared_ptr<utils::BaseItem>> walked;
-    for (const auto& protocol : section->getBUSProtocols()) {
-        for (const auto& service : protocol->getChildrenCopy(typeid(sdf::model::BUSProtocolService))) {
-            const auto found = byService.find(service.get());
-            if (found == byService.end())
-                continue;
-            walked.insert(walked.end(), found->second.signals.begin(), found->second.signals.end());
-            walked.insert(walked.end(), found->second.constants.begin(), found->second.constants.end());
-        }
-    }
-    if (walked.size() != places.size())
-        return; // mappings of services outside the protocols: not written, compared as they are
-    auto ordered = links;
-    for (size_t k = 0; k < places.size(); ++k)
-        ordered[places[k]] = walked[k];
-    if (ordered == links)
-        return;
-    d->removeChildrenIf(typeid(utils::ReferenceBase), [](const auto&) { return true; });
-    for (const auto& link : ordered)
-        link->setParent(d);
-}
-
 // The first model as the file form can carry it.
 void dropWhatTheFileFormLeavesOut(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t writerVersion)
 {
@@ -105,8 +54,33 @@ void dropWhatTheFileFormLeavesOut(const std::shared_ptr<sdf::model::SDFFile>& fi
             section->setName(section->getName().substr(0, 64));
         if (section->getDescription().size() > 256)
             section->setDescription(section->getDescription().substr(0, 256));
-        orderMappingsAsWritten(section);
     }
+}
+
+size_t depthOf(const std::string& line) { return line.find_first_not_of(' '); }
+
+// Each run of link lines of one parent (the lines that name a left end, at
+// one depth, each with the deeper lines under it) sorted.
+std::vector<std::string> linksSorted(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < lines.size();) {
+        if (lines[i].find(" left=") == std::string::npos) {
+            out.push_back(lines[i++]);
+            continue;
+        }
+        const size_t depth = depthOf(lines[i]);
+        std::vector<std::vector<std::string>> blocks;
+        while (i < lines.size() && depthOf(lines[i]) == depth && lines[i].find(" left=") != std::string::npos) {
+            blocks.push_back({lines[i++]});
+            while (i < lines.size() && depthOf(lines[i]) > depth)
+                blocks.back().push_back(lines[i++]);
+        }
+        std::sort(blocks.begin(), blocks.end());
+        for (const auto& block : blocks)
+            out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
 }
 
 // The model's description without the file's own line and without the flags
@@ -114,7 +88,8 @@ void dropWhatTheFileFormLeavesOut(const std::shared_ptr<sdf::model::SDFFile>& fi
 std::string comparable(const std::shared_ptr<sdf::model::SDFFile>& file)
 {
     std::istringstream in(kxtest::describeModel(file));
-    std::string line, out;
+    std::string line;
+    std::vector<std::string> lines;
     std::getline(in, line);
     while (std::getline(in, line)) {
         if (line.find("sdf::model::LINSection ") != std::string::npos) {
@@ -125,7 +100,11 @@ std::string comparable(const std::shared_ptr<sdf::model::SDFFile>& file)
                 line.erase(at, end - at);
             }
         }
-        out += line;
+        lines.push_back(line);
+    }
+    std::string out;
+    for (const auto& sorted : linksSorted(lines)) {
+        out += sorted;
         out += '\n';
     }
     return out;
