@@ -155,7 +155,7 @@ bool ProtocolBase::setUse29BitIDs(bool on)
     return changeFlags(FlagExtendedId, on ? uint32_t{FlagExtendedId} : 0u, ChannelCAN);
 }
 
-bool ProtocolBase::setLinVersion(uint32_t version)
+bool ProtocolBase::setLinVersion(uint8_t version)
 {
     return version <= 3 && changeFlags(FlagLinVersionMask, version, ChannelLIN);
 }
@@ -163,14 +163,6 @@ bool ProtocolBase::setLinVersion(uint32_t version)
 bool ProtocolBase::setLinSlaveOnly(bool on)
 {
     return changeFlags(FlagSlaveOnlyMask, on ? uint32_t{FlagSlaveOnlyPattern} : 0u, ChannelLIN);
-}
-
-bool ProtocolBase::setPaddingByte(uint32_t value)
-{
-    if (value > 0xFF)
-        return false;
-    padding_.store(static_cast<uint8_t>(value));
-    return true;
 }
 
 bool ProtocolBase::setFrameId(std::atomic<uint32_t>& field, uint32_t id)

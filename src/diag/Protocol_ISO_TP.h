@@ -32,9 +32,9 @@ public:
     uint32_t getFrameLength() const { return frameLength_.load(); }
     void setFrameLength(uint32_t value) { frameLength_.store(value); }
     int16_t getNAD() const { return nad_.load(); }
-    bool setNAD(int32_t value);
+    bool setNAD(int16_t value);
     uint8_t getBlockSize() const { return blockSize_.load(); }
-    bool setBlockSize(uint32_t value);
+    bool setBlockSize(uint8_t value);
     bool getOptimize() const { return optimize_.load(); }
     void setOptimize(bool on) { optimize_.store(on); }
 

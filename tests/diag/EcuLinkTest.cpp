@@ -246,8 +246,9 @@ TEST_P(EcuLinkThreaded, UnsolicitedFirstFrameReachesTheCallback)
     std::condition_variable signal;
     std::vector<Bytes> payloads;
     protocol->setFirstFrameCallback([&](std::shared_ptr<utils::PropertyManagerInterface> object) {
-        Bytes payload;
-        if (dynamic_cast<ISO_TP_FirstFrameObject&>(*object).getFFPayLoadNoNAD(payload) != 0)
+        int code = 0;
+        const Bytes payload = dynamic_cast<ISO_TP_FirstFrameObject&>(*object).getFFPayLoadNoNAD(code);
+        if (code != 0)
             return;
         std::lock_guard<std::mutex> guard(mutex);
         payloads.push_back(payload);
