@@ -9,6 +9,7 @@
 // the message bytes, and holds the data lock and the wait mutex for its whole
 // run, so that no other thread sees a field half written.
 
+#include "core/ErrorCodes.h"
 #include "diag/ServiceISOTP.h"
 #include "diag/UdsMessage.h"
 
@@ -41,6 +42,9 @@ public:
 
     // A nibble counts at most this many bytes.
     static constexpr size_t kMaxNibbleBytes = 15;
+    // The codes of the accessors that answer one.
+    static constexpr int kUdsInvalidValue = KX_ERR_INVALID_ARGUMENT;
+    static constexpr int kUdsNotCarried = KX_ERR_SET_FAILED;
 
 protected:
     // The locks and both messages for one accessor's whole run.
@@ -63,6 +67,11 @@ protected:
     static Bytes sizeBin(const UdsMessage& m, uint64_t position);
     static void writeAddress(UdsMessage& m, uint64_t position, const Bytes& bytes);
     static void writeSize(UdsMessage& m, uint64_t position, const Bytes& bytes);
+    // maxNumberOfBlockLength after a lengthFormatIdentifier at byte 1 (high
+    // nibble: its length; it starts after the low nibble's count of bytes).
+    static Bytes maxBlockLengthBin(const UdsMessage& m);
+    // The message cut to 2 bytes, byte 1 cleared, then the length as a size field.
+    static void writeMaxBlockLength(UdsMessage& m, const Bytes& bytes);
 };
 
 } // namespace kestrix

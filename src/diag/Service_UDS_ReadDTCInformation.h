@@ -86,8 +86,8 @@ public:
     bool setRspFunctionalGroupIdentifier(unsigned char identifier);
 
 private:
-    struct Field;
-    unsigned char setReportType(unsigned char type, bool request);
+    void applyLengths(Access& access, unsigned char reportType) const;
+    void setReportType(unsigned char type, bool request);
 };
 
 } // namespace kestrix

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <tuple>
 
 namespace kestrix {
 
@@ -48,8 +49,8 @@ public:
 
 private:
     struct CycleStop;
-    static void cycle(const std::weak_ptr<Service_UDS_TesterPresent>& service,
-                      const std::shared_ptr<CycleStop>& stop);
+    using CycleArguments = std::tuple<std::weak_ptr<Service_UDS_TesterPresent>, std::shared_ptr<CycleStop>>;
+    static void cycle(const CycleArguments& arguments);
     // Sleeps ms or until the stop; false when the cycle is to end.
     bool sleepCycle(uint32_t ms, const CycleStop& stop);
     // Asks the held cycle to stop and hands its thread out.

@@ -51,6 +51,8 @@ public:
     // Up to n bytes removed at p.
     void erase(uint64_t p, uint64_t n);
 
+    // All the bytes folded the same way.
+    static uint64_t foldAll(const Bytes& bytes);
     // v in its fewest big-endian bytes (1 to 8; 0 gives one byte 00).
     static Bytes fewestBytes(uint64_t v);
     // v in exactly w big-endian bytes (w above 8: leading zeros).
