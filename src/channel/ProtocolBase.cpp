@@ -40,14 +40,6 @@ ProtocolBase::ProtocolBase(std::string name, const Channel* channel)
 
 ProtocolBase::~ProtocolBase() = default;
 
-std::shared_ptr<utils::PropertyManagerInterface> ProtocolBase::getPropertyManager()
-{
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<ProtocolBase>*>(this));
-}
-
 std::shared_ptr<Channel> ProtocolBase::getChannel() const
 {
     return std::dynamic_pointer_cast<Channel>(getParent());

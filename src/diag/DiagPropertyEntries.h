@@ -3,6 +3,11 @@
 // class's tables read as one line per name:
 //
 //   {"padding", rw<ServiceBase, &ServiceBase::getPaddingByte, &ServiceBase::setPaddingByte>},
+//
+// A class's tables live in a file of their own (ServiceBaseProperties.cpp),
+// which also defines a member that every program using the class needs, such
+// as getPropertyManager: test programs link the library as an archive, and an
+// archive member that nothing refers to (tables alone) is left out.
 
 #include "properties/PropertyManager.h"
 

@@ -27,4 +27,11 @@ using IsoFrame = ISO_TP_FirstFrameObject;
 });
 
 } // namespace
+
+// Defined with the tables, so that a program that has the classes has them too.
+utils::FurtherManagers FirstFrameObject::getFurtherManagers()
+{
+    return {protocol_ ? protocol_->getPropertyManager() : utils::PropertyManagerPtr()};
+}
+
 } // namespace kestrix

@@ -21,15 +21,6 @@ Protocol_ISO_TP::Protocol_ISO_TP(std::string name, const Channel* channel)
 {
 }
 
-std::shared_ptr<utils::PropertyManagerInterface> Protocol_ISO_TP::getPropertyManager()
-{
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(
-        self, static_cast<utils::PropertyManager<Protocol_ISO_TP>*>(this));
-}
-
 bool Protocol_ISO_TP::setNAD(int16_t value)
 {
     if (value < -2 || value > 511)

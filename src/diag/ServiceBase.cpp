@@ -87,14 +87,6 @@ ServiceBase::ServiceBase(std::string name, const ProtocolBase& protocol)
 
 ServiceBase::~ServiceBase() = default;
 
-std::shared_ptr<utils::PropertyManagerInterface> ServiceBase::getPropertyManager()
-{
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<ServiceBase>*>(this));
-}
-
 int32_t ServiceBase::transfer(const std::shared_ptr<Channel>&)
 {
     return kNotFound;

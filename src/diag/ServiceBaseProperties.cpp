@@ -47,4 +47,11 @@ using Action = utils::PropertyManager<S>::Action;
     });
 
 } // namespace
+
+// Defined with the tables, so that a program that has the class has them too.
+std::shared_ptr<utils::PropertyManagerInterface> ServiceBase::getPropertyManager()
+{
+    return utils::managerPartOf<utils::PropertyManager<ServiceBase>>(*this);
+}
+
 } // namespace kestrix

@@ -12,8 +12,6 @@ bool contains(const std::string& text, const char* word) { return text.find(word
 
 } // namespace
 
-ServiceDataCollector::ServiceDataCollector(std::shared_ptr<ServiceBase> service) : service_(std::move(service)) {}
-
 utils::PropertyManagerPtr ServiceDataCollector::followOffset(uint64_t offset)
 {
     offset_ = offset;

@@ -32,4 +32,8 @@ constexpr const utils::PropertyInterface<C>* field = &utils::descriptor<
     });
 
 } // namespace
+
+// Defined with the tables, so that a program that makes collectors has them too.
+ServiceDataCollector::ServiceDataCollector(std::shared_ptr<ServiceBase> service) : service_(std::move(service)) {}
+
 } // namespace kestrix

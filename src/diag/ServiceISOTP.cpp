@@ -90,14 +90,6 @@ ServiceISOTP::ServiceISOTP(std::string name, const Protocol_ISO_TP& protocol)
     flowFrame_.reserve(kMaxFrameBytes);
 }
 
-std::shared_ptr<utils::PropertyManagerInterface> ServiceISOTP::getPropertyManager()
-{
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<ServiceISOTP>*>(this));
-}
-
 // ---- settings --------------------------------------------------------------------
 
 void ServiceISOTP::setLink(std::shared_ptr<IsoTpLink> link)

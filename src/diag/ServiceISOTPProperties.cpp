@@ -1,8 +1,11 @@
 // The handle-API face of the ISO-TP service: node addresses, flow control,
 // frame length, service ids, negative response code and the flow-control
-// callbacks. The names of the service base follow it.
+// callbacks. The names of the service base follow it. The UDS base between
+// it and the UDS services adds no name of its own.
 
 #include "diag/ServiceISOTP.h"
+
+#include "diag/Service_UDS_Base.h"
 
 #include "diag/DiagPropertyEntries.h"
 
@@ -35,5 +38,14 @@ constexpr const utils::PropertyInterface<S>* kNegativeResponse =
     {"send_flow", wo<S, &S::setFlowControlRequiredCB>},
 });
 
+[[maybe_unused]] const bool kUdsBaseTables = utils::PropertyManager<Service_UDS_Base>::fillTables({});
+
 } // namespace
+
+// Defined with the tables, so that a program that has the class has them too.
+std::shared_ptr<utils::PropertyManagerInterface> ServiceISOTP::getPropertyManager()
+{
+    return utils::managerPartOf<utils::PropertyManager<ServiceISOTP>>(*this);
+}
+
 } // namespace kestrix
