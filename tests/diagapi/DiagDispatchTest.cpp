@@ -180,16 +180,22 @@ TEST_F(DiagDispatchTest, ListingCapacityRules)
 TEST_F(DiagDispatchTest, ServiceListingsRunOwnLevelFirst)
 {
     KXC_HANDLE plain = can.create("new_service=s");
-    KXC_HANDLE event = can.create("new_responseonevent=e");
-    ASSERT_TRUE(plain && event);
+    ASSERT_NE(plain, nullptr);
     const std::string properties = std::string(kIsoTpServiceProperties) + kServiceBaseProperties;
     EXPECT_EQ(listing(plain, "property"), properties);
     EXPECT_EQ(listing(plain, "child"), "mapping ");
     EXPECT_EQ(listing(plain, "execute"), "execute wait_complete wait_start ");
-    // The response-on-event service's own tables and the UDS base are empty.
-    EXPECT_EQ(listing(event, ""), listing(plain, ""));
-    EXPECT_EQ(getS(event, "service_id").value, 0x86);
-    EXPECT_EQ(KXC_setUnsignedNumber(event, "padding", 256), KXC_ERR_INVALID_ARGUMENT);
+    // These services' own tables and the UDS base are empty.
+    struct Case { const char* path; int64_t id; };
+    for (const Case c : {Case{"new_responseonevent=e", 0x86}, Case{"new_readdatabyperiodicidentifier=p", 0x2A},
+                         Case{"new_dynamicallydefinedataidentifier=d", 0x2C}}) {
+        KXC_HANDLE service = can.create(c.path);
+        ASSERT_NE(service, nullptr) << c.path;
+        EXPECT_EQ(listing(service, ""), listing(plain, "")) << c.path;
+        EXPECT_EQ(getS(service, "service_id").value, c.id);
+        EXPECT_EQ(KXC_setUnsignedNumber(service, "padding", 256), KXC_ERR_INVALID_ARGUMENT);
+        EXPECT_EQ(KXC_setUnsignedNumber(service, "no_such_name", 1), KXC_ERR_PATH_COMPONENT);
+    }
 }
 
 TEST_F(DiagDispatchTest, MappingObjectsGetNoHandle)

@@ -261,6 +261,30 @@ TEST(DiagMapping, ReadsFieldsOfTheRequest)
     EXPECT_EQ(KXC_setCallback(s, "mapping request", &countCall, nullptr), KXC_ERR_NO_SETTER);
 }
 
+TEST(DiagMapping, FieldsOfAResponseInEveryOrder)
+{
+    StandAloneProtocol can(ChannelCAN);
+    KXC_HANDLE s = can.create("new_service=s");
+    ASSERT_EQ(setBytes(s, "rsp_data", {0x00, 0x11, 0x22, 0x33}), KXC_OK);
+    struct Case { const char* path; uint64_t value; };
+    const Case cases[] = {
+        {"mapping offset=16 length=16 type=2 response", 0x1122},
+        {"mapping offset=8 length=16 response", 0x2211},
+        {"mapping offset=23 length=16 type=2 response", 0x22},
+        {"mapping offset=15 length=16 type=1 response", 0x4488},
+        {"mapping offset=23 length=16 type=3 response", 0x8844},
+    };
+    for (const Case& c : cases) {
+        const auto read = getU(s, c.path);
+        EXPECT_EQ(read.code, KXC_OK) << c.path;
+        EXPECT_EQ(read.value, c.value) << c.path;
+    }
+    EXPECT_EQ(getBytes(s, "mapping offset=16 response", 2).value, (Bytes{0x22, 0x33}));
+    EXPECT_EQ(getBytes(s, "mapping offset=16 response", 3).code, KXC_ERR_VALUE_NOT_READABLE);
+    // A huge width fails without taking memory for it.
+    EXPECT_EQ(getBytes(s, "mapping length=4294967294 response", 16).code, KXC_ERR_VALUE_NOT_READABLE);
+}
+
 TEST(DiagMapping, BinaryFaceAndWrites)
 {
     StandAloneProtocol can(ChannelCAN);
