@@ -111,6 +111,7 @@ struct UdsServerThreaded : ::testing::TestWithParam<kxsim::LinkKind> {
         utils::PropertyTokenList none;
         auto s = std::dynamic_pointer_cast<S>(((*(protocol ? protocol : can)).*factory)("svc", none));
         s->setRequestSlotTime(0);
+        s->setResponseSlotTime(0);
         return s;
     }
     bool allCases() const { return GetParam() == kxsim::LinkKind::Pty; }
