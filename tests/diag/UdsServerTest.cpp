@@ -466,3 +466,147 @@ INSTANTIATE_TEST_SUITE_P(Links, UdsServerThreaded,
                          });
 
 } // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+int failStart(utils::AbstractThread&) { return -1; }
+
+std::vector<long> gapsMs(const std::vector<Clock::time_point>& times, std::size_t from = 0)
+{
+    std::vector<long> gaps;
+    for (std::size_t i = from + 1; i < times.size(); ++i)
+        gaps.push_back(static_cast<long>(std::chrono::duration_cast<milliseconds>(times[i] - times[i - 1]).count()));
+    return gaps;
+}
+
+struct TesterPresentThreaded : UdsServerThreaded {
+    std::shared_ptr<Service_UDS_TesterPresent> tester()
+    {
+        return make<Service_UDS_TesterPresent>(&P_::createNewTesterPresent);
+    }
+    std::size_t count() const { return server->testerPresentTimes().size(); }
+};
+
+TEST_P(TesterPresentThreaded, CycleRequestsAtTheCycleTime)
+{
+    auto tp = tester();
+    const auto start = Clock::now();
+    ASSERT_TRUE(tp->setCycleTime(100));
+    std::this_thread::sleep_for(milliseconds(1050));
+    ASSERT_TRUE(tp->setCycleTime(0));
+    const auto times = server->testerPresentTimes();
+    ASSERT_GE(times.size(), 5u);
+    EXPECT_LE(times.size(), 11u);
+    EXPECT_LT(std::chrono::duration_cast<milliseconds>(times.front() - start).count(), 100);
+    for (long gap : gapsMs(times))
+        EXPECT_GE(gap, 95);
+    EXPECT_EQ(server->dtcs().size(), 3u);  // the server saw nothing else
+    ecu->withPeer(kCan, [](kxsim::SimIsoTpNode& peer) {
+        for (const Bytes& request : peer.received())
+            EXPECT_EQ(request, (Bytes{0x3E, 0x80}));
+    });
+}
+
+TEST_P(TesterPresentThreaded, NewCycleTimeChangesThePeriodOfTheOneThread)
+{
+    auto tp = tester();
+    ASSERT_TRUE(tp->setCycleTime(100));
+    std::this_thread::sleep_for(milliseconds(250));
+    ASSERT_TRUE(tp->setCycleTime(500));
+    const std::size_t before = count();
+    std::this_thread::sleep_for(milliseconds(1300));
+    const auto times = server->testerPresentTimes();
+    tp->setCycleTime(0);
+    // After the running sleep, one request per 500 ms: a second thread would
+    // halve the gaps.
+    const auto gaps = gapsMs(times, before);
+    ASSERT_GE(gaps.size(), 1u);
+    for (long gap : gaps)
+        EXPECT_GE(gap, 480);
+    EXPECT_LE(times.size() - before, 4u);
+}
+
+TEST_P(TesterPresentThreaded, ZeroStopsWithinOneExecution)
+{
+    auto tp = tester();
+    ASSERT_TRUE(tp->setCycleTime(20000));
+    std::this_thread::sleep_for(milliseconds(100));
+    const auto t0 = Clock::now();
+    ASSERT_TRUE(tp->setCycleTime(0));
+    EXPECT_LT(std::chrono::duration_cast<milliseconds>(Clock::now() - t0).count(), 500);
+    EXPECT_EQ(count(), 1u);
+    // A new cycle starts a new thread.
+    ASSERT_TRUE(tp->setCycleTime(100));
+    std::this_thread::sleep_for(milliseconds(150));
+    tp->setCycleTime(0);
+    const std::size_t n = count();
+    EXPECT_GE(n, 2u);
+    std::this_thread::sleep_for(milliseconds(250));
+    EXPECT_EQ(count(), n);
+}
+
+TEST_P(TesterPresentThreaded, LostProtocolEndsTheCycleUntilZero)
+{
+    auto tp = tester();
+    ASSERT_TRUE(tp->setCycleTime(50));
+    std::this_thread::sleep_for(milliseconds(120));
+    tp->setParent(nullptr);  // the next execution answers -100002
+    std::this_thread::sleep_for(milliseconds(150));
+    const std::size_t ended = count();
+    tp->setParent(can);
+    // The ended cycle is held: a non-zero value starts nothing.
+    ASSERT_TRUE(tp->setCycleTime(50));
+    std::this_thread::sleep_for(milliseconds(200));
+    EXPECT_EQ(count(), ended);
+    ASSERT_TRUE(tp->setCycleTime(0));
+    ASSERT_TRUE(tp->setCycleTime(50));
+    std::this_thread::sleep_for(milliseconds(200));
+    tp->setCycleTime(0);
+    EXPECT_GT(count(), ended);
+}
+
+TEST_P(TesterPresentThreaded, FailedStartIsReportedAndHoldsNothing)
+{
+    auto tp = tester();
+    tp->setThreadStarter(&failStart);
+    EXPECT_FALSE(tp->setCycleTime(50));
+    EXPECT_FALSE(tp->setCycleTime(50));  // tried again, not held as ended
+    tp->setThreadStarter(nullptr);
+    EXPECT_TRUE(tp->setCycleTime(50));
+    std::this_thread::sleep_for(milliseconds(120));
+    tp->setCycleTime(0);
+    EXPECT_GE(count(), 2u);
+}
+
+TEST_P(TesterPresentThreaded, CycleHoldingTheLastReferenceEndsCleanly)
+{
+    std::weak_ptr<Service_UDS_TesterPresent> watch;
+    {
+        auto tp = tester();
+        watch = tp;
+        ASSERT_TRUE(tp->setCycleTime(30));
+        std::this_thread::sleep_for(milliseconds(50));
+        tp->setParent(nullptr);  // the cycle holds the only reference now
+    }
+    const auto deadline = Clock::now() + milliseconds(3000);
+    while (!watch.expired() && Clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_TRUE(watch.expired());
+
+    // Destroyed while sleeping: the destructor wakes and joins the cycle.
+    auto tp = tester();
+    ASSERT_TRUE(tp->setCycleTime(20000));
+    std::this_thread::sleep_for(milliseconds(50));
+    const auto t0 = Clock::now();
+    tp->setParent(nullptr);
+    tp->setCycleTime(0);
+    tp.reset();
+    EXPECT_LT(std::chrono::duration_cast<milliseconds>(Clock::now() - t0).count(), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pty, TesterPresentThreaded, ::testing::Values(kxsim::LinkKind::Pty));
+
+} // namespace
