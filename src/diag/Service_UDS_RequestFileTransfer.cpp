@@ -211,11 +211,11 @@ void Service_UDS_RequestFileTransfer::setResponseModeOfOperation(unsigned char m
     } else if (mode == kAddFile || mode == kReplaceFile) {
         m.resize(3 + L);
     } else if (mode == kReadDirectory) {
-        // The lengths as they were before the data format byte was written:
-        // that write may create byte 2 as a padding byte.
-        const uint64_t p = m.value(4 + L, 2);
+        // The lengths are read again after the data format byte is written;
+        // a response that had no byte 2 then has a padding byte as its length.
         m.setByte(3 + L, 0x00);
-        m.resize(6 + L + p);
+        const uint64_t written = lengthFormat(m);
+        m.resize(6 + written + m.value(4 + written, 2));
     }
     m.setByte(1, mode);
 }
