@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -576,6 +577,16 @@ TEST(SDFSetupBlocksRoundTrip, EveryBlockReadsBackWholeAndWritesTheSameBytes)
         ASSERT_FALSE(second.readError);
         EXPECT_EQ(second.rewritten, second.written.bytes);
     }
+}
+
+// Writes the seed of fuzz/sdf_rewrite with every block of this file; run by
+// hand with --gtest_also_run_disabled_tests --gtest_filter=*SetupBlocksSeed*.
+TEST(SDFSetupBlocksSeed, DISABLED_Write)
+{
+    const auto written = kxtest::writeFileForm(everyBlock(312), 312);
+    ASSERT_FALSE(written.error);
+    std::ofstream out(std::string(KX_SOURCE_DIR) + "/fuzz/seeds/sdf_rewrite/setup_blocks_312", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(written.bytes.data()), std::streamsize(written.bytes.size()));
 }
 
 } // namespace
