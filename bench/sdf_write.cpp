@@ -14,6 +14,7 @@
 
 #include "AllocationCounter.h"
 #include "sdf/model/AbstractSection.h"
+#include "sdf/model/AbstractSignal.h"
 #include "sdf/model/AbstractSimplified.h"
 #include "sdf/model/CommandPreparation.h"
 #include "sdf/model/CoolingNode.h"
@@ -56,7 +57,7 @@ void addSetupBlocks(const std::shared_ptr<SDFFile>& file)
     for (const auto& item : file->getChildrenCopy(typeid(AbstractSection))) {
         const auto section = std::static_pointer_cast<AbstractSection>(item);
         const auto signals = section->getSimplified() ? section->getSignalCount() : 0;
-        if (signals < 1000)
+        if (signals == 0)
             continue;
         const auto signal = [&](int n) { return section->getSignalByIndex(uint64_t(n) % signals); };
         const auto macros = section->getMacros();
@@ -72,7 +73,8 @@ void addSetupBlocks(const std::shared_ptr<SDFFile>& file)
                 if (e % 4 == 2 && !macros.empty())
                     entry = std::make_shared<TovrinUIMacro>(name, macros[size_t(e) % macros.size()]);
                 else if (e % 4 == 3 && !selections.empty()) {
-                    auto pick = std::make_shared<TovrinUIMacroSelection>(name, selections[size_t(s) % selections.size()]);
+                    const auto& selection = selections[size_t(s) % selections.size()];
+                    auto pick = std::make_shared<TovrinUIMacroSelection>(name, selection);
                     pick->setAlias(0, "first");
                     pick->setAlias(1, "second");
                     entry = pick;
@@ -114,24 +116,41 @@ void addSetupBlocks(const std::shared_ptr<SDFFile>& file)
     }
 }
 
-const std::shared_ptr<SDFFile>& model(int64_t scale, bool busOnly = false)
+enum class Part { Whole, Bus, Setup };
+
+// The whole model; its bus descriptions alone; or the setup blocks of
+// addSetupBlocks in bus sections with small descriptions.
+const std::shared_ptr<SDFFile>& model(int64_t scale, Part part = Part::Whole)
 {
-    static std::map<std::pair<int64_t, bool>, std::shared_ptr<SDFFile>> models;
-    auto& file = models[{scale, busOnly}];
+    static std::map<std::pair<int64_t, Part>, std::shared_ptr<SDFFile>> models;
+    auto& file = models[{scale, part}];
     if (!file) {
         kxtest::WriteModelSize size;
-        if (busOnly)
+        if (part != Part::Whole)
             size.sections = 0;
+        if (part == Part::Setup) {
+            size.busSignals = 2000;
+            size.busFrames = 20;
+            size.busNodes = 2;
+            size.schedules = 0;
+            size.encodingTypes = 1;
+            size.encodings = 1;
+            size.macros = 20;
+            size.macroCommands = 1;
+            size.selections = 5;
+            size.tables = 0;
+            size.eventDefinitions = 0;
+        }
         file = kxtest::generateWriteModel(int(scale), size);
-        if (!busOnly)
+        if (part != Part::Bus)
             addSetupBlocks(file);
     }
     return file;
 }
 
-void write(benchmark::State& state, bool toDevice, bool busOnly = false)
+void write(benchmark::State& state, bool toDevice, Part part = Part::Whole)
 {
-    const auto& file = model(state.range(0), busOnly);
+    const auto& file = model(state.range(0), part);
     const auto sections = file->getChildrenCopy(typeid(sdf::model::AbstractSection));
     kxtest::CapturingSink sink(5120, false);
     uint64_t allocations = 0;
@@ -159,8 +178,12 @@ void write(benchmark::State& state, bool toDevice, bool busOnly = false)
 void BM_WriteFileForm(benchmark::State& state) { write(state, false); }
 void BM_WriteDeviceForm(benchmark::State& state) { write(state, true); }
 // The LIN and CAN bus descriptions alone.
-void BM_WriteBusFileForm(benchmark::State& state) { write(state, false, true); }
-void BM_WriteBusDeviceForm(benchmark::State& state) { write(state, true, true); }
+void BM_WriteBusFileForm(benchmark::State& state) { write(state, false, Part::Bus); }
+void BM_WriteBusDeviceForm(benchmark::State& state) { write(state, true, Part::Bus); }
+// The menu, JORQ setup, logger, keyboard, cooling and source setup, with
+// small bus descriptions.
+void BM_WriteSetupFileForm(benchmark::State& state) { write(state, false, Part::Setup); }
+void BM_WriteSetupDeviceForm(benchmark::State& state) { write(state, true, Part::Setup); }
 
 // The link steps of the traversal alone, on the same model.
 void BM_LinkStepsOfTheTraversal(benchmark::State& state)
@@ -185,4 +208,6 @@ BENCHMARK(BM_WriteFileForm)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_WriteDeviceForm)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteBusFileForm)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteBusDeviceForm)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSetupFileForm)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSetupDeviceForm)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkStepsOfTheTraversal)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);

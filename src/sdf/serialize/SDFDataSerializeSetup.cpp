@@ -6,6 +6,8 @@
 // exists is handed on with the number -1, which the file writers refuse.
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 #include "core/ReferenceBase.h"
 #include "sdf/model/AbstractSection.h"
@@ -124,8 +126,9 @@ void SDFDataSerialize::serializeMenuEntry(const Items& entries)
         case TovrinUIElementBase::KIND_EDITABLE_SIGNAL: serializer->menuEditableSignal(name, number); break;
         case TovrinUIElementBase::KIND_MACRO: serializer->menuRunMacro(name, number); break;
         case TovrinUIElementBase::KIND_MACRO_SELECTION: {
+            static const std::map<int32_t, std::string> kNoAliases;
             const auto* selection = dynamic_cast<const TovrinUIMacroSelection*>(&entry);
-            const auto aliases = selection ? selection->getAliases() : std::map<int32_t, std::string>{};
+            const auto& aliases = selection ? selection->getAliases() : kNoAliases;
             serializer->menuMacroSelectionBegin(name, number, int32_t(aliases.size()));
             for (const auto& [aliasNr, text] : aliases)
                 serializer->menuAlias(text, aliasNr);
@@ -150,26 +153,22 @@ void SDFDataSerialize::serializeJorqSetup(const std::shared_ptr<AbstractSection>
     const auto setup = section ? section->getJORQSetup() : nullptr;
     if (!setup)
         return;
-    struct Entry {
-        int32_t signalNr;
-        std::vector<int32_t> values;
-    };
-    std::vector<Entry> entries;
-    for (const auto& visibility : SDFBaseItem::childrenOf<JORQSignalVisibility>(setup))
-        if (const auto signal = visibility->getSignal())
-            entries.push_back({signal->signalNr(), visibility->getValues()});
-    if (entries.empty())
+    const auto entries = SDFBaseItem::childrenOf<JORQSignalVisibility>(setup);
+    const auto live =
+        std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return entry->getSignal() != nullptr; });
+    if (live == 0)
         return;
-    serializer->jorqSetupBegin(int32_t(entries.size()), setup->getName(), int32_t(setup->getVersion()),
-                               setup->getComment());
+    serializer->jorqSetupBegin(int32_t(live), setup->getName(), int32_t(setup->getVersion()), setup->getComment());
     for (const auto& entry : entries) {
+        const auto signal = entry->getSignal();
+        const auto list = entry->getValues();
         // A longer list is not written (the count then falls short); a
         // shorter one is written with 0 in the missing places.
-        if (entry.values.size() > 3)
+        if (!signal || list.size() > 3)
             continue;
         std::array<int32_t, 3> values{};
-        std::copy(entry.values.begin(), entry.values.end(), values.begin());
-        serializer->jorqSignalVisibility(entry.signalNr, values);
+        std::copy(list.begin(), list.end(), values.begin());
+        serializer->jorqSignalVisibility(signal->signalNr(), values);
     }
     serializer->jorqSetupEnd();
 }
