@@ -12,11 +12,14 @@
 #include "ldf/SignalEncodingTypes.h"
 #include "ldf/Signals.h"
 
+#include "support/SdfWriting.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 using namespace kxtest;
 
@@ -56,6 +59,16 @@ std::vector<std::string> nodeNames(const ldf::LINDescriptionFile& root)
     for (const auto& slave : root.nodes.slaves)
         names.push_back(slave->getName());
     return names;
+}
+
+// Only "sdfinfo" was sent (and the keep-alive's "nop").
+bool onlyAsked(const kxsim::SimDevice& device)
+{
+    for (const auto& command : device.received()) {
+        if (command.name != "sdfinfo" && command.name != "nop")
+            return false;
+    }
+    return true;
 }
 
 bool waitFor(const std::function<bool()>& condition)
@@ -204,7 +217,19 @@ TEST(LdfEndToEnd, EveryFileLoadsDownloadsAndDecodesWhatTheDeviceSends)
 
         api.device->clearReceived();
         EXPECT_EQ(KXC_downloadSDF(api.connection, 2), 0);
-        for (const auto& command : api.device->received())
-            EXPECT_TRUE(command.name == "sdfinfo" || command.name == "nop") << command.name;
+        EXPECT_TRUE(onlyAsked(*api.device));
+
+        // The converted model as an SDF file, loaded with the conditional
+        // download twice: the second time the device holds it.
+        const std::string sdf =
+            (std::filesystem::temp_directory_path() / ("kx_api_e2e" + std::to_string(::getpid()))).string();
+        ASSERT_TRUE(writeStreamFile(sdf, api.object().sdfFile(), 306));
+        ASSERT_EQ(KXC_loadSDF(api.connection, sdf.c_str(), 2), 0);
+        api.device->clearReceived();
+        ASSERT_EQ(KXC_loadSDF(api.connection, sdf.c_str(), 2), 0);
+        EXPECT_TRUE(onlyAsked(*api.device));
+        std::filesystem::remove(sdf);
+        for (const auto& frame : root.frames)
+            EXPECT_GE(KXC_SDF_getFrameNr(api.lin, frame->getName().c_str()), 0) << frame->getName();
     }
 }
