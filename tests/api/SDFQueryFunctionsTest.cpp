@@ -36,7 +36,7 @@ TEST(SDFQueries, CountsNamesAndFrameDetails)
     ASSERT_EQ(api.loaded, 0);
     EXPECT_EQ(KXC_getNodeCount(api.lin), 3);
     EXPECT_EQ(KXC_getFrameCount(api.lin), 3);
-    EXPECT_EQ(KXC_getSignalCount(api.lin), 5);
+    EXPECT_EQ(KXC_getSignalCount(api.lin), 6);
     EXPECT_EQ(KXC_getNodeCount(api.channel0), 0);
     EXPECT_EQ(KXC_getFrameDetails(api.channel0, 0, nullptr, nullptr, nullptr, nullptr), -100002);
     EXPECT_EQ(KXC_getSignalSize(api.channel0, 0), -100010);
@@ -71,7 +71,7 @@ TEST(SDFQueries, CountsNamesAndFrameDetails)
     int id = -1, size = -1, node = -1, type = -1;
     EXPECT_EQ(KXC_getFrameDetails(api.lin, seat, &id, &size, &node, &type), 0);
     EXPECT_EQ(id, 0x21);
-    EXPECT_EQ(size, 3);
+    EXPECT_EQ(size, 4);
     EXPECT_EQ(node, KXC_SDF_getNodeNr(api.lin, "Seat"));
     EXPECT_GE(type, 0);
     EXPECT_EQ(KXC_getFrameDetails(api.lin, seat, nullptr, nullptr, nullptr, nullptr), 0);
@@ -96,7 +96,7 @@ TEST(SDFQueries, MappingsSignalsAndEncodings)
     EXPECT_EQ(KXC_getSignalInFrame(api.lin, command, 3), -100008);
 
     ASSERT_TRUE(api.reportEverySignal());
-    ASSERT_TRUE(api.receive(0x10, {0x02, 0x01, 0x11, 0x00}));
+    ASSERT_TRUE(api.receive(0x10, {0x02, 0x01, 0x11}));
     _KXC_SIGNAL records[4];
     std::memset(records, 0x5a, sizeof records);
     EXPECT_EQ(KXC_getSignalsInFrame(api.lin, command, records, 0), 3);
@@ -142,7 +142,7 @@ TEST(SDFQueries, MappingsSignalsAndEncodings)
     textSize = sizeof text;
     EXPECT_EQ(KXC_encodeSignal(api.lin, temperature, 255, text, &textSize, nullptr, nullptr), -100001);
     EXPECT_STREQ(text, "???");
-    EXPECT_EQ(KXC_encodeSignal(api.lin, speed, 1, text, &textSize, nullptr, nullptr), -100016);
+    EXPECT_EQ(KXC_encodeSignal(api.lin, api.signal("Flag"), 1, text, &textSize, nullptr, nullptr), -100016);
     EXPECT_EQ(KXC_encodeSignal(api.lin, -2, 1, text, &textSize, nullptr, nullptr), -100008);
     EXPECT_EQ(lastError(), "signal number -2 does not exist");
     EXPECT_EQ(KXC_encodeSignal(api.lin, temperature, 0, text, nullptr, nullptr, nullptr), -100008);
@@ -156,7 +156,7 @@ TEST(SDFQueries, MappingsSignalsAndEncodings)
     EXPECT_EQ(value, 0);
     EXPECT_EQ(KXC_decodeSignal(api.lin, temperature, number.c_str(), &value), 0);
     EXPECT_EQ(value, 100);
-    EXPECT_EQ(KXC_decodeSignal(api.lin, speed, "42", &value), -100016);
+    EXPECT_EQ(KXC_decodeSignal(api.lin, api.signal("Flag"), "42", &value), -100016);
     EXPECT_EQ(value, 42);
     EXPECT_EQ(KXC_decodeSignal(api.lin, temperature, "off", nullptr), -100008);
     EXPECT_EQ(KXC_decodeSignal(api.lin, -1, "1", &value), -100008);

@@ -93,8 +93,8 @@ TEST(SignalValues, StoredValuesByNumberAndNameWithTheirKinds)
 
     ASSERT_TRUE(api.reportEverySignal());
     const int64_t before = nowMs();
-    ASSERT_TRUE(api.receive(0x10, {0x34, 0x12, 0x05, 0x00}));
-    ASSERT_TRUE(api.receive(0x21, {0xA1, 0xB2, 0xC3}));
+    ASSERT_TRUE(api.receive(0x10, {0x34, 0x12, 0x05}));
+    ASSERT_TRUE(api.receive(0x21, {0x07, 0xA1, 0xB2, 0xC3}));
     const int64_t after = nowMs();
     EXPECT_EQ(KXC_getSignalValue(api.lin, speed, &value), 0);
     EXPECT_EQ(value, 0x1234u);
@@ -122,7 +122,7 @@ TEST(SignalValues, StoredValuesByNumberAndNameWithTheirKinds)
 
     EXPECT_EQ(KXC_getLastFrame(api.lin, api.frame("Command"), &frame), 0);
     EXPECT_EQ(frame.frameId, 0x10u);
-    EXPECT_EQ(frame.length, 4);
+    EXPECT_EQ(frame.length, 3);
     EXPECT_EQ(frame.data[1], 0x12);
 
     const std::pair<const char*, std::function<int()>> refused[] = {
