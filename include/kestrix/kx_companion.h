@@ -164,6 +164,49 @@ KX_API int KX_searchKestrix(void);
    records (at most *count) go to ports. *count is never written. */
 KX_API int KX_searchKestrixPorts(_KXC_PORTINFO* ports, const int* count);
 
+KX_API int KX_loadSDF(KXC_HANDLE handle, const char* filename, int download);
+/* KXC_downloadSDF with mode 1. */
+KX_API int KX_downloadSDF(KXC_HANDLE handle);
+
+/* The default channel's forms of the KXC_ functions of the same name. */
+KX_API int KX_getNodeCount(KXC_HANDLE handle);
+KX_API int KX_getNodeName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
+KX_API int KX_getFrameCount(KXC_HANDLE handle);
+KX_API int KX_getFrameName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
+KX_API int KX_getSignalCount(KXC_HANDLE handle);
+KX_API int KX_getSignalName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
+KX_API int KX_isSignalArray(KXC_HANDLE handle, int idx);
+KX_API int KX_getSignalsInFrameCount(KXC_HANDLE handle, int idx);
+KX_API int KX_getSignalInFrame(KXC_HANDLE handle, int frameIndex, int signalIndex);
+KX_API int KX_getFrameDetails(KXC_HANDLE handle, int idx, int* pbusid, int* psize, int* pnodenum, int* pframetype);
+KX_API int KX_encodeSignal(KXC_HANDLE handle, int signalNr, unsigned long long value, char* encSignal,
+                           size_t* buffLen0, char* encUnit, size_t* buffLen1);
+KX_API int KX_getSignalArray(KXC_HANDLE handle, int signalNr, uint8_t* array);
+KX_API int KX_getSignalArrayByName(KXC_HANDLE handle, const char* signalName, uint8_t* array);
+KX_API int KX_setDTLMode(KXC_HANDLE handle, int mode);
+KX_API int KX_getDTLRequestStatus(KXC_HANDLE handle);
+KX_API int KX_getDTLResponseStatus(KXC_HANDLE handle);
+KX_API int KX_sendDTLRequest(KXC_HANDLE handle, uint8_t nad, int length, const uint8_t* data);
+KX_API int KX_sendDTLResponse(KXC_HANDLE handle, uint8_t nad, int length, const uint8_t* data);
+KX_API int KX_sendRawMasterRequest(KXC_HANDLE handle, const uint8_t* data, int count);
+KX_API int KX_getRawSlaveResponse(KXC_HANDLE handle, uint8_t* data, int length);
+KX_API int KX_sendRawSlaveResponse(KXC_HANDLE handle, const uint8_t* reqdata, const uint8_t* reqmask,
+                                   const uint8_t* data, int length);
+KX_API int KX_updRawSlaveResponse(KXC_HANDLE handle);
+KX_API int KX_mon_set(KXC_HANDLE handle, int frameid, const int* databytes, int len);
+KX_API int KX_mon_xmit(KXC_HANDLE handle, int frameId, int slottime);
+
+/* Frame identifiers up to 255 only. */
+KX_API int KX_getFrameNrForFrameId(KXC_HANDLE handle, uint8_t frameId);
+/* The low 16 bits of the value. */
+KX_API int KX_getSignalValue(KXC_HANDLE handle, int signalNr, uint16_t* value);
+KX_API int KX_getSignalValueByName(KXC_HANDLE handle, const char* signalName, uint16_t* value);
+KX_API int KX_getLastFrame(KXC_HANDLE handle, int frameNr, _KX_FRAME* framedata);
+/* With signalListLen 0 the number of signals mapped into the frame; else
+   at most that many (and at most signalListLen) records, numbers cut to 8
+   bits. A negative signalListLen gives KXC_ERR_INVALID_PARAMETER. */
+KX_API int KX_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KX_SIGNAL* signalList, int signalListLen);
+
 KX_API int KX_getNextFrame(KXC_HANDLE handle, _KX_FRAME* framedata);
 KX_API int KX_getNextFrameTimeout(KXC_HANDLE handle, _KX_FRAME* framedata, int timeout_ms);
 /* A signal numbered above 255 is taken from the queue all the same and

@@ -102,6 +102,22 @@ int toLegacyDtl(_KX_DTL& out, const _KXC_DTL& in)
     return KXC_OK;
 }
 
+// The twin into a 64-bit value of our own; its low 16 bits on success.
+template <class Twin>
+int valueLow16(KXC_HANDLE handle, uint16_t* value, Twin twin)
+{
+    const LegacyCall call = resolveLegacy(handle);
+    if (!call)
+        return KXC_ERR_INVALID_HANDLE;
+    if (!value)
+        return failNull("value");
+    uint64_t wide = 0;
+    const int code = twin(call.handle(), &wide);
+    if (code == KXC_OK)
+        *value = static_cast<uint16_t>(wide);
+    return code;
+}
+
 // ---- commands ----------------------------------------------------------------------------
 
 // Sends on the default channel, and once more on channel 0 when the default
@@ -305,6 +321,16 @@ const char* KX_getVersionString(void)
     return KXC_getVersionString();
 }
 
+int KX_loadSDF(KXC_HANDLE handle, const char* filename, int download)
+{
+    return KXC_loadSDF(handle, filename, download);
+}
+
+int KX_downloadSDF(KXC_HANDLE handle)
+{
+    return KXC_downloadSDF(handle, 1);
+}
+
 int KX_getTargetID(KXC_HANDLE handle, _KXC_TARGETID* targetID)
 {
     if (!resolveConnection(handle))
@@ -365,6 +391,12 @@ int KX_getNextFrameTimeout(KXC_HANDLE handle, _KX_FRAME* framedata, int timeout_
     return pollLegacy<_KX_FRAME, _KXC_FRAME>(handle, framedata, "framedata", twin, toLegacyFrame);
 }
 
+int KX_getLastFrame(KXC_HANDLE handle, int frameNr, _KX_FRAME* framedata)
+{
+    auto twin = [frameNr](KXC_HANDLE channel, _KXC_FRAME* record) { return KXC_getLastFrame(channel, frameNr, record); };
+    return pollLegacy<_KX_FRAME, _KXC_FRAME>(handle, framedata, "framedata", twin, toLegacyFrame);
+}
+
 int KX_getNextSignal(KXC_HANDLE handle, _KX_SIGNAL* signaldata)
 {
     return pollLegacy<_KX_SIGNAL, _KXC_SIGNAL>(handle, signaldata, "signaldata", KXC_getNextSignal, toLegacySignal);
@@ -383,6 +415,47 @@ int KX_getNextDTLRequest(KXC_HANDLE handle, _KX_DTL* frame)
 int KX_getNextDTLResponse(KXC_HANDLE handle, _KX_DTL* frame)
 {
     return pollLegacy<_KX_DTL, _KXC_DTL>(handle, frame, "frame", KXC_getNextDTLResponse, toLegacyDtl);
+}
+
+// ---- SDF values ------------------------------------------------------------------------------------
+
+int KX_getFrameNrForFrameId(KXC_HANDLE handle, uint8_t frameId)
+{
+    return forwardToDefaultChannel(handle, KXC_getFrameNrForFrameId, static_cast<unsigned int>(frameId));
+}
+
+int KX_getSignalValue(KXC_HANDLE handle, int signalNr, uint16_t* value)
+{
+    return valueLow16(handle, value, [signalNr](KXC_HANDLE channel, uint64_t* wide) {
+        return KXC_getSignalValue(channel, signalNr, wide);
+    });
+}
+
+int KX_getSignalValueByName(KXC_HANDLE handle, const char* signalName, uint16_t* value)
+{
+    return valueLow16(handle, value, [signalName](KXC_HANDLE channel, uint64_t* wide) {
+        return KXC_getSignalValueByName(channel, signalName, wide);
+    });
+}
+
+int KX_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KX_SIGNAL* signalList, int signalListLen)
+{
+    const LegacyCall call = resolveLegacy(handle);
+    if (!call)
+        return KXC_ERR_INVALID_HANDLE;
+    if (signalListLen <= 0)
+        return KXC_getSignalsInFrame(call.handle(), frameNr, nullptr, signalListLen);
+    if (!signalList)
+        return failNull("signalList");
+    // The list holds no more records than the frame maps signals.
+    const int mapped = KXC_getSignalsInFrame(call.handle(), frameNr, nullptr, 0);
+    if (mapped < 0)
+        return mapped;
+    std::vector<_KXC_SIGNAL> records(static_cast<std::size_t>(std::min(signalListLen, mapped)));
+    const int filled = KXC_getSignalsInFrame(call.handle(), frameNr, records.data(), static_cast<int>(records.size()));
+    for (int i = 0; i < filled && i < static_cast<int>(records.size()); ++i)
+        convertSignalToLegacy(signalList[i], records[static_cast<std::size_t>(i)]);
+    return filled;
 }
 
 // ---- commands and answers -------------------------------------------------------------------------

@@ -184,6 +184,43 @@ int KXCns_getChannelInfo(KXC_HANDLE handle, uint16_t* id, uint16_t* type, char* 
     return KXC_OK;
 }
 
+int KXCns_getSDFInfo(KXC_HANDLE handle, char* filename, uint16_t* sectionCount, uint16_t* versionMajor,
+                     uint16_t* versionMinor)
+{
+    _KXC_SDFINFO info;
+    const int code = KXC_getSDFInfo(handle, &info);
+    if (code != KXC_OK)
+        return code;
+    putBytes(reinterpret_cast<uint8_t*>(filename), 0, 0, reinterpret_cast<const uint8_t*>(info.filename),
+             sizeof info.filename, sizeof info.filename);
+    put(sectionCount, 0, info.sectionCount);
+    put(versionMajor, 0, info.versionMajor);
+    put(versionMinor, 0, info.versionMinor);
+    return KXC_OK;
+}
+
+int KXCns_getSectionInfo(KXC_HANDLE handle, int infoAboutSectionNr, char* name, uint32_t* type, uint16_t* sectionNr)
+{
+    _KXC_SECTIONINFO info;
+    const int code = KXC_getSectionInfo(handle, infoAboutSectionNr, &info);
+    if (code != KXC_OK)
+        return code;
+    putBytes(reinterpret_cast<uint8_t*>(name), 0, 0, reinterpret_cast<const uint8_t*>(info.name), sizeof info.name,
+             sizeof info.name);
+    put(type, 0, info.type);
+    put(sectionNr, 0, info.sectionNr);
+    return KXC_OK;
+}
+
+int KXCns_getLastFrame(KXC_HANDLE handle, int frameNr, uint32_t* channel, uint32_t* timestamp, uint32_t* hostTime,
+                       uint32_t* frameId, uint8_t* length, uint8_t* data, uint16_t* frameFlags, uint16_t* busFlags,
+                       uint8_t* checksum)
+{
+    return single<_KXC_FRAME>([&](_KXC_FRAME* r) { return KXC_getLastFrame(handle, frameNr, r); },
+                              PlainFrameOutputs{channel, timestamp, hostTime, frameId, length, data, frameFlags,
+                                                busFlags, checksum});
+}
+
 int KXCns_getNextFrame(KXC_HANDLE handle, uint32_t* channel, uint32_t* timestamp, uint32_t* hostTime,
                        uint32_t* frameId, uint8_t* length, uint8_t* data, uint16_t* frameFlags, uint16_t* busFlags,
                        uint8_t* checksum)
