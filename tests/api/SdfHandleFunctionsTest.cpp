@@ -58,10 +58,11 @@ TEST(SdfHandles, OpenFailuresLeaveNothingAndTheirTexts)
         SCOPED_TRACE(c.what);
         setSentinel();
         EXPECT_EQ(c.open(c.path), nullptr);
-        if (!c.text.empty())
+        if (!c.text.empty()) {
             EXPECT_EQ(lastError(), c.text);
-        else
+        } else {
             EXPECT_NE(lastError(), "sentinel");
+        }
     }
 }
 
