@@ -5,6 +5,7 @@
 // exactly 2048 bytes, so ASan sees every write past it.
 
 #include "device/SerialPortPath.h"
+#include "FuzzReader.h"
 #include "kestrix/kestrix.h"
 
 #include <cstdint>
@@ -17,25 +18,6 @@ namespace {
 const char* const kNames[] = {"KXC_sendCommand", "KXC_getChannelHandle", "KXC_loadSDF", "KXC_open",
                               "KXC_close",       "BTBasic_setDebugMode", "KXC_opf^"};
 
-struct Reader {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-
-    bool empty() const { return at >= size; }
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    // Up to 255 bytes, or, for the length 255, a text of 3000 copies of one byte.
-    std::string text()
-    {
-        const uint8_t length = byte();
-        if (length == 0xFF)
-            return std::string(3000, static_cast<char>(byte() | 1));
-        std::string out;
-        for (uint8_t i = 0; i < length && !empty(); ++i)
-            out += static_cast<char>(byte());
-        return out;
-    }
-};
 
 } // namespace
 
@@ -46,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return true;
     }();
     (void)noPorts;
-    Reader in{data, size};
+    kxfuzz::Reader in{data, size};
     const std::unique_ptr<char[]> result(new char[2048]());
     for (int calls = 0; calls < 16 && !in.empty(); ++calls) {
         const uint8_t choice = in.byte();
-        const std::string name = choice < 7 * 32 ? kNames[choice % 7] : in.text();
-        const std::string params = in.text();
+        const std::string name = choice < 7 * 32 ? kNames[choice % 7] : in.text(3000);
+        const std::string params = in.text(3000);
         int32_t code = 0;
         BTBasic_DLL_Call(name.c_str(), params.c_str(), result.get(), &code);
         // The text always ends inside its buffer.

@@ -6,6 +6,7 @@
 // told, so ASan sees every write past them.
 
 #include "device/Connection.h"
+#include "FuzzReader.h"
 #include "kestrix/kestrix.h"
 #include "simdevice/SimCatalog.h"
 #include "simdevice/SimDevice.h"
@@ -19,29 +20,6 @@
 
 namespace {
 
-struct Reader {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-
-    bool empty() const { return at >= size; }
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    int16_t int16()
-    {
-        const uint16_t high = byte();
-        return static_cast<int16_t>(high << 8 | byte());
-    }
-    std::string text()
-    {
-        const uint8_t length = byte();
-        if (length == 0xFF)
-            return std::string(600, static_cast<char>(byte() | 1));
-        std::string out;
-        for (uint8_t i = 0; i < length && !empty(); ++i)
-            out += static_cast<char>(byte());
-        return out;
-    }
-};
 
 struct Device {
     kxsim::SimDevice sim{kxsim::LinkKind::Udp, config()};
@@ -89,12 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     static Device* device = new Device;  // lives to the end of the process
     const KXC_HANDLE h = device->connection;
-    Reader in{data, size};
+    kxfuzz::Reader in{data, size};
     for (int calls = 0; calls < 8 && !in.empty(); ++calls) {
         switch (in.byte() % 4) {
         case 0: {
-            const std::string format = in.text();
-            const std::string names[4] = {in.text(), in.text(), in.text(), in.text()};
+            const std::string format = in.text(600);
+            const std::string names[4] = {in.text(600), in.text(600), in.text(600), in.text(600)};
             KX_sendCommandF(h, format.c_str(), names[0].c_str(), names[1].c_str(), names[2].c_str(),
                             names[3].c_str());
             break;

@@ -95,8 +95,23 @@ bool readNumber(const Call& call, std::size_t position, int32_t failure, int32_t
     return false;
 }
 
+// The header line of a handler and its argument count.
+bool begin(const Call& call, const char* function, std::size_t expected)
+{
+    trace("%s(%s)\n", function, call.params);
+    return countMatches(call, expected, KXC_ERR_INVALID_PARAMETER);
+}
+
+// "Parsing parameter <n>" and the number of a token.
+bool readParameter(const Call& call, std::size_t position, int32_t& value)
+{
+    trace("\tParsing parameter %i\n", static_cast<int>(position + 1));
+    return readNumber(call, position, KXC_ERR_INVALID_HANDLE, value);
+}
+
 bool lookUp(const Call& call, int32_t number, KXC_HANDLE& handle)
 {
+    trace("\tchecking handle %i\n", number);
     const auto found = dispatcher().handles.find(number);
     if (found != dispatcher().handles.end()) {
         handle = found->second;
@@ -104,6 +119,15 @@ bool lookUp(const Call& call, int32_t number, KXC_HANDLE& handle)
     }
     answer(call, KXC_ERR_INVALID_HANDLE, "\tInvalid handle %i does not exist\n", number);
     trace("%s", call.resultText);
+    return false;
+}
+
+// A library function's code: false after putting its failure into the result.
+bool succeeded(const Call& call, int code)
+{
+    if (code == KXC_OK)
+        return true;
+    libraryFailure(call, code);
     return false;
 }
 
@@ -116,43 +140,26 @@ int32_t addHandle(KXC_HANDLE handle)
 
 void sendCommand(const Call& call)
 {
-    trace("KXC_sendCommand(%s)\n", call.params);
-    if (!countMatches(call, 2, KXC_ERR_INVALID_PARAMETER))
-        return;
-    trace("\tParsing parameter 1\n");
     int32_t number = 0;
-    if (!readNumber(call, 0, KXC_ERR_INVALID_HANDLE, number))
+    if (!begin(call, "KXC_sendCommand", 2) || !readParameter(call, 0, number))
         return;
     trace("\tParsing parameter 2\n");
     const char* command = call.tokens[1];
-    trace("\tchecking handle %i\n", number);
     KXC_HANDLE channel = nullptr;
     if (!lookUp(call, number, channel))
         return;
     trace("\tSending command \"%s\" on channel %i\n", command, number);
-    const int code = KXC_sendCommand(channel, command);
-    if (code == KXC_OK)
+    if (succeeded(call, KXC_sendCommand(channel, command)))
         answer(call, KXC_OK, "Success");
-    else
-        libraryFailure(call, code);
 }
 
 void getChannelHandle(const Call& call)
 {
-    trace("KXC_getChannelHandle(%s)\n", call.params);
-    if (!countMatches(call, 2, KXC_ERR_INVALID_PARAMETER))
-        return;
-    trace("\tParsing parameter 1\n");
     int32_t number = 0;
-    if (!readNumber(call, 0, KXC_ERR_INVALID_HANDLE, number))
-        return;
-    trace("\tParsing parameter 2\n");
     int32_t index = 0;
-    if (!readNumber(call, 1, KXC_ERR_INVALID_HANDLE, index))
-        return;
-    trace("\tchecking handle %i\n", number);
     KXC_HANDLE connection = nullptr;
-    if (!lookUp(call, number, connection))
+    if (!begin(call, "KXC_getChannelHandle", 2) || !readParameter(call, 0, number) ||
+        !readParameter(call, 1, index) || !lookUp(call, number, connection))
         return;
     trace("\tRetrieving channel handle for channel index %i\n", index);
     const KXC_HANDLE channel = KXC_getChannelHandle(connection, index);
@@ -176,8 +183,7 @@ void getChannelHandle(const Call& call)
 
 void loadSDF(const Call& call)
 {
-    trace("KXC_loadSDF(%s)\n", call.params);
-    if (!countMatches(call, 3, KXC_ERR_INVALID_PARAMETER))
+    if (!begin(call, "KXC_loadSDF", 3))
         return;
     trace("\tParsing int parameter 1\n");
     int32_t number = 0;
@@ -193,18 +199,12 @@ void loadSDF(const Call& call)
     }
     trace("\tParsing int parameter 3\n");
     int32_t download = 0;
-    if (!readNumber(call, 2, KXC_ERR_INVALID_PARAMETER, download))
-        return;
-    trace("\tchecking handle %i\n", number);
     KXC_HANDLE connection = nullptr;
-    if (!lookUp(call, number, connection))
+    if (!readNumber(call, 2, KXC_ERR_INVALID_PARAMETER, download) || !lookUp(call, number, connection))
         return;
     trace("\tstart loading of sdf %s on connection %i\n", fileName, number);
-    const int code = KXC_loadSDF(connection, fileName, download);
-    if (code == KXC_OK)
+    if (succeeded(call, KXC_loadSDF(connection, fileName, download)))
         answer(call, KXC_OK, "Successfully loaded %s", fileName);
-    else
-        libraryFailure(call, code);
 }
 
 void open(const Call& call)
@@ -229,29 +229,18 @@ void open(const Call& call)
 
 void close(const Call& call)
 {
-    trace("KXC_close(%s)\n", call.params);
-    if (!countMatches(call, 1, KXC_ERR_INVALID_PARAMETER))
-        return;
-    trace("\tParsing parameter 1\n");
     int32_t number = 0;
-    if (!readNumber(call, 0, KXC_ERR_INVALID_HANDLE, number))
-        return;
-    trace("\tchecking handle %i\n", number);
     KXC_HANDLE connection = nullptr;
-    if (!lookUp(call, number, connection))
+    if (!begin(call, "KXC_close", 1) || !readParameter(call, 0, number) || !lookUp(call, number, connection))
         return;
     trace("\tClosing connection %i\n", number);
-    const int code = KXC_close(connection);
-    if (code == KXC_OK)
+    if (succeeded(call, KXC_close(connection)))
         answer(call, KXC_OK, "Successfully closed connection %i", number);
-    else
-        libraryFailure(call, code);
 }
 
 void setDebugMode(const Call& call)
 {
-    trace("BTBasic_setDebugMode(%s)\n", call.params);
-    if (!countMatches(call, 1, KXC_ERR_INVALID_PARAMETER))
+    if (!begin(call, "BTBasic_setDebugMode", 1))
         return;
     int32_t mode = 0;
     if (!readNumber(call, 0, KXC_ERR_INVALID_PARAMETER, mode))
