@@ -205,7 +205,7 @@ void plainJumbo(KXC_HANDLE, _KXC_JUMBO_FRAME) {}
 
 } // namespace
 
-TEST(InternalFunctions, AllFramePointerRegistration)
+TEST(InternalFunctionsThreaded, AllFramePointerRegistration)
 {
     ApiDevice api;
     ASSERT_EQ(KXC_sendCommand(api.lin, "disframe 0xff 1"), 0);

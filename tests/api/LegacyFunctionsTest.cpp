@@ -85,7 +85,7 @@ TEST(LegacyFunctions, ChannelHandlesAndConnectionsWithoutLinAreRefused)
     EXPECT_EQ(KX_lastAnswerHasData(api.lin), KXC_ERR_INVALID_HANDLE);
 }
 
-TEST(LegacyFunctions, PollsConvertTheirRecords)
+TEST(LegacyFunctionsThreaded, PollsAndCallbacksConvertTheirRecords)
 {
     LegacyDevice api;
     ASSERT_EQ(KX_sendCommand(api.connection, "disframe 0xff 1"), 0);
