@@ -199,6 +199,9 @@ int KXC_getLastFrame(KXC_HANDLE handle, int frameNr, _KXC_FRAME* framedata)
     const ChannelCall channel = resolveChannel(handle);
     if (!channel)
         return trace.result(KXC_ERR_INVALID_HANDLE);
+    // Without a section that comes first, before the record pointer.
+    if (!channel->section())
+        return trace.result(KXC_ERR_NO_SDF);
     return trace.result(channel->getLastFrame(frameNr, framedata));
 }
 

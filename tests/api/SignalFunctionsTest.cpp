@@ -143,6 +143,7 @@ TEST(SignalValues, StoredValuesByNumberAndNameWithTheirKinds)
     EXPECT_EQ(KXC_getSignalValue(api.can, 0, &value), -100010);
     EXPECT_EQ(KXC_getSignalValueByName(api.can, "Speed", &value), -100010);
     EXPECT_EQ(KXC_getLastFrame(api.can, 0, &frame), -100010);
+    EXPECT_EQ(KXC_getLastFrame(api.can, 0, nullptr), -100010);
     EXPECT_EQ(KXC_getSignalValue(api.channel0, 0, &value), -100002);
     EXPECT_EQ(KXC_setsig(api.channel0, 0, 1), -100002);
 }
