@@ -1,7 +1,7 @@
 // The handle faces of a table, its rows, its columns and the rows' cells. A
 // cell's "value" is the one settable entry of the model's faces: it reads in
-// the form of the cell's column and stores what the cell accepts (-100099,
-// the cell unchanged, for a text it refuses).
+// the form of the cell's column (copied under the table's lock) and stores
+// what the cell accepts (-100099, the cell unchanged, for a text it refuses).
 
 #include "properties/SdfFace.h"
 #include "sdf/model/Table.h"
@@ -49,7 +49,7 @@ using Cell = TableCell;
 });
 
 [[maybe_unused]] const bool kCellTables = utils::PropertyManager<Cell>::fillTables({
-    {"value", readWrite<Cell, &Cell::getFormatedValue, &Cell::setFormatedValue>()},
+    {"value", readWrite<Cell, &Cell::copyFormatedValue, &Cell::setFormatedValue>()},
 });
 
 } // namespace

@@ -6,7 +6,10 @@
 #include "SimFixture.h"
 #include "core/SharedObject.h"
 #include "kestrix/kestrix.h"
+#include "sdf/model/AbstractEncodingType.h"
 #include "sdf/model/AbstractSection.h"
+#include "sdf/model/AbstractSignal.h"
+#include "sdf/model/Encoding.h"
 #include "support/SdfFaceModel.h"
 #include "support/SdfWriting.h"
 
@@ -138,9 +141,12 @@ TEST_F(SdfFaceEndToEnd, ModelConvertedFromAnLdfFile)
 
 TEST_F(SdfFaceEndToEnd, LoadedSdfFileAndTheHandlesOfAnOldModel)
 {
-    const WrittenStream written = writeFileForm(makeFaceModel(), 321);
+    // In a file a CAN section's encoding types hold DBC encodings only.
+    auto model = makeFaceModel();
+    model->getSectionByIndex(1)->getSignalByIndex(0)->getEncodingByVoid()->getEncodingByIndex(0)->setParent(nullptr);
+    const WrittenStream written = writeFileForm(model, 321);
     ASSERT_FALSE(written.error);
-    ASSERT_TRUE(writeStreamFile(path, makeFaceModel(), 321));
+    ASSERT_TRUE(writeStreamFile(path, model, 321));
     ASSERT_EQ(open.connection->loadSDF(path, 0), 0);
     EXPECT_EQ(number(connection, "sdf sdf_version"), static_cast<int64_t>(written.version));
     EXPECT_EQ(text(connection, "sdf name"), path);
@@ -154,7 +160,7 @@ TEST_F(SdfFaceEndToEnd, LoadedSdfFileAndTheHandlesOfAnOldModel)
     EXPECT_EQ(number(connection, "sdf section=0 frame=0 mapping_count"), 2);
     // The file gives the extended identifier with bit 31 set.
     EXPECT_EQ(number(connection, "sdf section=1 frame=\"Ext\" id"), 0x1ABCDE);
-    EXPECT_EQ(text(can, "signal=0 encoding_type encoding_value=2 offset"), "-40.0");
+    EXPECT_EQ(text(can, "signal=0 encoding_type encoding_value=1 offset"), "-40.0");
 
     // A node's handle outlives a new load only while the old file's handle
     // is held.
