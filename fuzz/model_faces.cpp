@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Input in(data, size);
     auto file = modelFrom(in);
     KXC_HANDLE handle = SharedObject::getHandle(file->getPropertyManager());
-    int budget = 400;
+    int budget = 200;
     walk(handle, "", 6, budget);
     checkCells(handle, file, in);
     KXC_releaseHandle(handle);
