@@ -8,25 +8,19 @@
 #include "diag/ISO_TP_FirstFrameObject.h"
 #include "simdevice/SimEcu.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 using namespace kestrix;
 using kxtest::Bytes;
+using kxtest::counting;
 
 namespace {
 
 constexpr uint16_t kLin = 1;
 constexpr uint16_t kCan = 2;
-
-Bytes counting(std::size_t n, uint8_t first)
-{
-    Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(i == 0 ? first : i * 7);
-    return bytes;
-}
 
 struct EcuLinkThreaded : ::testing::TestWithParam<kxsim::LinkKind> {
     EcuLinkThreaded()
@@ -190,8 +184,14 @@ TEST_P(EcuLinkThreaded, LinSlaveOnlyByteForByte)
         s->setTimeoutFrame(20);
         s->setRequestData(counting(11, 0x2E));
         EXPECT_EQ(s->executeService(), readBack ? 0 : -100203);
-        const auto records = ecu->injected();
-        ASSERT_EQ(records.size(), readBack ? 2u : 3u);
+        // The clearing inject that ends a failed transfer may still be on its way.
+        const std::size_t expected = readBack ? 2u : 3u;
+        auto records = ecu->injected();
+        for (int wait = 0; wait < 200 && records.size() < expected; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            records = ecu->injected();
+        }
+        ASSERT_EQ(records.size(), expected);
         const Bytes first{0x7F, 0x10, 0x0B, 0x2E, 0x07, 0x0E, 0x15, 0x1C};
         const Bytes second{0x7F, 0x21, 0x23, 0x2A, 0x31, 0x38, 0x3F, 0x46};
         for (std::size_t i = 0; i < 2; ++i) {
@@ -246,8 +246,9 @@ TEST_P(EcuLinkThreaded, UnsolicitedFirstFrameReachesTheCallback)
     std::condition_variable signal;
     std::vector<Bytes> payloads;
     protocol->setFirstFrameCallback([&](std::shared_ptr<utils::PropertyManagerInterface> object) {
-        Bytes payload;
-        if (dynamic_cast<ISO_TP_FirstFrameObject&>(*object).getFFPayLoadNoNAD(payload) != 0)
+        int code = 0;
+        const Bytes payload = dynamic_cast<ISO_TP_FirstFrameObject&>(*object).getFFPayLoadNoNAD(code);
+        if (code != 0)
             return;
         std::lock_guard<std::mutex> guard(mutex);
         payloads.push_back(payload);
@@ -263,12 +264,6 @@ TEST_P(EcuLinkThreaded, UnsolicitedFirstFrameReachesTheCallback)
     protocol->setFirstFrameCallback({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, EcuLinkThreaded,
-                         ::testing::Values(kxsim::LinkKind::Pty, kxsim::LinkKind::Tcp, kxsim::LinkKind::Udp),
-                         [](const auto& info) {
-                             return info.param == kxsim::LinkKind::Pty   ? std::string("Pty")
-                                    : info.param == kxsim::LinkKind::Tcp ? std::string("Tcp")
-                                                                         : std::string("Udp");
-                         });
+INSTANTIATE_TEST_SUITE_P(Links, EcuLinkThreaded, kxtest::kAllLinks, kxtest::linkName);
 
 } // namespace
