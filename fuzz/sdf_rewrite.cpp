@@ -4,7 +4,8 @@
 // and give the model of the first read, up to what the file form does not
 // carry (file comments, section comments in 3.00, the file's version text,
 // the LIN "no requirement" flag, names and descriptions beyond their cut, the
-// order of a service's signal and constant mappings).
+// options that a protocol's or service's flag words do not pack, the order of
+// an item's links).
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 
 #include "core/ReferenceBase.h"
 #include "sdf/model/AbstractSection.h"
+#include "sdf/model/BUSProtocol.h"
+#include "sdf/model/BUSProtocolService.h"
 #include "sdf/model/JORQSetup.h"
 #include "sdf/model/JORQSignalVisibility.h"
 #include "sdf/model/SDFComment.h"
@@ -107,6 +110,28 @@ void dropHandheldLeftOut(const std::shared_ptr<sdf::model::AbstractSection>& sec
     });
 }
 
+// The options of protocols and services as their flag words carry them:
+// each item packed in the writer's layout and unpacked again, the services
+// first (their words read their protocol's options).
+void passOptionsThroughTheFlagWords(const std::shared_ptr<sdf::model::AbstractSection>& section,
+                                    uint32_t writerVersion)
+{
+    using sdf::model::BUSProtocol;
+    using sdf::model::BUSProtocolService;
+    const uint32_t layout = writerVersion >= 316 ? 1 : 0;
+    for (const auto& protocol : section->getBUSProtocols()) {
+        for (const auto& item : protocol->getChildrenCopy(typeid(BUSProtocolService))) {
+            const auto service = std::static_pointer_cast<BUSProtocolService>(item);
+            uint64_t word = 0;
+            BUSProtocolService::packFlags(word, service, layout);
+            BUSProtocolService::unpackFlags(word, protocol, service);
+        }
+        uint64_t word0 = 0, word1 = 0;
+        BUSProtocol::packFlags(word0, word1, protocol, layout);
+        BUSProtocol::unpackFlags(word0, word1, protocol);
+    }
+}
+
 // The first model as the file form can carry it.
 void dropWhatTheFileFormLeavesOut(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t writerVersion)
 {
@@ -115,6 +140,7 @@ void dropWhatTheFileFormLeavesOut(const std::shared_ptr<sdf::model::SDFFile>& fi
     for (auto& item : file->getChildrenCopy(typeid(sdf::model::AbstractSection))) {
         auto section = std::static_pointer_cast<sdf::model::AbstractSection>(item);
         dropHandheldLeftOut(section);
+        passOptionsThroughTheFlagWords(section, writerVersion);
         if (writerVersion <= 300)
             section->removeChildrenIf(typeid(SDFComment), all);
         if (section->getName().size() > 64)
