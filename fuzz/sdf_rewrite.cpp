@@ -126,9 +126,13 @@ void passOptionsThroughTheFlagWords(const std::shared_ptr<sdf::model::AbstractSe
             BUSProtocolService::packFlags(word, service, layout);
             BUSProtocolService::unpackFlags(word, protocol, service);
         }
+        // Before 3.16 the slave flag travels as the services' macro numbers.
+        const uint32_t slave = protocol->getSlaveMode();
         uint64_t word0 = 0, word1 = 0;
         BUSProtocol::packFlags(word0, word1, protocol, layout);
         BUSProtocol::unpackFlags(word0, word1, protocol);
+        if (layout == 0)
+            protocol->setSlaveMode(slave);
     }
 }
 
