@@ -60,9 +60,12 @@ TEST_F(SdfFace, EveryFaceListsItsNames)
         {"section=0 table=0 row=0 cell=0", "property:=value \nchild:=\ncreate:=\nexecute:="},
     };
     for (const Listing& l : listings) {
-        EXPECT_EQ(listing(handle, l.path), l.text) << l.path;
         EXPECT_EQ(listing(handle, std::string(l.path) + " all"), l.text) << l.path;
     }
+    // Only the empty path lists without a kind; a path whose every token led
+    // to a child is missing its kind.
+    EXPECT_EQ(listing(handle, ""), listings[0].text);
+    EXPECT_EQ(listing(handle, "section=0 node=0"), "error -100102");
     // The sizes the faces are known by.
     const std::pair<const char*, size_t> sizes[] = {
         {"section=0 node=0", 75},         {"section=0 macro=0", 74},       {"section=0 macro=0 parameter=0", 48},
