@@ -73,7 +73,7 @@ TEST_F(SdfFace, EveryFaceListsItsNames)
         {"section=0 table=0 row=0 cell=0", 43},
     };
     for (const auto& [path, bytes] : sizes)
-        EXPECT_EQ(listing(handle, path).size(), bytes) << path;
+        EXPECT_EQ(listing(handle, std::string(path) + " all").size(), bytes) << path;
 
     EXPECT_EQ(listing(handle, "section=0 node=0 propertyless"), "emulated frame_count index name ");
     EXPECT_EQ(listing(handle, "section=0 node=0 properties"), "");
@@ -84,14 +84,14 @@ TEST_F(SdfFace, EveryFaceListsItsNames)
     char buffer[16];
     std::memset(buffer, '#', sizeof buffer);
     uint32_t size = 10;
-    EXPECT_EQ(KXC_discover(handle, "section=0 node=0", buffer, &size), KXC_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(KXC_discover(handle, "section=0 node=0 all", buffer, &size), KXC_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(size, 76u);
     EXPECT_EQ(std::string(buffer, 10), std::string("property:", 9) + '\0');
     size = 0;
     buffer[0] = '#';
-    EXPECT_EQ(KXC_discover(handle, "section=0 node=0", buffer, &size), KXC_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(KXC_discover(handle, "section=0 node=0 all", buffer, &size), KXC_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(buffer[0], '#');
-    EXPECT_EQ(KXC_discover(handle, "section=0 node=0", nullptr, &size), 0);
+    EXPECT_EQ(KXC_discover(handle, "section=0 node=0 all", nullptr, &size), 0);
     EXPECT_EQ(size, 76u);
 }
 
