@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@ class SDFFile;
 namespace sdf::serialize {
 
 class SDFCallbackHandlerInterface;
+class DummySDFBaseItem;
 
 class SDFDeserializer {
 public:
@@ -48,8 +50,9 @@ public:
     virtual int getFormatVersion() const = 0;
 
     // The reader for the buffer's first message, which the caller owns:
-    // "sdf_begin" (exactly) gives a version 3 reader; anything else, or no
-    // handler, none, with "Could not create loader for sdf" logged.
+    // "sdf_begin" (exactly) gives a version 3 reader, "SDF" (exactly) a
+    // version 2 one; anything else, or no handler, none, with "Could not
+    // create loader for sdf" logged.
     static std::unique_ptr<SDFDeserializer> createDeserializer(const uint8_t* buffer, uint32_t size,
                                                                SDFCallbackHandlerInterface* handler);
 
@@ -122,6 +125,86 @@ protected:
     bool unnamedStr(std::string& text, int bufferSize, bool required = true);
     // The message must end here ("DP_END").
     bool end();
+    // An element of bytes; a required one that is missing is reported as what.
+    bool readBytes(int32_t code, const char* field, std::span<const uint8_t>& bytes, const char* what,
+                   bool required);
+
+    // The comment and alias messages that may follow an item: format 3 reads
+    // them, format 2 has none. The shared block readers call it after each
+    // item where format 3 allows them.
+    virtual bool readItemAttributes() { return true; }
+
+    // Block readers both formats share. The deserialize* ones answer true when
+    // their block is absent (SDFDeserializerBlocks.cpp).
+public:
+    bool deserializeJORQSetup();
+    bool deserializeVeskLogger();
+    bool deserializeCooling();
+    bool deserializeSequences();
+    bool deserializeTovrinUI();
+    // One menu entry; calls itself for the entries of a submenu.
+    bool deserializeTovrinUIEntry();
+    // Submenu levels a menu may nest; one more fails the menu.
+    static constexpr int kMaximumMenuDepth = 32;
+
+protected:
+    // The menu's macro selection entry, whose form differs between the
+    // formats: taken false (and true answered) when the current message is
+    // not one, as for a reader that knows none.
+    virtual bool readMenuSelectionEntry(bool& taken)
+    {
+        taken = false;
+        return true;
+    }
+    // The source setup after its begin test: can_speed's default, and whether
+    // an entry's end is read before it is handed on.
+    bool readSourceSetup(int32_t canSpeedDefault, bool endBeforeHandOn);
+    // The keyboard's "btn" list, then "vesk_keyboard_end".
+    bool readKeyboardButtons();
+
+    // Lists of the simplified LIN description both formats share
+    // (SDFDeserializerLIN.cpp).
+    bool readLINHeader();
+    bool readLINNodes();
+    // The optional sporadic and event-triggered frame lists; with
+    // sporadicStopsAtEnd a -1 closes a sporadic frame's list as it does an
+    // event-triggered one's.
+    bool readLINFrameLists(bool sporadicStopsAtEnd);
+    // Schedule tables; an absent optional head still ends the (empty) list.
+    // eventKey is the key of the event-triggered entry.
+    bool readLINSchedules(bool headRequired, const char* eventKey);
+    bool readLINScheduleEntry(bool& found, const char* eventKey);
+    // Encoding types; limited reads at most max_enc encodings per message.
+    bool readLINEncodingTypes(bool limited);
+    // The fields of a list head after its name: the count, a second number
+    // when secondField is set (left as it is when optional and absent), then
+    // the end of the message.
+    bool readListHead(const char* countField, int32_t& count, const char* secondField = nullptr,
+                      int32_t* second = nullptr, bool secondRequired = true);
+
+    // The emulation setup (SDFDeserializerEmulation.cpp): the begin message
+    // (flags required or optional), the nodes and the list head, present
+    // false when the block is absent; then the triggers after the format's
+    // own definitions (read false when those failed) and the block's end.
+    bool readEmulationHead(bool flagsRequired, bool& present, int32_t& definitions, int32_t& frameTriggers,
+                           int32_t& timeTriggers);
+    bool readEmulationTriggers(bool read, int32_t frameTriggers, int32_t timeTriggers);
+    // A trigger naming a definition by its place; one naming no definition
+    // fails the block with a report of its own.
+    bool readSigfuncTrigger(bool time);
+
+    // The classic signal-function definitions of the emulation setup being
+    // read, by position: parameter list, name and (format 3) the placeholder
+    // of their comments, empty once a function took them.
+    std::vector<std::vector<int64_t>> classicParameters_;
+    std::vector<std::string> classicNames_;
+    std::vector<std::shared_ptr<DummySDFBaseItem>> classicPlaceholders_;
+    // Kept across messages so that texts reuse their storage.
+    std::string itemName_;
+    std::string text_;
+    std::vector<uint8_t> bytes_;
+    // Submenus open around the menu entry being read.
+    int menuDepth_ = 0;
 
 private:
     template <class... Out>
