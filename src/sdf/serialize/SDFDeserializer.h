@@ -56,6 +56,9 @@ public:
     static std::unique_ptr<SDFDeserializer> createDeserializer(const uint8_t* buffer, uint32_t size,
                                                                SDFCallbackHandlerInterface* handler);
 
+    // ASCII case folding, as message names and tags compare.
+    static bool foldedEquals(std::string_view a, std::string_view b);
+
     bool hasError() const { return error_; }
     void setError() { error_ = true; }
     // True when the cursor has reached the buffer end; otherwise the error flag.
@@ -137,6 +140,7 @@ protected:
     // Block readers both formats share. The deserialize* ones answer true when
     // their block is absent (SDFDeserializerBlocks.cpp).
 public:
+    bool deserializeMacros();
     bool deserializeJORQSetup();
     bool deserializeVeskLogger();
     bool deserializeCooling();
@@ -148,6 +152,11 @@ public:
     static constexpr int kMaximumMenuDepth = 32;
 
 protected:
+    // One macro: "macro_begin", max_command command places, "macro_end".
+    bool readMacro();
+    // One command place of a macro, whose messages differ between the
+    // formats; this reader knows none and reports the place.
+    virtual bool readMacroCommand(int32_t position);
     // The menu's macro selection entry, whose form differs between the
     // formats: taken false (and true answered) when the current message is
     // not one, as for a reader that knows none.

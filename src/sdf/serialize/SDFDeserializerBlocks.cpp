@@ -1,5 +1,5 @@
-// The device-side blocks that both file formats carry in the same messages:
-// the menu (but for its macro selection entry), the JORQ setup, the source
+// The blocks that both file formats carry in the same messages: the macro
+// list and macros (but for their commands), the menu (but for its macro selection entry), the JORQ setup, the source
 // setup, the handheld logger, the keyboard's buttons, the cooling block and
 // the sequences. Format 3 allows comment and alias messages after their
 // items (readItemAttributes); format 2 has none.
@@ -24,6 +24,53 @@ bool SDFDeserializer::readBytes(int32_t code, const char* field, std::span<const
     }
     bytes = std::span<const uint8_t>(data, length);
     return true;
+}
+
+bool SDFDeserializer::deserializeMacros()
+{
+    if (!atMessage("macros_begin"))
+        return true;
+    int32_t maxMacros = 0;
+    int32_t autostart = -1;
+    if (!namedInt("max_macros", maxMacros))
+        return false;
+    namedInt("autostart", autostart, false);
+    if (!end())
+        return false;
+    handler()->macrosBegin(maxMacros, autostart);
+    for (int32_t i = 0; i < maxMacros; ++i) {
+        if (!readMacro())
+            return false;
+    }
+    if (!requireMessage("macros_end") || !end())
+        return false;
+    handler()->macrosEnd();
+    return true;
+}
+
+bool SDFDeserializer::readMacro()
+{
+    int32_t number = 0;
+    int32_t maxCommand = 0;
+    itemName_.clear();
+    if (!requireMessage("macro_begin") || !namedInt("macro_nr", number) || !namedStr("name", itemName_) ||
+        !namedInt("max_command", maxCommand) || !end())
+        return false;
+    handler()->macroBegin(number, itemName_, maxCommand);
+    for (int32_t i = 0; i < maxCommand; ++i) {
+        if (!readMacroCommand(i))
+            return false;
+    }
+    if (!requireMessage("macro_end") || !end())
+        return false;
+    handler()->macroEnd();
+    return readItemAttributes();
+}
+
+bool SDFDeserializer::readMacroCommand(int32_t)
+{
+    reportElementError(true, "", 0, "", "expected a valid macro command", -1);
+    return false;
 }
 
 bool SDFDeserializer::deserializeTovrinUI()

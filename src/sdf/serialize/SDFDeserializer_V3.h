@@ -67,17 +67,17 @@ public:
     bool deserializeBUSProtocols();    // SDFDeserializer_V3_Protocols.cpp
     bool deserializeEmulationSetup();  // SDFDeserializer_V3_Emulation.cpp
     bool deserializeTables();          // SDFDeserializer_V3_Tables.cpp
-    bool deserializeMacros();          // SDFDeserializer_V3_Macros.cpp
     bool deserializeMacroSelections(); // SDFDeserializer_V3_Events.cpp
     bool deserializeEvents();          // SDFDeserializer_V3_Events.cpp
     bool deserializeVeskKeyboard();    // SDFDeserializer_V3_Handheld.cpp
     bool deserializeSourceSetup();     // SDFDeserializer_V3_Cooling.cpp
-    // Menu, JORQ setup, handheld logger, cooling and sequences: the shared
-    // readers of SDFDeserializer.
+    // Macros, menu, JORQ setup, handheld logger, cooling and sequences: the
+    // shared readers of SDFDeserializer.
 
 protected:
     bool readItemAttributes() override { return parseAttributes(); }
     bool readMenuSelectionEntry(bool& taken) override; // SDFDeserializer_V3_Menu.cpp
+    bool readMacroCommand(int32_t position) override;  // SDFDeserializer_V3_Macros.cpp
 
 private:
     using Step = bool (SDFDeserializer_V3::*)();
@@ -104,7 +104,6 @@ private:
     bool readService(const std::shared_ptr<sdf::model::BUSProtocol>& protocol, int64_t containerSize);
     bool readServiceNumbers(sdf::model::BUSProtocolService& service, uint32_t word);
     bool readMapping();
-    bool readMacro();
     bool readCommand();
     bool readCommandParameters(int32_t code);
     bool readSelection();
