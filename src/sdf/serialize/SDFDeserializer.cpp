@@ -107,6 +107,17 @@ bool SDFDeserializer::foldedEquals(std::string_view a, std::string_view b)
     return foldedEqual(a, b);
 }
 
+bool SDFDeserializer::finishFile()
+{
+    if (pending_ == 0)
+        nextMessage();
+    if (isFinished())
+        return true;
+    reportText("", 0, "", "the file contains data behind the SDF.");
+    setError();
+    return false;
+}
+
 bool SDFDeserializer::isFinished() const
 {
     return cursor_ >= end_ ? true : error_;

@@ -65,6 +65,10 @@ public:
     bool isFinished() const;
 
     void nextMessage();
+    // After the last block: true when nothing is left but the buffer's end
+    // (or the error flag is set already); otherwise "the file contains data
+    // behind the SDF." is logged, the error flag set and false answered.
+    bool finishFile();
     // 0 when the current message's next item is a message name (field name)
     // equal to name in ASCII case folding, which is then consumed; else -1.
     int expectMessage(std::string_view name);
@@ -141,6 +145,8 @@ protected:
     // their block is absent (SDFDeserializerBlocks.cpp).
 public:
     bool deserializeMacros();
+    // Any number of event blocks, each read by readEventDefinitions.
+    bool deserializeEvents();
     bool deserializeJORQSetup();
     bool deserializeVeskLogger();
     bool deserializeCooling();
@@ -152,6 +158,9 @@ public:
     static constexpr int kMaximumMenuDepth = 32;
 
 protected:
+    // The "event_def" messages of one block of the category; this reader
+    // knows none.
+    virtual bool readEventDefinitions(int32_t category);
     // One macro: "macro_begin", max_command command places, "macro_end".
     bool readMacro();
     // One command place of a macro, whose messages differ between the
@@ -172,8 +181,11 @@ protected:
     bool readKeyboardButtons();
 
     // Lists of the simplified LIN description both formats share
-    // (SDFDeserializerLIN.cpp).
+    // (SDFDeserializerLIN.cpp). The signal and frame list heads read the
+    // count and hand the head on.
     bool readLINHeader();
+    bool readLINSignalsHead(int32_t& count);
+    bool readLINFramesHead(int32_t& count);
     bool readLINNodes();
     // The optional sporadic and event-triggered frame lists; with
     // sporadicStopsAtEnd a -1 closes a sporadic frame's list as it does an
@@ -214,6 +226,8 @@ protected:
     std::vector<uint8_t> bytes_;
     // Submenus open around the menu entry being read.
     int menuDepth_ = 0;
+    // The "virtual" count of the signal list head read last.
+    int32_t virtualSignals_ = 0;
 
 private:
     template <class... Out>

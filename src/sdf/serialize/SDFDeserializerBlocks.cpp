@@ -1,5 +1,6 @@
 // The blocks that both file formats carry in the same messages: the macro
-// list and macros (but for their commands), the menu (but for its macro selection entry), the JORQ setup, the source
+// list and macros (but for their commands), the event blocks (but for their
+// definitions), the menu (but for its macro selection entry), the JORQ setup, the source
 // setup, the handheld logger, the keyboard's buttons, the cooling block and
 // the sequences. Format 3 allows comment and alias messages after their
 // items (readItemAttributes); format 2 has none.
@@ -71,6 +72,33 @@ bool SDFDeserializer::readMacroCommand(int32_t)
 {
     reportElementError(true, "", 0, "", "expected a valid macro command", -1);
     return false;
+}
+
+bool SDFDeserializer::deserializeEvents()
+{
+    while (atMessage("events_begin")) {
+        int32_t maxEvents = 0;
+        int32_t device = 0;
+        if (!namedInt("max_events", maxEvents))
+            return false;
+        namedInt("device", device, false);
+        if (!end())
+            return false;
+        // A device family outside 0 to 3 is family 0.
+        const int32_t category = device >= 0 && device <= 3 ? device : 0;
+        handler()->eventsBegin(maxEvents, category);
+        if (!readEventDefinitions(category))
+            return false;
+        if (!requireMessage("events_end") || !end())
+            return false;
+        handler()->eventsEnd();
+    }
+    return true;
+}
+
+bool SDFDeserializer::readEventDefinitions(int32_t)
+{
+    return true;
 }
 
 bool SDFDeserializer::deserializeTovrinUI()

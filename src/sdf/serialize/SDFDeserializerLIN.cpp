@@ -69,6 +69,24 @@ bool SDFDeserializer::readLINHeader()
     return readItemAttributes();
 }
 
+bool SDFDeserializer::readLINSignalsHead(int32_t& count)
+{
+    virtualSignals_ = 0;
+    if (!requireMessage("lsignal") || !readListHead("max_signal", count, "virtual", &virtualSignals_, false))
+        return false;
+    handler()->lsignalsBegin(count, virtualSignals_);
+    return true;
+}
+
+bool SDFDeserializer::readLINFramesHead(int32_t& count)
+{
+    int32_t maxMaps = 0;
+    if (!requireMessage("lframe") || !readListHead("max_frame", count, "max_signalmaps", &maxMaps))
+        return false;
+    handler()->lframesBegin(count, maxMaps);
+    return true;
+}
+
 bool SDFDeserializer::readLINNodes()
 {
     int32_t count = 0;

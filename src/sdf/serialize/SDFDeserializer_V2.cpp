@@ -69,13 +69,7 @@ bool SDFDeserializer_V2::deserialize()
     handler()->sectionEnd();
 
     // A message that no step took is still current: data behind the SDF.
-    if (pendingResult() == 0)
-        nextMessage();
-    if (isFinished())
-        return true;
-    reportText("", 0, "", "the file contains data behind the SDF.");
-    setError();
-    return false;
+    return finishFile();
 }
 
 bool SDFDeserializer_V2::deserializeLDFText()
@@ -124,15 +118,12 @@ bool SDFDeserializer_V2::deserializeSimplifiedLDF()
 bool SDFDeserializer_V2::readLINSignals()
 {
     int32_t count = 0;
-    int32_t virtualSignals = 0;
-    if (!requireMessage("lsignal") || !readListHead("max_signal", count, "virtual", &virtualSignals, false))
+    if (!readLINSignalsHead(count))
         return false;
-    handler()->lsignalsBegin(count, virtualSignals);
-    const int64_t firstVirtual = int64_t(count) - virtualSignals;
     for (int32_t i = 0; i < count; ++i) {
         int32_t number = 0;
         int32_t size = 0;
-        int32_t flags = i >= firstVirtual ? kVirtualFlags : 0;
+        int32_t flags = int64_t(i) >= int64_t(count) - virtualSignals_ ? kVirtualFlags : 0;
         int64_t initValue = 0;
         int32_t coding = -1;
         if (!requireMessage("lsignal") || !namedInt("signal_nr", number) || !namedStr("name", itemName_) ||
@@ -172,10 +163,8 @@ bool SDFDeserializer_V2::readLINSignals()
 bool SDFDeserializer_V2::readLINFrames()
 {
     int32_t count = 0;
-    int32_t maxMaps = 0;
-    if (!requireMessage("lframe") || !readListHead("max_frame", count, "max_signalmaps", &maxMaps))
+    if (!readLINFramesHead(count))
         return false;
-    handler()->lframesBegin(count, maxMaps);
     for (int32_t i = 0; i < count; ++i) {
         int32_t number = 0, frameId = 0, node = 0, size = 0, maxSignal = 0, version = 0;
         itemName_.clear();

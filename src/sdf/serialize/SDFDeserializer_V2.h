@@ -34,11 +34,11 @@ public:
     bool deserializeLDFText();
     bool deserializeSimplifiedLDF();
     bool deserializeEmulationSetup();
-    bool deserializeEvents();        // SDFDeserializer_V2_Events.cpp
     bool deserializeSourceSetup();   // SDFDeserializer_V2_Setup.cpp
     bool deserializeVeskKeyboard();  // SDFDeserializer_V2_Setup.cpp
-    // The macros (but their commands), menu, JORQ setup, handheld logger,
-    // cooling and sequences: the shared readers of SDFDeserializer.
+    // The macros (but their commands), events (but their definitions), menu,
+    // JORQ setup, handheld logger, cooling and sequences: the shared readers
+    // of SDFDeserializer.
 
     // One command wrapped in a "lin" message: the nested DP message in bytes.
     // A nested message that cannot be read makes no command and is reported
@@ -50,6 +50,9 @@ protected:
     bool readMenuSelectionEntry(bool& taken) override;
     // "delay", "lin", "jump" or "event" (SDFDeserializer_V2_Macros.cpp).
     bool readMacroCommand(int32_t position) override;
+    // Kept back, the block's selections made, their numbers settled, then
+    // handed on (SDFDeserializer_V2_Events.cpp).
+    bool readEventDefinitions(int32_t category) override;
 
 private:
     using Step = bool (SDFDeserializer_V2::*)();
@@ -61,7 +64,6 @@ private:
 
     bool readLINSignals();
     bool readLINFrames();
-    bool readEventBlock();
     bool readEventDefinition();
     // The selection numbers of the kept event definitions; false, with a
     // report, for one naming an event that made no selection.

@@ -18,27 +18,8 @@ constexpr int64_t kOwnList = -1;
 
 } // namespace
 
-bool SDFDeserializer_V2::deserializeEvents()
+bool SDFDeserializer_V2::readEventDefinitions(int32_t category)
 {
-    while (atMessage("events_begin")) {
-        if (!readEventBlock())
-            return false;
-    }
-    return true;
-}
-
-bool SDFDeserializer_V2::readEventBlock()
-{
-    int32_t maxEvents = 0;
-    int32_t device = 0;
-    if (!namedInt("max_events", maxEvents))
-        return false;
-    namedInt("device", device, false);
-    if (!end())
-        return false;
-    const int32_t category = device >= 0 && device <= 3 ? device : 0;
-    handler()->eventsBegin(maxEvents, category);
-
     eventCount_ = 0;
     eventSelections_.clear();
     while (atMessage("event_def")) {
@@ -65,9 +46,6 @@ bool SDFDeserializer_V2::readEventBlock()
         handler()->eventDefinition(event.number, event.type, event.eventNr, event.description, event.flags,
                                    event.action, event.parameters);
     }
-    if (!requireMessage("events_end") || !end())
-        return false;
-    handler()->eventsEnd();
     return true;
 }
 

@@ -59,12 +59,7 @@ bool SDFDeserializer_V3::deserialize()
         return false;
 
     handler()->sdfEnd();
-    nextMessage();
-    if (isFinished())
-        return true;
-    reportText("", 0, "", "the file contains data behind the SDF.");
-    setError();
-    return false;
+    return finishFile();
 }
 
 bool SDFDeserializer_V3::readHeader(int32_t& maxSections)

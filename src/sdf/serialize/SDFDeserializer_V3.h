@@ -68,7 +68,6 @@ public:
     bool deserializeEmulationSetup();  // SDFDeserializer_V3_Emulation.cpp
     bool deserializeTables();          // SDFDeserializer_V3_Tables.cpp
     bool deserializeMacroSelections(); // SDFDeserializer_V3_Events.cpp
-    bool deserializeEvents();          // SDFDeserializer_V3_Events.cpp
     bool deserializeVeskKeyboard();    // SDFDeserializer_V3_Handheld.cpp
     bool deserializeSourceSetup();     // SDFDeserializer_V3_Cooling.cpp
     // Macros, menu, JORQ setup, handheld logger, cooling and sequences: the
@@ -78,6 +77,7 @@ protected:
     bool readItemAttributes() override { return parseAttributes(); }
     bool readMenuSelectionEntry(bool& taken) override; // SDFDeserializer_V3_Menu.cpp
     bool readMacroCommand(int32_t position) override;  // SDFDeserializer_V3_Macros.cpp
+    bool readEventDefinitions(int32_t category) override; // SDFDeserializer_V3_Events.cpp
 
 private:
     using Step = bool (SDFDeserializer_V3::*)();
@@ -107,7 +107,6 @@ private:
     bool readCommand();
     bool readCommandParameters(int32_t code);
     bool readSelection();
-    bool readEventBlock();
     bool readEventDefinition();
     // Signal functions (SDFDeserializer_V3_Emulation.cpp): a definition may
     // lower the trigger counts still to read.

@@ -28,10 +28,8 @@ bool SDFDeserializer_V3::deserializeSimplifiedLDF()
 bool SDFDeserializer_V3::readLINSignals()
 {
     int32_t count = 0;
-    int32_t virtualSignals = 0;
-    if (!requireMessage("lsignal") || !readListHead("max_signal", count, "virtual", &virtualSignals, false))
+    if (!readLINSignalsHead(count))
         return false;
-    handler()->lsignalsBegin(count, virtualSignals);
     for (int32_t i = 0; i < count; ++i) {
         int32_t number = 0;
         int32_t size = 0;
@@ -55,10 +53,8 @@ bool SDFDeserializer_V3::readLINSignals()
 bool SDFDeserializer_V3::readLINFrames()
 {
     int32_t count = 0;
-    int32_t maxMaps = 0;
-    if (!requireMessage("lframe") || !readListHead("max_frame", count, "max_signalmaps", &maxMaps))
+    if (!readLINFramesHead(count))
         return false;
-    handler()->lframesBegin(count, maxMaps);
     for (int32_t i = 0; i < count; ++i) {
         int32_t number = 0, frameId = 0, node = 0, size = 0, maxSignal = 0, flags = 0, version = 0, maps = 0;
         itemName_.clear();
