@@ -204,12 +204,13 @@ protected:
                       int32_t* second = nullptr, bool secondRequired = true);
 
     // The emulation setup (SDFDeserializerEmulation.cpp): the begin message
-    // (flags required or optional), the nodes and the list head, present
-    // false when the block is absent; then the triggers after the format's
-    // own definitions (read false when those failed) and the block's end.
-    bool readEmulationHead(bool flagsRequired, bool& present, int32_t& definitions, int32_t& frameTriggers,
-                           int32_t& timeTriggers);
-    bool readEmulationTriggers(bool read, int32_t frameTriggers, int32_t timeTriggers);
+    // (flags required or optional), the nodes, the list head, the format's
+    // own definitions (readSigfuncDefinition), the triggers and the end.
+    bool readEmulationSetup(bool flagsRequired);
+    // One signal-function definition, kept in the classic lists; a format 3
+    // definition may lower the trigger counts still to read. This reader
+    // knows none.
+    virtual bool readSigfuncDefinition(int32_t& frameTriggers, int32_t& timeTriggers);
     // A trigger naming a definition by its place; one naming no definition
     // fails the block with a report of its own.
     bool readSigfuncTrigger(bool time);

@@ -1,7 +1,7 @@
-// The parts of the emulation setup that both file formats write alike: the
-// begin message, the emulated and monitored nodes, the signal-function list
-// head, and the frame and time triggers that name a definition kept back by
-// the format's own definition reader.
+// The emulation setup as both file formats write it: the begin message, the
+// emulated and monitored nodes, the signal-function list head, the format's
+// own definitions, and the frame and time triggers that name a definition
+// kept back by them.
 
 #include "sdf/serialize/SDFDeserializer.h"
 
@@ -27,11 +27,9 @@ void moveChildren(const std::shared_ptr<DummySDFBaseItem>& placeholder, const st
 
 } // namespace
 
-bool SDFDeserializer::readEmulationHead(bool flagsRequired, bool& present, int32_t& definitions,
-                                        int32_t& frameTriggers, int32_t& timeTriggers)
+bool SDFDeserializer::readEmulationSetup(bool flagsRequired)
 {
-    present = atMessage("emulation_setup_begin");
-    if (!present)
+    if (!atMessage("emulation_setup_begin"))
         return true;
     int32_t flags = 0;
     if (!namedInt("flags", flags, flagsRequired) && flagsRequired)
@@ -50,18 +48,20 @@ bool SDFDeserializer::readEmulationHead(bool flagsRequired, bool& present, int32
             return false;
         handler()->monitorNode(node);
     }
+    int32_t definitions = 0;
+    int32_t frameTriggers = 0;
+    int32_t timeTriggers = 0;
     if (!requireMessage("sigfunc") || !namedInt("func_max", definitions) ||
         !namedInt("framefunc_max", frameTriggers) || !namedInt("timefunc_max", timeTriggers) || !end())
         return false;
     handler()->sigfuncsBegin(definitions, frameTriggers, timeTriggers);
+
     classicParameters_.clear();
     classicNames_.clear();
     classicPlaceholders_.clear();
-    return true;
-}
-
-bool SDFDeserializer::readEmulationTriggers(bool read, int32_t frameTriggers, int32_t timeTriggers)
-{
+    bool read = true;
+    for (int32_t i = 0; read && i < definitions; ++i)
+        read = readSigfuncDefinition(frameTriggers, timeTriggers);
     for (int32_t i = 0; read && i < frameTriggers; ++i)
         read = readSigfuncTrigger(false);
     for (int32_t i = 0; read && i < timeTriggers; ++i)
@@ -76,6 +76,12 @@ bool SDFDeserializer::readEmulationTriggers(bool read, int32_t frameTriggers, in
         return false;
     handler()->emulationSetupEnd();
     return true;
+}
+
+bool SDFDeserializer::readSigfuncDefinition(int32_t&, int32_t&)
+{
+    reportElementError(true, "", 0, "", "sigfunc", -1);
+    return false;
 }
 
 bool SDFDeserializer::readSigfuncTrigger(bool time)

@@ -194,34 +194,26 @@ bool SDFDeserializer_V2::readLINFrames()
 
 bool SDFDeserializer_V2::deserializeEmulationSetup()
 {
-    int32_t definitions = 0;
-    int32_t frameTriggers = 0;
-    int32_t timeTriggers = 0;
-    bool present = false;
-    if (!readEmulationHead(false, present, definitions, frameTriggers, timeTriggers))
+    return readEmulationSetup(false);
+}
+
+// The definitions are kept by place, their own numbers unused; each trigger
+// makes one function of the definition it names.
+bool SDFDeserializer_V2::readSigfuncDefinition(int32_t&, int32_t&)
+{
+    int32_t number = 0, type = 0, mode = 0, start = 0, stop = 0, increment = 0, flags = 0;
+    itemName_.clear();
+    if (!requireMessage("sigfunc") || !namedInt("sigfunc_nr", number) || !namedStr("name", itemName_) ||
+        !namedInt("functype", type) || !namedInt("funcmode", mode) || !namedInt("startval", start) ||
+        !namedInt("endval", stop))
         return false;
-    if (!present)
-        return true;
-    // The definitions are kept by place, their own numbers unused; each
-    // trigger makes one function of the definition it names.
-    bool read = true;
-    for (int32_t i = 0; read && i < definitions; ++i) {
-        int32_t number = 0, type = 0, mode = 0, start = 0, stop = 0, increment = 0, flags = 0;
-        itemName_.clear();
-        read = requireMessage("sigfunc") && namedInt("sigfunc_nr", number) && namedStr("name", itemName_) &&
-               namedInt("functype", type) && namedInt("funcmode", mode) && namedInt("startval", start) &&
-               namedInt("endval", stop);
-        if (!read)
-            break;
-        namedInt("inc", increment, false);
-        namedInt("flags", flags, false);
-        read = end();
-        if (!read)
-            break;
-        classicParameters_.push_back({0, 0, 0, type, mode, start, stop, increment, flags});
-        classicNames_.push_back(itemName_);
-    }
-    return readEmulationTriggers(read, frameTriggers, timeTriggers);
+    namedInt("inc", increment, false);
+    namedInt("flags", flags, false);
+    if (!end())
+        return false;
+    classicParameters_.push_back({0, 0, 0, type, mode, start, stop, increment, flags});
+    classicNames_.push_back(itemName_);
+    return true;
 }
 
 } // namespace sdf::serialize

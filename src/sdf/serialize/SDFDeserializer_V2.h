@@ -53,6 +53,8 @@ protected:
     // Kept back, the block's selections made, their numbers settled, then
     // handed on (SDFDeserializer_V2_Events.cpp).
     bool readEventDefinitions(int32_t category) override;
+    // A definition: kind, mode, start, end, increment and flags.
+    bool readSigfuncDefinition(int32_t& frameTriggers, int32_t& timeTriggers) override;
 
 private:
     using Step = bool (SDFDeserializer_V2::*)();

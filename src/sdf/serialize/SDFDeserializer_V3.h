@@ -78,6 +78,9 @@ protected:
     bool readMenuSelectionEntry(bool& taken) override; // SDFDeserializer_V3_Menu.cpp
     bool readMacroCommand(int32_t position) override;  // SDFDeserializer_V3_Macros.cpp
     bool readEventDefinitions(int32_t category) override; // SDFDeserializer_V3_Events.cpp
+    // Classic definitions kept back, parameter tables made at once; either
+    // may lower the trigger counts (SDFDeserializer_V3_Emulation.cpp).
+    bool readSigfuncDefinition(int32_t& frameTriggers, int32_t& timeTriggers) override;
 
 private:
     using Step = bool (SDFDeserializer_V3::*)();
@@ -108,9 +111,6 @@ private:
     bool readCommandParameters(int32_t code);
     bool readSelection();
     bool readEventDefinition();
-    // Signal functions (SDFDeserializer_V3_Emulation.cpp): a definition may
-    // lower the trigger counts still to read.
-    bool readSigfuncDefinition(int32_t& frameTriggers, int32_t& timeTriggers);
     // Tables (SDFDeserializer_V3_Tables.cpp). readTableContent reads one
     // "tab_cn", "tab_rn" or "tab_val"; more turns false at any other message.
     bool readUnsignedShort(uint16_t& value);

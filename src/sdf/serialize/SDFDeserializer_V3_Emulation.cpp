@@ -6,8 +6,8 @@
 // A classic definition is kept back until a trigger names it by its
 // position among the classic definitions; its comments and aliases wait on
 // a placeholder item and move to the first function made from it. The
-// begin message, nodes, list head and triggers are read by the shared
-// reader (SDFDeserializerEmulation.cpp).
+// begin message ("flags" required), nodes, list head and triggers are read
+// by the shared reader (SDFDeserializerEmulation.cpp).
 
 #include "sdf/serialize/SDFDeserializer_V3.h"
 
@@ -26,18 +26,7 @@ constexpr int32_t kParameterTableType = 4;
 
 bool SDFDeserializer_V3::deserializeEmulationSetup()
 {
-    int32_t definitions = 0;
-    int32_t frameTriggers = 0;
-    int32_t timeTriggers = 0;
-    bool present = false;
-    if (!readEmulationHead(true, present, definitions, frameTriggers, timeTriggers))
-        return false;
-    if (!present)
-        return true;
-    bool read = true;
-    for (int32_t i = 0; read && i < definitions; ++i)
-        read = readSigfuncDefinition(frameTriggers, timeTriggers);
-    return readEmulationTriggers(read, frameTriggers, timeTriggers);
+    return readEmulationSetup(true);
 }
 
 bool SDFDeserializer_V3::readSigfuncDefinition(int32_t& frameTriggers, int32_t& timeTriggers)
