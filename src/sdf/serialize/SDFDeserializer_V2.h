@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -79,12 +78,13 @@ private:
     std::vector<std::string> lines_;
     std::vector<std::pair<int32_t, int32_t>> maps_;
     std::vector<int64_t> parameters_;
-    // The macro numbers and alias texts of a menu selection entry.
+    // The name, macro numbers and alias texts of a menu selection entry.
+    std::string selectionName_;
     std::vector<int32_t> macroNumbers_;
     std::vector<std::string> aliases_;
     // The event definitions of the block being read, kept back until its
-    // selection numbers are settled, and the selections made for them by
-    // event number.
+    // selection numbers are settled: their parameters in one store, and the
+    // selections made for them as (event number, selection number).
     struct KeptEvent {
         int32_t number;
         int32_t type;
@@ -92,11 +92,12 @@ private:
         int64_t description;
         int64_t flags;
         int32_t action;
-        std::vector<int64_t> parameters;
+        size_t first;
+        size_t count;
     };
     std::vector<KeptEvent> events_;
-    size_t eventCount_ = 0;
-    std::unordered_map<int32_t, int32_t> eventSelections_;
+    std::vector<int64_t> eventParameters_;
+    std::vector<std::pair<int32_t, int32_t>> eventSelections_;
 };
 
 } // namespace sdf::serialize

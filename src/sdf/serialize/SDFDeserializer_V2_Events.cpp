@@ -4,10 +4,16 @@
 // parameter another event of the same block that carries them. A block's
 // definitions are kept back until its last "event_def", the selections
 // made first and the selection numbers settled, then handed on.
+//
+// The kept definitions share one parameter store, and the selections made
+// for them are found by event number in one sorted list, so that a block
+// costs no allocation per event once the storage has grown.
 
 #include "sdf/serialize/SDFDeserializer_V2.h"
 
 #include "sdf/serialize/SDFCallbackHandlerInterface.h"
+
+#include <algorithm>
 
 namespace sdf::serialize {
 namespace {
@@ -20,42 +26,43 @@ constexpr int64_t kOwnList = -1;
 
 bool SDFDeserializer_V2::readEventDefinitions(int32_t category)
 {
-    eventCount_ = 0;
+    events_.clear();
+    eventParameters_.clear();
     eventSelections_.clear();
     while (atMessage("event_def")) {
         if (!readEventDefinition())
             return false;
-        KeptEvent& event = events_[eventCount_ - 1];
-        if (event.action != kRunSelectionAction || event.parameters.size() <= kSelectionPlace ||
-            event.parameters[kSelectionPlace] != kOwnList)
+        KeptEvent& event = events_.back();
+        const int64_t* parameters = eventParameters_.data() + event.first;
+        if (event.action != kRunSelectionAction || event.count <= kSelectionPlace ||
+            parameters[kSelectionPlace] != kOwnList)
             continue;
         // The event's own macro list: a selection of its own.
-        macroNumbers_.assign(event.parameters.begin() + kSelectionPlace + 1, event.parameters.end());
-        handler()->macroSelection(static_cast<int32_t>(selectionCounter_),
-                                  "Ported from event category " + std::to_string(category) + " event " +
-                                      std::to_string(event.number),
-                                  macroNumbers_);
-        eventSelections_.insert_or_assign(event.number, static_cast<int32_t>(selectionCounter_));
+        macroNumbers_.assign(parameters + kSelectionPlace + 1, parameters + event.count);
+        text_.assign("Ported from event category ").append(std::to_string(category)).append(" event ");
+        text_.append(std::to_string(event.number));
+        handler()->macroSelection(static_cast<int32_t>(selectionCounter_), text_, macroNumbers_);
+        eventSelections_.emplace_back(event.number, static_cast<int32_t>(selectionCounter_));
         ++selectionCounter_;
-        event.parameters.resize(kSelectionPlace + 1);
+        event.count = kSelectionPlace + 1;
     }
+    // The last selection made for an event number is the one it names.
+    std::stable_sort(eventSelections_.begin(), eventSelections_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     if (!settleSelections(category))
         return false;
-    for (size_t i = 0; i < eventCount_; ++i) {
-        const KeptEvent& event = events_[i];
+    for (const KeptEvent& event : events_) {
+        const auto from = eventParameters_.begin() + static_cast<ptrdiff_t>(event.first);
+        parameters_.assign(from, from + static_cast<ptrdiff_t>(event.count));
         handler()->eventDefinition(event.number, event.type, event.eventNr, event.description, event.flags,
-                                   event.action, event.parameters);
+                                   event.action, parameters_);
     }
     return true;
 }
 
 bool SDFDeserializer_V2::readEventDefinition()
 {
-    // The records are reused from block to block, their lists keeping
-    // their storage.
-    if (eventCount_ == events_.size())
-        events_.emplace_back();
-    KeptEvent& event = events_[eventCount_];
+    KeptEvent event{};
     int32_t description = 0;
     int32_t flags = 0;
     if (!namedInt("nr", event.number) || !namedInt("type", event.type) || !namedInt("num", event.eventNr) ||
@@ -65,45 +72,46 @@ bool SDFDeserializer_V2::readEventDefinition()
     event.flags = flags;
     // Unnamed values; where none stands, "actpar1" and then "actpar2" are the
     // next two, and unnamed values may follow those.
-    event.parameters.clear();
+    event.first = eventParameters_.size();
     for (;;) {
         int32_t value = 0;
         if (unnamedInt(value, false)) {
-            event.parameters.push_back(value);
+            eventParameters_.push_back(value);
             continue;
         }
         if (!namedInt("actpar1", value, false))
             break;
-        event.parameters.push_back(value);
+        eventParameters_.push_back(value);
         if (!namedInt("actpar2", value, false))
             break;
-        event.parameters.push_back(value);
+        eventParameters_.push_back(value);
     }
     if (!end())
         return false;
-    ++eventCount_;
+    event.count = eventParameters_.size() - event.first;
+    events_.push_back(event);
     return true;
 }
 
 bool SDFDeserializer_V2::settleSelections(int32_t category)
 {
-    for (size_t i = 0; i < eventCount_; ++i) {
-        KeptEvent& event = events_[i];
+    for (const KeptEvent& event : events_) {
         // An action 4 without its selection number is handed on as read; the
         // model creator drops the action.
-        if (event.action != kRunSelectionAction || event.parameters.size() <= kSelectionPlace)
+        if (event.action != kRunSelectionAction || event.count <= kSelectionPlace)
             continue;
-        int64_t& selection = event.parameters[kSelectionPlace];
-        const int64_t named = selection == kOwnList ? event.number : selection;
+        int64_t& selection = eventParameters_[event.first + kSelectionPlace];
         // The parameters were read as 32-bit numbers.
-        const auto found = eventSelections_.find(static_cast<int32_t>(named));
-        if (found == eventSelections_.end()) {
+        const auto named = static_cast<int32_t>(selection == kOwnList ? event.number : selection);
+        const auto after = std::upper_bound(eventSelections_.begin(), eventSelections_.end(), named,
+                                            [](int32_t nr, const auto& entry) { return nr < entry.first; });
+        if (after == eventSelections_.begin() || std::prev(after)->first != named) {
             reportText("", 0, "",
                        "event category " + std::to_string(category) + " event " + std::to_string(event.number) +
                            " references a non existent macroselection in event " + std::to_string(named));
             return false;
         }
-        selection = found->second;
+        selection = std::prev(after)->second;
     }
     return true;
 }

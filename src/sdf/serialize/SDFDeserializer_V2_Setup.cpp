@@ -6,6 +6,8 @@
 
 #include "sdf/serialize/SDFCallbackHandlerInterface.h"
 
+#include <utility>
+
 namespace sdf::serialize {
 
 // "macro_select_begin", max_macro "macro" messages (alias text and macro
@@ -20,26 +22,30 @@ bool SDFDeserializer_V2::readMenuSelectionEntry(bool& taken)
     if (!namedStr("name", itemName_) || !namedInt("max_macro", maxMacro) || !end())
         return false;
     handler()->macroSelectionsBegin(maxMacro);
-    const std::string selectionName = itemName_;
+    // The alias texts reuse their storage from entry to entry.
+    std::swap(selectionName_, itemName_);
     macroNumbers_.clear();
-    aliases_.clear();
+    size_t aliases = 0;
     for (int32_t i = 0; i < maxMacro; ++i) {
         int32_t macroNr = 0;
-        text_.clear();
+        if (aliases == aliases_.size())
+            aliases_.emplace_back();
+        std::string& alias = aliases_[aliases];
+        alias.clear();
         if (!requireMessage("macro"))
             return false;
-        namedStr("name", text_, false);
+        namedStr("name", alias, false);
         if (!namedInt("macro_nr", macroNr) || !end())
             return false;
-        aliases_.push_back(text_);
+        ++aliases;
         macroNumbers_.push_back(macroNr);
     }
     const auto number = static_cast<int32_t>(selectionCounter_);
-    handler()->macroSelection(number, selectionName, macroNumbers_);
+    handler()->macroSelection(number, selectionName_, macroNumbers_);
     if (!requireMessage("macro_select_end") || !end())
         return false;
-    handler()->menuMacroSelectionBegin(selectionName, number, maxMacro);
-    for (size_t place = 0; place < aliases_.size(); ++place)
+    handler()->menuMacroSelectionBegin(selectionName_, number, maxMacro);
+    for (size_t place = 0; place < aliases; ++place)
         handler()->menuAlias(aliases_[place], static_cast<int32_t>(place));
     handler()->menuMacroSelectionEnd();
     ++selectionCounter_;
