@@ -11,9 +11,17 @@
 #include <sstream>
 #include <string>
 
+#include "core/ReferenceBase.h"
 #include "sdf/model/AbstractSection.h"
+#include "sdf/model/JORQSetup.h"
+#include "sdf/model/JORQSignalVisibility.h"
 #include "sdf/model/SDFComment.h"
 #include "sdf/model/SDFFile.h"
+#include "sdf/model/SDFSupportBase.h"
+#include "sdf/model/TovrinUISubmenuEntry.h"
+#include "sdf/model/VeskKeyboard.h"
+#include "sdf/model/VeskKeyboardButton.h"
+#include "sdf/model/VeskLogger.h"
 #include "sdf/serialize/SDFDeserializer.h"
 #include "sdf/serialize/SDFModelCreator.h"
 #include "support/ModelCompare.h"
@@ -39,6 +47,64 @@ std::shared_ptr<sdf::model::SDFFile> read(const std::vector<uint8_t>& bytes, boo
     return creator.getFile();
 }
 
+// Menu names but those of monitored signals are written cut to 63.
+void cutMenuNames(const std::shared_ptr<utils::BaseItem>& submenu)
+{
+    for (auto& item : submenu->getChildrenCopy(typeid(sdf::model::TovrinUIElementBase))) {
+        auto& entry = static_cast<sdf::model::TovrinUIElementBase&>(*item);
+        if (entry.getKind() != sdf::model::TovrinUIElementBase::KIND_SIGNAL && entry.getName().size() > 63)
+            entry.setName(entry.getName().substr(0, 63));
+        cutMenuNames(item);
+    }
+}
+
+// The JORQ setup, logger and keyboard as the file form carries them: a
+// setup or logger without entries is not written, nor a keyboard whose
+// first two keys show nothing and which has no buttons; a key that shows
+// nothing loses its name, the MENU button and buttons without text are not
+// written.
+void dropHandheldLeftOut(const std::shared_ptr<sdf::model::AbstractSection>& section)
+{
+    using namespace sdf::model;
+    cutMenuNames(section->getMenuRoot());
+    const auto setup = section->getJORQSetup();
+    if (setup->getChildCount(typeid(JORQSignalVisibility)) == 0) {
+        setup->setName("");
+        setup->setVersion(0xFFFFFFFFu);
+        setup->setComment("");
+    }
+    const auto logger = section->getVeskLogger();
+    const auto keyboard = section->getVeskKeyboard();
+    bool logged = false;
+    section->forEachChild<utils::ReferenceBase>([&](const std::shared_ptr<utils::ReferenceBase>& link) {
+        logged = logged || link->getLeft() == logger;
+    });
+    if (!logged) {
+        logger->setFilterType(0xFFFFFFFFu);
+        logger->setDestination(0xFFFFFFFFu);
+    }
+    const bool written = keyboard->showValueSignal(1) >= 0 || keyboard->showValueSignal(2) >= 0 ||
+                         keyboard->getChildCount(typeid(VeskKeyboardButton)) != 0;
+    for (int key = 1; key <= VeskKeyboard::kKeyCount; ++key) {
+        if (keyboard->showValueSignal(key) < 0 || !written)
+            keyboard->setKeyName(key, "");
+        if (!written)
+            keyboard->setShowValueSignal(key, -1);
+    }
+    if (!written)
+        section->removeChildrenIf(typeid(utils::ReferenceBase), [&](const auto& link) {
+            return static_cast<const utils::ReferenceBase&>(*link).getLeft() == keyboard;
+        });
+    keyboard->removeChildrenIf(typeid(VeskKeyboardButton), [](const auto& item) {
+        const auto& button = static_cast<const VeskKeyboardButton&>(*item);
+        return button.getId() == 10 || button.getLabel().empty();
+    });
+    // The version records of what was dropped.
+    section->removeChildrenIf(typeid(SDFSupportBase), [](const auto& item) {
+        return !static_cast<const SDFSupportBase&>(*item).getItem();
+    });
+}
+
 // The first model as the file form can carry it.
 void dropWhatTheFileFormLeavesOut(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t writerVersion)
 {
@@ -46,6 +112,7 @@ void dropWhatTheFileFormLeavesOut(const std::shared_ptr<sdf::model::SDFFile>& fi
     file->removeChildrenIf(typeid(SDFComment), all);
     for (auto& item : file->getChildrenCopy(typeid(sdf::model::AbstractSection))) {
         auto section = std::static_pointer_cast<sdf::model::AbstractSection>(item);
+        dropHandheldLeftOut(section);
         if (writerVersion <= 300)
             section->removeChildrenIf(typeid(SDFComment), all);
         if (section->getName().size() > 64)

@@ -79,28 +79,45 @@ ReportPool::~ReportPool()
     }
 }
 
+ReportPool::FreeBlock* ReportPool::carveSlab(FreeBlock* list)
+{
+    // A slab: its link to the previous slab, then its blocks.
+    char* slab = static_cast<char*>(::operator new(kReportHeader + blockSize_ * kBlocksPerSlab));
+    *reinterpret_cast<void**>(slab) = slabList_;
+    slabList_ = slab;
+    ++slabs_;
+    for (std::size_t i = kBlocksPerSlab; i-- > 0;) {
+        auto* block = reinterpret_cast<FreeBlock*>(slab + kReportHeader + i * blockSize_);
+        block->next = list;
+        list = block;
+    }
+    return list;
+}
+
 void* ReportPool::allocate()
 {
-    std::lock_guard<std::mutex> guard(allocateMutex_);
-    if (!free_)
-        free_ = returned_.exchange(nullptr, std::memory_order_acquire);
-    if (!free_) {
-        // A slab: its link to the previous slab, then its blocks.
-        char* slab = static_cast<char*>(::operator new(kReportHeader + blockSize_ * kBlocksPerSlab));
-        *reinterpret_cast<void**>(slab) = slabList_;
-        slabList_ = slab;
-        ++slabs_;
-        for (std::size_t i = kBlocksPerSlab; i-- > 0;) {
-            auto* block = reinterpret_cast<FreeBlock*>(slab + kReportHeader + i * blockSize_);
-            block->next = free_;
-            free_ = block;
-        }
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id owner = owner_.load(std::memory_order_relaxed);
+    if (owner == std::thread::id{} && owner_.compare_exchange_strong(owner, self, std::memory_order_relaxed))
+        owner = self;
+    FreeBlock** list = &ownerFree_;
+    std::unique_lock<std::mutex> guard(allocateMutex_, std::defer_lock);
+    if (owner != self) {
+        guard.lock();
+        list = &free_;
     }
-    FreeBlock* block = free_;
-    free_ = block->next;
+    if (!*list)
+        *list = returned_.exchange(nullptr, std::memory_order_acquire);
+    if (!*list) {
+        if (!guard.owns_lock())
+            guard.lock();
+        *list = carveSlab(nullptr);
+    }
+    FreeBlock* block = *list;
+    *list = block->next;
     // The next block was most likely last written on a consumer's core.
-    if (free_)
-        __builtin_prefetch(free_, 1);
+    if (*list)
+        __builtin_prefetch(*list, 1);
     return block;
 }
 

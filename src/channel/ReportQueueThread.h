@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace kestrix {
@@ -29,7 +30,9 @@ class LogDumper;
 // Fixed-size blocks for pooled reports: slabs grown on demand, blocks reused.
 // Producers take blocks from one list, consumers give them back to another,
 // so the two sides meet only when the first list runs dry and takes the
-// second over.
+// second over. The first thread to allocate (the receiver, in a connection)
+// owns a list of its own and takes blocks without a lock; other producers
+// share a list under the mutex.
 class ReportPool {
 public:
     explicit ReportPool(std::size_t objectSize);
@@ -47,8 +50,13 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
+    // A slab's blocks, linked in front of list; needs allocateMutex_.
+    FreeBlock* carveSlab(FreeBlock* list);
+
     std::size_t objectSize_;
     std::size_t blockSize_;
+    std::atomic<std::thread::id> owner_{};
+    FreeBlock* ownerFree_ = nullptr; // the owner's alone
     mutable std::mutex allocateMutex_; // free_, slabs_, slabList_
     FreeBlock* free_ = nullptr;
     std::size_t slabs_ = 0;

@@ -21,6 +21,7 @@ struct ReportRow {
     const char* name;
     uint32_t hash;
     ReceiverThread::Handler handler;
+    bool anyState; // handled whatever state the connection is in
 };
 
 constexpr uint32_t hashOf(const char* name)
@@ -28,9 +29,9 @@ constexpr uint32_t hashOf(const char* name)
     return utils::hashString(name, std::char_traits<char>::length(name));
 }
 
-constexpr ReportRow row(const char* name, ReceiverThread::Handler handler)
+constexpr ReportRow row(const char* name, ReceiverThread::Handler handler, bool anyState = false)
 {
-    return {name, hashOf(name), handler};
+    return {name, hashOf(name), handler, anyState};
 }
 
 // Report message names and their handlers; every other message is an answer.
@@ -39,13 +40,13 @@ constexpr ReportRow kReportTable[] = {
     row("frep", &ReceiverThread::HandleFREP),
     row("srep", &ReceiverThread::HandleSREP),
     row("mrep", &ReceiverThread::HandleMREP),
-    row("erep", &ReceiverThread::HandleErrREP),
+    row("erep", &ReceiverThread::HandleErrREP, true),
     row("drep", &ReceiverThread::HandleDREP),
     row("qrep", &ReceiverThread::HandleQREP),
     row("rrep", &ReceiverThread::HandleRREP),
     row("sdfhash", &ReceiverThread::HandleSdfHash),
     row("dmrep", &ReceiverThread::HandleDMRep),
-    row("evrep", &ReceiverThread::HandleEVRep),
+    row("evrep", &ReceiverThread::HandleEVRep, true),
     row("m", &ReceiverThread::HandleM),
 };
 
@@ -59,11 +60,12 @@ constexpr bool hashesDistinct()
 }
 static_assert(hashesDistinct(), "report names must have distinct hashes");
 
-const ReportRow* findReport(uint32_t hash)
+// The row of a message name; the hash picks the row, the name confirms it.
+const ReportRow* findReport(const ReceivedMessage& message)
 {
     for (const ReportRow& r : kReportTable) {
-        if (r.hash == hash)
-            return &r;
+        if (r.hash == message.nameHash)
+            return std::strcmp(r.name, message.name) == 0 ? &r : nullptr;
     }
     return nullptr;
 }
@@ -214,17 +216,17 @@ int32_t ReceiverThread::extractNextDPMsg(std::vector<uint8_t>& block)
 bool ReceiverThread::HandleNewReport(ReceivedMessage& message)
 {
     message.reader = DP_openReader(message.raw.data(), static_cast<int>(message.raw.size()));
-    if (!message.reader ||
-        DP_getReaderMessageName(message.reader, message.name, ReceivedMessage::kNameSize) != 0 ||
-        DP_getElementType(message.reader) != DP_NAME || DP_skipElement(message.reader) != 0) {
+    const int nameLength =
+        message.reader ? DP_takeMessageName(message.reader, message.name, ReceivedMessage::kNameSize) : -1;
+    if (nameLength < 0) {
         if (LogDumper* debugLog = log()) {
             debugLog->log(6, "Could not parse DPMsg name:");
             debugLog->dumpBytes(6, message.raw.data(), static_cast<uint32_t>(message.raw.size()));
         }
         return false;
     }
-    message.nameHash = utils::hashString(message.name, std::strlen(message.name));
-    if (std::strcmp(message.name, "m") == 0) {
+    message.nameHash = utils::hashString(message.name, static_cast<std::size_t>(nameLength));
+    if (message.name[0] == 'm' && message.name[1] == '\0') {
         const uint8_t* block = nullptr;
         unsigned int blockLength = 0;
         if (DP_getElements(message.reader, DP_BIN, &block, &blockLength, DP_END) != 0 ||
@@ -259,14 +261,15 @@ bool ReceiverThread::HandleNewReport(ReceivedMessage& message)
 
 bool ReceiverThread::isReport(const ReceivedMessage& message)
 {
-    return findReport(message.nameHash) != nullptr;
+    return findReport(message) != nullptr;
 }
 
 int32_t ReceiverThread::dispatchReport(ReceivedMessage& message)
 {
-    const bool alwaysHandled =
-        std::strcmp(message.name, "evrep") == 0 || std::strcmp(message.name, "erep") == 0;
-    if (!alwaysHandled && owner_) {
+    const ReportRow* report = findReport(message);
+    if (!report)
+        return DispatchNoHandler;
+    if (!report->anyState && owner_) {
         const int32_t state = owner_->getState();
         if (dropsReports(state))
             return DispatchWrongState;
@@ -274,9 +277,6 @@ int32_t ReceiverThread::dispatchReport(ReceivedMessage& message)
             message.channel->isDownloadActive())
             return DispatchWrongState;
     }
-    const ReportRow* report = findReport(message.nameHash);
-    if (!report)
-        return DispatchNoHandler;
     if ((this->*report->handler)(message))
         return DispatchHandled;
     if (LogDumper* debugLog = log()) {

@@ -114,11 +114,9 @@ bool ReceiverThread::HandleFREP(ReceivedMessage& message)
     if (DP_getElements(message.reader, DP_LONG, &deviceTime, DP_BYTE, &flags, DP_MORE) != 0)
         return refuse("HandleFREP: Could not parse timestamp or flags");
     uint8_t bytes[kMaxFrepBytes];
-    uint32_t count = 0;
-    while (count < kMaxFrepBytes && DP_getElements(message.reader, DP_BYTE, &bytes[count], DP_MORE) == 0)
-        ++count;
+    const auto count = static_cast<uint32_t>(DP_getByteRun(message.reader, bytes, kMaxFrepBytes));
     _KXC_FRAME record{};
-    if (DP_getElements(message.reader, DP_END) != 0 ||
+    if (message.reader->remaining != 1 || DP_getElementType(message.reader) != DP_END ||
         !fillFrameFromFrep(record, channel->getNumber(), static_cast<uint32_t>(deviceTime), flags, bytes, count,
                            hostTimeNow()))
         return refuse("HandleFREP: Could not parse frame data");

@@ -133,6 +133,16 @@ DP_Context* DP_openReader(const void* buffer, int length);
 // and the cursor does not move.
 int DP_getElements(DP_Context* reader, int32_t type, ...);
 
+// Copies the message name at the cursor into name, zero-terminated, and moves
+// the cursor past it. Answers the name's length, or -1 (cursor unchanged) when
+// no whole message name lies at the cursor or name cannot hold it and its zero.
+int DP_takeMessageName(DP_Context* reader, char* name, int size);
+
+// Reads the plain byte elements (0x81) at the cursor into out, at most max,
+// stopping at anything else; each is read as DP_getElements(reader, DP_BYTE,
+// &b, DP_MORE) would read it, without walking a list. Answers the count read.
+int DP_getByteRun(DP_Context* reader, uint8_t* out, int max);
+
 // The list type code of the element at the cursor, DP_END for 0x8F, DP_NAME or
 // DP_FIELD_NAME for names, 0 for anything else (0x80 included).
 int32_t DP_getElementType(const DP_Context* reader);

@@ -129,8 +129,12 @@ inline bool isNamedValueCode(int32_t code)
 // A name on the wire matches only the whole expected name.
 inline bool nameEquals(const Payload& wire, const char* expected)
 {
-    const size_t n = strnlen(expected, DP_MAX_NAME_LENGTH + 1);
-    return n == wire.length && std::memcmp(wire.data, expected, n) == 0;
+    for (uint32_t i = 0; i < wire.length; ++i) {
+        if (expected[i] == '\0' || static_cast<uint8_t>(expected[i]) != wire.data[i]) {
+            return false;
+        }
+    }
+    return expected[wire.length] == '\0';
 }
 
 } // namespace dp

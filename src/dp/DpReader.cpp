@@ -348,6 +348,42 @@ int DP_getElements(DP_Context* reader, int32_t type, ...)
     return result;
 }
 
+int DP_takeMessageName(DP_Context* reader, char* name, int size)
+{
+    if (reader == nullptr || reader->cursor == nullptr || name == nullptr || reader->remaining < 1 ||
+        !dp::isMessageNameTag(reader->cursor[0])) {
+        return -1;
+    }
+    const int n = reader->cursor[0] - DP_TAG_MSG_NAME;
+    if (n + 1 > reader->remaining || n + 1 > size) {
+        return -1;
+    }
+    std::memcpy(name, reader->cursor + 1, static_cast<size_t>(n));
+    name[n] = '\0';
+    reader->cursor += n + 1;
+    reader->remaining -= n + 1;
+    return n;
+}
+
+int DP_getByteRun(DP_Context* reader, uint8_t* out, int max)
+{
+    if (reader == nullptr || reader->cursor == nullptr || out == nullptr) {
+        return 0;
+    }
+    const uint8_t* cursor = reader->cursor;
+    int64_t remaining = reader->remaining;
+    int count = 0;
+    // An open list needs a byte behind the element it read.
+    while (count < max && remaining > 2 && cursor[0] == DP_TAG_U8) {
+        out[count++] = cursor[1];
+        cursor += 2;
+        remaining -= 2;
+    }
+    reader->cursor = const_cast<uint8_t*>(cursor);
+    reader->remaining = static_cast<int32_t>(remaining);
+    return count;
+}
+
 int32_t DP_getElementType(const DP_Context* reader)
 {
     if (reader == nullptr || reader->cursor == nullptr || reader->remaining < 1) {

@@ -460,3 +460,47 @@ TEST_F(ReportQueues, ProducerCallbackThreadPollersAndRegistrationsThreaded)
     queues().joinThread();
     EXPECT_GT(polled + delivered, 0);
 }
+
+// The owner of a pool takes blocks without a lock while other producers and
+// consumers share the rest: no block is ever handed out twice, and blocks
+// are reused rather than new slabs carved.
+TEST(ReportPoolThreaded, OwnerAndOtherProducersNeverShareABlock)
+{
+    ReportPool pool(64);
+    constexpr int kRounds = 20000;
+    constexpr int kThreads = 4;
+    constexpr uint64_t kHeld = 0x5EEDBEEFCAFEF00Dull;
+    std::atomic<int> doubles{0};
+    // A held block carries a mark behind the free list's link.
+    auto mark = [](void* block) -> std::atomic_ref<uint64_t> {
+        return std::atomic_ref<uint64_t>(static_cast<uint64_t*>(block)[1]);
+    };
+    auto produce = [&] {
+        std::vector<void*> held;
+        auto giveBack = [&] {
+            for (void* b : held) {
+                mark(b).store(0);
+                pool.release(b);
+            }
+            held.clear();
+        };
+        for (int i = 0; i < kRounds; ++i) {
+            void* block = pool.allocate();
+            if (mark(block).exchange(kHeld) == kHeld)
+                ++doubles;
+            held.push_back(block);
+            if (held.size() == 16)
+                giveBack();
+        }
+        giveBack();
+    };
+    pool.release(pool.allocate()); // this thread becomes the owner
+    std::vector<std::thread> others;
+    for (int t = 0; t < kThreads; ++t)
+        others.emplace_back(produce);
+    produce();
+    for (std::thread& t : others)
+        t.join();
+    EXPECT_EQ(doubles.load(), 0);
+    EXPECT_LE(pool.slabCount(), 40u) << "100,000 allocations, at most 80 blocks held at once";
+}

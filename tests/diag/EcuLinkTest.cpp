@@ -8,6 +8,7 @@
 #include "diag/ISO_TP_FirstFrameObject.h"
 #include "simdevice/SimEcu.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -190,8 +191,14 @@ TEST_P(EcuLinkThreaded, LinSlaveOnlyByteForByte)
         s->setTimeoutFrame(20);
         s->setRequestData(counting(11, 0x2E));
         EXPECT_EQ(s->executeService(), readBack ? 0 : -100203);
-        const auto records = ecu->injected();
-        ASSERT_EQ(records.size(), readBack ? 2u : 3u);
+        // The clearing inject that ends a failed transfer may still be on its way.
+        const std::size_t expected = readBack ? 2u : 3u;
+        auto records = ecu->injected();
+        for (int wait = 0; wait < 200 && records.size() < expected; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            records = ecu->injected();
+        }
+        ASSERT_EQ(records.size(), expected);
         const Bytes first{0x7F, 0x10, 0x0B, 0x2E, 0x07, 0x0E, 0x15, 0x1C};
         const Bytes second{0x7F, 0x21, 0x23, 0x2A, 0x31, 0x38, 0x3F, 0x46};
         for (std::size_t i = 0; i < 2; ++i) {

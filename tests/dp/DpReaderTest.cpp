@@ -233,6 +233,71 @@ TEST(DpReader, ListEndsAndCursorMoves)
     EXPECT_EQ(DP_getElements(open(bytes("80 81 01 8F")).get(), 0x1234, DP_END), 1) << "unknown code";
 }
 
+// A byte run reads exactly what one DP_BYTE/DP_MORE read after another would.
+TEST(DpReader, ByteRunMatchesOneByteReadsAtATime)
+{
+    const struct {
+        const char* message;
+        int max;
+    } cases[] = {
+        {"80 81 01 81 02 81 03 8F", 10}, // up to the end
+        {"80 81 01 81 02 81 03 8F", 2},  // cut by the limit
+        {"80 81 01 82 00 02 81 03 8F", 10}, // stops at another element
+        {"80 C1 'f' 81 01 8F", 10},      // a named byte is not a plain one
+        {"80 81 01 81 02", 10},          // the last byte ends the view
+        {"80 81", 10},                   // cut element
+        {"80 8F", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto m = bytes(c.message);
+        Reader one = open(m);
+        Reader run = open(m);
+        ASSERT_TRUE(one && run);
+        uint8_t expected[16]{};
+        int count = 0;
+        while (count < c.max && DP_getElements(one.get(), DP_BYTE, &expected[count], DP_MORE) == 0)
+            ++count;
+        uint8_t got[16]{};
+        EXPECT_EQ(DP_getByteRun(run.get(), got, c.max), count);
+        EXPECT_EQ(std::memcmp(got, expected, static_cast<std::size_t>(count)), 0);
+        EXPECT_EQ(run->cursor, one->cursor);
+        EXPECT_EQ(run->remaining, one->remaining);
+    }
+    EXPECT_EQ(DP_getByteRun(nullptr, nullptr, 4), 0);
+}
+
+TEST(DpReader, TakeMessageNameMovesPastTheName)
+{
+    char name[8] = "unset";
+    const auto m = bytes("80 94 'frep' 81 01 8F");
+    Reader r = open(m);
+    EXPECT_EQ(DP_takeMessageName(r.get(), name, 5), 4);
+    EXPECT_STREQ(name, "frep");
+    EXPECT_EQ(r->cursor, r->message + 6);
+    EXPECT_EQ(DP_takeMessageName(r.get(), name, 8), -1) << "a byte is no name";
+    EXPECT_EQ(r->cursor, r->message + 6);
+
+    const struct {
+        const char* message;
+        int size;
+    } refused[] = {
+        {"80 94 'frep' 8F", 4}, // no room for the zero
+        {"80 94 'fr'", 8},      // cut short
+        {"80 C4 'frep' 8F", 8}, // a field name
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        const auto m2 = bytes(c.message);
+        Reader bad = open(m2);
+        std::strcpy(name, "unset");
+        EXPECT_EQ(DP_takeMessageName(bad.get(), name, c.size), -1);
+        EXPECT_EQ(bad->cursor, bad->message + 1);
+        EXPECT_STREQ(name, "unset");
+    }
+    EXPECT_EQ(DP_takeMessageName(nullptr, name, 8), -1);
+}
+
 TEST(DpReader, DeclaredLengthsPastTheBufferAreRefused)
 {
     // 64-bit arithmetic: a 4-byte length of 0xFFFFFFFF never wraps into a small size.

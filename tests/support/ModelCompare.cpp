@@ -7,6 +7,8 @@
 #include "sdf/model/CANFrame.h"
 #include "sdf/model/CANSchedule.h"
 #include "sdf/model/CANSignal.h"
+#include "sdf/model/CoolingNode.h"
+#include "sdf/model/CoolingResponse.h"
 #include "sdf/model/Encoding.h"
 #include "sdf/model/LINEventFrame.h"
 #include "sdf/model/LINFrame.h"
@@ -23,7 +25,16 @@
 #include "sdf/model/Sequence.h"
 #include "sdf/model/SequenceCommand.h"
 #include "sdf/model/TargetConfig.h"
+#include "sdf/model/TovrinUIMacroSelection.h"
 #include "sdf/model/VarRef.h"
+#include "sdf/model/VeskKeyboard.h"
+#include "sdf/model/VeskKeyboardButton.h"
+#include "sdf/model/VeskLogger.h"
+#include "sdf/model/JORQSetup.h"
+#include "sdf/model/JORQSignalVisibility.h"
+#include "sdf/model/SourceSetup.h"
+#include "sdf/model/SourceSetupCAN.h"
+#include "sdf/model/SourceSetupFreq.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -123,6 +134,64 @@ void printSequence(const sdf::model::Sequence& s, std::ostream& out)
 void printSequenceCommand(const sdf::model::SequenceCommand& c, std::ostream& out)
 {
     out << " command=\"" << c.getCommand() << "\" expect=\"" << c.getExpect() << '"';
+}
+
+// The menu, the JORQ setup, the handheld logger and keyboard, cooling and
+// the source setup.
+void printMenuEntry(const sdf::model::TovrinUIElementBase& e, std::ostream& out)
+{
+    out << " kind=" << e.getKind() << " links=" << label(e.getLinkedItem());
+    if (const auto* selection = dynamic_cast<const sdf::model::TovrinUIMacroSelection*>(&e))
+        for (const auto& [number, text] : selection->getAliases())
+            out << " alias" << number << "=\"" << text << '"';
+}
+void printJORQSetup(const sdf::model::JORQSetup& s, std::ostream& out)
+{
+    out << " version=" << s.getVersion() << " comment=\"" << s.getComment() << '"';
+}
+void printVisibility(const sdf::model::JORQSignalVisibility& v, std::ostream& out)
+{
+    out << " signal=" << label(v.getSignal()) << " values=";
+    for (const int32_t value : v.getValues())
+        out << value << ',';
+}
+void printLogger(const sdf::model::VeskLogger& l, std::ostream& out)
+{
+    out << " filter=" << l.getFilterType() << " destination=" << l.getDestination();
+}
+void printKeyboard(const sdf::model::VeskKeyboard& k, std::ostream& out)
+{
+    for (int key = 1; key <= sdf::model::VeskKeyboard::kKeyCount; ++key)
+        out << " key" << key << '=' << k.showValueSignal(key) << ":\"" << k.getKeyName(key) << '"';
+}
+void printButton(const sdf::model::VeskKeyboardButton& b, std::ostream& out)
+{
+    out << " id=" << b.getId() << " label=\"" << b.getLabel() << '"';
+}
+void printCoolingResponse(const sdf::model::CoolingResponse& r, std::ostream& out)
+{
+    out << " service=" << r.getService() << " group=" << r.getGroup() << " index=" << r.getIndex() << " values=";
+    for (const uint8_t value : r.getValues())
+        out << int(value) << ',';
+}
+void printCoolingNode(const sdf::model::CoolingNode& n, std::ostream& out)
+{
+    out << " address=" << n.getAddress() << " flags=" << n.getFlags();
+}
+void printSourceSetup(const sdf::model::SourceSetup& s, std::ostream& out)
+{
+    out << " device=" << s.getDevice() << " speed=" << s.getCanSpeed();
+}
+void printFreqInput(const sdf::model::SourceSetupFreq& f, std::ostream& out)
+{
+    out << " values=" << f.getSrcIndex() << ',' << f.getInputNr() << ',' << f.getScale() << ',' << f.getScale2()
+        << ',' << f.getOffset() << ',' << f.getSignalNr();
+}
+void printCANInput(const sdf::model::SourceSetupCAN& c, std::ostream& out)
+{
+    out << " values=" << c.getSrcIndex() << ',' << c.getMsgId() << ',' << c.getMsgIdLen() << ',' << c.getValOffset()
+        << ',' << c.getValLen() << ',' << c.getScale() << ',' << c.getScale2() << ',' << c.getOffset() << ','
+        << c.getSignalNr();
 }
 
 // Bus descriptions and their items.
@@ -234,6 +303,17 @@ constexpr Row kRows[] = {
     row<sdf::model::TargetConfig, printTargetConfig>,
     row<sdf::model::Sequence, printSequence>,
     row<sdf::model::SequenceCommand, printSequenceCommand>,
+    row<sdf::model::TovrinUIElementBase, printMenuEntry>,
+    row<sdf::model::JORQSetup, printJORQSetup>,
+    row<sdf::model::JORQSignalVisibility, printVisibility>,
+    row<sdf::model::VeskLogger, printLogger>,
+    row<sdf::model::VeskKeyboard, printKeyboard>,
+    row<sdf::model::VeskKeyboardButton, printButton>,
+    row<sdf::model::CoolingResponse, printCoolingResponse>,
+    row<sdf::model::CoolingNode, printCoolingNode>,
+    row<sdf::model::SourceSetup, printSourceSetup>,
+    row<sdf::model::SourceSetupFreq, printFreqInput>,
+    row<sdf::model::SourceSetupCAN, printCANInput>,
     row<sdf::model::SDFSupportBase, printSupport>,
     row<sdf::model::AbstractSimplified, printSimplified>,
     row<sdf::model::SimplifiedLDF, printLDF>,

@@ -56,6 +56,8 @@ public:
     void serializeMacroSelections(const std::shared_ptr<sdf::model::AbstractSection>& section);
     void serializeEvents(const std::shared_ptr<sdf::model::AbstractSection>& section);
     void serializeMenu(const std::shared_ptr<sdf::model::AbstractSection>& section);
+    // The menu entries of one level, submenus with their own entries.
+    void serializeMenuEntry(const Items& entries);
     void serializeJorqSetup(const std::shared_ptr<sdf::model::AbstractSection>& section);
     void serializeSourceSetup(const std::shared_ptr<sdf::model::AbstractSection>& section);
     void serializeVeskLogger(const std::shared_ptr<sdf::model::AbstractSection>& section);

@@ -18,6 +18,10 @@ public:
                       uint32_t flags) override;
     // Format 2 has no tables: "No Table support.".
     void tablesBegin(int32_t count) override;
+    // The logger as format 2 writes it, for a handheld or unknown target only.
+    void veskLoggerBegin(int32_t filterType, int32_t destination, int32_t maxId) override;
+    void veskLoggerSignal(int32_t signalNr) override;
+    void veskLoggerEnd() override;
 
     // Dropped.
     void sequencesBegin(int32_t maxSequences) override;

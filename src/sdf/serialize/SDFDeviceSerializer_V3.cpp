@@ -144,9 +144,6 @@ void SDFDeviceSerializer_V3::macroSelectionsEnd() { inner->macroSelectionsEnd();
 void SDFDeviceSerializer_V3::eventsBegin(int32_t maxEvents, int32_t category) { inner->eventsBegin(maxEvents, category); }
 void SDFDeviceSerializer_V3::eventDefinition(int32_t number, int32_t eventType, int32_t eventNr, int64_t description, int64_t flags, int32_t actionCode, const std::vector<int64_t>& actionParameters) { inner->eventDefinition(number, eventType, eventNr, description, flags, actionCode, actionParameters); }
 void SDFDeviceSerializer_V3::eventsEnd() { inner->eventsEnd(); }
-void SDFDeviceSerializer_V3::veskLoggerBegin(int32_t filterType, int32_t destination, int32_t maxId) { inner->veskLoggerBegin(filterType, destination, maxId); }
-void SDFDeviceSerializer_V3::veskLoggerSignal(int32_t signalNr) { inner->veskLoggerSignal(signalNr); }
-void SDFDeviceSerializer_V3::veskLoggerEnd() { inner->veskLoggerEnd(); }
 void SDFDeviceSerializer_V3::coolingBegin() { inner->coolingBegin(); }
 void SDFDeviceSerializer_V3::coolingResponsesBegin(int32_t count) { inner->coolingResponsesBegin(count); }
 void SDFDeviceSerializer_V3::coolingResponse(int32_t service, int32_t group, int32_t index, const std::vector<uint8_t>& values) { inner->coolingResponse(service, group, index, values); }

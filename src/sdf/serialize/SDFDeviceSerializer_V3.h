@@ -99,6 +99,8 @@ public:
     void eventsBegin(int32_t maxEvents, int32_t category) override;
     void eventDefinition(int32_t number, int32_t eventType, int32_t eventNr, int64_t description, int64_t flags, int32_t actionCode, const std::vector<int64_t>& actionParameters) override;
     void eventsEnd() override;
+    // The logger for a handheld or unknown target only, one id per "signals"
+    // message, through the wrapped writer's count.
     void veskLoggerBegin(int32_t filterType, int32_t destination, int32_t maxId) override;
     void veskLoggerSignal(int32_t signalNr) override;
     void veskLoggerEnd() override;

@@ -185,6 +185,14 @@ public:
     // usedNames without clearing it. Nothing for a count below 1.
     void beginSelectionList(int32_t count);
 
+    // The handheld logger's messages. Packed, as files hold them: one
+    // "signals" message stays open and takes ids while it is below 512
+    // bytes. Unpacked, as a format 3 device takes them: one "signals"
+    // message per id.
+    void writeLoggerBegin(int32_t filterType, int32_t destination, int32_t maxId, bool packed);
+    void writeLoggerSignal(int32_t signalNr, bool packed);
+    void writeLoggerEnd();
+
 protected:
     // The format 2 form of one macro command: "delay", "event", "jump", or
     // "lin" wrapping the device command message; nothing for other codes.
@@ -217,6 +225,19 @@ protected:
     void notBuilt(const char* callback);
     // The section choice of format 2 (LIN sections only, one per stream).
     bool chooseSection(uint32_t number, uint32_t type);
+    // A menu entry's number of -1: its signal, macro or selection is gone,
+    // which fails the writer naming the entry (item as in the limit texts).
+    bool linksNothing(int32_t number, const char* item, const std::string& name);
+    // The count check of every menu entry.
+    bool takeMenuEntry();
+    // The checks of a count of elements still announced: allWritten is
+    // false, reporting missing, while it is not 0; hasRoom is false,
+    // reporting tooMany, once it is 0.
+    bool allWritten(uint32_t count, const char* missing);
+    bool hasRoom(uint32_t count, const char* tooMany);
+    // "showval<key>" and "name" of one keyboard key; false when the name
+    // is over its limit (reported).
+    bool writeKey(int key, int32_t signalNr, const std::string& name);
 
     // The list checks the bus description writers share: a list head empties
     // usedNames and sizes it for twice its count; an element is refused with
@@ -256,6 +277,7 @@ protected:
     std::map<int32_t, std::vector<int32_t>> rememberedSelections;
     std::map<int32_t, int32_t> expandedSelections;
     std::map<uint32_t, std::string> menuAliases;
+    bool loggerSignalsOpen = false; // the packed logger's "signals" message
     ListHeader scheduleHeader;
     uint32_t scheduleEntryNr = 0; // entries of the open schedule table so far
     ListHeader encodingTypeHeader;
