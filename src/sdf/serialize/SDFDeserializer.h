@@ -141,9 +141,9 @@ protected:
     // item where format 3 allows them.
     virtual bool readItemAttributes() { return true; }
 
-    // Block readers both formats share. The deserialize* ones answer true when
-    // their block is absent (SDFDeserializerBlocks.cpp).
 public:
+    // Block readers both formats share (SDFDeserializerBlocks.cpp); each
+    // answers true when its block was read or is absent.
     bool deserializeMacros();
     // Any number of event blocks, each read by readEventDefinitions.
     bool deserializeEvents();
