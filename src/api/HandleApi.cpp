@@ -58,18 +58,18 @@ int walkPath(KXC_HANDLE handle, const char* path, PathTarget& target)
 }
 
 // Walks to the object whose one remaining token names a property or a kind
-// of listing; name is that token's key, or the empty text when no token
-// remains (an empty path, or one whose every token led to a child).
+// of listing; name is that token's key, or the empty text for an empty path.
 int walkToName(KXC_HANDLE handle, const char* path, PathTarget& target, const std::string*& name)
 {
     static const std::string kEmpty;
     if (const int walked = walkPath(handle, path, target); walked != result::kOk) {
         return walked;
     }
-    if (target.tokens.empty()) {
+    if (target.parsed == 0) {
         name = &kEmpty;
         return result::kOk;
     }
+    // Every token consumed (no name), or more than the name left.
     if (target.tokens.size() != 1) {
         return result::kNotFound - target.position();
     }

@@ -60,9 +60,12 @@ TEST_F(SdfFace, EveryFaceListsItsNames)
         {"section=0 table=0 row=0 cell=0", "property:=value \nchild:=\ncreate:=\nexecute:="},
     };
     for (const Listing& l : listings) {
-        EXPECT_EQ(listing(handle, l.path), l.text) << l.path;
         EXPECT_EQ(listing(handle, std::string(l.path) + " all"), l.text) << l.path;
     }
+    // Only the empty path lists without a kind; a path whose every token led
+    // to a child is missing its kind.
+    EXPECT_EQ(listing(handle, ""), listings[0].text);
+    EXPECT_EQ(listing(handle, "section=0 node=0"), "error -100102");
     // The sizes the faces are known by.
     const std::pair<const char*, size_t> sizes[] = {
         {"section=0 node=0", 75},         {"section=0 macro=0", 74},       {"section=0 macro=0 parameter=0", 48},
@@ -70,7 +73,7 @@ TEST_F(SdfFace, EveryFaceListsItsNames)
         {"section=0 table=0 row=0 cell=0", 43},
     };
     for (const auto& [path, bytes] : sizes)
-        EXPECT_EQ(listing(handle, path).size(), bytes) << path;
+        EXPECT_EQ(listing(handle, std::string(path) + " all").size(), bytes) << path;
 
     EXPECT_EQ(listing(handle, "section=0 node=0 propertyless"), "emulated frame_count index name ");
     EXPECT_EQ(listing(handle, "section=0 node=0 properties"), "");
@@ -81,14 +84,14 @@ TEST_F(SdfFace, EveryFaceListsItsNames)
     char buffer[16];
     std::memset(buffer, '#', sizeof buffer);
     uint32_t size = 10;
-    EXPECT_EQ(KXC_discover(handle, "section=0 node=0", buffer, &size), KXC_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(KXC_discover(handle, "section=0 node=0 all", buffer, &size), KXC_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(size, 76u);
     EXPECT_EQ(std::string(buffer, 10), std::string("property:", 9) + '\0');
     size = 0;
     buffer[0] = '#';
-    EXPECT_EQ(KXC_discover(handle, "section=0 node=0", buffer, &size), KXC_ERR_INVALID_ARGUMENT);
+    EXPECT_EQ(KXC_discover(handle, "section=0 node=0 all", buffer, &size), KXC_ERR_INVALID_ARGUMENT);
     EXPECT_EQ(buffer[0], '#');
-    EXPECT_EQ(KXC_discover(handle, "section=0 node=0", nullptr, &size), 0);
+    EXPECT_EQ(KXC_discover(handle, "section=0 node=0 all", nullptr, &size), 0);
     EXPECT_EQ(size, 76u);
 }
 
