@@ -674,7 +674,7 @@ TEST(SDFBlockRoundTrip, Format2MacrosAndEventsReadBackWhole)
     ASSERT_FALSE(first.written.error) << first.written.errors.front();
     ASSERT_EQ(first.written.version, 200u) << kxtest::describeModel(model);
     ASSERT_FALSE(first.readError);
-    EXPECT_EQ(content(first.model), content(model));
+    EXPECT_EQ(kxtest::describeContent(first.model), kxtest::describeContent(model));
     // Written again at 2.00 once the creator's 3.00 record of the device
     // section is dropped.
     first.model->getSectionByIndex(0)->removeChildrenIf(typeid(SDFSupportBase), [](const auto&) { return true; });
