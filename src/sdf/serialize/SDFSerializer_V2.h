@@ -220,9 +220,6 @@ protected:
                               bool limits);
     // A message with a name and no elements.
     void writeEmptyMessage(const char* name);
-    // Fails the writer for a callback whose messages are not built yet, while
-    // a section is being written.
-    void notBuilt(const char* callback);
     // The section choice of format 2 (LIN sections only, one per stream).
     bool chooseSection(uint32_t number, uint32_t type);
     // A menu entry's number of -1: its signal, macro or selection is gone,
