@@ -67,15 +67,7 @@ template <class Function>
 ReportCallback adapterOf(ReportCallback::Invoke invoke, KXC_HANDLE handle, Function function, uint32_t form,
                          void* user)
 {
-    ReportCallback callback;
-    if (function) {
-        callback.invoke = invoke;
-        callback.function = reinterpret_cast<ReportCallback::Function>(function);
-        callback.handle = handle;
-        callback.user = user;
-        callback.form = form;
-    }
-    return callback;
+    return makeReportCallback(invoke, function, form, handle, user);
 }
 
 // Fills (or, for a null function, empties) the slot of one kind.

@@ -86,15 +86,7 @@ void invokeAllJumbo(const ReportCallback& self, const void* value)
 template <class Function>
 ReportCallback pointerAdapter(ReportCallback::Invoke invoke, KXC_HANDLE handle, Function function, void* user)
 {
-    ReportCallback callback;
-    if (function) {
-        callback.invoke = invoke;
-        callback.function = reinterpret_cast<ReportCallback::Function>(function);
-        callback.handle = handle;
-        callback.user = user;
-        callback.form = kFormPointer;
-    }
-    return callback;
+    return makeReportCallback(invoke, function, kFormPointer, handle, user);
 }
 
 template <ReportType Kind, class Function>

@@ -275,13 +275,7 @@ int registerLegacy(KXC_HANDLE handle, ReportType kind, ReportCallback::Invoke in
     const LegacyCall call = resolveLegacy(handle);
     if (!call)
         return KXC_ERR_INVALID_HANDLE;
-    ReportCallback callback;
-    if (function) {
-        callback.invoke = invoke;
-        callback.function = reinterpret_cast<ReportCallback::Function>(function);
-        callback.form = kFormLegacy;
-    }
-    call.channel->getCallbackSlot(kind).set(callback);
+    call.channel->getCallbackSlot(kind).set(makeReportCallback(invoke, function, kFormLegacy));
     return KXC_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ErrorStream.h"
 #include "core/SharedObject.h"
+#include "device/Connection.h"
 #include "properties/NullHandleClass.h"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/SDFFile.h"
@@ -60,19 +61,9 @@ void fillSectionInfo(SDF_SECTIONINFO& info, sdf::model::AbstractSection& section
 
 bool readModelFile(const char* path, bool reportOpenFailure, std::vector<uint8_t>& bytes)
 {
-    utils::File file =
-        NullHandleClass::getInstance()->openFile(path, std::ios_base::in | std::ios_base::binary, false);
-    if (!file.isOpen()) {
-        if (reportOpenFailure)
-            debug::ErrorStream("", 0, "", "default") << "could not open file \"" << path << "\"";
-        return false;
-    }
-    bytes = file.readAll();
-    if (bytes.empty()) {
-        debug::ErrorStream("", 0, "", "default") << "file \"" << path << "\" has size 0";
-        return false;
-    }
-    return true;
+    const std::string name(path);
+    const std::string openText = "could not open file \"" + name + "\"";
+    return readWholeFile(name, reportOpenFailure ? openText.c_str() : nullptr, bytes);
 }
 
 std::shared_ptr<sdf::model::SDFFile> readSdfModel(const std::vector<uint8_t>& bytes)

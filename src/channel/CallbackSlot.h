@@ -31,6 +31,23 @@ struct ReportCallback {
     void operator()(const void* value) const { invoke(*this, value); }
 };
 
+// The adapter of an application function of any signature (invoke casts it
+// back); an empty adapter when there is no function.
+template <class AppFunction>
+ReportCallback makeReportCallback(ReportCallback::Invoke invoke, AppFunction function, uint32_t form,
+                                  void* handle = nullptr, void* user = nullptr)
+{
+    ReportCallback callback;
+    if (function) {
+        callback.invoke = invoke;
+        callback.function = reinterpret_cast<ReportCallback::Function>(function);
+        callback.handle = handle;
+        callback.user = user;
+        callback.form = form;
+    }
+    return callback;
+}
+
 class CallbackSlot {
 public:
     explicit CallbackSlot(uint32_t channel = 0) : channel_(channel) {}

@@ -32,6 +32,11 @@ namespace kestrix {
 
 class Channel;
 
+// Reads a whole model file through the root's file opener. An empty file, or
+// one that does not open, is reported (the latter with openText, or silently
+// when it is null) and answers false.
+bool readWholeFile(const std::string& path, const char* openText, std::vector<uint8_t>& bytes);
+
 // Its handle face (ConnectionProperties.cpp) answers alike through the
 // connection's own manager part and the base's: its own table, then the
 // loaded SDF file.

@@ -300,15 +300,12 @@ int32_t Connection::downloadSectionLocked(const std::shared_ptr<sdf::model::Abst
     return result;
 }
 
-namespace {
-
-// The whole file, or nothing after reporting why (openText for a file that
-// does not open).
 bool readWholeFile(const std::string& path, const char* openText, std::vector<uint8_t>& bytes)
 {
     utils::File file = NullHandleClass::getInstance()->openFile(path, std::ios_base::in | std::ios_base::binary, false);
     if (!file.isOpen()) {
-        debug::ErrorStream("", 0, "", "default") << openText;
+        if (openText)
+            debug::ErrorStream("", 0, "", "default") << openText;
         return false;
     }
     bytes = file.readAll();
@@ -318,8 +315,6 @@ bool readWholeFile(const std::string& path, const char* openText, std::vector<ui
     }
     return true;
 }
-
-} // namespace
 
 int32_t Connection::loadSDF(const std::string& path, uint32_t mode)
 {
