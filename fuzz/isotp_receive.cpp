@@ -72,13 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++callbacks;
         auto* ff = dynamic_cast<ISO_TP_FirstFrameObject*>(object.get());
         check(ff != nullptr);
-        std::vector<uint8_t> payload;
-        int32_t nad = 0;
-        (void)ff->getFFNAD(nad);
-        if (ff->getFFPayLoad(payload) == 0)
-            check(payload.size() <= 1024);
-        if (ff->getFFPayLoadNoNAD(payload) == 0)
-            check(payload.size() <= 1024);
+        int code = 0;
+        (void)ff->getFFNAD(code);
+        check(ff->getFFPayLoad(code).size() <= 1024);
+        check(ff->getFFPayLoadNoNAD(code).size() <= 1024);
         check(ff->getFFData().size() <= 1024);
     });
     protocol->addRunningService(service);

@@ -181,9 +181,14 @@ KX_API int KXC_setBinary(KXC_HANDLE handle, const char* path, const uint8_t* dat
 /* Stores function as the callback property named by path; NULL clears it.
    The function receives a handle of the object concerned: the one the caller
    holds, or a temporary one valid only during the call (KXC_createHandle with
-   it and an empty path makes it lasting). user is handed back unchanged and
-   stays the caller's. Returns KXC_OK, KXC_ERR_NO_SETTER (no callback
-   property) or a path code. */
+   it and an empty path makes it lasting, except for the first-frame object of
+   a protocol's "ff_callback", whose handle always ends with the call). user
+   is handed back unchanged and stays the caller's. Returns KXC_OK,
+   KXC_ERR_NO_SETTER (no callback property) or a path code. A diagnostic
+   object never calls the former function once this has returned. The
+   "ff_callback" runs on the channel's protocol-handler thread and holds it:
+   an "execute" started from inside it receives no frames (start it on
+   another thread). */
 KX_API int KXC_setCallback(KXC_HANDLE handle, const char* path, KXC_PROPERTY_CALLBACK function,
                            void* user);
 

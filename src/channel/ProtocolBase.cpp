@@ -40,14 +40,6 @@ ProtocolBase::ProtocolBase(std::string name, const Channel* channel)
 
 ProtocolBase::~ProtocolBase() = default;
 
-std::shared_ptr<utils::PropertyManagerInterface> ProtocolBase::getPropertyManager()
-{
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<ProtocolBase>*>(this));
-}
-
 std::shared_ptr<Channel> ProtocolBase::getChannel() const
 {
     return std::dynamic_pointer_cast<Channel>(getParent());
@@ -155,7 +147,7 @@ bool ProtocolBase::setUse29BitIDs(bool on)
     return changeFlags(FlagExtendedId, on ? uint32_t{FlagExtendedId} : 0u, ChannelCAN);
 }
 
-bool ProtocolBase::setLinVersion(uint32_t version)
+bool ProtocolBase::setLinVersion(uint8_t version)
 {
     return version <= 3 && changeFlags(FlagLinVersionMask, version, ChannelLIN);
 }
@@ -163,14 +155,6 @@ bool ProtocolBase::setLinVersion(uint32_t version)
 bool ProtocolBase::setLinSlaveOnly(bool on)
 {
     return changeFlags(FlagSlaveOnlyMask, on ? uint32_t{FlagSlaveOnlyPattern} : 0u, ChannelLIN);
-}
-
-bool ProtocolBase::setPaddingByte(uint32_t value)
-{
-    if (value > 0xFF)
-        return false;
-    padding_.store(static_cast<uint8_t>(value));
-    return true;
 }
 
 bool ProtocolBase::setFrameId(std::atomic<uint32_t>& field, uint32_t id)

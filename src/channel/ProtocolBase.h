@@ -96,11 +96,11 @@ public:
     bool getUse29BitIDs() const { return FlagWord::extendedIds(flags_.load()); }
     bool setUse29BitIDs(bool on);
     uint32_t getLinVersion() const { return FlagWord::linVersion(flags_.load()); }
-    bool setLinVersion(uint32_t version);
+    bool setLinVersion(uint8_t version);
     bool getLinSlaveOnly() const { return FlagWord::slaveOnly(flags_.load()); }
     bool setLinSlaveOnly(bool on);
     uint8_t getPaddingByte() const { return padding_.load(); }
-    bool setPaddingByte(uint32_t value);
+    void setPaddingByte(uint8_t value) { padding_.store(value); }
     uint32_t getTimeoutResponse() const { return timeoutResponse_.load(); }
     void setTimeoutResponse(uint32_t ms) { timeoutResponse_.store(ms); }
     uint32_t getTimeoutFrame() const { return timeoutFrame_.load(); }

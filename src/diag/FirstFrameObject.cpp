@@ -11,11 +11,6 @@ FirstFrameObject::FirstFrameObject(std::shared_ptr<ProtocolBase> protocol, const
         frame_ = *frame;
 }
 
-utils::FurtherManagers FirstFrameObject::getFurtherManagers()
-{
-    return {protocol_ ? protocol_->getPropertyManager() : utils::PropertyManagerPtr()};
-}
-
 uint32_t FirstFrameObject::dataLength() const
 {
     return hasFrame_ ? std::min<uint32_t>(frame_.length, sizeof frame_.data) : 0;

@@ -9,31 +9,33 @@ constexpr int kNotReadable = -100095;
 
 } // namespace
 
-int ISO_TP_FirstFrameObject::getFFNAD(int32_t& nad) const
+uint8_t ISO_TP_FirstFrameObject::getFFNAD(int& code) const
 {
     const auto* iso = dynamic_cast<const Protocol_ISO_TP*>(protocol().get());
-    if (!iso || iso->getNAD() == -2 || dataLength() < 2 || frame().data[1] >= 0x20)
-        return kNotReadable;
-    nad = frame().data[0];
-    return 0;
+    if (!iso || iso->getNAD() == -2 || dataLength() < 2 || frame().data[1] >= 0x20) {
+        code = kNotReadable;
+        return 0;
+    }
+    code = 0;
+    return frame().data[0];
 }
 
-int ISO_TP_FirstFrameObject::getFFPayLoad(std::vector<uint8_t>& payload) const
+std::vector<uint8_t> ISO_TP_FirstFrameObject::getFFPayLoad(int& code) const
 {
-    return extractPayload(1, payload);
+    return extractPayload(1, code);
 }
 
-int ISO_TP_FirstFrameObject::getFFPayLoadNoNAD(std::vector<uint8_t>& payload) const
+std::vector<uint8_t> ISO_TP_FirstFrameObject::getFFPayLoadNoNAD(int& code) const
 {
-    return extractPayload(0, payload);
+    return extractPayload(0, code);
 }
 
-int ISO_TP_FirstFrameObject::extractPayload(uint32_t pciIndex, std::vector<uint8_t>& payload) const
+std::vector<uint8_t> ISO_TP_FirstFrameObject::extractPayload(uint32_t pciIndex, int& code) const
 {
-    payload.clear();
+    code = kNotReadable;
     const uint32_t length = dataLength();
     if (!protocol() || pciIndex >= length)
-        return kNotReadable;
+        return {};
     const uint8_t* data = frame().data;
     const uint8_t* pci = data + pciIndex;
     const uint8_t* end = data + length;
@@ -43,12 +45,12 @@ int ISO_TP_FirstFrameObject::extractPayload(uint32_t pciIndex, std::vector<uint8
     switch (*pci >> 4) {
     case 0: headerBytes = (*pci & 0x0F) ? 1 : 2; break;
     case 1: headerBytes = left >= 2 && (*pci & 0x0F) == 0 && pci[1] == 0 ? 6 : 2; break;
-    default: return kNotReadable;
+    default: return {};
     }
     if (left < headerBytes)
-        return kNotReadable;
-    payload.assign(pci + headerBytes, end);
-    return 0;
+        return {};
+    code = 0;
+    return std::vector<uint8_t>(pci + headerBytes, end);
 }
 
 } // namespace kestrix

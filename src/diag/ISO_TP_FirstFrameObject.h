@@ -10,15 +10,15 @@ class ISO_TP_FirstFrameObject : public utils::DerivedPropertyManager<ISO_TP_Firs
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    // 0 and the value, or -100095 when the frame gives none.
-    int getFFNAD(int32_t& nad) const;
-    int getFFPayLoad(std::vector<uint8_t>& payload) const;
-    int getFFPayLoadNoNAD(std::vector<uint8_t>& payload) const;
+    // The value with code 0, or 0 / no bytes with -100095 when the frame gives none.
+    uint8_t getFFNAD(int& code) const;
+    std::vector<uint8_t> getFFPayLoad(int& code) const;
+    std::vector<uint8_t> getFFPayLoadNoNAD(int& code) const;
 
 private:
     // The payload with the PCI at data index pciIndex: every byte from its
     // start to the end of the data, padding included.
-    int extractPayload(uint32_t pciIndex, std::vector<uint8_t>& payload) const;
+    std::vector<uint8_t> extractPayload(uint32_t pciIndex, int& code) const;
 };
 
 } // namespace kestrix

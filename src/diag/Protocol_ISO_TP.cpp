@@ -21,28 +21,19 @@ Protocol_ISO_TP::Protocol_ISO_TP(std::string name, const Channel* channel)
 {
 }
 
-std::shared_ptr<utils::PropertyManagerInterface> Protocol_ISO_TP::getPropertyManager()
-{
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(
-        self, static_cast<utils::PropertyManager<Protocol_ISO_TP>*>(this));
-}
-
-bool Protocol_ISO_TP::setNAD(int32_t value)
+bool Protocol_ISO_TP::setNAD(int16_t value)
 {
     if (value < -2 || value > 511)
         return false;
-    nad_.store(static_cast<int16_t>(value));
+    nad_.store(value);
     return true;
 }
 
-bool Protocol_ISO_TP::setBlockSize(uint32_t value)
+bool Protocol_ISO_TP::setBlockSize(uint8_t value)
 {
-    if (value > 0xFF || !busChannel(ChannelCAN))
+    if (!busChannel(ChannelCAN))
         return false;
-    blockSize_.store(static_cast<uint8_t>(value));
+    blockSize_.store(value);
     return true;
 }
 

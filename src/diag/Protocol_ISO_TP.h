@@ -7,8 +7,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace kestrix {
+
+class ServiceBase;
 
 class Protocol_ISO_TP : public utils::DerivedPropertyManager<Protocol_ISO_TP, ProtocolBase> {
 public:
@@ -32,11 +36,42 @@ public:
     uint32_t getFrameLength() const { return frameLength_.load(); }
     void setFrameLength(uint32_t value) { frameLength_.store(value); }
     int16_t getNAD() const { return nad_.load(); }
-    bool setNAD(int32_t value);
+    bool setNAD(int16_t value);
     uint8_t getBlockSize() const { return blockSize_.load(); }
-    bool setBlockSize(uint32_t value);
+    bool setBlockSize(uint8_t value);
     bool getOptimize() const { return optimize_.load(); }
     void setOptimize(bool on) { optimize_.store(on); }
+
+    // The factories of the create entries: a new service of the entry's class
+    // with its service ids and default bytes, attached as the last service of
+    // this protocol. The tokens after the create token are left alone.
+    std::shared_ptr<ServiceBase> createDefaultService(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewDiagnosticSessionControl(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewECUReset(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewSecurityAccess(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewCommunicationControl(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewTesterPresent(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewAccessTimingParameter(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewSecuredDataTransmission(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewControlDTCSetting(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewResponseOnEvent(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewLinkControl(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewReadByIdentifier(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewReadMemoryByAddress(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewReadScalingDataByIdentifier(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewReadDataByPeriodicIdentifier(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewDynamicallyDefineDataIdentifier(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewWriteDataByIdentifier(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewWriteMemoryByAddress(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewClearDiagnosticInfromation(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewReadDTCInformation(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewInputOutputControlByIdentifier(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewRoutineControl(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewRequestDownload(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewRequestUpload(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewTransferData(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewRequestTransferExit(const std::string& name, utils::PropertyTokenList& tokens);
+    std::shared_ptr<ServiceBase> createNewRequestFileTransfer(const std::string& name, utils::PropertyTokenList& tokens);
 
 private:
     std::atomic<uint32_t> maxFlowWait_{10};

@@ -87,14 +87,6 @@ ServiceBase::ServiceBase(std::string name, const ProtocolBase& protocol)
 
 ServiceBase::~ServiceBase() = default;
 
-std::shared_ptr<utils::PropertyManagerInterface> ServiceBase::getPropertyManager()
-{
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<ServiceBase>*>(this));
-}
-
 int32_t ServiceBase::transfer(const std::shared_ptr<Channel>&)
 {
     return kNotFound;
@@ -211,7 +203,7 @@ bool ServiceBase::setUse29BitIDs(bool on)
     return changeFlags(FlagExtendedId, on ? uint32_t{FlagExtendedId} : 0u, ChannelCAN);
 }
 
-bool ServiceBase::setLinVersion(uint32_t version)
+bool ServiceBase::setLinVersion(uint8_t version)
 {
     std::lock_guard<std::recursive_mutex> guard(dataLock_);
     return version <= 3 && changeFlags(FlagLinVersionMask, version, ChannelLIN);
@@ -240,13 +232,10 @@ bool ServiceBase::setIsSimulatingResponse(bool on)
     return setSimulating(ServiceSimulateResponse, on);
 }
 
-bool ServiceBase::setPaddingByte(uint32_t value)
+void ServiceBase::setPaddingByte(uint8_t value)
 {
-    if (value > 0xFF)
-        return false;
     std::lock_guard<std::recursive_mutex> guard(dataLock_);
-    padding_.store(static_cast<uint8_t>(value));
-    return true;
+    padding_.store(value);
 }
 
 #define KX_SERVICE_SETTER(Name, field)                                  \

@@ -2,21 +2,15 @@
 
 #include "diag/ServiceBase.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace kestrix {
 namespace {
 
 constexpr int kNotReadable = -100095;
 constexpr int kNotSet = -100099;
-constexpr int kBufferTooSmall = -100017;
 
 bool contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
 } // namespace
-
-ServiceDataCollector::ServiceDataCollector(std::shared_ptr<ServiceBase> service) : service_(std::move(service)) {}
 
 utils::PropertyManagerPtr ServiceDataCollector::followOffset(uint64_t offset)
 {
@@ -74,21 +68,19 @@ utils::PropertyManagerPtr ServiceDataCollector::followExtend(const std::string& 
     return self();
 }
 
-int ServiceDataCollector::readNumber(bool response, bool isSigned, uint64_t& value) const
+uint64_t ServiceDataCollector::readNumber(bool response, bool isSigned, int& code) const
 {
     bool ok = false;
     const uint32_t n = numberWidth();
+    uint64_t value = 0;
     if (isSigned)
         value = static_cast<uint64_t>(response ? service_->getResponseSignedValue(offset_, n, type_, &ok)
                                                : service_->getRequestSignedValue(offset_, n, type_, &ok));
     else
         value = response ? service_->getResponseValue(offset_, n, type_, &ok)
                          : service_->getRequestValue(offset_, n, type_, &ok);
-    if (!ok) {
-        value = 0;
-        return kNotReadable;
-    }
-    return 0;
+    code = ok ? 0 : kNotReadable;
+    return ok ? value : 0;
 }
 
 int ServiceDataCollector::writeNumber(bool response, uint64_t value)
@@ -99,62 +91,50 @@ int ServiceDataCollector::writeNumber(bool response, uint64_t value)
     return ok ? 0 : kNotSet;
 }
 
-int ServiceDataCollector::readData(bool response, uint8_t* buffer, uint32_t* size) const
+std::vector<uint8_t> ServiceDataCollector::readData(bool response, bool& ok, uint32_t capacityBits) const
 {
-    if (!size)
-        return kNotReadable;
-    const uint64_t width = byteWidth(*size);
-    bool ok = false;
-    const ServiceBase::Bytes bytes = response ? service_->getResponseBytes(offset_, width, type_, &ok)
-                                              : service_->getRequestBytes(offset_, width, type_, &ok);
-    if (!ok) {
-        *size = 0;
-        return kNotReadable;
-    }
-    const uint32_t capacity = *size;
-    *size = static_cast<uint32_t>(bytes.size());
-    if (!buffer)
-        return 0;
-    std::memcpy(buffer, bytes.data(), std::min<std::size_t>(capacity, bytes.size()));
-    return capacity < bytes.size() ? kBufferTooSmall : 0;
+    const uint64_t width = bitWidth(capacityBits);
+    ok = false;
+    ServiceBase::Bytes bytes = response ? service_->getResponseBytes(offset_, width, type_, &ok)
+                                        : service_->getRequestBytes(offset_, width, type_, &ok);
+    if (!ok)
+        bytes.clear();
+    return bytes;
 }
 
-int ServiceDataCollector::writeData(bool response, const uint8_t* data, uint32_t length)
+int ServiceDataCollector::writeData(bool response, const std::vector<uint8_t>& data)
 {
-    const uint64_t width = byteWidth(length);
-    if (width < 1 || (width + 7) / 8 > length || !data)
+    const uint64_t width = bitWidth(8 * uint64_t{data.size()});
+    if (width < 1 || (width + 7) / 8 > data.size())
         return kNotSet;
-    const ServiceBase::Bytes value(data, data + length);
-    const bool ok = response ? service_->setResponseBytes(value, offset_, width, type_, extend_)
-                             : service_->setRequestBytes(value, offset_, width, type_, extend_);
+    const bool ok = response ? service_->setResponseBytes(data, offset_, width, type_, extend_)
+                             : service_->setRequestBytes(data, offset_, width, type_, extend_);
     return ok ? 0 : kNotSet;
 }
 
-int ServiceDataCollector::mapSignedValueFromRequest(int64_t& value) const
+int64_t ServiceDataCollector::mapSignedValueFromRequest(int& code) const
 {
-    uint64_t raw = 0;
-    const int result = readNumber(false, true, raw);
-    value = static_cast<int64_t>(raw);
-    return result;
+    return static_cast<int64_t>(readNumber(false, true, code));
 }
-
-int ServiceDataCollector::mapSignedValueFromResponse(int64_t& value) const
+int64_t ServiceDataCollector::mapSignedValueFromResponse(int& code) const
 {
-    uint64_t raw = 0;
-    const int result = readNumber(true, true, raw);
-    value = static_cast<int64_t>(raw);
-    return result;
+    return static_cast<int64_t>(readNumber(true, true, code));
 }
-
-int ServiceDataCollector::mapUnsignedValueFromRequest(uint64_t& value) const { return readNumber(false, false, value); }
-int ServiceDataCollector::mapUnsignedValueFromResponse(uint64_t& value) const { return readNumber(true, false, value); }
+uint64_t ServiceDataCollector::mapUnsignedValueFromRequest(int& code) const { return readNumber(false, false, code); }
+uint64_t ServiceDataCollector::mapUnsignedValueFromResponse(int& code) const { return readNumber(true, false, code); }
 int ServiceDataCollector::mapSignedValueToRequest(int64_t value) { return writeNumber(false, static_cast<uint64_t>(value)); }
 int ServiceDataCollector::mapSignedValueToResponse(int64_t value) { return writeNumber(true, static_cast<uint64_t>(value)); }
 int ServiceDataCollector::mapUnsignedValueToRequest(uint64_t value) { return writeNumber(false, value); }
 int ServiceDataCollector::mapUnsignedValueToResponse(uint64_t value) { return writeNumber(true, value); }
-int ServiceDataCollector::mapDataFromRequest(uint8_t* buffer, uint32_t* size) const { return readData(false, buffer, size); }
-int ServiceDataCollector::mapDataFromResponse(uint8_t* buffer, uint32_t* size) const { return readData(true, buffer, size); }
-int ServiceDataCollector::mapDataToRequest(const uint8_t* data, uint32_t length) { return writeData(false, data, length); }
-int ServiceDataCollector::mapDataToResponse(const uint8_t* data, uint32_t length) { return writeData(true, data, length); }
+std::vector<uint8_t> ServiceDataCollector::mapDataFromRequest(bool& ok, uint32_t capacityBits) const
+{
+    return readData(false, ok, capacityBits);
+}
+std::vector<uint8_t> ServiceDataCollector::mapDataFromResponse(bool& ok, uint32_t capacityBits) const
+{
+    return readData(true, ok, capacityBits);
+}
+int ServiceDataCollector::mapDataToRequest(const std::vector<uint8_t>& data) { return writeData(false, data); }
+int ServiceDataCollector::mapDataToResponse(const std::vector<uint8_t>& data) { return writeData(true, data); }
 
 } // namespace kestrix

@@ -35,30 +35,31 @@ public:
     uint32_t getType() const { return type_; }
     bool getExtend() const { return extend_; }
 
-    // Numbers: 0, or -100095 (read) / -100099 (write).
-    int mapSignedValueFromRequest(int64_t& value) const;
-    int mapSignedValueFromResponse(int64_t& value) const;
-    int mapUnsignedValueFromRequest(uint64_t& value) const;
-    int mapUnsignedValueFromResponse(uint64_t& value) const;
+    // Numbers: reads give code 0, or -100095 with the value 0; writes answer
+    // 0 or -100099.
+    int64_t mapSignedValueFromRequest(int& code) const;
+    int64_t mapSignedValueFromResponse(int& code) const;
+    uint64_t mapUnsignedValueFromRequest(int& code) const;
+    uint64_t mapUnsignedValueFromResponse(int& code) const;
     int mapSignedValueToRequest(int64_t value);
     int mapSignedValueToResponse(int64_t value);
     int mapUnsignedValueToRequest(uint64_t value);
     int mapUnsignedValueToResponse(uint64_t value);
-    // Bytes: buffer may be null (only the size); *size is capacity in, the
-    // field's byte count out. 0, -100095 or -100017 (buffer too small).
-    int mapDataFromRequest(uint8_t* buffer, uint32_t* size) const;
-    int mapDataFromResponse(uint8_t* buffer, uint32_t* size) const;
-    int mapDataToRequest(const uint8_t* data, uint32_t length);
-    int mapDataToResponse(const uint8_t* data, uint32_t length);
+    // Bytes, least significant first. Without a length set, a read takes
+    // capacityBits (eight times the caller's buffer) and a write the bits given.
+    std::vector<uint8_t> mapDataFromRequest(bool& ok, uint32_t capacityBits) const;
+    std::vector<uint8_t> mapDataFromResponse(bool& ok, uint32_t capacityBits) const;
+    int mapDataToRequest(const std::vector<uint8_t>& data);
+    int mapDataToResponse(const std::vector<uint8_t>& data);
 
 private:
     uint32_t numberWidth() const { return length_ <= 64 ? length_ : 64; }
-    uint64_t byteWidth(uint64_t bytes) const { return length_ != kLengthNotSet ? length_ : 8 * bytes; }
+    uint64_t bitWidth(uint64_t bits) const { return length_ != kLengthNotSet ? length_ : bits; }
     utils::PropertyManagerPtr self() { return shared_from_this(); }
-    int readNumber(bool response, bool isSigned, uint64_t& value) const;
+    uint64_t readNumber(bool response, bool isSigned, int& code) const;
     int writeNumber(bool response, uint64_t value);
-    int readData(bool response, uint8_t* buffer, uint32_t* size) const;
-    int writeData(bool response, const uint8_t* data, uint32_t length);
+    std::vector<uint8_t> readData(bool response, bool& ok, uint32_t capacityBits) const;
+    int writeData(bool response, const std::vector<uint8_t>& data);
 
     std::shared_ptr<ServiceBase> service_;
     uint64_t offset_ = 0;

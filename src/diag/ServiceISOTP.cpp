@@ -90,14 +90,6 @@ ServiceISOTP::ServiceISOTP(std::string name, const Protocol_ISO_TP& protocol)
     flowFrame_.reserve(kMaxFrameBytes);
 }
 
-std::shared_ptr<utils::PropertyManagerInterface> ServiceISOTP::getPropertyManager()
-{
-    std::shared_ptr<utils::BaseItem> self = sharedFromThisOrNull();
-    if (!self)
-        return {};
-    return std::shared_ptr<utils::PropertyManagerInterface>(self, static_cast<utils::PropertyManager<ServiceISOTP>*>(this));
-}
-
 // ---- settings --------------------------------------------------------------------
 
 void ServiceISOTP::setLink(std::shared_ptr<IsoTpLink> link)
@@ -146,10 +138,10 @@ bool storeInRange(std::recursive_mutex& lock, Field& field, int64_t value, int64
 
 } // namespace
 
-bool ServiceISOTP::setRequestNAD(int32_t nad) { return storeInRange(dataLock(), requestNad_, nad, -1, 255); }
-bool ServiceISOTP::setResponseNAD(int32_t nad) { return storeInRange(dataLock(), responseNad_, nad, -1, 255); }
-bool ServiceISOTP::setRequestFlowControlState(uint32_t s) { return storeInRange(dataLock(), requestFlowState_, s, 0, 15); }
-bool ServiceISOTP::setResponseFlowControlState(uint32_t s) { return storeInRange(dataLock(), responseFlowState_, s, 0, 15); }
+bool ServiceISOTP::setRequestNAD(int16_t nad) { return storeInRange(dataLock(), requestNad_, nad, -1, 255); }
+bool ServiceISOTP::setResponseNAD(int16_t nad) { return storeInRange(dataLock(), responseNad_, nad, -1, 255); }
+bool ServiceISOTP::setRequestFlowControlState(uint8_t s) { return storeInRange(dataLock(), requestFlowState_, s, 0, 15); }
+bool ServiceISOTP::setResponseFlowControlState(uint8_t s) { return storeInRange(dataLock(), responseFlowState_, s, 0, 15); }
 
 void ServiceISOTP::setServiceID(int16_t id)
 {

@@ -63,15 +63,15 @@ public:
     int16_t getServiceID() const { return serviceId_.load(); }
     void setServiceID(int16_t id);
     int16_t getRequestNAD() const { return requestNad_.load(); }
-    bool setRequestNAD(int32_t nad);
+    bool setRequestNAD(int16_t nad);
     int16_t getResponseNAD() const { return responseNad_.load(); }
-    bool setResponseNAD(int32_t nad);
+    bool setResponseNAD(int16_t nad);
     uint8_t getResponseFlowControlState() const { return responseFlowState_.load(); }
-    bool setResponseFlowControlState(uint32_t state);
+    bool setResponseFlowControlState(uint8_t state);
     uint8_t getResponseBlockSize() const { return responseBlockSize_.load(); }
     void setResponseBlockSize(uint8_t size);
     uint8_t getRequestFlowControlState() const { return requestFlowState_.load(); }
-    bool setRequestFlowControlState(uint32_t state);
+    bool setRequestFlowControlState(uint8_t state);
     uint8_t getRequestBlockSize() const { return requestBlockSize_.load(); }
     void setRequestBlockSize(uint8_t size);
     bool getOptimize() const { return optimize_.load(); }

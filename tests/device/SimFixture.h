@@ -10,6 +10,8 @@
 #include "device/SerialPortPath.h"
 #include "simdevice/SimDevice.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,6 +24,13 @@ namespace kxtest {
 
 // The COM port number that tests map to the pseudo-terminal.
 constexpr uint32_t kSimPort = 77;
+
+// The three links, for tests that run over each; named for their reports.
+inline const auto kAllLinks = ::testing::Values(kxsim::LinkKind::Pty, kxsim::LinkKind::Tcp, kxsim::LinkKind::Udp);
+inline std::string linkName(const ::testing::TestParamInfo<kxsim::LinkKind>& info)
+{
+    return info.param == kxsim::LinkKind::Pty ? "Pty" : info.param == kxsim::LinkKind::Tcp ? "Tcp" : "Udp";
+}
 
 inline kestrix::BaseDeviceConnection* makeTransport(kxsim::LinkKind kind, const kxsim::SimDevice& device,
                                                    const kestrix::DebugLogPlace& logPlace = {})

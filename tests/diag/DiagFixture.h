@@ -16,6 +16,15 @@ namespace kxtest {
 
 using Bytes = std::vector<uint8_t>;
 
+// n bytes: first, then 7, 14, 21, ... (mod 256).
+inline Bytes counting(std::size_t n, uint8_t first)
+{
+    Bytes bytes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<uint8_t>(i == 0 ? first : i * 7);
+    return bytes;
+}
+
 inline std::shared_ptr<kestrix::Channel> makeBusChannel(uint16_t kind)
 {
     return std::make_shared<kestrix::Channel>(nullptr, 1, kind);

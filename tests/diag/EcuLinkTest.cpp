@@ -15,19 +15,12 @@
 
 using namespace kestrix;
 using kxtest::Bytes;
+using kxtest::counting;
 
 namespace {
 
 constexpr uint16_t kLin = 1;
 constexpr uint16_t kCan = 2;
-
-Bytes counting(std::size_t n, uint8_t first)
-{
-    Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(i == 0 ? first : i * 7);
-    return bytes;
-}
 
 struct EcuLinkThreaded : ::testing::TestWithParam<kxsim::LinkKind> {
     EcuLinkThreaded()
@@ -253,8 +246,9 @@ TEST_P(EcuLinkThreaded, UnsolicitedFirstFrameReachesTheCallback)
     std::condition_variable signal;
     std::vector<Bytes> payloads;
     protocol->setFirstFrameCallback([&](std::shared_ptr<utils::PropertyManagerInterface> object) {
-        Bytes payload;
-        if (dynamic_cast<ISO_TP_FirstFrameObject&>(*object).getFFPayLoadNoNAD(payload) != 0)
+        int code = 0;
+        const Bytes payload = dynamic_cast<ISO_TP_FirstFrameObject&>(*object).getFFPayLoadNoNAD(code);
+        if (code != 0)
             return;
         std::lock_guard<std::mutex> guard(mutex);
         payloads.push_back(payload);
@@ -270,12 +264,6 @@ TEST_P(EcuLinkThreaded, UnsolicitedFirstFrameReachesTheCallback)
     protocol->setFirstFrameCallback({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, EcuLinkThreaded,
-                         ::testing::Values(kxsim::LinkKind::Pty, kxsim::LinkKind::Tcp, kxsim::LinkKind::Udp),
-                         [](const auto& info) {
-                             return info.param == kxsim::LinkKind::Pty   ? std::string("Pty")
-                                    : info.param == kxsim::LinkKind::Tcp ? std::string("Tcp")
-                                                                         : std::string("Udp");
-                         });
+INSTANTIATE_TEST_SUITE_P(Links, EcuLinkThreaded, kxtest::kAllLinks, kxtest::linkName);
 
 } // namespace

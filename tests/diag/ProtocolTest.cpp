@@ -84,7 +84,6 @@ TEST(ProtocolTest, SettersRefuseWhatTheChannelKindForbids)
         EXPECT_FALSE(can->setNAD(nad)) << nad;
     for (int nad : {-2, 511})
         EXPECT_TRUE(can->setNAD(nad)) << nad;
-    EXPECT_FALSE(can->setPaddingByte(256));
 
     // Without a channel every setting that needs one is refused.
     can->setParent(nullptr);
@@ -141,25 +140,29 @@ TEST(ProtocolTest, FirstFrameObjectPayloads)
     for (const Case& c : cases) {
         const _KXC_JUMBO_FRAME frame = kxtest::jumbo(7, c.frame, 0x8002);
         ISO_TP_FirstFrameObject object(protocol, &frame);
-        Bytes payload{0xEE};
-        EXPECT_EQ(c.nadForm ? object.getFFPayLoad(payload) : object.getFFPayLoadNoNAD(payload), c.result);
-        EXPECT_EQ(payload, c.payload);
+        int code = 1;
+        EXPECT_EQ(c.nadForm ? object.getFFPayLoad(code) : object.getFFPayLoadNoNAD(code), c.payload);
+        EXPECT_EQ(code, c.result);
         EXPECT_EQ(object.getFFFrameID(), 7u);
-        EXPECT_EQ(object.getFFFrameFlags(), -32766);
+        EXPECT_EQ(object.getFFFrameFlags(), static_cast<uint32_t>(-32766));
         EXPECT_EQ(object.getFFData(), c.frame);
     }
     const _KXC_JUMBO_FRAME frame = kxtest::jumbo(7, {0x7F, 0x03, 0x22});
-    int32_t nad = 0;
-    EXPECT_EQ(ISO_TP_FirstFrameObject(protocol, &frame).getFFNAD(nad), 0);
-    EXPECT_EQ(nad, 0x7F);
-    EXPECT_EQ(ISO_TP_FirstFrameObject(nullptr, &frame).getFFNAD(nad), -100095);
-    Bytes payload;
-    EXPECT_EQ(ISO_TP_FirstFrameObject(nullptr, &frame).getFFPayLoad(payload), -100095);
+    int code = 1;
+    EXPECT_EQ(ISO_TP_FirstFrameObject(protocol, &frame).getFFNAD(code), 0x7F);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ISO_TP_FirstFrameObject(nullptr, &frame).getFFNAD(code), 0);
+    EXPECT_EQ(code, -100095);
+    code = 0;
+    EXPECT_TRUE(ISO_TP_FirstFrameObject(nullptr, &frame).getFFPayLoad(code).empty());
+    EXPECT_EQ(code, -100095);
     ASSERT_TRUE(protocol->setNAD(-2));
-    EXPECT_EQ(ISO_TP_FirstFrameObject(protocol, &frame).getFFNAD(nad), -100095);
+    code = 0;
+    ISO_TP_FirstFrameObject(protocol, &frame).getFFNAD(code);
+    EXPECT_EQ(code, -100095);
     ISO_TP_FirstFrameObject none(protocol, nullptr);
     EXPECT_EQ(none.getFFFrameID(), 0xFFFFFFFFu);
-    EXPECT_EQ(none.getFFFrameFlags(), 0);
+    EXPECT_EQ(none.getFFFrameFlags(), 0u);
 }
 
 // Records the frames it receives, with its name.

@@ -48,7 +48,7 @@ TEST_F(ServiceBaseTest, FieldsThatDoNotFit)
 
 TEST_F(ServiceBaseTest, GrowingWriteFillsWithPadding)
 {
-    ASSERT_TRUE(service->setPaddingByte(0x55));
+    service->setPaddingByte(0x55);
     service->setRequestData({0x10, 0x20});
     EXPECT_FALSE(service->setRequestValue(0x99, 40, 8, 0, false));
     EXPECT_EQ(service->getRequestDataSize(), 2u);
@@ -155,20 +155,21 @@ TEST_F(ServiceBaseTest, DataCollectorReadsFields)
         auto collector = service->getServiceDataColector();
         ASSERT_TRUE(collector->followOffset(c.offset) && collector->followLength(c.length)
                     && collector->followMappingType(c.type));
-        uint64_t value = 0;
-        EXPECT_EQ(collector->mapUnsignedValueFromResponse(value), 0);
-        EXPECT_EQ(value, c.value) << c.offset;
+        int code = 1;
+        EXPECT_EQ(collector->mapUnsignedValueFromResponse(code), c.value) << c.offset;
+        EXPECT_EQ(code, 0);
     }
     auto whole = service->getServiceDataColector();
-    uint64_t value = 1;
-    EXPECT_EQ(whole->mapUnsignedValueFromResponse(value), -100095);
-    EXPECT_EQ(value, 0u);
+    int code = 0;
+    EXPECT_EQ(whole->mapUnsignedValueFromResponse(code), 0u);
+    EXPECT_EQ(code, -100095);
     service->setResponseData({1, 2, 3, 4, 5, 6, 7, 8});
-    EXPECT_EQ(whole->mapUnsignedValueFromResponse(value), 0);
-    EXPECT_EQ(value, 0x0807060504030201u);
+    EXPECT_EQ(whole->mapUnsignedValueFromResponse(code), 0x0807060504030201u);
+    EXPECT_EQ(code, 0);
     auto zero = service->getServiceDataColector();
     zero->followLength(0);
-    EXPECT_EQ(zero->mapUnsignedValueFromResponse(value), -100095);
+    zero->mapUnsignedValueFromResponse(code);
+    EXPECT_EQ(code, -100095);
     EXPECT_FALSE(service->getServiceDataColector()->followMappingType(4));
 }
 
@@ -177,24 +178,20 @@ TEST_F(ServiceBaseTest, DataCollectorBytesAndWrites)
     service->setResponseData({0x00, 0x11, 0x22, 0x33});
     auto collector = service->getServiceDataColector();
     collector->followOffset(16);
-    uint8_t buffer[3] = {};
-    uint32_t size = 2;
-    EXPECT_EQ(collector->mapDataFromResponse(buffer, &size), 0);
-    EXPECT_EQ(size, 2u);
-    EXPECT_EQ(buffer[0], 0x22);
-    EXPECT_EQ(buffer[1], 0x33);
-    size = 3;
-    EXPECT_EQ(collector->mapDataFromResponse(buffer, &size), -100095);
-    EXPECT_EQ(size, 0u);
+    bool ok = false;
+    EXPECT_EQ(collector->mapDataFromResponse(ok, 16), (Bytes{0x22, 0x33}));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(collector->mapDataFromResponse(ok, 24).empty());
+    EXPECT_FALSE(ok);
+    // A set length wins over the caller's capacity.
     collector->followLength(16);
-    size = 1;
-    EXPECT_EQ(collector->mapDataFromResponse(buffer, &size), -100017);
-    EXPECT_EQ(size, 2u);
+    EXPECT_EQ(collector->mapDataFromResponse(ok, 8), (Bytes{0x22, 0x33}));
+    EXPECT_TRUE(ok);
     collector->followLength(0xFFFFFFF0u);
-    size = 4;
-    EXPECT_EQ(collector->mapDataFromResponse(buffer, &size), -100095);
+    collector->mapDataFromResponse(ok, 32);
+    EXPECT_FALSE(ok);
 
-    ASSERT_TRUE(service->setPaddingByte(0xEE));
+    service->setPaddingByte(0xEE);
     service->setRequestData({0x01, 0x02});
     auto write = service->getServiceDataColector();
     write->followOffset(48);
@@ -204,7 +201,7 @@ TEST_F(ServiceBaseTest, DataCollectorBytesAndWrites)
     write->followExtend("true");
     EXPECT_EQ(write->mapUnsignedValueToRequest(5), 0);
     EXPECT_EQ(service->getRequestData(), (Bytes{0x01, 0x02, 0xEE, 0xEE, 0xEE, 0xEE, 0x05}));
-    EXPECT_EQ(write->mapDataToRequest(nullptr, 0), -100099);
+    EXPECT_EQ(write->mapDataToRequest({}), -100099);
 }
 
 TEST_F(ServiceBaseTest, DataCollectorTypeAndExtendNames)

@@ -350,6 +350,7 @@ void SimDevice::sendScheduled()
 
 void SimDevice::setCommandHandler(const std::string& command, CommandHandler handler)
 {
+    std::lock_guard<std::mutex> call(handlerCall_);
     std::lock_guard<std::mutex> guard(mutex_);
     if (handler)
         handlers_[command] = std::move(handler);
@@ -360,6 +361,9 @@ void SimDevice::setCommandHandler(const std::string& command, CommandHandler han
 void SimDevice::handleCommand(ReceivedCommand command)
 {
     switchSchedule(command);
+    // Held from the look-up to the end of the call: once setCommandHandler
+    // has removed a handler, its owner may go.
+    std::lock_guard<std::mutex> call(handlerCall_);
     CommandHandler handler;
     {
         std::lock_guard<std::mutex> guard(mutex_);

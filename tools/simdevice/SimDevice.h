@@ -184,6 +184,8 @@ private:
     std::map<std::string, Reply> replies_;
     std::map<std::string, std::vector<Reply>> onceReplies_;
     std::map<std::string, CommandHandler> handlers_;
+    // Held while a handler runs, so that replacing it waits for the call.
+    std::mutex handlerCall_;
     std::vector<Outgoing> outgoing_;
     SimDownload download_;
     std::vector<Running> runningFrames_;

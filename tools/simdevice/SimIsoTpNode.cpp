@@ -130,8 +130,13 @@ void SimIsoTpNode::sendFlow(std::vector<IsoTpFrame>& out)
 
 void SimIsoTpNode::answer(const Bytes& request, std::vector<IsoTpFrame>& out)
 {
-    const auto found = config_.answers.find(request);
-    std::vector<IsoTpAnswer> answers = found != config_.answers.end() ? found->second : config_.defaultAnswer;
+    std::vector<IsoTpAnswer> answers;
+    if (config_.responder) {
+        answers = config_.responder(request);
+    } else {
+        const auto found = config_.answers.find(request);
+        answers = found != config_.answers.end() ? found->second : config_.defaultAnswer;
+    }
     if (config_.wrongServiceByte && !answers.empty() && !answers.front().bytes.empty())
         answers.front().bytes[0] ^= 0x01;
     queuedAnswers_.clear();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct IsoTpNodeConfig {
     // defaultAnswer (none when empty).
     std::map<Bytes, std::vector<IsoTpAnswer>> answers;
     std::vector<IsoTpAnswer> defaultAnswer;
+    // When set, answers every request instead of the table (a server with
+    // state, such as the UDS server).
+    std::function<std::vector<IsoTpAnswer>(const Bytes& request)> responder;
     // Faults.
     bool wrongSequence = false;     // the first consecutive frame carries 2
     int singleFrameExcess = 0;      // added to the single-frame length nibble

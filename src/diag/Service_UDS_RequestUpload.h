@@ -1,0 +1,41 @@
+#pragma once
+// RequestUpload (0x35 / 0x75): the layout of RequestDownload.
+
+#include "diag/Service_UDS_Base.h"
+
+namespace kestrix {
+
+class Service_UDS_RequestUpload : public utils::DerivedPropertyManager<Service_UDS_RequestUpload, Service_UDS_Base> {
+public:
+    using DerivedPropertyManager::DerivedPropertyManager;
+
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
+    {
+        return utils::managerPartOf<utils::PropertyManager<Service_UDS_RequestUpload>>(*this);
+    }
+
+    unsigned char getRequestDataFormatIdentifer() const;
+    void setRequestDataFormatIdentifer(unsigned char format);
+    unsigned char getRequestAddressLengthFormatIdentifier() const;
+    void setRequestAddressLengthFormatIdentifier(unsigned char format);
+    unsigned long long getRequestMemoryAddress() const;
+    void setRequestMemoryAddress(unsigned long long address);
+    Bytes getRequestMemoryAddressBin() const;
+    // False for 16 bytes or more (nothing changes).
+    bool setRequestMemoryAddressBin(Bytes address);
+    unsigned long long getRequestMemorySize() const;
+    void setRequestMemorySize(unsigned long long size);
+    Bytes getRequestMemorySizeBin() const;
+    bool setRequestMemorySizeBin(Bytes size);
+    // The response's lengthFormatIdentifier: the high nibble counts the bytes
+    // of maxNumberOfBlockLength, which follows from byte 2.
+    unsigned char getResponseLengthFormatIdentifier() const;
+    void setResponseLengthFormatIdentifier(unsigned char format);
+    unsigned long long getResponseMaxNumberOfBlockLength() const;
+    void setResponseMaxNumberOfBlockLength(unsigned long long length);
+    Bytes getResponseMaxNumberOfBlockLengthBin() const;
+    // False for 16 bytes or more, before the response is cut.
+    bool setResponseMaxNumberOfBlockLengthBin(Bytes length);
+};
+
+} // namespace kestrix
