@@ -91,8 +91,11 @@ TEST(UdsCatalogueTest, EveryFactoryMakesItsClassWithItsIdsAndBytes)
         EXPECT_EQ(service->getTimeoutResponse(), c.sid == 0x3E ? 0u : bench.protocol->getTimeoutResponse());
         ++made;
     }
+    // The plain service has no request until one is set.
+    auto plain = bench.make<ServiceISOTP>(&Protocol_ISO_TP::createDefaultService);
+    EXPECT_EQ(plain->executeService(), -100201);
     // One name for all: every service is a child of its own.
-    EXPECT_EQ(bench.protocol->getChildCount(typeid(ServiceBase)), made);
+    EXPECT_EQ(bench.protocol->getChildCount(typeid(ServiceBase)), made + 1);
 }
 
 TEST(UdsCatalogueTest, TesterPresentStartsWithoutCycle)

@@ -1,0 +1,160 @@
+// A 64 KiB download to the simulated ECU's UDS server per link (0 pty, 1 TCP,
+// 2 UDP): RequestDownload, TransferData messages of 4095 bytes (4093 data
+// bytes each) and RequestTransferExit, built through the UDS service
+// classes' accessors; beside it the same request bytes sent as plain ISO-TP
+// services, so that the difference is what the UDS layer adds.
+
+#include "channel/Channel.h"
+#include "device/Connection.h"
+#include "device/SimFixture.h"
+#include "device/TransactionQueue.h"
+#include "diag/Protocol_ISO_TP.h"
+#include "diag/Service_UDS_RequestDownload.h"
+#include "diag/Service_UDS_RequestTransferExit.h"
+#include "diag/Service_UDS_TransferData.h"
+#include "simdevice/SimEcu.h"
+#include "simdevice/SimUdsServer.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace kestrix;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint16_t kCan = 2;
+constexpr std::size_t kImage = 64 * 1024;
+constexpr uint32_t kAddress = 0x8000;
+
+kxsim::LinkKind linkOf(int64_t n)
+{
+    return n == 0 ? kxsim::LinkKind::Pty : n == 1 ? kxsim::LinkKind::Tcp : kxsim::LinkKind::Udp;
+}
+
+Bytes image()
+{
+    Bytes bytes(kImage);
+    for (std::size_t i = 0; i < kImage; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 31 + (i >> 9));
+    return bytes;
+}
+
+// The simulated device with the UDS server on its CAN channel.
+struct Rig {
+    explicit Rig(int64_t link)
+    {
+        kxsim::DeviceConfig config;
+        config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}, {kCan, 1, "CAN1"}};
+        device = std::make_unique<kxtest::LinkedDevice>(linkOf(link), 4, config);
+        device->connection->getTransactionQueue().setMessageBufferSize(5120);
+        device->connection->getChannelByNumber(kCan)->executeNop();
+        ecu = std::make_unique<kxsim::SimEcu>(*device->device, true);
+        kxsim::UdsServerConfig serverConfig;
+        serverConfig.memory.resize(kAddress + kImage);
+        server = std::make_shared<kxsim::SimUdsServer>(serverConfig);
+        protocol = std::dynamic_pointer_cast<Protocol_ISO_TP>(
+            device->connection->getChannelByNumber(kCan)->create_ISO_TP_Protocol("bench", {}));
+        protocol->setRequestSlotTime(0);
+        protocol->setResponseSlotTime(0);
+        kxsim::IsoTpNodeConfig node;
+        node.receiveId = protocol->getRequestFrameID();
+        node.sendId = protocol->getResponseFrameID();
+        node.frameLength = protocol->getFrameLength();
+        node.padding = protocol->getPaddingByte();
+        kxsim::SimUdsServer::serve(node, server);
+        ecu->setPeer(kCan, node);
+    }
+    ~Rig()
+    {
+        ecu.reset();
+        device.reset();
+    }
+    template <class S>
+    std::shared_ptr<S> make(std::shared_ptr<ServiceBase> (Protocol_ISO_TP::*factory)(const std::string&,
+                                                                                   utils::PropertyTokenList&))
+    {
+        utils::PropertyTokenList none;
+        return std::dynamic_pointer_cast<S>(((*protocol).*factory)("bench", none));
+    }
+    bool sameImage(const Bytes& data) const { return server->memory(kAddress, kImage) == data; }
+
+    std::unique_ptr<kxtest::LinkedDevice> device;
+    std::unique_ptr<kxsim::SimEcu> ecu;
+    std::shared_ptr<kxsim::SimUdsServer> server;
+    std::shared_ptr<Protocol_ISO_TP> protocol;
+};
+
+void BM_UdsDownload(benchmark::State& state)
+{
+    Rig rig(state.range(0));
+    const Bytes data = image();
+    auto download = rig.make<Service_UDS_RequestDownload>(&Protocol_ISO_TP::createNewRequestDownload);
+    auto transfer = rig.make<Service_UDS_TransferData>(&Protocol_ISO_TP::createNewTransferData);
+    auto exit = rig.make<Service_UDS_RequestTransferExit>(&Protocol_ISO_TP::createNewRequestTransferExit);
+    Bytes block;
+    for (auto _ : state) {
+        download->setRequestDataFormatIdentifier(0);
+        download->setRequestMemoryAddress(kAddress);
+        download->setRequestMemorySize(kImage);
+        if (download->executeService() != 0) {
+            state.SkipWithError("RequestDownload failed");
+            break;
+        }
+        const std::size_t step = download->getResponseMaxNumberOfBlockLength() - 2;
+        uint8_t counter = 1;
+        bool ok = true;
+        for (std::size_t at = 0; at < kImage && ok; at += step, ++counter) {
+            const std::size_t n = std::min(step, kImage - at);
+            block.assign(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n));
+            transfer->setRequestBlockSequenceCounter(counter);
+            transfer->setTransferRequestParameterRecord(block);
+            ok = transfer->executeService() == 0;
+        }
+        if (!ok || exit->executeService() != 0) {
+            state.SkipWithError("transfer failed");
+            break;
+        }
+    }
+    if (!rig.sameImage(data))
+        state.SkipWithError("image differs");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImage));
+}
+BENCHMARK(BM_UdsDownload)->Arg(0)->Arg(1)->Arg(2)->ArgName("link")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same messages as plain ISO-TP services with whole request bytes.
+void BM_IsoTpSameMessages(benchmark::State& state)
+{
+    Rig rig(state.range(0));
+    const Bytes data = image();
+    auto plain = rig.make<ServiceISOTP>(&Protocol_ISO_TP::createDefaultService);
+    const Bytes requestDownload{0x34, 0x00, 0x33, 0x00, 0x80, 0x00, 0x01, 0x00, 0x00};
+    std::vector<Bytes> blocks;
+    uint8_t counter = 1;
+    for (std::size_t at = 0; at < kImage; at += 4093, ++counter) {
+        Bytes m{0x36, counter};
+        m.insert(m.end(), data.begin() + static_cast<long>(at),
+                 data.begin() + static_cast<long>(std::min(kImage, at + 4093)));
+        blocks.push_back(std::move(m));
+    }
+    const auto run = [&](const Bytes& request) {
+        plain->setServiceID(request[0]);
+        plain->setResponseServiceID(static_cast<int16_t>(request[0] + 0x40));
+        plain->setRequestData(request);
+        return plain->executeService() == 0;
+    };
+    for (auto _ : state) {
+        bool ok = run(requestDownload);
+        for (const Bytes& m : blocks)
+            ok = ok && run(m);
+        if (!ok || !run({0x37})) {
+            state.SkipWithError("transfer failed");
+            break;
+        }
+    }
+    if (!rig.sameImage(data))
+        state.SkipWithError("image differs");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImage));
+}
+BENCHMARK(BM_IsoTpSameMessages)->Arg(0)->Arg(1)->Arg(2)->ArgName("link")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
