@@ -2,7 +2,8 @@
 // 2 UDP): RequestDownload, TransferData messages of 4095 bytes (4093 data
 // bytes each) and RequestTransferExit, built through the UDS service
 // classes' accessors; beside it the same request bytes sent as plain ISO-TP
-// services, so that the difference is what the UDS layer adds.
+// services, so that the difference is what the UDS layer adds. Link 3 is the
+// in-process bus (no device, no sockets), where the engine's own cost shows.
 
 #include "channel/Channel.h"
 #include "device/Connection.h"
@@ -14,6 +15,7 @@
 #include "diag/Service_UDS_TransferData.h"
 #include "simdevice/SimEcu.h"
 #include "simdevice/SimUdsServer.h"
+#include "support/IsoTpTestBus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,17 +45,23 @@ Bytes image()
 struct Rig {
     explicit Rig(int64_t link)
     {
-        kxsim::DeviceConfig config;
-        config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}, {kCan, 1, "CAN1"}};
-        device = std::make_unique<kxtest::LinkedDevice>(linkOf(link), 4, config);
-        device->connection->getTransactionQueue().setMessageBufferSize(5120);
-        device->connection->getChannelByNumber(kCan)->executeNop();
-        ecu = std::make_unique<kxsim::SimEcu>(*device->device, true);
         kxsim::UdsServerConfig serverConfig;
         serverConfig.memory.resize(kAddress + kImage);
         server = std::make_shared<kxsim::SimUdsServer>(serverConfig);
-        protocol = std::dynamic_pointer_cast<Protocol_ISO_TP>(
-            device->connection->getChannelByNumber(kCan)->create_ISO_TP_Protocol("bench", {}));
+        Channel* channel = nullptr;
+        if (link == 3) {
+            standAlone = std::make_shared<Channel>(nullptr, 1, ChannelCAN);
+            channel = standAlone.get();
+        } else {
+            kxsim::DeviceConfig config;
+            config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}, {kCan, 1, "CAN1"}};
+            device = std::make_unique<kxtest::LinkedDevice>(linkOf(link), 4, config);
+            device->connection->getTransactionQueue().setMessageBufferSize(5120);
+            channel = device->connection->getChannelByNumber(kCan);
+            channel->executeNop();
+            ecu = std::make_unique<kxsim::SimEcu>(*device->device, true);
+        }
+        protocol = std::dynamic_pointer_cast<Protocol_ISO_TP>(channel->create_ISO_TP_Protocol("bench", {}));
         protocol->setRequestSlotTime(0);
         protocol->setResponseSlotTime(0);
         kxsim::IsoTpNodeConfig node;
@@ -62,10 +70,19 @@ struct Rig {
         node.frameLength = protocol->getFrameLength();
         node.padding = protocol->getPaddingByte();
         kxsim::SimUdsServer::serve(node, server);
-        ecu->setPeer(kCan, node);
+        if (ecu) {
+            ecu->setPeer(kCan, node);
+        } else {
+            bus = std::make_shared<kxtest::IsoTpTestBus>(protocol);
+            bus->setRecording(false);
+            bus->setPeer(std::make_shared<kxsim::SimIsoTpNode>(node));
+        }
     }
     ~Rig()
     {
+        for (const auto& s : services)
+            s->setLink(nullptr);
+        bus.reset();
         ecu.reset();
         device.reset();
     }
@@ -74,12 +91,20 @@ struct Rig {
                                                                                    utils::PropertyTokenList&))
     {
         utils::PropertyTokenList none;
-        return std::dynamic_pointer_cast<S>(((*protocol).*factory)("bench", none));
+        auto s = std::dynamic_pointer_cast<S>(((*protocol).*factory)("bench", none));
+        if (bus) {
+            s->setLink(bus);
+            services.push_back(s);
+        }
+        return s;
     }
     bool sameImage(const Bytes& data) const { return server->memory(kAddress, kImage) == data; }
 
     std::unique_ptr<kxtest::LinkedDevice> device;
     std::unique_ptr<kxsim::SimEcu> ecu;
+    std::shared_ptr<Channel> standAlone;
+    std::shared_ptr<kxtest::IsoTpTestBus> bus;
+    std::vector<std::shared_ptr<ServiceISOTP>> services;
     std::shared_ptr<kxsim::SimUdsServer> server;
     std::shared_ptr<Protocol_ISO_TP> protocol;
 };
@@ -119,7 +144,7 @@ void BM_UdsDownload(benchmark::State& state)
         state.SkipWithError("image differs");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImage));
 }
-BENCHMARK(BM_UdsDownload)->Arg(0)->Arg(1)->Arg(2)->ArgName("link")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UdsDownload)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("link")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same messages as plain ISO-TP services with whole request bytes.
 void BM_IsoTpSameMessages(benchmark::State& state)
@@ -155,6 +180,6 @@ void BM_IsoTpSameMessages(benchmark::State& state)
         state.SkipWithError("image differs");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImage));
 }
-BENCHMARK(BM_IsoTpSameMessages)->Arg(0)->Arg(1)->Arg(2)->ArgName("link")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IsoTpSameMessages)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("link")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

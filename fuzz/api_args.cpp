@@ -1,9 +1,11 @@
-// Fuzzes the arguments of the core C API: the input is a sequence of calls,
+// Fuzzes the arguments of the C API: the input is a sequence of calls,
 // each picking an export, a handle (a channel or the connection of an
 // in-process simulated device over UDP, 0, a closed one or never a handle),
 // lengths, and texts or bytes from the input. Output buffers are heap blocks
 // of exactly the size the call is told, so ASan sees every write past them.
 // A call that closed the connection makes the next input open it again.
+// The LIN channel holds the project's small LDF, loaded without download, so
+// the signal, query and lookup exports reach a real section.
 
 #include "api/ExportFrame.h"
 #include "kestrix/kestrix.h"
@@ -73,6 +75,7 @@ struct Device {
         if (KXC_getChannelCount(connection) < 0) {
             closed = connection;
             connection = KXC_openNet("127.0.0.1", sim.port());
+            KXC_loadLDF(connection, KX_SOURCE_DIR "/tools/kx_demo.ldf", 0);
         }
         return connection;
     }
@@ -113,7 +116,7 @@ void call(Input& in, Device& d)
     KXC_HANDLE connection = d.open();
     const uint8_t which = in.byte();
     KXC_HANDLE h = pickHandle(in, connection, d.closed);
-    switch (which % 24) {
+    switch (which % 40) {
     case 0: KXC_sendCommand(h, in.text().c_str()); break;
     case 1: {
         const std::string url = in.text();
@@ -245,6 +248,183 @@ void call(Input& in, Device& d)
         const int length = in.int16() % 300;
         Guarded buffer(length);
         KXC_sendASCIICommand(h, text.c_str(), buffer.text(), length, shortTimeout(in));
+        break;
+    }
+    case 24: {
+        uint64_t value = 0;
+        int64_t stamp = 0;
+        const int number = static_cast<int8_t>(in.byte());
+        const bool null = in.byte() & 1;
+        KXC_getSignalValue(h, number, null ? nullptr : &value);
+        KXC_getSignalValueWithTimestamp(h, number, &value, null ? nullptr : &stamp);
+        Guarded array(8);
+        KXC_getSignalArray(h, number, null ? nullptr : array.bytes.get());
+        KXC_getSignalArrayWithTimestamp(h, number, array.bytes.get(), &stamp);
+        const std::string name = in.text();
+        KXC_getSignalValueByName(h, null ? nullptr : name.c_str(), &value);
+        KXC_getSignalArrayByName(h, name.c_str(), array.bytes.get());
+        _KXC_FRAME frame;
+        KXC_getLastFrame(h, number, null ? nullptr : &frame);
+        break;
+    }
+    case 25: {
+        const int length = in.int16() % 300;
+        Guarded buffer(length);
+        const int number = static_cast<int8_t>(in.byte());
+        const bool null = in.byte() & 1;
+        KXC_varRead(h, number, null ? nullptr : buffer.bytes.get(), length);
+        KXC_varWrite(h, number, null ? nullptr : buffer.bytes.get(), length);
+        KXC_setsig(h, number, in.int16());
+        break;
+    }
+    case 26: {
+        const int length = in.int16() % 600;
+        Guarded buffer(length);
+        std::memset(buffer.bytes.get(), in.byte(), buffer.size);
+        const bool null = in.byte() & 1;
+        KXC_sendDTLRequest(h, in.byte(), length, null ? nullptr : buffer.bytes.get());
+        KXC_sendDTLResponse(h, in.byte(), length, buffer.bytes.get());
+        KXC_setDTLMode(h, static_cast<int8_t>(in.byte()));
+        KXC_getDTLRequestStatus(h);
+        KXC_getDTLResponseStatus(h);
+        break;
+    }
+    case 27: {
+        Guarded request(8);
+        std::memset(request.bytes.get(), in.byte(), 8);
+        const int length = in.int16() % 64;
+        Guarded buffer(length);
+        const bool null = in.byte() & 1;
+        KXC_sendRawMasterRequest(h, null ? nullptr : request.bytes.get(), static_cast<int8_t>(in.byte()));
+        KXC_getRawSlaveResponse(h, null ? nullptr : buffer.bytes.get(), length);
+        KXC_sendRawSlaveResponse(h, request.bytes.get(), null ? nullptr : request.bytes.get(), buffer.bytes.get(),
+                                 length);
+        KXC_updRawSlaveResponse(h);
+        break;
+    }
+    case 28: {
+        const int count = in.int16() % 1100;
+        std::unique_ptr<int[]> values(new int[count > 0 ? count : 1]());
+        const bool null = in.byte() & 1;
+        KXC_mon_set(h, in.byte(), null ? nullptr : values.get(), count);
+        KXC_mon_xmit(h, in.byte(), in.byte());
+        KXC_mon_set_xmit(h, in.byte(), values.get(), count, in.byte());
+        break;
+    }
+    case 29: {
+        KXC_dmStart(h, static_cast<uint32_t>(in.int16()), in.byte(), 0xFFFFFFFFu, in.byte());
+        const int length = in.int16() % 1500;
+        Guarded buffer(length);
+        std::memset(buffer.bytes.get(), 0, buffer.size);
+        KXC_dmWrite(h, in.byte() & 1 ? nullptr : buffer.bytes.get(), static_cast<uint32_t>(length < 0 ? 0 : length));
+        KXC_dmPulse(h, in.byte(), in.byte());
+        KXC_dmDelay(h, in.byte());
+        KXC_dmReportConfig(h, in.byte(), static_cast<int8_t>(in.byte()));
+        KXC_dmPrepare(h, in.byte());
+        KXC_dmStop(h);
+        break;
+    }
+    case 30: {
+        // Reads never wait long: the timed form, and the blocking form only
+        // where its checks refuse it.
+        const int length = in.int16() % 64;
+        Guarded buffer(length);
+        const uint32_t size = static_cast<uint32_t>(length < 0 ? 0 : length);
+        KXC_dmReadTimeout(h, in.byte() & 1 ? nullptr : buffer.bytes.get(), size, static_cast<uint32_t>(shortTimeout(in) & 7));
+        KXC_dmRead(h, in.byte() & 1 ? nullptr : buffer.bytes.get(), 0);
+        KXC_dmRead(h, nullptr, size);
+        break;
+    }
+    case 31: {
+        // Loads of the project's LDF, a missing or fuzzed path, and the
+        // conditional download of what is loaded.
+        const std::string path = in.text();
+        switch (in.byte() % 4) {
+        case 0: KXC_loadLDF(h, KX_SOURCE_DIR "/tools/kx_demo.ldf", 0); break;
+        case 1: KXC_loadLDF(h, path.c_str(), 0); break;
+        case 2: KXC_loadSDF(h, in.byte() & 1 ? nullptr : path.c_str(), 0); break;
+        default: KXC_downloadSDF(h, 2); break;
+        }
+        break;
+    }
+    case 32: {
+        _KXC_SDFINFO info;
+        _KXC_SECTIONINFO section;
+        const bool null = in.byte() & 1;
+        KXC_getSDFInfo(h, null ? nullptr : &info);
+        KXC_getSectionInfo(h, static_cast<int8_t>(in.byte()), null ? nullptr : &section);
+        (void)std::strlen(KXC_getChannelSectionDescription(h));
+        break;
+    }
+    case 33: {
+        const int length = in.int16() % 100;
+        Guarded buffer(length);
+        const int idx = static_cast<int8_t>(in.byte());
+        char* text = in.byte() & 1 ? nullptr : buffer.text();
+        KXC_getNodeCount(h);
+        KXC_getFrameCount(h);
+        KXC_getSignalCount(h);
+        KXC_getNodeName(h, idx, text, length);
+        KXC_getFrameName(h, idx, text, length);
+        KXC_getSignalName(h, idx, text, length);
+        break;
+    }
+    case 34: {
+        int values[4];
+        const int idx = static_cast<int8_t>(in.byte());
+        KXC_getFrameDetails(h, idx, in.byte() & 1 ? nullptr : values, values + 1, nullptr, values + 3);
+        KXC_getFrameNrForFrameId(h, static_cast<unsigned>(in.int16()));
+        KXC_getFrameIdForFrameNr(h, in.byte());
+        KXC_getSignalsInFrameCount(h, idx);
+        KXC_getSignalInFrame(h, idx, static_cast<int8_t>(in.byte()));
+        const int count = static_cast<int8_t>(in.byte()) % 8;
+        std::unique_ptr<_KXC_SIGNAL[]> signals(new _KXC_SIGNAL[count > 0 ? count : 1]);
+        KXC_getSignalsInFrame(h, idx, in.byte() & 1 ? nullptr : signals.get(), count);
+        KXC_getSignalSize(h, idx);
+        KXC_isSignalArray(h, idx);
+        KXC_isSignalEmulated(h, idx);
+        KXC_getNodeForSignal(h, idx);
+        break;
+    }
+    case 35: {
+        const int textLength = in.byte() % 40;
+        const int unitLength = in.byte() % 16;
+        Guarded text(textLength);
+        Guarded unit(unitLength);
+        size_t textSize = static_cast<size_t>(textLength);
+        size_t unitSize = static_cast<size_t>(unitLength);
+        const int number = static_cast<int8_t>(in.byte());
+        const uint8_t nulls = in.byte();
+        KXC_encodeSignal(h, number, static_cast<uint64_t>(in.int16()), nulls & 1 ? nullptr : text.text(),
+                         nulls & 2 ? nullptr : &textSize, nulls & 4 ? nullptr : unit.text(),
+                         nulls & 8 ? nullptr : &unitSize);
+        const std::string encoded = in.text();
+        int64_t value = 0;
+        KXC_decodeSignal(h, number, nulls & 16 ? nullptr : encoded.c_str(), nulls & 32 ? nullptr : &value);
+        break;
+    }
+    case 36: {
+        const std::string name = in.text();
+        const char* text = in.byte() & 1 ? nullptr : name.c_str();
+        KXC_SDF_getNumSchedules(h);
+        (void)std::strlen(KXC_SDF_getScheduleName(h, static_cast<int8_t>(in.byte())));
+        KXC_SDF_getScheduleNr(h, text);
+        KXC_SDF_getSignalNr(h, text);
+        KXC_SDF_getFrameNr(h, text);
+        KXC_SDF_getNodeNr(h, text);
+        KXC_SDF_getMacroNr(h, text);
+        break;
+    }
+    case 37: {
+        const std::string name = in.text();
+        const char* text = in.byte() & 1 ? nullptr : name.c_str();
+        KX_SDF_getNumSchedules(h);
+        (void)std::strlen(KX_SDF_getScheduleName(h, static_cast<int8_t>(in.byte())));
+        KX_SDF_getScheduleNr(h, text);
+        KX_SDF_getSignalNr(h, text);
+        KX_SDF_getFrameNr(h, text);
+        KX_SDF_getNodeNr(h, text);
+        KX_SDF_getMacroNr(h, text);
         break;
     }
     default:

@@ -1,12 +1,15 @@
 /* The library at work through its C API alone: opens the simulated device
  * over UDP, prints the device and its channels, sends device commands and
  * prints their answers, receives frames by polling and through a callback,
- * shows the texts of a refused command, and closes.
+ * loads and downloads an LDF and prints the frames and signal values it
+ * decodes, shows the texts of a refused command, and closes.
  *
- *   kx_demo [ADDRESS:PORT]
+ *   kx_demo [ADDRESS:PORT] [LDF]
  *
  * Without an address it starts kx_simdev from its own folder and reads the
- * address that kx_simdev prints. Exit code 0 when every step worked.
+ * address that kx_simdev prints; without an LDF it takes kx_demo.ldf from
+ * its own folder (the step is skipped when there is none). Exit code 0 when
+ * every step worked.
  */
 #define _POSIX_C_SOURCE 200809L
 
@@ -35,26 +38,34 @@ static void sleepMs(long ms)
     nanosleep(&pause, NULL);
 }
 
+/* The path of a file in the demo's own folder; 0 when it cannot be told. */
+static int besideSelf(const char* file, char* path, size_t size)
+{
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    char* slash;
+
+    if (n <= 0)
+        return 0;
+    self[n] = '\0';
+    slash = strrchr(self, '/');
+    if (!slash)
+        return 0;
+    *slash = '\0';
+    return snprintf(path, size, "%s/%s", self, file) < (int)size;
+}
+
 /* Starts <own folder>/kx_simdev udp and reads "... udp 127.0.0.1:PORT". */
 static int startSimulator(char* ip, int* port)
 {
-    char self[PATH_MAX];
     char tool[PATH_MAX + 16];
     char line[256];
     int out[2];
     FILE* lines;
     const char* found;
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    char* slash;
 
-    if (n <= 0)
+    if (!besideSelf("kx_simdev", tool, sizeof tool))
         return -1;
-    self[n] = '\0';
-    slash = strrchr(self, '/');
-    if (!slash)
-        return -1;
-    *slash = '\0';
-    snprintf(tool, sizeof tool, "%s/kx_simdev", self);
     if (pipe(out) != 0)
         return -1;
     simulator = fork();
@@ -171,7 +182,84 @@ static void onFrame(KXC_HANDLE hChannel, _KXC_FRAME frame)
     pthread_mutex_unlock(&counted);
 }
 
-static int run(const char* ip, int port)
+/* The signal's value as the channel last decoded it, with its encoded
+   text when the signal has an encoding. */
+static void printSignal(KXC_HANDLE lin, int number)
+{
+    char name[64];
+    char text[64];
+    size_t textSize = sizeof text;
+    uint64_t value = 0;
+    unsigned char bytes[8] = {0};
+    int i;
+
+    if (KXC_getSignalName(lin, number, name, (int)sizeof name) < 0)
+        return;
+    if (KXC_isSignalArray(lin, number) == 1) {
+        if (KXC_getSignalArray(lin, number, bytes) != KXC_OK) {
+            printf("    %-12s no value yet\n", name);
+            return;
+        }
+        printf("    %-12s bytes", name);
+        for (i = 0; i < KXC_getSignalSize(lin, number) / 8 && i < 8; ++i)
+            printf(" %02x", bytes[i]);
+        printf("\n");
+        return;
+    }
+    if (KXC_getSignalValue(lin, number, &value) != KXC_OK) {
+        printf("    %-12s no value yet\n", name);
+        return;
+    }
+    if (KXC_encodeSignal(lin, number, value, text, &textSize, NULL, NULL) == KXC_OK)
+        printf("    %-12s %llu = \"%s\"\n", name, (unsigned long long)value, text);
+    else
+        printf("    %-12s %llu\n", name, (unsigned long long)value);
+}
+
+/* Loads and downloads the LDF, reports every signal, runs the bus for a
+   moment and prints frames and decoded values. */
+static int runLdf(KXC_HANDLE connection, KXC_HANDLE lin, const char* ldf)
+{
+    _KXC_SDFINFO info;
+    _KXC_FRAME frame;
+    _KXC_SIGNAL signal;
+    char command[48];
+    int code, i, signals, frames = 0, reports = 0, rounds;
+
+    printf("\nThe LDF %s, loaded and downloaded:\n", ldf);
+    code = KXC_loadLDF(connection, ldf, 1);
+    if (code != KXC_OK || KXC_getSDFInfo(connection, &info) != KXC_OK) {
+        char error[512];
+        KXC_getLastError(NULL, error, (int)sizeof error);
+        printf("  failed: %d (%s)\n", code, error);
+        return 1;
+    }
+    signals = KXC_getSignalCount(lin);
+    printf("  %u sections, SDF version %u.%02u; on the LIN channel %d nodes, %d frames, %d signals\n",
+           (unsigned)info.sectionCount, (unsigned)info.versionMajor, (unsigned)info.versionMinor,
+           KXC_getNodeCount(lin), KXC_getFrameCount(lin), signals);
+    for (i = 0; i < signals; ++i) {
+        snprintf(command, sizeof command, "dissignal %d 1", i);
+        if (send(lin, command) != KXC_OK)
+            return 1;
+    }
+    if (send(lin, "start") != KXC_OK)
+        return 1;
+    for (rounds = 0; rounds < 100 && (frames < 3 || reports == 0); ++rounds) {
+        if (KXC_getNextFrameTimeout(lin, &frame, 20) == KXC_OK && frames++ < 3)
+            printFrame(&frame);
+        while (KXC_getNextSignal(lin, &signal) == KXC_OK)
+            ++reports;
+    }
+    if (send(lin, "stop") != KXC_OK)
+        return 1;
+    printf("  %d signal reports; the values decoded last:\n", reports);
+    for (i = 0; i < signals; ++i)
+        printSignal(lin, i);
+    return frames > 0 && reports > 0 ? 0 : 1;
+}
+
+static int run(const char* ip, int port, const char* ldf)
 {
     KXC_HANDLE connection;
     KXC_HANDLE device = NULL;
@@ -259,6 +347,8 @@ static int run(const char* ip, int port)
         return 1;
     if (send(lin, "stop") != KXC_OK)
         return 1;
+    if (ldf && runLdf(connection, lin, ldf) != 0)
+        return 1;
 
     printf("\nA refused command:\n");
     code = KXC_sendCommand(lin, "frobnicate 1");
@@ -275,21 +365,31 @@ static int run(const char* ip, int port)
 int main(int argc, char** argv)
 {
     char ip[64] = "127.0.0.1";
+    char ownLdf[PATH_MAX + 16];
+    const char* ldf = NULL;
     int port = 0;
-    int result;
+    int result, i;
 
     printf("libkestrix demo (%s)\n\n", KXC_getVersionString());
-    if (argc > 1) {
-        if (sscanf(argv[1], "%63[0-9.]:%d", ip, &port) != 2) {
-            fprintf(stderr, "usage: kx_demo [ADDRESS:PORT]\n");
+    for (i = 1; i < argc; ++i) {
+        if (port == 0 && sscanf(argv[i], "%63[0-9.]:%d", ip, &port) == 2)
+            continue;
+        if (ldf || access(argv[i], R_OK) != 0) {
+            fprintf(stderr, "usage: kx_demo [ADDRESS:PORT] [LDF]\n");
             return 2;
         }
+        ldf = argv[i];
+    }
+    if (!ldf && besideSelf("kx_demo.ldf", ownLdf, sizeof ownLdf) && access(ownLdf, R_OK) == 0)
+        ldf = ownLdf;
+    if (port != 0) {
+        /* the device is at the address given */
     } else if (startSimulator(ip, &port) != 0) {
         fprintf(stderr, "kx_simdev could not be started from the demo's folder\n");
         stopSimulator();
         return 1;
     }
-    result = run(ip, port);
+    result = run(ip, port, ldf);
     stopSimulator();
     printf("%s\n", result == 0 ? "Done." : "The demo failed.");
     return result;

@@ -8,6 +8,7 @@
 #ifndef KESTRIX_KESTRIX_H
 #define KESTRIX_KESTRIX_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "kestrix/kx_export.h"
@@ -523,6 +524,223 @@ KX_API int KXC_getNextDTLResponse(KXC_HANDLE handle, _KXC_DTL* frame);
 /* Sends "reset" on the channel and, when it succeeds, drops every queued
    report of the channel; returns the reset's code. */
 KX_API int KXC_flush(KXC_HANDLE handle);
+
+/* ---- Signal and frame values ------------------------------------------- *
+ *
+ * The readers answer from what the channel last received (they never ask the
+ * device). Signal and frame numbers are positions, from 0, in the lists of
+ * the channel's SDF section. Codes: KXC_ERR_NO_SDF (no section),
+ * KXC_ERR_NOT_AVAILABLE (nothing received since the section was assigned),
+ * KXC_ERR_INVALID_PARAMETER (a NULL output or name, a number the section
+ * does not have), KXC_ERR_SIGNAL_IS_SCALAR / KXC_ERR_SIGNAL_IS_ARRAY for the
+ * wrong reader. Test numbers: signal -1 gives 4711 (value readers) or the
+ * bytes 01 23 45 67 89 AB CD EF (array readers); -2 gives a per-handle,
+ * per-function sequence (value: 0, 1, 2 ... wrapping at 65536; array: 00..,
+ * 01 00.., 02 01 00.., until the first byte reaches 0x80). Timestamps are
+ * wall-clock milliseconds since 1970 of the time the value was stored (0 for
+ * the test numbers); a NULL timestamp pointer is allowed.
+ */
+
+/* Copies the last frame received for frame number frameNr. */
+KX_API int KXC_getLastFrame(KXC_HANDLE handle, int frameNr, _KXC_FRAME* framedata);
+KX_API int KXC_getSignalValue(KXC_HANDLE handle, int signalNr, uint64_t* value);
+/* The first signal of the section whose name equals signalName exactly. */
+KX_API int KXC_getSignalValueByName(KXC_HANDLE handle, const char* signalName, uint64_t* value);
+KX_API int KXC_getSignalValueWithTimestamp(KXC_HANDLE handle, int signalNr, uint64_t* value, int64_t* timestamp);
+/* array receives the signal's bytes (up to 8); the rest is left as it was. */
+KX_API int KXC_getSignalArray(KXC_HANDLE handle, int signalNr, uint8_t* array);
+KX_API int KXC_getSignalArrayByName(KXC_HANDLE handle, const char* signalName, uint8_t* array);
+KX_API int KXC_getSignalArrayWithTimestamp(KXC_HANDLE handle, int signalNr, uint8_t* array, int64_t* timestamp);
+/* Sends "setsig"; the device's code. */
+KX_API int KXC_setsig(KXC_HANDLE handle, int signalNr, uint64_t value);
+/* "varrd" of signal signal_nr used as a variable: up to length bytes of the
+   answer go to dstbuf (the count is not returned). The command's code;
+   KXC_ERR_INVALID_HANDLE also without an SDF section, KXC_ERR_INVALID_PARAMETER
+   for a signal number the section lacks (no text) or a NULL dstbuf with a
+   positive length. */
+KX_API int KXC_varRead(KXC_HANDLE handle, int signal_nr, uint8_t* dstbuf, int length);
+/* "varwr": each of the data_len bytes as a signed 8-bit value. Codes as
+   KXC_varRead (a NULL data with a positive data_len is refused). */
+KX_API int KXC_varWrite(KXC_HANDLE handle, int signal_nr, const uint8_t* data, int data_len);
+
+/* ---- Diagnostic transport, raw frames, monitor ------------------------- *
+ *
+ * Thin layers over the channel commands; each returns the command's code
+ * (the device's, KXC_ERR_TIMEOUT, or the channel's check). A NULL data
+ * pointer with a positive length is refused with KXC_ERR_INVALID_PARAMETER.
+ */
+
+/* The status of the last DTL request (response): 0 none or complete, 1 a
+   sequence error, 2 sent and not reported on yet, or the device's status. */
+KX_API int KXC_getDTLRequestStatus(KXC_HANDLE handle);
+KX_API int KXC_getDTLResponseStatus(KXC_HANDLE handle);
+/* "dtlmode", LIN channels, mode 0 to 2. */
+KX_API int KXC_setDTLMode(KXC_HANDLE handle, int mode);
+/* Sends length bytes to node nad (as node nad) in one or more "dtlmsg". */
+KX_API int KXC_sendDTLRequest(KXC_HANDLE handle, uint8_t nad, int length, const uint8_t* data);
+KX_API int KXC_sendDTLResponse(KXC_HANDLE handle, uint8_t nad, int length, const uint8_t* data);
+/* "sendmasterreq" with the 8 bytes of data; earlier captured slave
+   responses are dropped once the device accepts it. */
+KX_API int KXC_sendRawMasterRequest(KXC_HANDLE handle, const uint8_t* data, int count);
+/* Takes length bytes (8 per response) from the captured slave responses;
+   KXC_ERR_NOT_AVAILABLE, taking nothing, while fewer are held. */
+KX_API int KXC_getRawSlaveResponse(KXC_HANDLE handle, uint8_t* data, int length);
+/* "sendslaveresp": answer master requests matching reqdata under reqmask (8
+   bytes each) with the length bytes of data. */
+KX_API int KXC_sendRawSlaveResponse(KXC_HANDLE handle, const uint8_t* reqdata, const uint8_t* reqmask,
+                                    const uint8_t* data, int length);
+/* Drops the captured slave responses and restarts the request counter;
+   KXC_OK. */
+KX_API int KXC_updRawSlaveResponse(KXC_HANDLE handle);
+/* "mon_set" of frame frameid with len data values (at most 1024). */
+KX_API int KXC_mon_set(KXC_HANDLE handle, int frameid, const int* databytes, int len);
+/* "mon_xmit" of frame frameId with the slot time. */
+KX_API int KXC_mon_xmit(KXC_HANDLE handle, int frameId, int slottime);
+/* "mon_set", then "mon_xmit" when it succeeded; LIN channels only
+   (KXC_ERR_INVALID_HANDLE otherwise). */
+KX_API int KXC_mon_set_xmit(KXC_HANDLE handle, int frameId, const int* databytes, int len, int slottime);
+
+/* ---- Direct mode (LIN channels) ----------------------------------------- *
+ *
+ * The values are passed to the device unchanged. Received bytes wait in the
+ * channel's direct-mode queue until a read takes them.
+ */
+
+/* "dm_config" 0 0 0 0, "dm_config" with the four values (the last three
+   left out when 0xFFFFFFFF), "dm_open" 1, "dm_rep" 5 8; stops at the first
+   failing command and returns its code. KXC_ERR_INVALID_PARAMETER (nothing
+   sent) on a channel that is not LIN or for config0 below 1. */
+KX_API int KXC_dmStart(KXC_HANDLE handle, uint32_t config0, uint32_t config1, uint32_t config2, uint32_t config3);
+/* Sends the first min(length, 1023) bytes; returns that count, or the
+   command's code made negative. */
+KX_API int KXC_dmWrite(KXC_HANDLE handle, const uint8_t* data, uint32_t length);
+/* "dm_timer" with the two values. */
+KX_API int KXC_dmPulse(KXC_HANDLE handle, uint32_t timer0, uint32_t timer1);
+/* KXC_dmPulse with 0 and time. */
+KX_API int KXC_dmDelay(KXC_HANDLE handle, uint32_t time);
+/* "dm_open" 0. */
+KX_API int KXC_dmStop(KXC_HANDLE handle);
+/* "dm_rep" with timeout, and bytes when bytes is 0 or more. */
+KX_API int KXC_dmReportConfig(KXC_HANDLE handle, uint32_t timeout, int32_t bytes);
+/* "dm_prepare" with mode. */
+KX_API int KXC_dmPrepare(KXC_HANDLE channel, uint8_t mode);
+/* Waits until bufferSize bytes were received and takes them: bufferSize, or
+   KXC_ERR_NOT_OPENED when the connection closes during the wait. */
+KX_API int KXC_dmRead(KXC_HANDLE handle, uint8_t* buffer, uint32_t bufferSize);
+/* Waits up to timeout_ms for bufferSize bytes, then takes what is there (up
+   to bufferSize): the count, or KXC_ERR_TIMEOUT when nothing arrived. */
+KX_API int KXC_dmReadTimeout(KXC_HANDLE handle, uint8_t* buffer, uint32_t bufferSize, uint32_t timeout_ms);
+
+/* ---- SDF loading and download ------------------------------------------ *
+ *
+ * A connection holds one loaded SDF. After a load or download its sections
+ * go to the connection's channels: the n-th LIN (CAN) section to the n-th
+ * LIN (CAN) channel whose attribute2 has bit 0 clear. Download modes: 2
+ * conditional (nothing is sent when the device holds this SDF already, by
+ * kind and CRC), any other value unconditional. KXC_ERR_FIRMWARE_TOO_OLD
+ * when the device's SDF version is below the one the SDF needs ("sdf version
+ * of device (3.00) does not support required version (3.05), please update
+ * firmware": the minor part in two digits); KXC_ERR_SDF_VERSION when a
+ * device that takes only SDF 2.00 finds no section of that version. Loads and
+ * downloads of one connection run one at a time.
+ */
+
+/* Reads an SDF file; download 0 only hands the sections out, else it is the
+   download mode. KXC_ERR_FILE (unreadable, empty or not an SDF: the previous
+   SDF stays loaded), KXC_ERR_INVALID_PARAMETER for a NULL filename. */
+KX_API int KXC_loadSDF(KXC_HANDLE handle, const char* filename, int download);
+/* Reads an LDF file and converts it; download other than 0 downloads
+   unconditionally. Syntax errors the parser recovers from load (the message
+   is the last error); a file the parser gives up on gives KXC_ERR_FILE with
+   its message and keeps the previous SDF. */
+KX_API int KXC_loadLDF(KXC_HANDLE handle, const char* filename, int download);
+/* Downloads the loaded SDF (KXC_ERR_NO_SDF without one). */
+KX_API int KXC_downloadSDF(KXC_HANDLE handle, int mode);
+/* KXC_ERR_NO_SDF without a loaded SDF. */
+KX_API int KXC_getSDFInfo(KXC_HANDLE handle, _KXC_SDFINFO* pSDFInfo);
+/* The section at position infoAboutSectionNr; KXC_ERR_INVALID_PARAMETER
+   (no text) when there is none. */
+KX_API int KXC_getSectionInfo(KXC_HANDLE handle, int infoAboutSectionNr, _KXC_SECTIONINFO* pSectionInfo);
+/* The description of the channel's section, valid while the channel holds
+   it; an empty text (never NULL) without one. */
+KX_API const char* KXC_getChannelSectionDescription(KXC_HANDLE handle);
+
+/* ---- SDF queries -------------------------------------------------------- *
+ *
+ * They read the channel's SDF section: nodes, frames and signals by number
+ * (position from 0). KXC_ERR_NO_SDF without a section or its bus
+ * description, KXC_ERR_INVALID_PARAMETER for a number the section lacks. On
+ * the device's own channel the counts, names and frame-number functions
+ * answer 0.
+ */
+KX_API int KXC_getNodeCount(KXC_HANDLE handle);
+KX_API int KXC_getFrameCount(KXC_HANDLE handle);
+/* Bus signals only. */
+KX_API int KXC_getSignalCount(KXC_HANDLE handle);
+/* Copies min(buflen, length) characters of the node's name (" (master)"
+   appended for the LIN master) and returns that count; no zero byte. */
+KX_API int KXC_getNodeName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
+/* Copy up to buflen - 1 characters and a zero byte; return the count. */
+KX_API int KXC_getFrameName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
+KX_API int KXC_getSignalName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
+/* Frame id, size in bytes, publishing node and (LIN) the frame's LIN
+   version; NULL pointers are skipped. */
+KX_API int KXC_getFrameDetails(KXC_HANDLE handle, int idx, int* pbusid, int* psize, int* pnodenum,
+                               int* pframetype);
+/* LIN: frameId AND 63; CAN: extended above 0x7FF. */
+KX_API int KXC_getFrameNrForFrameId(KXC_HANDLE handle, unsigned int frameId);
+KX_API int KXC_getFrameIdForFrameNr(KXC_HANDLE handle, unsigned char frameNr);
+KX_API int KXC_getSignalsInFrameCount(KXC_HANDLE handle, int idx);
+/* The signal number of the signalIndex-th signal mapped into the frame. */
+KX_API int KXC_getSignalInFrame(KXC_HANDLE handle, int frameIndex, int signalIndex);
+/* Fills up to signalListLen records with the last values of the frame's
+   signals and returns their count; signalListLen 0 returns the count of
+   mapped signals. */
+KX_API int KXC_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KXC_SIGNAL* signalList, int signalListLen);
+/* Bit length. */
+KX_API int KXC_getSignalSize(KXC_HANDLE handle, int idx);
+KX_API int KXC_isSignalArray(KXC_HANDLE handle, int idx);
+KX_API int KXC_isSignalEmulated(KXC_HANDLE handle, int idx);
+/* The node publishing the signal's first frame, -1 for a signal the device
+   emulates; KXC_ERR_NO_SIGNAL, KXC_ERR_NOT_AVAILABLE (mapped nowhere). */
+KX_API int KXC_getNodeForSignal(KXC_HANDLE handle, int signalNr);
+/* The value's encoded text into encSignal and its unit into encUnit (the
+   unit follows the text after a blank without encUnit); *buffLen0 and
+   *buffLen1 are the buffers' sizes in and the characters written out.
+   KXC_ERR_NO_ENCODING, KXC_ERR_RESOURCE (no range takes the value: "???"). */
+KX_API int KXC_encodeSignal(KXC_HANDLE handle, int signalNr, unsigned long long value, char* encSignal,
+                            size_t* buffLen0, char* encUnit, size_t* buffLen1);
+/* The raw value of an encoded text; signalNr -2 and below name the
+   section's macro-local signals. KXC_ERR_NO_ENCODING (a plain number is
+   still read), KXC_ERR_RESOURCE (not a number). */
+KX_API int KXC_decodeSignal(KXC_HANDLE handle, int signalNr, const char* encSignal, int64_t* value);
+
+/* ---- SDF name lookups --------------------------------------------------- *
+ *
+ * Names compare exactly; the first match in file order counts. The KXC_SDF_
+ * forms take a channel, the KX_SDF_ forms a connection (its first LIN
+ * channel). -1 when no item has the name; KXC_ERR_INVALID_HANDLE (also the
+ * device's own channel, or a connection without a LIN channel),
+ * KXC_ERR_NO_SDF, KXC_ERR_INVALID_PARAMETER for a NULL name. No last-error
+ * text is stored. A schedule name stays valid while the channel holds its
+ * section; any failure gives an empty text.
+ */
+KX_API int KXC_SDF_getNumSchedules(KXC_HANDLE handle);
+KX_API const char* KXC_SDF_getScheduleName(KXC_HANDLE handle, int scheduleNr);
+/* The schedule's number as stored in the SDF. */
+KX_API int KXC_SDF_getScheduleNr(KXC_HANDLE handle, const char* scheduleName);
+KX_API int KXC_SDF_getSignalNr(KXC_HANDLE handle, const char* signalName);
+KX_API int KXC_SDF_getFrameNr(KXC_HANDLE handle, const char* frameName);
+KX_API int KXC_SDF_getNodeNr(KXC_HANDLE handle, const char* nodeName);
+KX_API int KXC_SDF_getMacroNr(KXC_HANDLE handle, const char* macroName);
+KX_API int KX_SDF_getNumSchedules(KXC_HANDLE handle);
+KX_API const char* KX_SDF_getScheduleName(KXC_HANDLE handle, int scheduleNr);
+KX_API int KX_SDF_getScheduleNr(KXC_HANDLE handle, const char* scheduleName);
+KX_API int KX_SDF_getSignalNr(KXC_HANDLE handle, const char* signalName);
+KX_API int KX_SDF_getFrameNr(KXC_HANDLE handle, const char* frameName);
+KX_API int KX_SDF_getNodeNr(KXC_HANDLE handle, const char* nodeName);
+/* Also finds macros of a section without a bus description. */
+KX_API int KX_SDF_getMacroNr(KXC_HANDLE handle, const char* macroName);
 
 /* ---- Library entry and strings ------------------------------------------ */
 

@@ -128,6 +128,27 @@ typedef struct _KXC_DTL {
     uint8_t data[4096];
 } _KXC_DTL;
 
+/* What KXC_getSDFInfo tells of the loaded SDF (262 bytes). filename: the
+   path given to KXC_loadSDF, at most 255 characters, zero-terminated; empty
+   after KXC_loadLDF. The file's SDF version is versionMajor * 100 +
+   versionMinor. */
+typedef struct _KXC_SDFINFO {
+    char filename[256];
+    uint16_t sectionCount;
+    uint16_t versionMajor;
+    uint16_t versionMinor;
+} _KXC_SDFINFO;
+
+/* One section of the loaded SDF (136 bytes, 2 of them padding at the end).
+   name is not zero-terminated when the name has 128 characters or more;
+   type: 0 LIN, 1 CAN, 99 the device's own section; sectionNr: its position
+   in the SDF, from 0. */
+typedef struct _KXC_SECTIONINFO {
+    char name[128];
+    uint32_t type;
+    uint16_t sectionNr;
+} _KXC_SECTIONINFO;
+
 /* Legacy records of the KX_ interface. */
 
 /* One byte of a legacy frame (4 bytes). */

@@ -2,7 +2,10 @@
 
 namespace kestrix {
 
-unsigned int Service_UDS_ClearDiagnosticInformation::getRequestGroupOfDTCNumber() const { return static_cast<unsigned int>(Access(*this).request().value(1, 3)); }
+unsigned int Service_UDS_ClearDiagnosticInformation::getRequestGroupOfDTCNumber() const
+{
+    return static_cast<unsigned int>(Access(*this).request().value(1, 3));
+}
 
 int Service_UDS_ClearDiagnosticInformation::setRequestGroupOfDTCNumber(unsigned int group)
 {

@@ -2,12 +2,35 @@
 
 namespace kestrix {
 
-unsigned char Service_UDS_LinkControl::getRequestLinkControlType() const { return Access(*this).request().byte(1); }
-unsigned char Service_UDS_LinkControl::getLinkModeIdentifier() const { return Access(*this).request().byte(2); }
-void Service_UDS_LinkControl::setLinkModeIdentifier(unsigned char value) { Access(*this).request().setByte(2, value); }
-unsigned int Service_UDS_LinkControl::getLinkRecord() const { return static_cast<unsigned int>(Access(*this).request().value(2, 3)); }
-unsigned char Service_UDS_LinkControl::getResponseLinkControlType() const { return Access(*this).response().byte(1); }
-void Service_UDS_LinkControl::setResponseLinkControlType(unsigned char value) { Access(*this).response().setByte(1, value); }
+unsigned char Service_UDS_LinkControl::getRequestLinkControlType() const
+{
+    return Access(*this).request().byte(1);
+}
+
+unsigned char Service_UDS_LinkControl::getLinkModeIdentifier() const
+{
+    return Access(*this).request().byte(2);
+}
+
+void Service_UDS_LinkControl::setLinkModeIdentifier(unsigned char value)
+{
+    Access(*this).request().setByte(2, value);
+}
+
+unsigned int Service_UDS_LinkControl::getLinkRecord() const
+{
+    return static_cast<unsigned int>(Access(*this).request().value(2, 3));
+}
+
+unsigned char Service_UDS_LinkControl::getResponseLinkControlType() const
+{
+    return Access(*this).response().byte(1);
+}
+
+void Service_UDS_LinkControl::setResponseLinkControlType(unsigned char value)
+{
+    Access(*this).response().setByte(1, value);
+}
 
 void Service_UDS_LinkControl::setRequestLinkControlType(unsigned char type)
 {

@@ -103,7 +103,10 @@ struct Service_UDS_RequestFileTransfer::Chain {
 
 // ---- request -----------------------------------------------------------------
 
-unsigned char Service_UDS_RequestFileTransfer::getRequestModeOfOperation() const { return Access(*this).request().byte(1); }
+unsigned char Service_UDS_RequestFileTransfer::getRequestModeOfOperation() const
+{
+    return Access(*this).request().byte(1);
+}
 
 void Service_UDS_RequestFileTransfer::setRequestModeOfOperation(unsigned char mode)
 {
@@ -199,7 +202,10 @@ KX_FILE_SIZE_ACCESSORS(ResponseFileSizeCompressed, response, false, true)
 
 // ---- response ----------------------------------------------------------------
 
-unsigned char Service_UDS_RequestFileTransfer::getResponseModeOfOperation() const { return Access(*this).response().byte(1); }
+unsigned char Service_UDS_RequestFileTransfer::getResponseModeOfOperation() const
+{
+    return Access(*this).response().byte(1);
+}
 
 void Service_UDS_RequestFileTransfer::setResponseModeOfOperation(unsigned char mode)
 {

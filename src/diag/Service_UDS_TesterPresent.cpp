@@ -39,10 +39,25 @@ Service_UDS_TesterPresent::~Service_UDS_TesterPresent()
     }
 }
 
-unsigned char Service_UDS_TesterPresent::getRequestSubFunctionID() const { return Access(*this).request().byte(1); }
-void Service_UDS_TesterPresent::setRequestSubFunctionID(unsigned char id) { Access(*this).request().setByte(1, id); }
-unsigned char Service_UDS_TesterPresent::getResponseSubFunctionID() const { return Access(*this).response().byte(1); }
-void Service_UDS_TesterPresent::setResponseSubFunctionID(unsigned char id) { Access(*this).response().setByte(1, id); }
+unsigned char Service_UDS_TesterPresent::getRequestSubFunctionID() const
+{
+    return Access(*this).request().byte(1);
+}
+
+void Service_UDS_TesterPresent::setRequestSubFunctionID(unsigned char id)
+{
+    Access(*this).request().setByte(1, id);
+}
+
+unsigned char Service_UDS_TesterPresent::getResponseSubFunctionID() const
+{
+    return Access(*this).response().byte(1);
+}
+
+void Service_UDS_TesterPresent::setResponseSubFunctionID(unsigned char id)
+{
+    Access(*this).response().setByte(1, id);
+}
 
 void Service_UDS_TesterPresent::setThreadStarter(ThreadStarter starter)
 {

@@ -27,10 +27,11 @@ cc -std=c99 -Wall -Werror -o "$work/kx_demo" "$source/tools/kx_demo.c" $flags $e
 cc -std=c99 -Wall -Werror -o "$work/install_client" "$source/tests/api/install_client.c" $flags $extra
 export LD_LIBRARY_PATH=$(pkg-config --variable=libdir kestrix)
 
-# The demo starts kx_simdev from its own folder.
+# The demo starts kx_simdev from its own folder and finds its LDF there.
 ln -s "$(cd "$build/tools" && pwd)/kx_simdev" "$work/kx_simdev"
+ln -s "$(cd "$source/tools" && pwd)/kx_demo.ldf" "$work/kx_demo.ldf"
 "$work/kx_demo" >"$work/demo.out" 2>&1 || { cat "$work/demo.out"; echo "kx_demo failed"; exit 1; }
-for line in '"version": \[0\]' 'frames taken in batches' 'frames reached the callback' 'KXC_getErrorString: "The given command is unknown."' '^Done.$'; do
+for line in '"version": \[0\]' 'frames taken in batches' 'frames reached the callback' 'KXC_getErrorString: "The given command is unknown."' 'signal reports; the values decoded last' 'Mode.*= "sleep"' '^Done.$'; do
   grep -q "$line" "$work/demo.out" || { cat "$work/demo.out"; echo "missing: $line"; exit 1; }
 done
 

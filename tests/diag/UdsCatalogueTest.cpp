@@ -93,7 +93,10 @@ TEST(UdsCatalogueTest, EveryFactoryMakesItsClassWithItsIdsAndBytes)
     }
     // The plain service has no request until one is set.
     auto plain = bench.make<ServiceISOTP>(&Protocol_ISO_TP::createDefaultService);
+    auto bus = std::make_shared<kxtest::IsoTpTestBus>(bench.protocol);
+    plain->setLink(bus);
     EXPECT_EQ(plain->executeService(), -100201);
+    plain->setLink(nullptr);
     // One name for all: every service is a child of its own.
     EXPECT_EQ(bench.protocol->getChildCount(typeid(ServiceBase)), made + 1);
 }

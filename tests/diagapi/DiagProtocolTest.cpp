@@ -187,7 +187,7 @@ TEST(DiagProtocol, CreateKeysOfTheCatalogue)
     }
     EXPECT_EQ(getU(can.protocol, "service=new_testerpresent timeout_response").value, 0u);
     KXC_HANDLE handle = nullptr;
-    for (const char* near : {"new_cleardiagnosticinformation", "new_cleardiagnosticinfromatio", "new_servic"})
+    for (const char* near : {"new_cleardiagnosticinfromatiom", "new_cleardiagnosticinformation", "new_servic"})
         EXPECT_EQ(KXC_createHandle(can.protocol, near, &handle), KXC_ERR_PATH_COMPONENT) << near;
     EXPECT_EQ(can.serviceCount(), count);
 }

@@ -1,0 +1,163 @@
+// The direct-mode exports: the device's "dm_" commands on a LIN channel and
+// the reads from the channel's direct-mode byte queue.
+
+#include "api/ExportFrame.h"
+#include "channel/Channel.h"
+#include "channel/DirectModeBuffer.h"
+#include "device/Connection.h"
+
+#include <algorithm>
+#include <chrono>
+
+using namespace kestrix;
+using namespace kestrix::api;
+
+namespace {
+
+constexpr uint32_t kMaxSend = 1023;
+// "dm_rep" that KXC_dmStart sends last.
+constexpr uint32_t kStartReportTimeout = 5;
+constexpr uint32_t kStartReportBytes = 8;
+
+bool isLin(const ChannelCall& channel)
+{
+    return channel->type() == ChannelLIN;
+}
+
+// The common start of a direct-mode call: the channel, or the code that ends
+// it (-100002 for no channel; -100008 without a text for a channel that is
+// not LIN where the function checks that itself).
+int checkChannel(const ChannelCall& channel, bool linOnly)
+{
+    if (!channel)
+        return KXC_ERR_INVALID_HANDLE;
+    if (linOnly && !isLin(channel))
+        return KXC_ERR_INVALID_PARAMETER;
+    return KXC_OK;
+}
+
+int readChecks(const ChannelCall& channel, const uint8_t* buffer, uint32_t bufferSize)
+{
+    if (const int code = checkChannel(channel, true); code != KXC_OK)
+        return code;
+    return !buffer || bufferSize == 0 ? KXC_ERR_INVALID_PARAMETER : KXC_OK;
+}
+
+} // namespace
+
+int KXC_dmStart(KXC_HANDLE handle, uint32_t config0, uint32_t config1, uint32_t config2, uint32_t config3)
+{
+    CallTrace trace("KXC_dmStart", TracePointer{"handle", handle});
+    const ChannelCall channel = resolveChannel(handle);
+    if (const int code = checkChannel(channel, true); code != KXC_OK)
+        return trace.result(code);
+    if (static_cast<int32_t>(config0) < 1)
+        return trace.result(KXC_ERR_INVALID_PARAMETER);
+    if (const int code = channel->executeDmConfig(0, 0, 0, 0).getCode(); code != 0)
+        return trace.result(code);
+    if (const int code = channel->executeDmConfig(config0, config1, config2, config3).getCode(); code != 0)
+        return trace.result(code);
+    if (const int code = channel->executeDmOpen(1).getCode(); code != 0)
+        return trace.result(code);
+    return trace.result(channel->executeDmRep(kStartReportTimeout, kStartReportBytes).getCode());
+}
+
+int KXC_dmWrite(KXC_HANDLE handle, const uint8_t* data, uint32_t length)
+{
+    CallTrace trace("KXC_dmWrite", TracePointer{"handle", handle});
+    const ChannelCall channel = resolveChannel(handle);
+    if (const int code = checkChannel(channel, true); code != KXC_OK)
+        return trace.result(code);
+    if (!data)
+        return trace.result(KXC_ERR_INVALID_PARAMETER);
+    const uint32_t count = std::min(length, kMaxSend);
+    const int code = channel->executeDmSend(data, count).getCode();
+    if (code == 0)
+        return trace.result(static_cast<int>(count));
+    return trace.result(code > 0 ? -code : code);
+}
+
+int KXC_dmPulse(KXC_HANDLE handle, uint32_t timer0, uint32_t timer1)
+{
+    CallTrace trace("KXC_dmPulse", TracePointer{"handle", handle});
+    const ChannelCall channel = resolveChannel(handle);
+    if (const int code = checkChannel(channel, true); code != KXC_OK)
+        return trace.result(code);
+    return trace.result(channel->executeDmTimer(timer0, timer1).getCode());
+}
+
+int KXC_dmDelay(KXC_HANDLE handle, uint32_t time)
+{
+    return KXC_dmPulse(handle, 0, time);
+}
+
+int KXC_dmStop(KXC_HANDLE handle)
+{
+    CallTrace trace("KXC_dmStop", TracePointer{"handle", handle});
+    const ChannelCall channel = resolveChannel(handle);
+    if (const int code = checkChannel(channel, true); code != KXC_OK)
+        return trace.result(code);
+    return trace.result(channel->executeDmOpen(0).getCode());
+}
+
+int KXC_dmReportConfig(KXC_HANDLE handle, uint32_t timeout, int32_t bytes)
+{
+    CallTrace trace("KXC_dmReportConfig", TracePointer{"handle", handle}, TraceSigned{"bytes", bytes},
+                    TraceUnsigned{"timeout", timeout});
+    const ChannelCall channel = resolveChannel(handle);
+    if (const int code = checkChannel(channel, false); code != KXC_OK)
+        return trace.result(code);
+    // The byte count goes along only when it is 0 or more.
+    return trace.result(channel->executeDmRep(timeout, static_cast<uint32_t>(bytes)).getCode());
+}
+
+int KXC_dmPrepare(KXC_HANDLE channelHandle, uint8_t mode)
+{
+    CallTrace trace("KXC_dmPrepare", TracePointer{"channel", channelHandle}, TraceChar{"mode", mode});
+    const ChannelCall channel = resolveChannel(channelHandle);
+    if (const int code = checkChannel(channel, false); code != KXC_OK)
+        return trace.result(code);
+    return trace.result(channel->executeDmPrepare(mode).getCode());
+}
+
+int KXC_dmRead(KXC_HANDLE handle, uint8_t* buffer, uint32_t bufferSize)
+{
+    CallTrace trace("KXC_dmRead", TracePointer{"handle", handle});
+    const ChannelCall channel = resolveChannel(handle);
+    if (const int code = readChecks(channel, buffer, bufferSize); code != KXC_OK)
+        return trace.result(code);
+    DirectModeBuffer& queue = channel->getDirectModeBuffer();
+    // Another reader may take bytes between the wait and the take: what this
+    // call took stays its own and it waits for the rest.
+    std::size_t taken = 0;
+    while (taken < bufferSize) {
+        const std::size_t wanted = bufferSize - taken;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+        switch (queue.waitFor(wanted, deadline)) {
+        case DirectModeBuffer::WaitResult::Ready: taken += queue.take(buffer + taken, wanted); break;
+        case DirectModeBuffer::WaitResult::TimedOut: break;
+        case DirectModeBuffer::WaitResult::Closed: return trace.result(KXC_ERR_NOT_OPENED);
+        case DirectModeBuffer::WaitResult::TooLarge: return trace.result(KXC_ERR_INVALID_PARAMETER);
+        }
+    }
+    return trace.result(static_cast<int>(bufferSize));
+}
+
+int KXC_dmReadTimeout(KXC_HANDLE handle, uint8_t* buffer, uint32_t bufferSize, uint32_t timeout_ms)
+{
+    CallTrace trace("KXC_dmReadTimeout", TracePointer{"handle", handle}, TracePointer{"buffer", buffer},
+                    TraceUnsigned{"bufferSize", bufferSize}, TraceUnsigned{"timeout_ms", timeout_ms});
+    const ChannelCall channel = resolveChannel(handle);
+    if (const int code = readChecks(channel, buffer, bufferSize); code != KXC_OK)
+        return trace.result(code);
+    DirectModeBuffer& queue = channel->getDirectModeBuffer();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    // A count beyond what the queue can hold waits for nothing: what is
+    // there is taken.
+    const DirectModeBuffer::WaitResult waited =
+        queue.waitFor(std::min<std::size_t>(bufferSize, DirectModeBuffer::kMaxBytes), deadline);
+    const std::size_t taken = queue.take(buffer, bufferSize);
+    if (taken > 0)
+        return trace.result(static_cast<int>(taken));
+    return trace.result(waited == DirectModeBuffer::WaitResult::Closed ? KXC_ERR_NOT_OPENED : KXC_ERR_TIMEOUT);
+}

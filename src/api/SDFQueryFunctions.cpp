@@ -1,0 +1,396 @@
+// The SDF query exports: what the channel's section holds (nodes, frames,
+// signals and their mappings) and the conversion of signal values to and
+// from their encoded texts. They read the model only; each call holds the
+// section it began with, so a new load during the call cannot pull it away.
+
+#include "api/ExportFrame.h"
+#include "channel/Channel.h"
+#include "device/Connection.h"
+#include "sdf/model/AbstractFrame.h"
+#include "sdf/model/AbstractNode.h"
+#include "sdf/model/AbstractSection.h"
+#include "sdf/model/AbstractSignal.h"
+#include "sdf/model/AbstractSimplified.h"
+#include "sdf/model/EmulationSetup.h"
+#include "sdf/model/LINFrame.h"
+#include "sdf/model/LINNode.h"
+#include "sdf/model/SignalMap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+using namespace kestrix;
+using namespace kestrix::api;
+
+namespace {
+
+// What a query does on the device's own channel.
+enum class OnDevice { Zero, Refuse, Proceed };
+
+// Both emulation bits of a signal's flags word: the device emulates it.
+constexpr uint32_t kEmulatedBits = 0x60;
+constexpr const char* kMasterSuffix = " (master)";
+
+// The section and its bus description a query reads, or the result that
+// ends the query before any lookup.
+struct Query {
+    ChannelCall channel;
+    std::shared_ptr<sdf::model::AbstractSection> section;
+    int code = KXC_OK;
+    bool done() const { return code != KXC_OK || !section; }
+};
+
+Query begin(KXC_HANDLE handle, OnDevice onDevice, bool needsBusDescription = true)
+{
+    Query query;
+    query.channel = resolveChannel(handle);
+    if (!query.channel) {
+        query.code = KXC_ERR_INVALID_HANDLE;
+        return query;
+    }
+    if (query.channel->type() == ChannelDevice && onDevice != OnDevice::Proceed) {
+        query.code = onDevice == OnDevice::Zero ? 0 : KXC_ERR_INVALID_HANDLE;
+        return query;
+    }
+    auto section = query.channel->section();
+    if (!section || (needsBusDescription && !section->getSimplified())) {
+        query.code = KXC_ERR_NO_SDF;
+        return query;
+    }
+    query.section = std::move(section);
+    return query;
+}
+
+// The result of a query that ended early: its code (0 on the device's own
+// channel for the functions that answer 0 there).
+int ended(const Query& query)
+{
+    return query.code;
+}
+
+template <class Item>
+std::shared_ptr<Item> at(const std::vector<std::shared_ptr<Item>>& items, int idx)
+{
+    return idx >= 0 && static_cast<std::size_t>(idx) < items.size() ? items[static_cast<std::size_t>(idx)] : nullptr;
+}
+
+std::shared_ptr<sdf::model::AbstractFrame> frameAt(const Query& query, int idx)
+{
+    return idx >= 0 ? query.section->getFrameByIndex(static_cast<uint64_t>(idx)) : nullptr;
+}
+
+std::shared_ptr<sdf::model::AbstractSignal> signalAt(const Query& query, int idx)
+{
+    return idx >= 0 ? query.section->getSignalByIndex(static_cast<uint64_t>(idx)) : nullptr;
+}
+
+std::shared_ptr<sdf::model::AbstractNode> nodeAt(const Query& query, int idx)
+{
+    return idx >= 0 ? query.section->getNodeByIndex(static_cast<uint64_t>(idx)) : nullptr;
+}
+
+int missingItem(const char* kind, int number)
+{
+    return failArgument(std::string(kind) + " number " + std::to_string(number) + " does not exist");
+}
+
+// Frame and signal names: up to buflen - 1 characters and a terminator.
+int copyTerminated(const std::string& name, char* dstbuf, int buflen)
+{
+    const int length = static_cast<int>(std::min<std::size_t>(name.size(), INT32_MAX));
+    const int n = buflen > length ? length : buflen - 1;
+    std::memcpy(dstbuf, name.data(), static_cast<std::size_t>(n));
+    dstbuf[n] = '\0';
+    return n;
+}
+
+bool isMaster(const sdf::model::AbstractNode& node)
+{
+    const auto* lin = dynamic_cast<const sdf::model::LINNode*>(&node);
+    return lin && lin->isMaster();
+}
+
+enum class NameKind { Node, Frame, Signal };
+
+int nameOf(KXC_HANDLE handle, NameKind kind, int idx, char* dstbuf, int buflen)
+{
+    const Query query = begin(handle, OnDevice::Zero);
+    if (query.done())
+        return ended(query);
+    if (kind == NameKind::Node) {
+        const auto node = nodeAt(query, idx);
+        if (!node || !dstbuf)
+            return KXC_ERR_INVALID_PARAMETER;
+        if (buflen < 0)
+            return failArgument("buflen should not be negative");
+        std::string name = node->getName();
+        if (isMaster(*node))
+            name += kMasterSuffix;
+        // As many characters as fit; no terminator.
+        const int n = static_cast<int>(std::min<std::size_t>(name.size(), static_cast<std::size_t>(buflen)));
+        std::memcpy(dstbuf, name.data(), static_cast<std::size_t>(n));
+        return n;
+    }
+    const std::shared_ptr<sdf::model::SDFBaseItem> item =
+        kind == NameKind::Frame ? std::static_pointer_cast<sdf::model::SDFBaseItem>(frameAt(query, idx))
+                                : std::static_pointer_cast<sdf::model::SDFBaseItem>(signalAt(query, idx));
+    if (!item || !dstbuf)
+        return KXC_ERR_INVALID_PARAMETER;
+    if (buflen < 1)
+        return failNotPositive("buflen");
+    return copyTerminated(item->getName(), dstbuf, buflen);
+}
+
+// The frame identifier of a caller's id by the channel's type.
+sdf::model::AbstractFrame::Id frameIdFor(const Channel& channel, unsigned int frameId, bool& extended)
+{
+    sdf::model::AbstractFrame::Id id;
+    extended = false;
+    switch (channel.type()) {
+    case ChannelLIN: id.id = frameId & 63u; break;
+    case ChannelCAN:
+        extended = frameId > 0x7FFu;
+        id.id = frameId & (extended ? 0x1FFFFFFFu : 0x7FFu);
+        break;
+    default: id.id = 0xFFFFFFFFu; break;
+    }
+    return id;
+}
+
+} // namespace
+
+int KXC_getNodeCount(KXC_HANDLE handle)
+{
+    CallTrace trace("KXC_getNodeCount", TracePointer{"handle", handle});
+    const Query query = begin(handle, OnDevice::Zero);
+    return trace.result(query.done() ? ended(query) : static_cast<int>(query.section->getNodeCount()));
+}
+
+int KXC_getFrameCount(KXC_HANDLE handle)
+{
+    CallTrace trace("KXC_getFrameCount", TracePointer{"handle", handle});
+    const Query query = begin(handle, OnDevice::Zero);
+    return trace.result(query.done() ? ended(query) : static_cast<int>(query.section->getFrameCount()));
+}
+
+int KXC_getSignalCount(KXC_HANDLE handle)
+{
+    CallTrace trace("KXC_getSignalCount", TracePointer{"handle", handle});
+    const Query query = begin(handle, OnDevice::Zero);
+    return trace.result(query.done() ? ended(query) : static_cast<int>(query.section->getSignalCount()));
+}
+
+int KXC_getNodeName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen)
+{
+    CallTrace trace("KXC_getNodeName", TracePointer{"handle", handle}, TraceSigned{"idx", idx},
+                    TracePointer{"dstbuf", dstbuf}, TraceSigned{"buflen", buflen});
+    return trace.result(nameOf(handle, NameKind::Node, idx, dstbuf, buflen));
+}
+
+int KXC_getFrameName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen)
+{
+    CallTrace trace("KXC_getFrameName", TracePointer{"handle", handle}, TraceSigned{"idx", idx},
+                    TracePointer{"dstbuf", dstbuf}, TraceSigned{"buflen", buflen});
+    return trace.result(nameOf(handle, NameKind::Frame, idx, dstbuf, buflen));
+}
+
+int KXC_getSignalName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen)
+{
+    CallTrace trace("KXC_getSignalName", TracePointer{"handle", handle}, TraceSigned{"idx", idx},
+                    TracePointer{"dstbuf", dstbuf}, TraceSigned{"buflen", buflen});
+    return trace.result(nameOf(handle, NameKind::Signal, idx, dstbuf, buflen));
+}
+
+int KXC_getFrameDetails(KXC_HANDLE handle, int idx, int* pbusid, int* psize, int* pnodenum, int* pframetype)
+{
+    CallTrace trace("KXC_getFrameDetails", TracePointer{"handle", handle}, TraceSigned{"idx", idx},
+                    TracePointer{"pbusid", pbusid}, TracePointer{"psize", psize}, TracePointer{"pnodenum", pnodenum},
+                    TracePointer{"pframetype", pframetype});
+    const Query query = begin(handle, OnDevice::Refuse);
+    if (query.done())
+        return trace.result(ended(query));
+    const auto frame = frameAt(query, idx);
+    if (!frame)
+        return trace.result(KXC_ERR_INVALID_PARAMETER);
+    if (pbusid)
+        *pbusid = static_cast<int>(frame->frameId().id);
+    if (psize)
+        *psize = frame->size();
+    if (pnodenum)
+        *pnodenum = static_cast<int>(frame->getNodeNumber());
+    if (pframetype && query.channel->type() == ChannelLIN) {
+        if (const auto* lin = dynamic_cast<const sdf::model::LINFrame*>(frame.get()))
+            *pframetype = static_cast<int>(lin->getLINVersion());
+    }
+    return trace.result(KXC_OK);
+}
+
+int KXC_getFrameNrForFrameId(KXC_HANDLE handle, unsigned int frameId)
+{
+    CallTrace trace("KXC_getFrameNrForFrameId", TracePointer{"handle", handle}, TraceUnsigned{"frameId", frameId});
+    const Query query = begin(handle, OnDevice::Zero);
+    if (query.done())
+        return trace.result(ended(query));
+    bool extended = false;
+    const auto id = frameIdFor(*query.channel, frameId, extended);
+    const auto frame = query.section->getSimplified()->frameById(id, extended);
+    return trace.result(frame ? frame->frameNr() : KXC_ERR_INVALID_PARAMETER);
+}
+
+int KXC_getFrameIdForFrameNr(KXC_HANDLE handle, unsigned char frameNr)
+{
+    CallTrace trace("KXC_getFrameIdForFrameNr", TracePointer{"handle", handle}, TraceChar{"frameNr", frameNr});
+    const Query query = begin(handle, OnDevice::Zero);
+    if (query.done())
+        return trace.result(ended(query));
+    const auto frame = frameAt(query, frameNr);
+    return trace.result(frame ? static_cast<int>(frame->frameId().id) : KXC_ERR_INVALID_PARAMETER);
+}
+
+int KXC_getSignalsInFrameCount(KXC_HANDLE handle, int idx)
+{
+    CallTrace trace("KXC_getSignalsInFrameCount", TracePointer{"handle", handle}, TraceSigned{"idx", idx});
+    const Query query = begin(handle, OnDevice::Zero);
+    if (query.done())
+        return trace.result(ended(query));
+    const auto frame = frameAt(query, idx);
+    if (!frame)
+        return trace.result(missingItem("frame", idx));
+    return trace.result(static_cast<int>(frame->getSignalMappings().size()));
+}
+
+int KXC_getSignalInFrame(KXC_HANDLE handle, int frameIndex, int signalIndex)
+{
+    CallTrace trace("KXC_getSignalInFrame", TracePointer{"handle", handle}, TraceSigned{"frameIndex", frameIndex},
+                    TraceSigned{"signalIndex", signalIndex});
+    const Query query = begin(handle, OnDevice::Proceed);
+    if (query.done())
+        return trace.result(ended(query));
+    const auto frame = frameAt(query, frameIndex);
+    const auto map = frame ? at(frame->getSignalMappings(), signalIndex) : nullptr;
+    const auto signal = map ? map->getSignal() : nullptr;
+    return trace.result(signal ? signal->signalNr() : KXC_ERR_INVALID_PARAMETER);
+}
+
+int KXC_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KXC_SIGNAL* signalList, int signalListLen)
+{
+    CallTrace trace("KXC_getSignalsInFrame", TracePointer{"handle", handle}, TraceSigned{"frameNr", frameNr},
+                    TracePointer{"signalList", signalList}, TraceSigned{"signalListLen", signalListLen});
+    const Query query = begin(handle, OnDevice::Proceed);
+    if (query.done())
+        return trace.result(ended(query));
+    const auto frame = frameAt(query, frameNr);
+    if (!frame)
+        return trace.result(KXC_ERR_INVALID_PARAMETER);
+    if (signalListLen < 0)
+        return trace.result(failArgument("signalListLen should not be negative"));
+    const auto& mappings = frame->getSignalMappings();
+    if (signalListLen == 0)
+        return trace.result(static_cast<int>(mappings.size()));
+    // Each fill is the channel's; a refused one (a NULL list) leaves its text.
+    const std::size_t count = std::min(mappings.size(), static_cast<std::size_t>(signalListLen));
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto signal = mappings[i] ? mappings[i]->getSignal() : nullptr;
+        query.channel->getSignal(signal ? signal->signalNr() : -1, signalList ? &signalList[i] : nullptr, nullptr);
+    }
+    return trace.result(static_cast<int>(count));
+}
+
+int KXC_getSignalSize(KXC_HANDLE handle, int idx)
+{
+    CallTrace trace("KXC_getSignalSize", TracePointer{"handle", handle}, TraceSigned{"idx", idx});
+    const Query query = begin(handle, OnDevice::Proceed);
+    if (query.done())
+        return trace.result(ended(query));
+    const auto signal = signalAt(query, idx);
+    return trace.result(signal ? signal->size() : KXC_ERR_INVALID_PARAMETER);
+}
+
+int KXC_isSignalArray(KXC_HANDLE handle, int idx)
+{
+    CallTrace trace("KXC_isSignalArray", TracePointer{"handle", handle}, TraceSigned{"idx", idx});
+    const Query query = begin(handle, OnDevice::Proceed);
+    if (query.done())
+        return trace.result(ended(query));
+    const auto signal = signalAt(query, idx);
+    if (!signal)
+        return trace.result(missingItem("signal", idx));
+    return trace.result(signal->isByteArray() ? 1 : 0);
+}
+
+int KXC_isSignalEmulated(KXC_HANDLE handle, int idx)
+{
+    CallTrace trace("KXC_isSignalEmulated", TracePointer{"handle", handle}, TraceSigned{"idx", idx});
+    const Query query = begin(handle, OnDevice::Proceed);
+    if (query.done())
+        return trace.result(ended(query));
+    const auto signal = signalAt(query, idx);
+    if (!signal)
+        return trace.result(KXC_ERR_INVALID_PARAMETER);
+    const auto setup = query.section->getEmulationSetup();
+    const bool emulated =
+        (setup && setup->isSignalEmulated(signal)) || (signal->getFlags() & kEmulatedBits) == kEmulatedBits;
+    return trace.result(emulated ? 1 : 0);
+}
+
+int KXC_getNodeForSignal(KXC_HANDLE handle, int signalNr)
+{
+    CallTrace trace("KXC_getNodeForSignal", TracePointer{"handle", handle}, TraceSigned{"signalNr", signalNr});
+    const Query query = begin(handle, OnDevice::Proceed);
+    if (query.done())
+        return trace.result(ended(query));
+    const auto signal = signalAt(query, signalNr);
+    if (!signal)
+        return trace.result(KXC_ERR_NO_SIGNAL);
+    if ((signal->getFlags() & kEmulatedBits) == kEmulatedBits)
+        return trace.result(-1);
+    const auto& mappings = signal->getMappings();
+    const auto frame = !mappings.empty() && mappings.front() ? mappings.front()->getFrame() : nullptr;
+    const auto node = frame ? nodeAt(query, static_cast<int>(frame->getNodeNumber())) : nullptr;
+    return trace.result(node ? node->nodeNr() : KXC_ERR_NOT_AVAILABLE);
+}
+
+int KXC_encodeSignal(KXC_HANDLE handle, int signalNr, unsigned long long value, char* encSignal, size_t* buffLen0,
+                     char* encUnit, size_t* buffLen1)
+{
+    CallTrace trace("KXC_encodeSignal", TracePointer{"handle", handle}, TraceSigned{"signalNr", signalNr},
+                    TraceUnsigned{"value", value}, TracePointer{"encSignal", encSignal},
+                    TracePointer{"buffLen0", buffLen0}, TracePointer{"encUnit", encUnit},
+                    TracePointer{"buffLen1", buffLen1});
+    const Query query = begin(handle, OnDevice::Refuse);
+    if (query.done())
+        return trace.result(ended(query));
+    const auto signal = signalAt(query, signalNr);
+    if (!signal)
+        return trace.result(missingItem("signal", signalNr));
+    if (encSignal && !buffLen0)
+        return trace.result(failNull("buffLen0"));
+    if (encUnit && !buffLen1)
+        return trace.result(failNull("buffLen1"));
+    // The caller gives bytes, the encoder counts characters before the
+    // terminator; a buffer of no byte is not written at all.
+    char* text = encSignal && *buffLen0 > 0 ? encSignal : nullptr;
+    char* unit = encUnit && *buffLen1 > 0 ? encUnit : nullptr;
+    uint64_t textSize = text ? *buffLen0 - 1 : 0;
+    uint64_t unitSize = unit ? *buffLen1 - 1 : 0;
+    const int code = signal->encode(value, text, textSize, unit, unitSize);
+    if (buffLen0 && encSignal)
+        *buffLen0 = text ? static_cast<size_t>(std::strlen(text)) : 0;
+    if (buffLen1 && encUnit)
+        *buffLen1 = unit ? static_cast<size_t>(std::strlen(unit)) : 0;
+    return trace.result(code);
+}
+
+int KXC_decodeSignal(KXC_HANDLE handle, int signalNr, const char* encSignal, int64_t* value)
+{
+    CallTrace trace("KXC_decodeSignal", TracePointer{"handle", handle}, TraceSigned{"signalNr", signalNr},
+                    TraceText{"encSignal", encSignal}, TracePointer{"value", value});
+    const Query query = begin(handle, OnDevice::Refuse, false);
+    if (query.done())
+        return trace.result(ended(query));
+    const auto signal = query.section->getSignalByNumber(signalNr);
+    if (!signal)
+        return trace.result(KXC_ERR_INVALID_PARAMETER);
+    return trace.result(signal->decode(reinterpret_cast<uint64_t*>(value), encSignal));
+}

@@ -1,0 +1,235 @@
+// An LDF through the C API alone, end to end: load and download it, find its
+// frames, signals and nodes by name with what the LDF declares (read with
+// the LDF parser, independently of the conversion), let the device send its
+// unconditional frames and compare the values decoded with the bytes sent.
+// Runs on the project's own LDF and on every file of the public corpus.
+
+#include "api/SdfApiFixture.h"
+#include "ldf/Frames.h"
+#include "ldf/LINDescriptionFile.h"
+#include "ldf/Nodes.h"
+#include "ldf/ParseLDF.h"
+#include "ldf/SignalEncodingTypes.h"
+#include "ldf/Signals.h"
+
+#include "support/SdfWriting.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+using namespace kxtest;
+
+namespace {
+
+std::vector<std::string> ldfFiles()
+{
+    std::vector<std::string> files{kDemoLdf};
+    const std::filesystem::path corpus = std::filesystem::path(KX_CORPUS_DIR) / "ldf";
+    if (std::filesystem::is_directory(corpus)) {
+        for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+            if (entry.path().extension() == ".ldf")
+                files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin() + 1, files.end());
+    return files;
+}
+
+// The LSB-first bits of the frame data at the LDF offset.
+uint64_t bitsAt(const uint8_t* data, std::size_t length, uint32_t offset, uint32_t size)
+{
+    uint64_t value = 0;
+    for (uint32_t bit = 0; bit < size && bit < 64; ++bit) {
+        const uint32_t at = offset + bit;
+        if (at / 8 < length && (data[at / 8] >> (at % 8)) & 1u)
+            value |= uint64_t{1} << bit;
+    }
+    return value;
+}
+
+std::vector<std::string> nodeNames(const ldf::LINDescriptionFile& root)
+{
+    std::vector<std::string> names;
+    if (root.nodes.master)
+        names.push_back(root.nodes.master->getName());
+    for (const auto& slave : root.nodes.slaves)
+        names.push_back(slave->getName());
+    return names;
+}
+
+// Only "sdfinfo" was sent (and the keep-alive's "nop").
+bool onlyAsked(const kxsim::SimDevice& device)
+{
+    for (const auto& command : device.received()) {
+        if (command.name != "sdfinfo" && command.name != "nop")
+            return false;
+    }
+    return true;
+}
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 400; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(LdfEndToEnd, EveryFileLoadsDownloadsAndDecodesWhatTheDeviceSends)
+{
+    for (const std::string& path : ldfFiles()) {
+        SCOPED_TRACE(path);
+        ldf::LINDescriptionFile root;
+        {
+            std::ifstream in(path, std::ios::binary);
+            ASSERT_EQ(ldf::parseLDF(&in, &root), 0);
+        }
+        ApiDevice api(kxsim::LinkKind::Udp, [](kxsim::DeviceConfig& config) {
+            kxsim::configureForProtocolVersion(config, 6);
+            config.sdfVersion = 321;
+            config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}};
+        });
+        ASSERT_NE(api.lin, nullptr);
+        ASSERT_EQ(KXC_loadLDF(api.connection, path.c_str(), 1), 0);
+        ASSERT_TRUE(api.device->downloadImage());
+        EXPECT_EQ(api.device->lastDownloadFailure(), "");
+
+        _KXC_SDFINFO info;
+        ASSERT_EQ(KXC_getSDFInfo(api.connection, &info), 0);
+        EXPECT_STREQ(info.filename, "");
+        ASSERT_GE(info.sectionCount, 1);
+        int linSections = 0;
+        for (int n = 0; n < info.sectionCount; ++n) {
+            _KXC_SECTIONINFO section;
+            ASSERT_EQ(KXC_getSectionInfo(api.connection, n, &section), 0);
+            EXPECT_EQ(section.sectionNr, n);
+            linSections += section.type == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(linSections, 1);
+        EXPECT_NE(KXC_getChannelSectionDescription(api.lin), nullptr);
+
+        // What the LDF declares, found by name.
+        for (const std::string& name : nodeNames(root))
+            EXPECT_GE(KXC_SDF_getNodeNr(api.lin, name.c_str()), 0) << name;
+        std::map<std::string, int> signalNumbers;
+        for (const auto& signal : root.signals) {
+            const int number = KXC_SDF_getSignalNr(api.lin, signal->getName().c_str());
+            ASSERT_GE(number, 0) << signal->getName();
+            EXPECT_EQ(KXC_getSignalSize(api.lin, number), int(signal->getSize())) << signal->getName();
+            // Byte arrays are arrays, but a converted BCD or ASCII signal is
+            // read as one scalar value.
+            if (!signal->isInitValueArray()) {
+                EXPECT_EQ(KXC_isSignalArray(api.lin, number), 0) << signal->getName();
+            }
+            signalNumbers[signal->getName()] = number;
+            ASSERT_EQ(KXC_sendCommand(api.lin, ("dissignal " + std::to_string(number) + " 1").c_str()), 0);
+        }
+        std::vector<kxsim::ScheduledFrame> schedule;
+        for (const auto& frame : root.frames) {
+            const int number = KXC_SDF_getFrameNr(api.lin, frame->getName().c_str());
+            ASSERT_GE(number, 0) << frame->getName();
+            int id = -1, size = -1;
+            ASSERT_EQ(KXC_getFrameDetails(api.lin, number, &id, &size, nullptr, nullptr), 0);
+            EXPECT_EQ(id, frame->getId()) << frame->getName();
+            EXPECT_EQ(size, frame->getLength()) << frame->getName();
+            kxsim::ScheduledFrame scheduled;
+            scheduled.id = static_cast<uint8_t>(frame->getId());
+            for (int i = 0; i < frame->getLength(); ++i)
+                scheduled.data.push_back(static_cast<uint8_t>(0x5A + 37 * i + frame->getId()));
+            scheduled.periodMs = 5;
+            schedule.push_back(scheduled);
+        }
+        api.device->updateConfig([&](kxsim::DeviceConfig& config) { config.schedule = schedule; });
+
+        ASSERT_EQ(KXC_sendCommand(api.lin, "start"), 0);
+        _KXC_FRAME polled;
+        EXPECT_TRUE(waitFor([&] { return KXC_getNextFrame(api.lin, &polled) == 0; }));
+        _KXC_SIGNAL report;
+        if (!root.signals.empty()) {
+            EXPECT_TRUE(waitFor([&] { return KXC_getNextSignal(api.lin, &report) == 0; }));
+        }
+        // Every frame once at least, then the bus stops and the values rest.
+        for (const auto& frame : root.frames) {
+            const int number = KXC_SDF_getFrameNr(api.lin, frame->getName().c_str());
+            _KXC_FRAME last;
+            EXPECT_TRUE(waitFor([&] { return KXC_getLastFrame(api.lin, number, &last) == 0; })) << frame->getName();
+        }
+        ASSERT_EQ(KXC_sendCommand(api.lin, "stop"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+        // A signal in one frame only holds that frame's value.
+        std::map<const ldf::GenericSignal*, int> frameCount;
+        for (const auto& frame : root.frames) {
+            for (const ldf::SignalOffset& entry : frame->getSignals())
+                ++frameCount[entry.signal()];
+        }
+        for (const auto& frame : root.frames) {
+            _KXC_FRAME last;
+            ASSERT_EQ(KXC_getLastFrame(api.lin, KXC_SDF_getFrameNr(api.lin, frame->getName().c_str()), &last), 0);
+            for (const ldf::SignalOffset& entry : frame->getSignals()) {
+                const auto* signal = dynamic_cast<const ldf::Signal*>(entry.signal());
+                if (!signal || frameCount[signal] != 1)
+                    continue;
+                const int number = signalNumbers[signal->getName()];
+                SCOPED_TRACE(frame->getName() + "." + signal->getName());
+                if (KXC_isSignalArray(api.lin, number) == 1) {
+                    uint8_t bytes[8] = {};
+                    ASSERT_EQ(KXC_getSignalArray(api.lin, number, bytes), 0);
+                    for (uint32_t i = 0; i < signal->getSize() / 8 && i < 8; ++i) {
+                        EXPECT_EQ(bytes[i], bitsAt(last.data, last.length, entry.getOffset() + 8 * i, 8)) << i;
+                    }
+                } else {
+                    uint64_t value = 0;
+                    ASSERT_EQ(KXC_getSignalValue(api.lin, number, &value), 0);
+                    EXPECT_EQ(value, bitsAt(last.data, last.length, entry.getOffset(), signal->getSize()));
+                }
+            }
+        }
+        // Encoded signals have texts (or no range for the value; a
+        // representation may name an encoding type the file lacks).
+        int encoded = 0;
+        if (root.signalRepresentations) {
+            for (const auto& representation : *root.signalRepresentations) {
+                for (const auto& signal : representation.getSignals()) {
+                    char text[64];
+                    size_t textSize = sizeof text;
+                    uint64_t value = 0;
+                    const int number = signalNumbers[signal->getName()];
+                    KXC_getSignalValue(api.lin, number, &value);
+                    const int code = KXC_encodeSignal(api.lin, number, value, text, &textSize, nullptr, nullptr);
+                    EXPECT_TRUE(code == 0 || code == -100001 || code == -100016) << signal->getName() << ": " << code;
+                    if (code == 0) {
+                        EXPECT_EQ(textSize, std::strlen(text));
+                    }
+                    encoded += code == 0 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(encoded, 0);
+        }
+
+        api.device->clearReceived();
+        EXPECT_EQ(KXC_downloadSDF(api.connection, 2), 0);
+        EXPECT_TRUE(onlyAsked(*api.device));
+
+        // The converted model as an SDF file, loaded with the conditional
+        // download twice: the second time the device holds it.
+        const std::string sdf =
+            (std::filesystem::temp_directory_path() / ("kx_api_e2e" + std::to_string(::getpid()))).string();
+        ASSERT_TRUE(writeStreamFile(sdf, api.object().sdfFile(), 306));
+        ASSERT_EQ(KXC_loadSDF(api.connection, sdf.c_str(), 2), 0);
+        api.device->clearReceived();
+        ASSERT_EQ(KXC_loadSDF(api.connection, sdf.c_str(), 2), 0);
+        EXPECT_TRUE(onlyAsked(*api.device));
+        std::filesystem::remove(sdf);
+        for (const auto& frame : root.frames)
+            EXPECT_GE(KXC_SDF_getFrameNr(api.lin, frame->getName().c_str()), 0) << frame->getName();
+    }
+}

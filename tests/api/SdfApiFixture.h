@@ -1,0 +1,53 @@
+#pragma once
+// The simulated device through the C API with the project's own small LDF
+// (tools/kx_demo.ldf) loaded on its LIN channel, and helpers to find its
+// items by name.
+
+#include "api/ApiFixture.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace kxtest {
+
+inline const std::string kDemoLdf = KX_SOURCE_DIR "/tools/kx_demo.ldf";
+
+struct LoadedDevice : ApiDevice {
+    explicit LoadedDevice(kxsim::LinkKind kind = kxsim::LinkKind::Udp,
+                          const std::function<void(kxsim::DeviceConfig&)>& tweak = {}, int download = 0)
+        : ApiDevice(kind, tweak)
+    {
+        loaded = KXC_loadLDF(connection, kDemoLdf.c_str(), download);
+    }
+    int loaded = -1;
+
+    int signal(const char* name) const { return KXC_SDF_getSignalNr(lin, name); }
+    int frame(const char* name) const { return KXC_SDF_getFrameNr(lin, name); }
+    // "dissignal" with mode 1 (every value) for each signal of the section.
+    bool reportEverySignal() const
+    {
+        for (int n = 0; n < KXC_getSignalCount(lin); ++n) {
+            if (KXC_sendCommand(lin, ("dissignal " + std::to_string(n) + " 1").c_str()) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Sends a frame report on the LIN channel and waits until the channel
+    // stored it.
+    bool receive(uint8_t id, std::vector<uint8_t> data, int32_t deviceTime = 1000)
+    {
+        const int number = KXC_getFrameNrForFrameId(lin, id);
+        sendFrame(id, std::move(data), deviceTime);
+        _KXC_FRAME frame;
+        for (int i = 0; i < 200; ++i) {
+            if (number >= 0 && KXC_getLastFrame(lin, number, &frame) == 0 && frame.timestamp == uint32_t(deviceTime))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+};
+
+} // namespace kxtest
