@@ -1,6 +1,7 @@
 // SDF loading on generated version 3 files: device sections of about 2, 4
 // and 8 MB, a LIN and a CAN section at 1x, 2x and 4x their size, and LIN
-// sections with protocols, macros, selections and events at 1x, 2x and 4x:
+// sections with protocols, macros, selections and events at 1x, 2x and 4x;
+// and on generated version 2 files with every block at 1x, 2x and 4x:
 // (a) the reader alone into a handler that does nothing, (b) the whole load
 // into the model with the link steps. Throughput in bytes per second,
 // allocations per message and bytes per model item; the whole load also
@@ -13,6 +14,7 @@
 #include "support/NullSDFHandler.h"
 #include "support/SdfBusGenerator.h"
 #include "support/SdfFileGenerator.h"
+#include "support/SdfFormat2Content.h"
 #include "support/SdfSetupBlocks.h"
 
 #include "sdf/model/SDFFile.h"
@@ -151,6 +153,17 @@ void BM_LoadSetupBlocksModel(benchmark::State& state)
     loadBenchmark<kxtest::generateSetupBlocksFile>(state);
 }
 
+// Format 2 files with every block: per scale 4,000 signals, 1,000 frames,
+// 200 macros of 40 commands, 400 events and a menu of 200 entries.
+void BM_ReadFormat2IntoNullHandler(benchmark::State& state)
+{
+    readBenchmark<kxtest::generateFormat2File>(state);
+}
+void BM_LoadFormat2Model(benchmark::State& state)
+{
+    loadBenchmark<kxtest::generateFormat2File>(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
@@ -161,3 +174,5 @@ BENCHMARK(BM_ReadBusBlocksIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchma
 BENCHMARK(BM_LoadBusBlocksModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSetupBlocksIntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSetupBlocksModel)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFormat2IntoNullHandler)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFormat2Model)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);

@@ -153,7 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool error = false;
     const std::vector<uint8_t> input(data, data + size);
     auto first = read(input, error);
-    if (error || !first)
+    // Format 2 files are read by their own reader; this target checks the
+    // version 3 reader against the writers.
+    if (error || !first || first->getSDFVersion() < 300)
         return 0;
     const auto written = kxtest::writeFileForm(first, first->getSDFVersion());
     if (written.error || written.version < 300)

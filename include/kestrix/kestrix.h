@@ -766,4 +766,7 @@ KX_API KX_BSTR KX_conv_CSTR_BSTR(const char* text);
 }
 #endif
 
+/* The no-struct, SDF handle, legacy and BT-Basic families. */
+#include "kestrix/kx_companion.h"
+
 #endif

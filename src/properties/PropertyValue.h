@@ -3,6 +3,7 @@
 // meets the three forms of the handle API (signed 64-bit, unsigned 64-bit,
 // bytes with a length), and how accessor shapes are called.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,10 +20,17 @@ using Bytes = std::vector<uint8_t>;
 
 enum class Category { None, Number, Text, Bytes, Callback };
 
+// A record that stands for an unsigned number gives it by number().
+template <class V>
+concept NumberRecord = std::is_class_v<V> && requires(const V& v) {
+    { v.number() } -> std::unsigned_integral;
+};
+
 template <class V>
 constexpr Category categoryOf()
 {
-    if constexpr (std::is_same_v<V, bool> || std::is_integral_v<V> || std::is_enum_v<V>) {
+    if constexpr (std::is_same_v<V, bool> || std::is_integral_v<V> || std::is_enum_v<V>
+                  || NumberRecord<V>) {
         return Category::Number;
     } else if constexpr (std::is_same_v<V, std::string>) {
         return Category::Text;
@@ -142,6 +150,8 @@ constexpr uint64_t widen(V value)
 {
     if constexpr (std::is_same_v<V, bool>) {
         return value ? 1 : 0;
+    } else if constexpr (NumberRecord<V>) {
+        return static_cast<uint64_t>(value.number());
     } else if constexpr (std::is_enum_v<V>) {
         return static_cast<uint64_t>(
             static_cast<std::make_unsigned_t<std::underlying_type_t<V>>>(value));
@@ -156,7 +166,7 @@ constexpr uint64_t widen(V value)
 template <class V>
 constexpr bool narrow(uint64_t bits, V& out)
 {
-    static_assert(!std::is_enum_v<V>, "enumeration properties are read only");
+    static_assert(!std::is_enum_v<V> && !NumberRecord<V>, "enumeration properties are read only");
     if constexpr (std::is_same_v<V, bool>) {
         if (bits > 1) {
             return false;

@@ -25,6 +25,8 @@ case "$flags" in *"$work/prefix"*) ;; *) echo "pkg-config does not point into th
 cc -std=c99 -Wall -Werror -o "$work/kx_demo" "$source/tools/kx_demo.c" $flags $extra
 # shellcheck disable=SC2086
 cc -std=c99 -Wall -Werror -o "$work/install_client" "$source/tests/api/install_client.c" $flags $extra
+# shellcheck disable=SC2086
+cc -std=c99 -Wall -Werror -D_POSIX_C_SOURCE=199309L -o "$work/legacy_client" "$source/tests/api/legacy_client.c" $flags $extra
 export LD_LIBRARY_PATH=$(pkg-config --variable=libdir kestrix)
 
 # The demo starts kx_simdev from its own folder and finds its LDF there.
@@ -49,4 +51,6 @@ address=$(sed -n 's/.*udp \(127\.0\.0\.1:[0-9]*\).*/\1/p' "$work/sim.out" | head
 for line in 'version 10.19' 'channels 3' 'status 0, answer with values' 'refused -100021: The given command is unknown.' 'client ok'; do
   grep -q "$line" "$work/client.out" || { cat "$work/client.out"; echo "missing: $line"; exit 1; }
 done
+"$work/legacy_client" "$address" >"$work/legacy.out" 2>&1 || { cat "$work/legacy.out"; echo "legacy client failed"; exit 1; }
+grep -q '^legacy client ok$' "$work/legacy.out" || { cat "$work/legacy.out"; echo "missing: legacy client ok"; exit 1; }
 echo "install test passed"

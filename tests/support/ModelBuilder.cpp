@@ -15,6 +15,11 @@
 #include "sdf/model/LINSection.h"
 #include "sdf/model/LINSignal.h"
 #include "sdf/model/LocalMacroSignal.h"
+#include "sdf/model/Macro.h"
+#include "sdf/model/SDFComment.h"
+#include "sdf/model/SectionLinker.h"
+#include "sdf/model/Table.h"
+#include "sdf/model/TableColumnDescription.h"
 #include "sdf/model/SimplifiedDBC.h"
 #include "sdf/model/SimplifiedLDF.h"
 
@@ -136,6 +141,26 @@ ModelBuilder& ModelBuilder::encodingType(const std::string& name, const std::vec
     return *this;
 }
 
+ModelBuilder& ModelBuilder::macro(const std::string& name, const std::string& parameterNames)
+{
+    auto macro = std::make_shared<Macro>(name);
+    macro->setParent(section_);
+    if (!parameterNames.empty())
+        std::make_shared<SDFComment>(SDFComment::FLAG_MACRO_PARAMETERS, parameterNames)->setParent(macro);
+    hasMacros_ = true;
+    return *this;
+}
+
+ModelBuilder& ModelBuilder::table(const std::string& name, uint16_t rows, const std::vector<uint16_t>& descriptors,
+                                  const std::vector<std::string>& names)
+{
+    auto table = Table::create(name, rows, static_cast<uint16_t>(descriptors.size()), descriptors);
+    for (size_t i = 0; i < names.size() && i < descriptors.size(); ++i)
+        table->getColumnDescriptionByIndex(i)->setName(names[i]);
+    table->setParent(section_);
+    return *this;
+}
+
 ModelBuilder& ModelBuilder::schedule(const std::string& name, const std::vector<int32_t>& frames)
 {
     const auto number = static_cast<int32_t>(countIn<AbstractSchedule>(description_));
@@ -163,6 +188,8 @@ std::shared_ptr<AbstractSection> ModelBuilder::build(bool postProcess, const Pos
         description_->updateSDFSupport(section_);
     if (postProcess)
         postProcessSection(section_, progress);
+    if (hasMacros_)
+        linkSectionMacros(section_);
     return section_;
 }
 

@@ -71,6 +71,15 @@ public:
     ModelBuilder& encodingType(const std::string& name,
                                const std::vector<std::shared_ptr<sdf::model::Encoding>>& encodings);
 
+    // A macro of the section; a non-empty parameter text becomes its comment
+    // of macro parameter names ("a;b"), which the link step of build() reads.
+    ModelBuilder& macro(const std::string& name, const std::string& parameterNames = "");
+
+    // A table of the section with rows x descriptors.size() default cells;
+    // column i takes names[i] where given (else its position's digits).
+    ModelBuilder& table(const std::string& name, uint16_t rows, const std::vector<uint16_t>& descriptors,
+                        const std::vector<std::string>& names = {});
+
     // A LIN schedule with one unconditional-frame entry per frame number, or
     // a CAN schedule whose groups are the numbers.
     ModelBuilder& schedule(const std::string& name, const std::vector<int32_t>& frames);
@@ -78,7 +87,8 @@ public:
     // A target configuration entry of a device section.
     ModelBuilder& targetConfig(uint32_t optionCode, uint32_t value);
 
-    // The section, post-processed unless asked otherwise.
+    // The section, post-processed unless asked otherwise; with macros also
+    // linked as the model creator links them.
     std::shared_ptr<sdf::model::AbstractSection> build(bool postProcess = true,
                                                        const sdf::model::PostProcessProgress& progress = {});
     template <class S>
@@ -96,6 +106,7 @@ private:
 
     std::shared_ptr<sdf::model::AbstractSection> section_;
     std::shared_ptr<sdf::model::AbstractSimplified> description_;
+    bool hasMacros_ = false;
 };
 
 } // namespace kxtest

@@ -23,6 +23,8 @@ public:
     // The frame identifier, without the extended marker.
     struct Id {
         uint32_t id = 0;
+        // The handle face reads the identifier as this number.
+        uint32_t number() const { return id; }
         bool operator==(const Id& other) const { return id == other.id; }
     };
     // Frame flag word.

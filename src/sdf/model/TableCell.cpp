@@ -88,12 +88,10 @@ void TableCell::setText(const std::string& text)
     value_ = text;
 }
 
-const std::string& TableCell::getFormatedValue()
+void TableCell::formatLocked(const TableColumnDescription* column)
 {
-    auto column = getColumn();
-    TextGuard guard(lockHolder(), *this);
     if (!column || column->isBinary())
-        return value_;
+        return;
     const int64_t value = utils::toInteger(value_);
     std::string text;
     switch (column->getFormat()) {
@@ -105,6 +103,21 @@ const std::string& TableCell::getFormatedValue()
     // never write.
     if (text != value_)
         value_ = std::move(text);
+}
+
+const std::string& TableCell::getFormatedValue()
+{
+    auto column = getColumn();
+    TextGuard guard(lockHolder(), *this);
+    formatLocked(column.get());
+    return value_;
+}
+
+std::string TableCell::copyFormatedValue()
+{
+    auto column = getColumn();
+    TextGuard guard(lockHolder(), *this);
+    formatLocked(column.get());
     return value_;
 }
 

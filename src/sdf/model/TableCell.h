@@ -40,6 +40,9 @@ public:
     // decimal) and stored so; byte blocks and cells without a column are
     // answered unchanged. The rewrite runs under the table's lock.
     const std::string& getFormatedValue();
+    // The same, copied while the lock is held: the handle face reads this,
+    // so that a write on another thread never meets a copy in progress.
+    std::string copyFormatedValue();
     // Stores a value given as text: an integer column takes a text that
     // reads wholly as an integer, a byte-block column any text. False, with
     // the cell unchanged, for other texts and for a cell without a column.
@@ -50,6 +53,8 @@ private:
     // the cell itself.
     std::shared_ptr<utils::BaseItem> lockHolder();
     void setIntegerLocked(int64_t value, const TableColumnDescription& column);
+    // Under the lock: the text brought into the column's form.
+    void formatLocked(const TableColumnDescription* column);
 
     std::string value_;
     std::weak_ptr<TableColumnDescription> column_;

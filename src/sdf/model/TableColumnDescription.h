@@ -27,6 +27,8 @@ public:
     std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override { return faceOf(this); }
     std::shared_ptr<utils::BaseItem> getSharedBaseItem() override { return sharedFromThisOrNull(); }
 
+    // getIndex widened with its sign, as the handle face reads it.
+    uint64_t getUnsignedIndex() { return static_cast<uint64_t>(static_cast<int64_t>(getIndex())); }
     uint16_t getDescriptor() const { return descriptor_; }
     uint8_t getWidth() const { return descriptor_ & WIDTH_MASK; }
     void setWidth(uint8_t width);

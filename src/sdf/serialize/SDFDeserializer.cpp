@@ -5,6 +5,7 @@
 #include "core/LoadSettings.h"
 #include "sdf/model/SDFFile.h"
 #include "sdf/serialize/SDFCallbackHandlerInterface.h"
+#include "sdf/serialize/SDFDeserializer_V2.h"
 #include "sdf/serialize/SDFDeserializer_V3.h"
 #include "sdf/serialize/SDFModelCreator.h"
 
@@ -99,6 +100,22 @@ SDFDeserializer::~SDFDeserializer()
     DP_closeReader(message_);
     if (handler_)
         handler_->errorReporter = nullptr;
+}
+
+bool SDFDeserializer::foldedEquals(std::string_view a, std::string_view b)
+{
+    return foldedEqual(a, b);
+}
+
+bool SDFDeserializer::finishFile()
+{
+    if (pending_ == 0)
+        nextMessage();
+    if (isFinished())
+        return true;
+    reportText("", 0, "", "the file contains data behind the SDF.");
+    setError();
+    return false;
 }
 
 bool SDFDeserializer::isFinished() const
@@ -358,7 +375,8 @@ std::unique_ptr<SDFDeserializer> SDFDeserializer::createDeserializer(const uint8
     // A reader without a handler would have nobody to call.
     if (handler != nullptr && std::strcmp(name, "sdf_begin") == 0)
         return std::make_unique<SDFDeserializer_V3>(buffer, size, handler);
-    // "SDF" (format 2) has no reader yet.
+    if (handler != nullptr && std::strcmp(name, "SDF") == 0)
+        return std::make_unique<SDFDeserializer_V2>(buffer, size, handler);
     debug::ErrorStream("", 0, "", "sdf.parser") << "Could not create loader for sdf";
     return nullptr;
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@ class SDFFile;
 namespace sdf::serialize {
 
 class SDFCallbackHandlerInterface;
+class DummySDFBaseItem;
 
 class SDFDeserializer {
 public:
@@ -48,10 +50,14 @@ public:
     virtual int getFormatVersion() const = 0;
 
     // The reader for the buffer's first message, which the caller owns:
-    // "sdf_begin" (exactly) gives a version 3 reader; anything else, or no
-    // handler, none, with "Could not create loader for sdf" logged.
+    // "sdf_begin" (exactly) gives a version 3 reader, "SDF" (exactly) a
+    // version 2 one; anything else, or no handler, none, with "Could not
+    // create loader for sdf" logged.
     static std::unique_ptr<SDFDeserializer> createDeserializer(const uint8_t* buffer, uint32_t size,
                                                                SDFCallbackHandlerInterface* handler);
+
+    // ASCII case folding, as message names and tags compare.
+    static bool foldedEquals(std::string_view a, std::string_view b);
 
     bool hasError() const { return error_; }
     void setError() { error_ = true; }
@@ -59,6 +65,10 @@ public:
     bool isFinished() const;
 
     void nextMessage();
+    // After the last block: true when nothing is left but the buffer's end
+    // (or the error flag is set already); otherwise "the file contains data
+    // behind the SDF." is logged, the error flag set and false answered.
+    bool finishFile();
     // 0 when the current message's next item is a message name (field name)
     // equal to name in ASCII case folding, which is then consumed; else -1.
     int expectMessage(std::string_view name);
@@ -122,6 +132,103 @@ protected:
     bool unnamedStr(std::string& text, int bufferSize, bool required = true);
     // The message must end here ("DP_END").
     bool end();
+    // An element of bytes; a required one that is missing is reported as what.
+    bool readBytes(int32_t code, const char* field, std::span<const uint8_t>& bytes, const char* what,
+                   bool required);
+
+    // The comment and alias messages that may follow an item: format 3 reads
+    // them, format 2 has none. The shared block readers call it after each
+    // item where format 3 allows them.
+    virtual bool readItemAttributes() { return true; }
+
+public:
+    // Block readers both formats share (SDFDeserializerBlocks.cpp); each
+    // answers true when its block was read or is absent.
+    bool deserializeMacros();
+    // Any number of event blocks, each read by readEventDefinitions.
+    bool deserializeEvents();
+    bool deserializeJORQSetup();
+    bool deserializeVeskLogger();
+    bool deserializeCooling();
+    bool deserializeSequences();
+    bool deserializeTovrinUI();
+    // One menu entry; calls itself for the entries of a submenu.
+    bool deserializeTovrinUIEntry();
+    // Submenu levels a menu may nest; one more fails the menu.
+    static constexpr int kMaximumMenuDepth = 32;
+
+protected:
+    // The "event_def" messages of one block of the category; this reader
+    // knows none.
+    virtual bool readEventDefinitions(int32_t category);
+    // One macro: "macro_begin", max_command command places, "macro_end".
+    bool readMacro();
+    // One command place of a macro, whose messages differ between the
+    // formats; this reader knows none and reports the place.
+    virtual bool readMacroCommand(int32_t position);
+    // The menu's macro selection entry, whose form differs between the
+    // formats: taken false (and true answered) when the current message is
+    // not one, as for a reader that knows none.
+    virtual bool readMenuSelectionEntry(bool& taken)
+    {
+        taken = false;
+        return true;
+    }
+    // The source setup after its begin test: can_speed's default, and whether
+    // an entry's end is read before it is handed on.
+    bool readSourceSetup(int32_t canSpeedDefault, bool endBeforeHandOn);
+    // The keyboard's "btn" list, then "vesk_keyboard_end".
+    bool readKeyboardButtons();
+
+    // Lists of the simplified LIN description both formats share
+    // (SDFDeserializerLIN.cpp). The signal and frame list heads read the
+    // count and hand the head on.
+    bool readLINHeader();
+    bool readLINSignalsHead(int32_t& count);
+    bool readLINFramesHead(int32_t& count);
+    bool readLINNodes();
+    // The optional sporadic and event-triggered frame lists; with
+    // sporadicStopsAtEnd a -1 closes a sporadic frame's list as it does an
+    // event-triggered one's.
+    bool readLINFrameLists(bool sporadicStopsAtEnd);
+    // Schedule tables; an absent optional head still ends the (empty) list.
+    // eventKey is the key of the event-triggered entry.
+    bool readLINSchedules(bool headRequired, const char* eventKey);
+    bool readLINScheduleEntry(bool& found, const char* eventKey);
+    // Encoding types; limited reads at most max_enc encodings per message.
+    bool readLINEncodingTypes(bool limited);
+    // The fields of a list head after its name: the count, a second number
+    // when secondField is set (left as it is when optional and absent), then
+    // the end of the message.
+    bool readListHead(const char* countField, int32_t& count, const char* secondField = nullptr,
+                      int32_t* second = nullptr, bool secondRequired = true);
+
+    // The emulation setup (SDFDeserializerEmulation.cpp): the begin message
+    // (flags required or optional), the nodes, the list head, the format's
+    // own definitions (readSigfuncDefinition), the triggers and the end.
+    bool readEmulationSetup(bool flagsRequired);
+    // One signal-function definition, kept in the classic lists; a format 3
+    // definition may lower the trigger counts still to read. This reader
+    // knows none.
+    virtual bool readSigfuncDefinition(int32_t& frameTriggers, int32_t& timeTriggers);
+    // A trigger naming a definition by its place; one naming no definition
+    // fails the block with a report of its own.
+    bool readSigfuncTrigger(bool time);
+
+    // The classic signal-function definitions of the emulation setup being
+    // read, by position: parameter list, name and (format 3) the placeholder
+    // of their comments, empty once a function took them.
+    std::vector<std::vector<int64_t>> classicParameters_;
+    std::vector<std::string> classicNames_;
+    std::vector<std::shared_ptr<DummySDFBaseItem>> classicPlaceholders_;
+    // Kept across messages so that texts reuse their storage.
+    std::string itemName_;
+    std::string text_;
+    std::vector<uint8_t> bytes_;
+    // Submenus open around the menu entry being read.
+    int menuDepth_ = 0;
+    // The "virtual" count of the signal list head read last.
+    int32_t virtualSignals_ = 0;
 
 private:
     template <class... Out>

@@ -59,12 +59,7 @@ bool SDFDeserializer_V3::deserialize()
         return false;
 
     handler()->sdfEnd();
-    nextMessage();
-    if (isFinished())
-        return true;
-    reportText("", 0, "", "the file contains data behind the SDF.");
-    setError();
-    return false;
+    return finishFile();
 }
 
 bool SDFDeserializer_V3::readHeader(int32_t& maxSections)
@@ -227,51 +222,7 @@ bool SDFDeserializer_V3::deserializeDeviceSection()
         if (!parseAttributes())
             return false;
     }
-    if (!atMessage("sequences_begin"))
-        return true;
-    int32_t maxSequences = 0;
-    if (!namedInt("max_sequences", maxSequences) || !end())
-        return false;
-    handler()->sequencesBegin(maxSequences);
-    while (atMessage("sequence_begin")) {
-        if (!readSequence())
-            return false;
-    }
-    if (!requireMessage("sequences_end") || !end())
-        return false;
-    handler()->sequencesEnd();
-    return true;
-}
-
-bool SDFDeserializer_V3::readSequence()
-{
-    int32_t number = 0;
-    int32_t maxCommands = 0;
-    name_.clear();
-    description_.clear();
-    if (!namedInt("sequence_nr", number) || !namedInt("max_commands", maxCommands) || !namedStr("name", name_))
-        return false;
-    namedStr("description", description_, false);
-    if (!end())
-        return false;
-    handler()->sequenceBegin(number, maxCommands, name_, description_);
-
-    while (atMessage("sequence_command")) {
-        int32_t commandNr = 0;
-        description_.clear();
-        if (!namedInt("command_nr", commandNr) || !namedStr("command", name_))
-            return false;
-        namedStr("expect", description_, false);
-        if (!end())
-            return false;
-        handler()->sequenceCommand(commandNr, name_, description_);
-        if (!parseAttributes())
-            return false;
-    }
-    if (!requireMessage("sequence_end") || !end())
-        return false;
-    handler()->sequenceEnd();
-    return parseAttributes();
+    return deserializeSequences();
 }
 
 bool SDFDeserializer_V3::readText(const char* endName, void (SDFCallbackHandlerInterface::*onBegin)(),

@@ -67,18 +67,20 @@ public:
     bool deserializeBUSProtocols();    // SDFDeserializer_V3_Protocols.cpp
     bool deserializeEmulationSetup();  // SDFDeserializer_V3_Emulation.cpp
     bool deserializeTables();          // SDFDeserializer_V3_Tables.cpp
-    bool deserializeMacros();          // SDFDeserializer_V3_Macros.cpp
     bool deserializeMacroSelections(); // SDFDeserializer_V3_Events.cpp
-    bool deserializeEvents();          // SDFDeserializer_V3_Events.cpp
-    bool deserializeTovrinUI();        // SDFDeserializer_V3_Menu.cpp
-    bool deserializeTovrinUIEntry();   // SDFDeserializer_V3_Menu.cpp
-    // Submenu levels a menu may nest; one more fails the menu.
-    static constexpr int kMaximumMenuDepth = 32;
-    bool deserializeJORQSetup();       // SDFDeserializer_V3_Handheld.cpp
-    bool deserializeVeskLogger();      // SDFDeserializer_V3_Handheld.cpp
     bool deserializeVeskKeyboard();    // SDFDeserializer_V3_Handheld.cpp
     bool deserializeSourceSetup();     // SDFDeserializer_V3_Cooling.cpp
-    bool deserializeCooling();         // SDFDeserializer_V3_Cooling.cpp
+    // Macros, menu, JORQ setup, handheld logger, cooling and sequences: the
+    // shared readers of SDFDeserializer.
+
+protected:
+    bool readItemAttributes() override { return parseAttributes(); }
+    bool readMenuSelectionEntry(bool& taken) override; // SDFDeserializer_V3_Menu.cpp
+    bool readMacroCommand(int32_t position) override;  // SDFDeserializer_V3_Macros.cpp
+    bool readEventDefinitions(int32_t category) override; // SDFDeserializer_V3_Events.cpp
+    // Classic definitions kept back, parameter tables made at once; either
+    // may lower the trigger counts (SDFDeserializer_V3_Emulation.cpp).
+    bool readSigfuncDefinition(int32_t& frameTriggers, int32_t& timeTriggers) override;
 
 private:
     using Step = bool (SDFDeserializer_V3::*)();
@@ -89,7 +91,6 @@ private:
     bool readSection();
     bool readFileEnd(const std::shared_ptr<utils::crc>& fileCrc);
     bool runSteps(const Step* steps, size_t count);
-    bool readSequence();
     // An embedded text block after its begin message: the lines, then endName.
     bool readText(const char* endName, void (SDFCallbackHandlerInterface::*onBegin)(),
                   void (SDFCallbackHandlerInterface::*onEnd)());
@@ -97,9 +98,6 @@ private:
     // Bus protocols, macros, selections and events (their family files).
     enum class ReferenceRead { Read, Absent, Invalid, Failed };
     std::shared_ptr<utils::BaseItem> signalAt(int64_t number);
-    // An element of bytes; a required one that is missing is reported as what.
-    bool readBytes(int32_t code, const char* field, std::span<const uint8_t>& bytes, const char* what,
-                   bool required);
     // A value reference from 3.16 on (named kind element, or unnamed without
     // field). Invalid: a kind, signal number or byte array that gives nothing.
     ReferenceRead readReference(sdf::model::VarRef& target, const char* field, bool required);
@@ -109,16 +107,10 @@ private:
     bool readService(const std::shared_ptr<sdf::model::BUSProtocol>& protocol, int64_t containerSize);
     bool readServiceNumbers(sdf::model::BUSProtocolService& service, uint32_t word);
     bool readMapping();
-    bool readMacro();
     bool readCommand();
     bool readCommandParameters(int32_t code);
     bool readSelection();
-    bool readEventBlock();
     bool readEventDefinition();
-    // Signal functions (SDFDeserializer_V3_Emulation.cpp): a definition may
-    // lower the trigger counts still to read.
-    bool readSigfuncDefinition(int32_t& frameTriggers, int32_t& timeTriggers);
-    bool readSigfuncTrigger(bool time);
     // Tables (SDFDeserializer_V3_Tables.cpp). readTableContent reads one
     // "tab_cn", "tab_rn" or "tab_val"; more turns false at any other message.
     bool readUnsignedShort(uint16_t& value);
@@ -126,14 +118,8 @@ private:
     bool readTableContent(bool& more);
 
     // The lists of the simplified LDF description (SDFDeserializer_V3_LDF.cpp).
-    bool readLINHeader();
-    bool readLINNodes();
     bool readLINSignals();
     bool readLINFrames();
-    bool readLINFrameLists();
-    bool readLINSchedules();
-    bool readLINScheduleEntry(bool& found);
-    bool readLINEncodingTypes();
     // The lists of the simplified DBC description (SDFDeserializer_V3_DBC.cpp).
     bool readDBCHeader();
     bool readDBCNodes();
@@ -146,39 +132,21 @@ private:
     // Up to count (signal, bit position) pairs, then the message end: a pair
     // whose first number is missing ends the pairs early.
     bool readSignalMaps(int32_t count);
-    // The fields of a list head after its name: the count, a second number
-    // when secondField is set (left as it is when optional and absent), then
-    // the end of the message.
-    bool readListHead(const char* countField, int32_t& count, const char* secondField = nullptr,
-                      int32_t* second = nullptr, bool secondRequired = true);
 
     uint32_t fileVersion_ = 0;
     // Kept across messages so that texts reuse their storage.
-    std::string text_;
     std::string name_;
     std::string description_;
     std::vector<std::string> lines_;
-    std::vector<uint8_t> bytes_;
     std::vector<int64_t> parameters_;
     std::vector<int64_t> scratch_;
     std::span<const uint8_t> data_;
-    // The name of the bus description item being read (name_ keeps the
-    // section's name for its failure report).
-    std::string itemName_;
     // Bus description items spread over several messages, joined here.
     std::vector<std::pair<int32_t, int32_t>> maps_;
     std::vector<int32_t> numbers_;
     std::vector<uint16_t> descriptors_;
-    // The classic signal-function definitions of the emulation setup being
-    // read, by position: parameter list, name and the placeholder of their
-    // comments (empty once a function took them).
-    std::vector<std::vector<int64_t>> classicParameters_;
-    std::vector<std::string> classicNames_;
-    std::vector<std::shared_ptr<DummySDFBaseItem>> classicPlaceholders_;
     // The key names of a handheld keyboard.
     std::array<std::string, 5> keyNames_;
-    // Submenus open around the menu entry being read.
-    int menuDepth_ = 0;
 };
 
 } // namespace sdf::serialize

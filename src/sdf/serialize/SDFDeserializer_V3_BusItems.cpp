@@ -1,20 +1,9 @@
-// Pieces the simplified LDF and DBC readers share: list heads and the
-// signal-map pairs of a frame message.
+// The signal-map pairs of a frame message, which the simplified LDF and DBC
+// readers share.
 
 #include "sdf/serialize/SDFDeserializer_V3.h"
 
 namespace sdf::serialize {
-
-bool SDFDeserializer_V3::readListHead(const char* countField, int32_t& count, const char* secondField,
-                                      int32_t* second, bool secondRequired)
-{
-    count = 0;
-    if (!namedInt(countField, count))
-        return false;
-    if (secondField != nullptr && !namedInt(secondField, *second, secondRequired) && secondRequired)
-        return false;
-    return end();
-}
 
 bool SDFDeserializer_V3::readSignalMaps(int32_t count)
 {

@@ -1,5 +1,6 @@
 // Version 3 reading of the macro selections and events: one block of
-// selections, then any number of event blocks, one per device family.
+// selections, then any number of event blocks, one per device family, whose
+// frame the shared reader reads.
 
 #include "sdf/serialize/SDFDeserializer_V3.h"
 
@@ -61,32 +62,12 @@ bool SDFDeserializer_V3::readSelection()
     return true;
 }
 
-bool SDFDeserializer_V3::deserializeEvents()
+bool SDFDeserializer_V3::readEventDefinitions(int32_t)
 {
-    while (atMessage("events_begin")) {
-        if (!readEventBlock())
-            return false;
-    }
-    return true;
-}
-
-bool SDFDeserializer_V3::readEventBlock()
-{
-    int32_t maxEvents = 0;
-    int32_t device = 0;
-    if (!namedInt("max_events", maxEvents))
-        return false;
-    namedInt("device", device, false);
-    if (!end())
-        return false;
-    handler()->eventsBegin(maxEvents, device >= 0 && device <= 3 ? device : 0);
     while (atMessage("event_def")) {
         if (!readEventDefinition())
             return false;
     }
-    if (!requireMessage("events_end") || !end())
-        return false;
-    handler()->eventsEnd();
     return true;
 }
 

@@ -1,4 +1,5 @@
-// Version 3 reading of the JORQ setup, the handheld logger and keyboard.
+// Version 3 reading of the handheld keyboard's begin message: keys 1 and 2,
+// optionally 3 to 5, and max_btn. The buttons are read by the shared reader.
 
 #include "sdf/serialize/SDFDeserializer_V3.h"
 
@@ -7,65 +8,6 @@
 #include <array>
 
 namespace sdf::serialize {
-
-bool SDFDeserializer_V3::deserializeJORQSetup()
-{
-    if (!atMessage("jorqsetup_begin"))
-        return true;
-    int32_t maxMappings = 0;
-    int32_t version = 0;
-    itemName_.clear();
-    text_.clear();
-    if (!namedInt("max_mappings", maxMappings) || !namedStr("name", itemName_) || !namedInt("version", version) ||
-        !namedStr("comment", text_) || !end())
-        return false;
-    handler()->jorqSetupBegin(maxMappings, itemName_, version, text_);
-    if (!parseAttributes())
-        return false;
-    for (int32_t i = 0; i < maxMappings; ++i) {
-        int32_t signalNr = 0;
-        std::array<int32_t, 3> values{};
-        if (!requireMessage("jorq_signal_visibility") || !namedInt("signal_nr", signalNr) ||
-            !unnamedInt(values[0]) || !unnamedInt(values[1]) || !unnamedInt(values[2]) || !end())
-            return false;
-        handler()->jorqSignalVisibility(signalNr, values);
-        if (!parseAttributes())
-            return false;
-    }
-    if (!requireMessage("jorqsetup_end") || !end())
-        return false;
-    handler()->jorqSetupEnd();
-    return true;
-}
-
-bool SDFDeserializer_V3::deserializeVeskLogger()
-{
-    if (!atMessage("vesk_logger_begin"))
-        return true;
-    int32_t filterType = 0;
-    int32_t destination = 0;
-    int32_t maxId = 0;
-    if (!namedInt("filtertype", filterType) || !namedInt("destination", destination) || !namedInt("max_id", maxId) ||
-        !end())
-        return false;
-    handler()->veskLoggerBegin(filterType, destination, maxId);
-    if (!parseAttributes() || !requireMessage("signals"))
-        return false;
-    // The ids run on over as many "signals" messages as they need.
-    for (int32_t read = 0; read < maxId;) {
-        int32_t id = 0;
-        if (namedInt("id", id, false)) {
-            handler()->veskLoggerSignal(id);
-            ++read;
-        } else if (!end() || !requireMessage("signals")) {
-            return false;
-        }
-    }
-    if (!end() || !requireMessage("vesk_logger_end") || !end())
-        return false;
-    handler()->veskLoggerEnd();
-    return true;
-}
 
 bool SDFDeserializer_V3::deserializeVeskKeyboard()
 {
@@ -92,22 +34,7 @@ bool SDFDeserializer_V3::deserializeVeskKeyboard()
         return false;
     handler()->veskKeyboardBegin(values[0], names[0], values[1], names[1], values[2], names[2], values[3], names[3],
                                  values[4], names[4], maxButtons);
-    if (!parseAttributes())
-        return false;
-    // The buttons run until the first other message; max_btn does not count them.
-    while (atMessage("btn")) {
-        int32_t id = 0;
-        text_.clear();
-        if (!namedInt("id", id) || !namedStr("text", text_) || !end())
-            return false;
-        handler()->veskKeyboardButton(id, text_);
-        if (!parseAttributes())
-            return false;
-    }
-    if (!requireMessage("vesk_keyboard_end") || !end())
-        return false;
-    handler()->veskKeyboardEnd();
-    return true;
+    return readItemAttributes() && readKeyboardButtons();
 }
 
 } // namespace sdf::serialize

@@ -1,6 +1,6 @@
-// Version 3 reading of the macros: "macros_begin", per macro "macro_begin",
-// its "cmd" messages and "macro_end", then "macros_end". The parameters of a
-// "cmd" follow its command code by the table below.
+// Version 3 reading of the macro commands: "cmd" messages, whose parameters
+// follow their command code by the table below. The list and macro messages
+// around them are read by the shared reader (SDFDeserializerBlocks.cpp).
 
 #include "sdf/serialize/SDFDeserializer_V3.h"
 
@@ -71,45 +71,9 @@ constexpr int kUnknownParameters = 9;
 
 } // namespace
 
-bool SDFDeserializer_V3::deserializeMacros()
+bool SDFDeserializer_V3::readMacroCommand(int32_t)
 {
-    if (!atMessage("macros_begin"))
-        return true;
-    int32_t maxMacros = 0;
-    int32_t autostart = -1;
-    if (!namedInt("max_macros", maxMacros))
-        return false;
-    namedInt("autostart", autostart, false);
-    if (!end())
-        return false;
-    handler()->macrosBegin(maxMacros, autostart);
-    for (int32_t i = 0; i < maxMacros; ++i) {
-        if (!readMacro())
-            return false;
-    }
-    if (!requireMessage("macros_end") || !end())
-        return false;
-    handler()->macrosEnd();
-    return true;
-}
-
-bool SDFDeserializer_V3::readMacro()
-{
-    int32_t number = 0;
-    int32_t maxCommand = 0;
-    itemName_.clear();
-    if (!requireMessage("macro_begin") || !namedInt("macro_nr", number) || !namedStr("name", itemName_) ||
-        !namedInt("max_command", maxCommand) || !end())
-        return false;
-    handler()->macroBegin(number, itemName_, maxCommand);
-    for (int32_t i = 0; i < maxCommand; ++i) {
-        if (!requireMessage("cmd") || !readCommand())
-            return false;
-    }
-    if (!requireMessage("macro_end") || !end())
-        return false;
-    handler()->macroEnd();
-    return parseAttributes();
+    return requireMessage("cmd") && readCommand();
 }
 
 bool SDFDeserializer_V3::readCommand()

@@ -51,20 +51,6 @@ std::shared_ptr<utils::BaseItem> SDFDeserializer_V3::signalAt(int64_t number)
     return simplified->getChild<sdf::model::AbstractSignal>(static_cast<uint64_t>(position));
 }
 
-bool SDFDeserializer_V3::readBytes(int32_t code, const char* field, std::span<const uint8_t>& bytes,
-                                   const char* what, bool required)
-{
-    const uint8_t* data = nullptr;
-    unsigned int length = 0;
-    if (!element(false, code, field, &data, &length)) {
-        if (required)
-            reportElementError(true, "", 0, "", what, pendingResult());
-        return false;
-    }
-    bytes = std::span<const uint8_t>(data, length);
-    return true;
-}
-
 SDFDeserializer_V3::ReferenceRead SDFDeserializer_V3::readReference(VarRef& target, const char* field,
                                                                     bool required)
 {

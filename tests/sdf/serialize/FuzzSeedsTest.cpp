@@ -3,8 +3,11 @@
 #include "support/BusBlockStream.h"
 #include "support/NullSDFHandler.h"
 #include "support/SdfFileGenerator.h"
+#include "support/SdfFormat2Content.h"
 #include "support/SdfReadRun.h"
 #include "support/SdfStreamBuilder.h"
+
+#include "simdevice/SimMessage.h"
 
 #include <fstream>
 
@@ -12,17 +15,20 @@ namespace {
 
 using E = kxtest::SdfElement;
 
+// A seed that reads without an error, written into the seed folder.
+void write(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    kxtest::NullSDFHandler handler;
+    EXPECT_TRUE(kxtest::readSdf(bytes, handler).result) << name;
+    std::ofstream out(std::string(KX_SOURCE_DIR) + "/fuzz/seeds/sdf_read/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << name;
+}
+
 // Writes the seeds of fuzz/sdf_read; run by hand with
 // --gtest_also_run_disabled_tests --gtest_filter=SdfFuzzSeeds.*
 TEST(SdfFuzzSeeds, DISABLED_Write)
 {
-    auto write = [](const std::string& name, const std::vector<uint8_t>& bytes) {
-        kxtest::NullSDFHandler handler;
-        EXPECT_TRUE(kxtest::readSdf(bytes, handler).result) << name;
-        std::ofstream out(std::string(KX_SOURCE_DIR) + "/fuzz/seeds/sdf_read/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(out.good()) << name;
-    };
     write("device.sdf", kxtest::generateSdfFile(2, 2, 2).bytes);
 
     kxtest::SdfStreamBuilder frame;
@@ -95,6 +101,27 @@ TEST(SdfFuzzSeeds, DISABLED_Write)
                              E::fieldName("ascii")});
     bus::canEnd(can);
     write("can.sdf", can.sectionEnd().fileEnd().bytes());
+}
+
+// The format 2 seeds: every block, and the nested commands of "lin".
+TEST(SdfFuzzSeeds, DISABLED_WriteFormat2)
+{
+    write("v2_blocks.sdf", kxtest::writeLINContent(true, kxtest::LINContentSize{}).bytes);
+
+    kxtest::SdfStreamBuilder commands;
+    commands.message("SDF", {E::str("2.13", "version")});
+    commands.message("macros_begin", {E::i32(1, "max_macros")});
+    commands.message("macro_begin", {E::i32(0, "macro_nr"), E::str("All", "name"), E::i32(13, "max_command")});
+    const std::vector<std::pair<std::string, std::vector<E>>> nested = {
+        {"setsig", {E::i32(0), E::i32(1)}}, {"addsig", {E::i32(0), E::i32(1)}}, {"schedule", {E::i32(0)}},
+        {"start", {E::i32(-1, "schedule")}}, {"sleep", {}}, {"wakeup", {E::i32(1)}}, {"restart", {}}, {"stop", {}},
+        {"writespeed", {E::i32(19200)}}, {"forcechecksum", {E::i32(1)}},
+        {"sendmasterreq", {E::bin({0x3C, 0xB2}), E::i32(4)}}};
+    for (const auto& [name, elements] : nested)
+        commands.message("lin", {E::bin(kxsim::buildMessage(name, elements))});
+    commands.message("delay", {E::i32(-1)}).message("event", {E::i32(1), E::i32(2)});
+    commands.bare("macro_end").bare("macros_end");
+    write("v2_commands.sdf", commands.bytes());
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "sdf/model/LINSporadicFrame.h"
 #include "sdf/model/SDFComment.h"
 #include "sdf/model/SDFFile.h"
+#include "sdf/model/SDFSupportBase.h"
 #include "sdf/serialize/SDFDataSerialize.h"
 #include "sdf/serialize/SDFSerializerFactory.h"
 #include "support/CapturingSink.h"
@@ -52,13 +53,20 @@ std::shared_ptr<T> child(const std::shared_ptr<AbstractSimplified>& d, size_t in
 // frames, every schedule entry kind in a table longer than one message and
 // encodings of every LIN kind; a CAN(-FD) section with bit timing,
 // multiplexed signals, extended identifiers and float encodings.
+//
+// Format 2 (version 200) carries neither the creator text, comments, signed
+// signals nor a CAN section; its reader makes up the device section "DEVICE".
 std::shared_ptr<SDFFile> busModel(uint32_t version, bool fd)
 {
-    auto file = SDFFile::create(0, "bus round trip", version);
+    const bool format2 = version < 300;
+    auto file = SDFFile::create(0, format2 ? "" : "bus round trip", version);
+    if (format2)
+        kxtest::ModelBuilder::device().inFile(file).build();
     auto lin = kxtest::ModelBuilder::lin("LIN1", 19200).inFile(file);
     lin.master("Master", 5, 1).slave("Door", 0x10).slave("Seat", 0x11);
+    const uint32_t sign = format2 ? 0 : kxtest::ModelBuilder::kSigned;
     for (int i = 0; i < 120; ++i)
-        lin.signal("S" + std::to_string(i), 1 + i % 16, i % 3 == 0 ? kxtest::ModelBuilder::kSigned : 0, uint64_t(i % 2));
+        lin.signal("S" + std::to_string(i), 1 + i % 16, i % 3 == 0 ? sign : 0, uint64_t(i % 2));
     lin.signal("Virtual", 8, 0x160, 7);
     kxtest::ModelBuilder::SignalPositions many;
     for (int i = 0; i < 120; ++i)
@@ -79,6 +87,10 @@ std::shared_ptr<SDFFile> busModel(uint32_t version, bool fd)
                                                  {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, {1}, {1, 2, 3, 4}, {1, 2, 3}};
     for (int e = 0; e < 44; ++e)
         std::make_shared<LINScheduleFrame>(e % 11, e % 11 < 3 ? 0 : -1, data[size_t(e % 11)], 10)->setParent(table);
+    if (format2) { // no comments either
+        (void)linSection;
+        return file;
+    }
     note(child<AbstractNode>(d, 1), "door");
     note(child<AbstractSignal>(d, 2), "signal");
     note(child<AbstractFrame>(d, 1), "frame");
@@ -141,15 +153,26 @@ void expectRoundTrip(const std::shared_ptr<SDFFile>& model, uint32_t version)
     ASSERT_FALSE(first.written.error) << (first.written.errors.empty() ? "" : first.written.errors.back());
     ASSERT_FALSE(first.readError) << (diagnostics.errors().empty() ? "" : diagnostics.errors().back());
     EXPECT_EQ(content(first.model), content(model));
+    // The creator marks the device section that the format 2 reader makes
+    // as needing 3.00; without that record the model is written at 2.00.
+    const auto dropDeviceRecord = [version](const std::shared_ptr<SDFFile>& read) {
+        if (version < 300)
+            read->getSectionByIndex(0)->removeChildrenIf(typeid(sdf::model::SDFSupportBase),
+                                                         [](const auto&) { return true; });
+    };
+    dropDeviceRecord(first.model);
     const auto second = kxtest::roundTrip(first.model, version);
     ASSERT_FALSE(second.readError);
     EXPECT_EQ(content(second.model), content(first.model));
-    EXPECT_EQ(second.rewritten, second.written.bytes);
+    dropDeviceRecord(second.model);
+    EXPECT_EQ(kxtest::writeFileForm(second.model, version).bytes, second.written.bytes);
 }
 
 TEST(SDFBusRoundTrip, LINAndCANSectionsAtEveryVersion)
 {
-    for (const uint32_t version : kxtest::kRoundTripVersions) {
+    std::vector<uint32_t> versions = kxtest::kRoundTripVersions;
+    versions.insert(versions.begin(), 200);
+    for (const uint32_t version : versions) {
         for (const bool fd : {false, true}) {
             if (fd && version < 315)
                 continue;

@@ -20,6 +20,7 @@
 #include "sdf/model/SectionLinker.h"
 #include "sdf/model/SDFComment.h"
 #include "sdf/model/SDFFile.h"
+#include "sdf/model/SDFSupportBase.h"
 #include "sdf/model/Table.h"
 #include "sdf/model/TableCell.h"
 #include "sdf/model/TableColumnDescription.h"
@@ -658,6 +659,69 @@ TEST(SDFBlockRoundTrip, TablesReadBackWithTheirCells)
         ASSERT_FALSE(second.readError);
         EXPECT_EQ(plainStream(second.rewritten), plainStream(second.written.bytes));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Format 2: macros of every format 2 command, and events whose selection
+// actions name a selection; format 2 carries no selection block, so the
+// selection is written into the first event that runs it and read back as
+// the selection the reader makes of it, under the name it gives it. An
+// addsignal without its wrap-around flag needs 3.11 in a macro and is left
+// out; the reader tests cover its format 2 form.
+TEST(SDFBlockRoundTrip, Format2MacrosAndEventsReadBackWhole)
+{
+    using sdf::AbstractCommands;
+    auto model = SDFFile::create(0, "", 200);
+    kxtest::ModelBuilder::device().inFile(model).build();
+    auto section = kxtest::ModelBuilder::lin("L").inFile(model).signal("s8", 8).build();
+    const struct {
+        AbstractCommands type;
+        std::vector<int64_t> parameters;
+    } commands[] = {
+        {AbstractCommands::Delay, {4294967295}},  {AbstractCommands::Jump, {1}},
+        {AbstractCommands::SetSignal, {0, -3}},
+        {AbstractCommands::WriteSpeed, {19200}},  {AbstractCommands::StartSchedule, {2}},
+        {AbstractCommands::Schedule, {1}},        {AbstractCommands::Sleep, {}},
+        {AbstractCommands::Wakeup, {0}},          {AbstractCommands::Restart, {}},
+        {AbstractCommands::ForceChecksum, {1}},
+        {AbstractCommands::Stop, {}},             {AbstractCommands::SendMasterRequest, {60, -78, 0, 0, 0, 0, 0, 0, 4}},
+    };
+    for (const char* name : {"first", "second"}) {
+        auto macro = std::make_shared<Macro>(name);
+        macro->setParent(section);
+        for (const auto& c : commands)
+            std::make_shared<MacroCommand>(c.type, 0, c.parameters, std::vector<uint8_t>{}, "", -1, 0, 0, 0)
+                ->setParent(macro);
+    }
+    auto selection = std::make_shared<MacroSelection>(0, "Ported from event category 0 event 0");
+    selection->setParent(section);
+    std::make_shared<MacroSelectionMacroReference>(selection, section->getMacroByIndex(1))->setParent(section);
+    std::make_shared<MacroSelectionMacroReference>(selection, section->getMacroByIndex(0))->setParent(section);
+    auto device = section->getEventDeviceByCategory(0);
+    for (int e = 0; e < 2; ++e) {
+        auto definition = std::make_shared<EventDefinition>(1, 5 + e, 1, 2);
+        definition->setParent(device);
+        std::make_shared<EventAction>(AbstractCommands::MacroSelection, std::vector<int64_t>{0, 0, 0, 0},
+                                      std::vector<uint8_t>{})->setParent(definition);
+        std::make_shared<EventAction>(AbstractCommands::MacroStop, std::vector<int64_t>{-1},
+                                      std::vector<uint8_t>{})->setParent(definition);
+    }
+    linkSectionMacros(section);
+    linkEventCommands(section);
+    postProcessSection(section, {});
+
+    const auto first = kxtest::roundTrip(model, 200);
+    ASSERT_FALSE(first.written.error) << first.written.errors.front();
+    ASSERT_EQ(first.written.version, 200u) << kxtest::describeModel(model);
+    ASSERT_FALSE(first.readError);
+    EXPECT_EQ(content(first.model), content(model));
+    // Written again at 2.00 once the creator's 3.00 record of the device
+    // section is dropped.
+    first.model->getSectionByIndex(0)->removeChildrenIf(typeid(SDFSupportBase), [](const auto&) { return true; });
+    EXPECT_EQ(plainStream(kxtest::writeFileForm(first.model, 200).bytes), plainStream(first.written.bytes));
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "sdf/serialize/SDFDataSerialize.h"
 #include "sdf/serialize/SDFSerializerFactory.h"
 #include "sdf/serialize/SDFSerializer_V3.h"
+#include "sdf/model/SDFSupportBase.h"
 #include "support/CapturingSink.h"
 #include "support/DiagnosticsCapture.h"
 #include "support/ModelBuilder.h"
@@ -577,6 +578,44 @@ TEST(SDFSetupBlocksRoundTrip, EveryBlockReadsBackWholeAndWritesTheSameBytes)
         ASSERT_FALSE(second.readError);
         EXPECT_EQ(second.rewritten, second.written.bytes);
     }
+}
+
+void dropComments(const utils::BaseItem::Ptr& item)
+{
+    item->removeChildrenIf(typeid(SDFComment), [](const auto&) { return true; });
+    item->visitChildren(dropComments);
+}
+
+// Format 2: the LIN section's blocks come back in the section that the
+// reader makes, after the device section it makes up, but for what format
+// 2 does not carry: comments, the keys 3 to 5, a selection name of its own
+// (the menu entry's name serves) and the absence of an alias (an empty one
+// is written). Written again at 2.00 without the 3.00 record the creator
+// gives that device section.
+TEST(SDFSetupBlocksRoundTrip, Format2EveryBlockReadsBackWhole)
+{
+    const auto original = everyBlock(kFormat2);
+    const auto first = kxtest::roundTrip(original, kFormat2);
+    const auto section = original->getSectionByIndex(0);
+    dropComments(original);
+    section->getVeskKeyboard()->setShowValueSignal(4, -1);
+    section->getVeskKeyboard()->setKeyName(4, "");
+    section->getMacroSelectionByIndex(0)->setName("Pick");
+    section->getMenuRoot()->visitChildren([](const utils::BaseItem::Ptr& entry) {
+        if (auto pick = std::dynamic_pointer_cast<TovrinUIMacroSelection>(entry))
+            pick->setAlias(1, "");
+    });
+    ASSERT_FALSE(first.written.error) << first.written.errors.front();
+    ASSERT_EQ(first.written.version, kFormat2);
+    ASSERT_FALSE(first.readError);
+    ASSERT_EQ(first.model->getSectionCount(), 2u);
+    const auto device = first.model->getSectionByIndex(0);
+    EXPECT_EQ(device->getName(), "DEVICE");
+    device->setParent(nullptr);
+    EXPECT_EQ(content(first.model), content(original));
+    first.model->addChild(device, 0);
+    device->removeChildrenIf(typeid(SDFSupportBase), [](const auto&) { return true; });
+    EXPECT_EQ(kxtest::writeFileForm(first.model, kFormat2).bytes, first.written.bytes);
 }
 
 // Writes the seed of fuzz/sdf_rewrite with every block of this file; run by

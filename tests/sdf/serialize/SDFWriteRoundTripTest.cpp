@@ -150,3 +150,47 @@ TEST(SDFWriteStreamFile, WritesOnlyAStreamWithoutErrors)
 }
 
 } // namespace
+
+namespace {
+
+// Format 2 carries one LIN section and the sequences, without comments or
+// target configuration: a device section "DEVICE" with sequences and a LIN
+// section whose LDF text holds the longest line a section may hold.
+TEST(SDFWriteRoundTripFormat2, DeviceSequencesAndTheLINTextReadBackAndWriteTheSameBytes)
+{
+    std::string longLine;
+    for (int i = 0; longLine.size() < 16384; ++i)
+        longLine += "signal_" + std::to_string(i) + ", ";
+    longLine.resize(16384);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        auto file = SDFFile::create(0, "", 200);
+        auto device = DeviceSection::create("DEVICE", "", 99, 0);
+        device->setParent(file);
+        for (int s = 0; s < 2; ++s) {
+            auto sequence = std::make_shared<Sequence>("seq" + std::to_string(s), s == 0 ? "starts the bus" : "");
+            sequence->setParent(device);
+            for (int c = 0; c < 2; ++c)
+                std::make_shared<SequenceCommand>("cmd " + std::to_string(c), c == 1 ? "" : "ok")->setParent(sequence);
+        }
+        auto lin = LINSection::create(named ? "LIN1" : "", named ? "body bus" : "", 0, 0);
+        lin->setParent(file);
+        lin->setSourceLines({"LIN_description_file;", longLine, "\\", ""});
+
+        const auto trip = kxtest::roundTrip(file, 200);
+        ASSERT_FALSE(trip.written.error) << (trip.written.errors.empty() ? "" : trip.written.errors[0]);
+        EXPECT_EQ(trip.written.version, 200u);
+        ASSERT_TRUE(trip.model);
+        EXPECT_FALSE(trip.readError);
+        // The creator marks every device section as needing 3.00, so the
+        // model read back would be written at 3.00 with that record.
+        const auto read = trip.model->getSectionByIndex(0);
+        EXPECT_EQ(read->getChildrenCopy(typeid(SDFSupportBase)).size(), 1u);
+        EXPECT_NE(trip.rewritten, trip.written.bytes);
+        read->removeChildrenIf(typeid(SDFSupportBase), [](const auto&) { return true; });
+        EXPECT_EQ(kxtest::compareModels(file, trip.model), "") << kxtest::describeModel(trip.model);
+        EXPECT_EQ(kxtest::writeFileForm(trip.model, 200).bytes, trip.written.bytes);
+    }
+}
+
+} // namespace

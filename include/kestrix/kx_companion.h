@@ -1,0 +1,309 @@
+/* The companion families of the KXC_ functions (included by kestrix.h):
+ * the no-struct forms for callers that cannot declare records, SDF files
+ * opened into models of the caller's own, the legacy KX_ interface on a
+ * connection's default channel, the BT-Basic entry point, and the internal
+ * functions with C linkage. Codes and texts are those of kestrix.h.
+ */
+#ifndef KESTRIX_KX_COMPANION_H
+#define KESTRIX_KX_COMPANION_H
+
+#ifndef KESTRIX_KESTRIX_H
+#error "include kestrix/kestrix.h"
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- No-struct functions ---------------------------------------------------- *
+ *
+ * Each calls the KXC_ function of its name with a record of its own and
+ * spreads the record over separate outputs; a NULL output skips its field,
+ * and on failure nothing is written. Byte fields are copied with the record's
+ * own length and no zero byte. Name buffers get at most nameLength bytes of
+ * the 128-byte name field. The array forms place record i's bytes at i times
+ * 8 (frames, signals) or 1024 (jumbo frames) in data, take at most 2000
+ * records per call (no queue holds more), and give KXC_ERR_INVALID_PARAMETER
+ * for a NULL size or a count below 1.
+ */
+
+/* Opens the port the four values describe (texts cut to 255 characters,
+   NULL counts as empty); NULL on failure. */
+KX_API KXC_HANDLE KXCns_openPort(uint32_t portNr, uint32_t type, const char* name, const char* device);
+/* Opens a port text as KXC_convertUrl reads it; NULL when it is refused. */
+KX_API KXC_HANDLE KXCns_openURL(const char* url);
+
+KX_API int KXCns_getTargetID(KXC_HANDLE handle, uint16_t* hwtype, uint16_t* version, uint16_t* flags,
+                             uint32_t* snum, uint32_t* heap, uint32_t* spare, char* name, int nameLength);
+KX_API int KXCns_getChannelInfo(KXC_HANDLE handle, uint16_t* id, uint16_t* type, char* name, int nameLength,
+                                uint32_t* maxbaudrate, uint32_t* attribute1, uint32_t* attribute2,
+                                uint32_t* attribute3, int32_t* sectionNr);
+/* filename receives the whole 256-byte field. */
+KX_API int KXCns_getSDFInfo(KXC_HANDLE handle, char* filename, uint16_t* sectionCount, uint16_t* versionMajor,
+                            uint16_t* versionMinor);
+/* name receives the whole 128-byte field. */
+KX_API int KXCns_getSectionInfo(KXC_HANDLE handle, int infoAboutSectionNr, char* name, uint32_t* type,
+                                uint16_t* sectionNr);
+KX_API int KXCns_getLastFrame(KXC_HANDLE handle, int frameNr, uint32_t* channel, uint32_t* timestamp,
+                              uint32_t* hostTime, uint32_t* frameId, uint8_t* length, uint8_t* data,
+                              uint16_t* frameFlags, uint16_t* busFlags, uint8_t* checksum);
+KX_API int KXCns_getNextFrame(KXC_HANDLE handle, uint32_t* channel, uint32_t* timestamp, uint32_t* hostTime,
+                              uint32_t* frameId, uint8_t* length, uint8_t* data, uint16_t* frameFlags,
+                              uint16_t* busFlags, uint8_t* checksum);
+KX_API int KXCns_getNextFrameTimeout(KXC_HANDLE handle, uint32_t* channel, uint32_t* timestamp, uint32_t* hostTime,
+                                     uint32_t* frameId, uint8_t* length, uint8_t* data, uint16_t* frameFlags,
+                                     uint16_t* busFlags, uint8_t* checksum, uint32_t timeout_ms);
+KX_API int KXCns_getNextJumboFrame(KXC_HANDLE handle, uint32_t* channel, uint32_t* timestamp, uint32_t* hostTime,
+                                   uint32_t* frameId, uint32_t* length, uint8_t* data, uint16_t* frameFlags,
+                                   uint16_t* busFlags, uint8_t* checksum);
+KX_API int KXCns_getNextJumboFrameTimeout(KXC_HANDLE handle, uint32_t* channel, uint32_t* timestamp,
+                                          uint32_t* hostTime, uint32_t* frameId, uint32_t* length, uint8_t* data,
+                                          uint16_t* frameFlags, uint16_t* busFlags, uint8_t* checksum,
+                                          uint32_t timeout_ms);
+KX_API int KXCns_getNextSignal(KXC_HANDLE handle, uint32_t* index, uint32_t* isArray, uint64_t* value,
+                               uint32_t* arrayLength, uint8_t* array, uint32_t* timestamp, uint16_t* channel);
+KX_API int KXCns_getNextBusError(KXC_HANDLE handle, uint32_t* timestamp, uint16_t* type, uint16_t* status);
+KX_API int KXCns_getNextDTLRequest(KXC_HANDLE handle, uint32_t* status, uint8_t* nad, uint32_t* length,
+                                   uint8_t* data);
+KX_API int KXCns_getNextDTLResponse(KXC_HANDLE handle, uint32_t* status, uint8_t* nad, uint32_t* length,
+                                    uint8_t* data);
+/* The first length characters of the version text, no zero byte;
+   KXC_ERR_INVALID_PARAMETER for a NULL buffer or a length below 1. */
+KX_API int KXCns_getVersionString(char* buffer, int length);
+
+KX_API int KXCns_getNextFrames(KXC_HANDLE handle, uint32_t* channel, uint32_t* timestamp, uint32_t* hostTime,
+                               uint32_t* frameId, uint8_t* length, uint8_t* data, uint16_t* frameFlags,
+                               uint16_t* busFlags, uint8_t* checksum, int* size);
+KX_API int KXCns_getNextFramesTimeout(KXC_HANDLE handle, uint32_t* channel, uint32_t* timestamp, uint32_t* hostTime,
+                                      uint32_t* frameId, uint8_t* length, uint8_t* data, uint16_t* frameFlags,
+                                      uint16_t* busFlags, uint8_t* checksum, uint32_t timeout_ms, int* size);
+KX_API int KXCns_getNextJumboFrames(KXC_HANDLE handle, uint32_t* channel, uint32_t* timestamp, uint32_t* hostTime,
+                                    uint32_t* frameId, uint32_t* length, uint8_t* data, uint16_t* frameFlags,
+                                    uint16_t* busFlags, uint8_t* checksum, int* size);
+KX_API int KXCns_getNextJumboFramesTimeout(KXC_HANDLE handle, uint32_t* channel, uint32_t* timestamp,
+                                           uint32_t* hostTime, uint32_t* frameId, uint32_t* length, uint8_t* data,
+                                           uint16_t* frameFlags, uint16_t* busFlags, uint8_t* checksum,
+                                           uint32_t timeout_ms, int* size);
+KX_API int KXCns_getNextSignals(KXC_HANDLE handle, uint32_t* index, uint32_t* isArray, uint64_t* value,
+                                uint32_t* arrayLength, uint8_t* array, uint32_t* timestamp, uint16_t* channel,
+                                int* size);
+/* Returns the count taken (1 or more) or a code, as KXC_getNextSignalsForNumber. */
+KX_API int KXCns_getNextSignalsForNumber(KXC_HANDLE handle, uint32_t* index, uint32_t* isArray, uint64_t* value,
+                                         uint32_t* arrayLength, uint8_t* array, uint32_t* timestamp,
+                                         uint16_t* channel, int size, uint32_t signalNumber);
+
+/* ---- SDF file handles ---------------------------------------------------------- *
+ *
+ * An SDF handle holds a model of the caller's own, opened from a file; no
+ * device is involved until SDF_downloadToDevice. Section handles lead to its
+ * sections and resolve while the model lives. KXC_ERR_NO_SDF_HANDLE for a
+ * handle that is no SDF (or section) handle; no call trace.
+ */
+
+/* One section (4168 bytes): its position among the file's sections (-1 when
+   it is no longer part of one), its type (0 LIN, 1 CAN, 99 device), and its
+   name and description cut to 63 and 4095 characters with a zero byte. */
+typedef struct SDF_SECTIONINFO {
+    int32_t sectionNr;
+    uint32_t type;
+    char name[64];
+    char description[4096];
+} SDF_SECTIONINFO;
+
+/* A new SDF handle of the SDF file at path; NULL when it cannot be opened or
+   read (the reader reports why; an empty file stores "file "path" has size 0"). */
+KX_API KXC_HANDLE SDF_open(const char* path);
+/* A new SDF handle of the LDF file at path converted into an SDF; NULL on
+   failure with the reason as the last error. */
+KX_API KXC_HANDLE SDF_openLDF(const char* path);
+/* Releases whatever registered handle it is given: KXC_OK, or
+   KXC_ERR_NO_SDF_HANDLE when the handle is not registered. The model lives on
+   while a connection uses it. */
+KX_API int SDF_close(KXC_HANDLE handle);
+KX_API int SDF_getSectionCount(KXC_HANDLE sdf);
+/* The handle of section index (the same handle every time); NULL when sdf is
+   no SDF handle or index is out of range. */
+KX_API KXC_HANDLE SDF_getSectionHandle(KXC_HANDLE sdf, int index);
+/* Writes the texts with their zero bytes and leaves the bytes behind them. */
+KX_API int SDF_getSectionInfo(KXC_HANDLE section, SDF_SECTIONINFO* info);
+/* Makes the model the connection's, gives its sections to the channels and,
+   for a mode of 0 or more, downloads it as KXC_downloadSDF does. A negative
+   mode sends nothing. KXC_ERR_INVALID_HANDLE ("invalid connection handle")
+   is checked before KXC_ERR_NO_SDF_HANDLE ("invalid sdf handle"). */
+KX_API int SDF_downloadToDevice(KXC_HANDLE sdf, KXC_HANDLE connection, int mode);
+/* Downloads one section (of any model) into a channel, which then holds it. */
+KX_API int SDF_downloadSectionToChannel(KXC_HANDLE section, KXC_HANDLE channel);
+
+/* ---- Legacy functions ------------------------------------------------------------ *
+ *
+ * The KX_ functions take the connection handle and work on its default
+ * channel, its first LIN channel (KXC_ERR_INVALID_HANDLE when there is none,
+ * or for a channel handle), through the KXC_ function of the same name.
+ * Records are the _KX_ layouts of kx_records.h. A NULL record or value
+ * pointer gives KXC_ERR_INVALID_PARAMETER with "<name> should not be null".
+ */
+
+typedef void (*KX_FRAME_CALLBACK)(_KX_FRAME frame);
+typedef void (*KX_SIGNAL_CALLBACK)(_KX_SIGNAL signal);
+typedef void (*KX_BUSERROR_CALLBACK)(_KX_ERROR error);
+typedef void (*KX_DEBUG_CALLBACK)(const char* text);
+typedef void (*KX_DTL_CALLBACK)(_KX_DTL message);
+
+KX_API KXC_HANDLE KX_open(uint32_t port);
+KX_API int KX_close(KXC_HANDLE handle);
+KX_API int KX_closeAll(void);
+KX_API int KX_sendRaw(KXC_HANDLE handle, const uint8_t* command, const uint32_t* length);
+KX_API void KX_getVersion(int* major, int* minor);
+KX_API const char* KX_getVersionString(void);
+KX_API int KX_getTargetID(KXC_HANDLE handle, _KXC_TARGETID* targetID);
+/* The last error text; valid until the next KX_getLastError of the thread. */
+KX_API const char* KX_getLastError(void);
+/* The port number of the first serial device, or KXC_ERR_COM_PORT. */
+KX_API int KX_searchKestrix(void);
+/* The number of serial devices found; with *count of 1 or more their
+   records (at most *count) go to ports. *count is never written. */
+KX_API int KX_searchKestrixPorts(_KXC_PORTINFO* ports, const int* count);
+
+KX_API int KX_loadSDF(KXC_HANDLE handle, const char* filename, int download);
+/* KXC_downloadSDF with mode 1. */
+KX_API int KX_downloadSDF(KXC_HANDLE handle);
+
+/* The default channel's forms of the KXC_ functions of the same name. */
+KX_API int KX_getNodeCount(KXC_HANDLE handle);
+KX_API int KX_getNodeName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
+KX_API int KX_getFrameCount(KXC_HANDLE handle);
+KX_API int KX_getFrameName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
+KX_API int KX_getSignalCount(KXC_HANDLE handle);
+KX_API int KX_getSignalName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
+KX_API int KX_isSignalArray(KXC_HANDLE handle, int idx);
+KX_API int KX_getSignalsInFrameCount(KXC_HANDLE handle, int idx);
+KX_API int KX_getSignalInFrame(KXC_HANDLE handle, int frameIndex, int signalIndex);
+KX_API int KX_getFrameDetails(KXC_HANDLE handle, int idx, int* pbusid, int* psize, int* pnodenum, int* pframetype);
+KX_API int KX_encodeSignal(KXC_HANDLE handle, int signalNr, unsigned long long value, char* encSignal,
+                           size_t* buffLen0, char* encUnit, size_t* buffLen1);
+KX_API int KX_getSignalArray(KXC_HANDLE handle, int signalNr, uint8_t* array);
+KX_API int KX_getSignalArrayByName(KXC_HANDLE handle, const char* signalName, uint8_t* array);
+KX_API int KX_setDTLMode(KXC_HANDLE handle, int mode);
+KX_API int KX_getDTLRequestStatus(KXC_HANDLE handle);
+KX_API int KX_getDTLResponseStatus(KXC_HANDLE handle);
+KX_API int KX_sendDTLRequest(KXC_HANDLE handle, uint8_t nad, int length, const uint8_t* data);
+KX_API int KX_sendDTLResponse(KXC_HANDLE handle, uint8_t nad, int length, const uint8_t* data);
+KX_API int KX_sendRawMasterRequest(KXC_HANDLE handle, const uint8_t* data, int count);
+KX_API int KX_getRawSlaveResponse(KXC_HANDLE handle, uint8_t* data, int length);
+KX_API int KX_sendRawSlaveResponse(KXC_HANDLE handle, const uint8_t* reqdata, const uint8_t* reqmask,
+                                   const uint8_t* data, int length);
+KX_API int KX_updRawSlaveResponse(KXC_HANDLE handle);
+KX_API int KX_mon_set(KXC_HANDLE handle, int frameid, const int* databytes, int len);
+KX_API int KX_mon_xmit(KXC_HANDLE handle, int frameId, int slottime);
+
+/* Frame identifiers up to 255 only. */
+KX_API int KX_getFrameNrForFrameId(KXC_HANDLE handle, uint8_t frameId);
+/* The low 16 bits of the value. */
+KX_API int KX_getSignalValue(KXC_HANDLE handle, int signalNr, uint16_t* value);
+KX_API int KX_getSignalValueByName(KXC_HANDLE handle, const char* signalName, uint16_t* value);
+KX_API int KX_getLastFrame(KXC_HANDLE handle, int frameNr, _KX_FRAME* framedata);
+/* With signalListLen 0 the number of signals mapped into the frame; else
+   at most that many (and at most signalListLen) records, numbers cut to 8
+   bits. A negative signalListLen gives KXC_ERR_INVALID_PARAMETER. */
+KX_API int KX_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KX_SIGNAL* signalList, int signalListLen);
+
+KX_API int KX_getNextFrame(KXC_HANDLE handle, _KX_FRAME* framedata);
+KX_API int KX_getNextFrameTimeout(KXC_HANDLE handle, _KX_FRAME* framedata, int timeout_ms);
+/* A signal numbered above 255 is taken from the queue all the same and
+   answered with KXC_ERR_NO_ANSWER_DATA (-100018); nothing is written. */
+KX_API int KX_getNextSignal(KXC_HANDLE handle, _KX_SIGNAL* signaldata);
+KX_API int KX_getNextBusError(KXC_HANDLE handle, _KX_ERROR* errordata);
+KX_API int KX_getNextDTLRequest(KXC_HANDLE handle, _KX_DTL* frame);
+KX_API int KX_getNextDTLResponse(KXC_HANDLE handle, _KX_DTL* frame);
+
+/* Send on the default channel; a command it refuses with
+   KXC_ERR_INVALID_HANDLE goes once more to channel 0. The legacy answer
+   functions then read the channel that answered. */
+KX_API int KX_sendCommand(KXC_HANDLE handle, const char* command);
+KX_API int KX_sendCommandD(KXC_HANDLE handle, const char* command);
+/* format may hold the placeholders %M, %S and %F, each taking one further
+   argument, the name of a macro, signal or frame of the default channel's
+   section, and replaced by its number; every other character is sent as
+   written. A name not found leaves "%i" in its place and stops the
+   replacing. KXC_ERR_SYNTAX for a format of 512 characters or more,
+   KXC_ERR_NO_SDF without a section. */
+KX_API int KX_sendCommandF(KXC_HANDLE handle, const char* format, ...);
+KX_API int KX_sendCommandFs(KXC_HANDLE handle, const char* format, ...);
+KX_API int KX_lastAnswerHasData(KXC_HANDLE handle);
+KX_API int KX_getAnswerTypeByName(KXC_HANDLE handle, const char* name, int* type, uint64_t* length);
+KX_API int KX_getAnswerTypeByIndex(KXC_HANDLE handle, uint32_t index, int* type, uint64_t* length);
+KX_API int KX_getAnswerByName(KXC_HANDLE handle, const char* name, void* buffer, uint64_t length);
+KX_API int KX_getAnswerByIndex(KXC_HANDLE handle, uint32_t index, void* buffer, uint64_t length);
+
+/* Decodes signal signalIndex out of a legacy frame record with the default
+   channel's section: at most 8 bytes, an array length of at most 8.
+   KXC_ERR_NO_SDF without a section or bus description,
+   KXC_ERR_INVALID_PARAMETER when the signal, the frame or the mapping is
+   not found or the signal lies outside the record's data. */
+KX_API int KX_getSignalDataFromFrame(KXC_HANDLE handle, const _KX_FRAME* frame, int signalIndex,
+                                     _KX_SIGNAL* signaldata);
+/* Sends "reset" on the default channel; queued reports stay. */
+KX_API int KX_flush(KXC_HANDLE handle);
+/* "mon_set" with len values of databytes, then "mon_xmit" when it succeeded. */
+KX_API int KX_mon_set_xmit(KXC_HANDLE handle, int frameId, const int* databytes, int len, int slottime);
+
+/* The default channel's callback slots, shared with the KXC_ registrations
+   of the same kind; records arrive converted, the text valid during the call. */
+KX_API int KX_registerFrameCallback(KXC_HANDLE handle, KX_FRAME_CALLBACK callback);
+KX_API int KX_registerSignalCallback(KXC_HANDLE handle, KX_SIGNAL_CALLBACK callback);
+KX_API int KX_registerBusErrorCallback(KXC_HANDLE handle, KX_BUSERROR_CALLBACK callback);
+KX_API int KX_registerDebugCallback(KXC_HANDLE handle, KX_DEBUG_CALLBACK callback);
+KX_API int KX_registerDTLRequestCallback(KXC_HANDLE handle, KX_DTL_CALLBACK callback);
+KX_API int KX_registerDTLResponseCallback(KXC_HANDLE handle, KX_DTL_CALLBACK callback);
+
+/* ---- BT-Basic ---------------------------------------------------------------------- *
+ *
+ * Runs "KXC_open" (COM number), "KXC_close" (connection number),
+ * "KXC_getChannelHandle" (connection number, channel index), "KXC_loadSDF"
+ * (connection number, file name, download flag), "KXC_sendCommand" (channel
+ * number, command) or "BTBasic_setDebugMode" (1 on, else off) with the
+ * comma-separated params (the first 2047 characters count). Connections and
+ * channels are named by numbers from 1 that are never reused. resultText
+ * must hold 2048 bytes and receives at most that many. Returns 0 when the
+ * name selected a function, -1 otherwise (resultCode -100008) and for NULL
+ * arguments. Calls must come one at a time.
+ */
+KX_API int BTBasic_DLL_Call(const char* function, const char* params, char* resultText, int32_t* resultCode);
+
+/* ---- Internal functions with C linkage ----------------------------------------------- */
+
+/* Serial devices: ports[0] receives the count, ports[1..] their port numbers
+   (room for 65 values). Returns the search's result. */
+KX_API int __getKestrixPorts(uint32_t* ports);
+
+/* Callbacks that receive a pointer to the record, valid during the call. */
+typedef void (*KX_SIGNAL_POINTER_CALLBACK)(KXC_HANDLE hChannel, const _KXC_SIGNAL* signal, void* user);
+typedef void (*KX_ERROR_POINTER_CALLBACK)(KXC_HANDLE hChannel, const _KXC_ERROR* error, void* user);
+typedef void (*KX_MACROSTATE_POINTER_CALLBACK)(KXC_HANDLE hChannel, const _KXC_MACROSTATE* state, void* user);
+typedef void (*KX_DTL_POINTER_CALLBACK)(KXC_HANDLE hChannel, const _KXC_DTL* message, void* user);
+typedef void (*KX_EVENT_POINTER_CALLBACK)(KXC_HANDLE hChannel, const _KXC_EVENT* event, void* user);
+/* Frames and jumbo frames as they arrive: one of the two pointers is NULL. */
+typedef void (*KX_ALLFRAME_POINTER_CALLBACK)(KXC_HANDLE hChannel, const _KXC_FRAME* frame,
+                                             const _KXC_JUMBO_FRAME* jumbo, void* user);
+
+KX_API int __registerSignalPointerCallbackFunction(KXC_HANDLE hChannel, KX_SIGNAL_POINTER_CALLBACK callback,
+                                                   void* user);
+KX_API int __registerErrorPointerCallbackFunction(KXC_HANDLE hChannel, KX_ERROR_POINTER_CALLBACK callback,
+                                                  void* user);
+KX_API int __registerMacroStatePointerCallbackFunction(KXC_HANDLE hChannel, KX_MACROSTATE_POINTER_CALLBACK callback,
+                                                       void* user);
+KX_API int __registerDTLRequestPointerCallbackFunction(KXC_HANDLE hChannel, KX_DTL_POINTER_CALLBACK callback,
+                                                       void* user);
+KX_API int __registerDTLResponsePointerCallbackFunction(KXC_HANDLE hChannel, KX_DTL_POINTER_CALLBACK callback,
+                                                        void* user);
+KX_API int __registerEventPointerCallbackFunction(KXC_HANDLE hChannel, KX_EVENT_POINTER_CALLBACK callback,
+                                                  void* user);
+/* Fills the frame and the jumbo-frame slot; NULL empties both. */
+KX_API int __registerAllFramePointerCallbackFunction(KXC_HANDLE hChannel, KX_ALLFRAME_POINTER_CALLBACK callback,
+                                                     void* user);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,113 @@
+// The SDF file handles: models of the caller's own opened from SDF or LDF
+// files, their sections, and their download into a connection or a channel.
+
+#include "api/ExportFrame.h"
+#include "api/SdfHandles.h"
+#include "channel/Channel.h"
+#include "core/ErrorStream.h"
+#include "core/SharedObject.h"
+#include "device/Connection.h"
+#include "sdf/model/AbstractSection.h"
+#include "sdf/model/SDFFile.h"
+#include "sdf/serialize/LoadLDFText.h"
+
+#include <string_view>
+
+using namespace kestrix;
+using namespace kestrix::api;
+
+namespace {
+
+void reportText(const std::string& text)
+{
+    debug::ErrorStream("", 0, "", "default") << text;
+}
+
+} // namespace
+
+KXC_HANDLE SDF_open(const char* path)
+{
+    std::vector<uint8_t> bytes;
+    if (!path || !readModelFile(path, false, bytes))
+        return nullptr;
+    const std::shared_ptr<sdf::model::SDFFile> model = readSdfModel(bytes);
+    if (!model)
+        return nullptr;
+    model->setFileName(path);
+    return handleOf(model);
+}
+
+KXC_HANDLE SDF_openLDF(const char* path)
+{
+    std::vector<uint8_t> bytes;
+    if (!path || !readModelFile(path, true, bytes))
+        return nullptr;
+    const sdf::serialize::LDFLoadResult loaded =
+        sdf::serialize::loadLDFText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!loaded.file) {
+        // A parse that gave up has left the parser's own message.
+        if (loaded.parseResult == 0)
+            reportText(std::string("file \"") + path + "\" could not be converted into a SDF");
+        return nullptr;
+    }
+    return handleOf(loaded.file);
+}
+
+int SDF_close(KXC_HANDLE handle)
+{
+    if (!SharedObject::lookup(static_cast<SharedObject::Handle>(handle)))
+        return KXC_ERR_NO_SDF_HANDLE;
+    SharedObject::release(static_cast<SharedObject::Handle>(handle));
+    return KXC_OK;
+}
+
+int SDF_getSectionCount(KXC_HANDLE sdf)
+{
+    const std::shared_ptr<sdf::model::SDFFile> model = resolveSdf(sdf);
+    return model ? static_cast<int>(model->getSectionCount()) : KXC_ERR_NO_SDF_HANDLE;
+}
+
+KXC_HANDLE SDF_getSectionHandle(KXC_HANDLE sdf, int index)
+{
+    const std::shared_ptr<sdf::model::SDFFile> model = resolveSdf(sdf);
+    return model ? handleOf(model->getSectionAt(index)) : nullptr;
+}
+
+int SDF_getSectionInfo(KXC_HANDLE section, SDF_SECTIONINFO* info)
+{
+    const std::shared_ptr<sdf::model::AbstractSection> found = resolveSection(section);
+    if (!found || !info)
+        return KXC_ERR_NO_SDF_HANDLE;
+    fillSectionInfo(*info, *found);
+    return KXC_OK;
+}
+
+int SDF_downloadToDevice(KXC_HANDLE sdf, KXC_HANDLE connection, int mode)
+{
+    const std::shared_ptr<Connection> target = resolveConnection(connection);
+    if (!target) {
+        reportText("invalid connection handle");
+        return KXC_ERR_INVALID_HANDLE;
+    }
+    const std::shared_ptr<sdf::model::SDFFile> model = resolveSdf(sdf);
+    if (!model) {
+        reportText("invalid sdf handle");
+        return KXC_ERR_NO_SDF_HANDLE;
+    }
+    target->setSdfFile(model);
+    target->assignSections(model);
+    if (mode < 0)
+        return KXC_OK;
+    return target->downloadSDF(model, static_cast<uint32_t>(mode));
+}
+
+int SDF_downloadSectionToChannel(KXC_HANDLE section, KXC_HANDLE channel)
+{
+    const std::shared_ptr<sdf::model::AbstractSection> found = resolveSection(section);
+    if (!found)
+        return KXC_ERR_NO_SDF_HANDLE;
+    const ChannelCall target = resolveChannel(channel);
+    if (!target)
+        return KXC_ERR_INVALID_HANDLE;
+    return target.connection->downloadSection(found, target.channel.get());
+}

@@ -1,0 +1,86 @@
+#include "api/SdfHandles.h"
+
+#include "core/ErrorStream.h"
+#include "core/SharedObject.h"
+#include "properties/NullHandleClass.h"
+#include "sdf/model/AbstractSection.h"
+#include "sdf/model/SDFFile.h"
+#include "sdf/serialize/SDFDeserializer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kestrix::api {
+namespace {
+
+template <class T>
+std::shared_ptr<T> registered(KXC_HANDLE handle)
+{
+    const SharedObject::InterfacePtr object = SharedObject::lookup(static_cast<SharedObject::Handle>(handle));
+    return object ? std::dynamic_pointer_cast<T>(object->getSharedBaseItem()) : nullptr;
+}
+
+template <std::size_t N>
+void copyCut(char (&field)[N], const std::string& text)
+{
+    const std::size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+} // namespace
+
+std::shared_ptr<sdf::model::SDFFile> resolveSdf(KXC_HANDLE handle)
+{
+    return registered<sdf::model::SDFFile>(handle);
+}
+
+std::shared_ptr<sdf::model::AbstractSection> resolveSection(KXC_HANDLE handle)
+{
+    return registered<sdf::model::AbstractSection>(handle);
+}
+
+KXC_HANDLE handleOf(const std::shared_ptr<sdf::model::SDFFile>& file)
+{
+    return file ? SharedObject::getHandle(file->getPropertyManager()) : nullptr;
+}
+
+KXC_HANDLE handleOf(const std::shared_ptr<sdf::model::AbstractSection>& section)
+{
+    return section ? SharedObject::getHandle(section->getPropertyManager()) : nullptr;
+}
+
+void fillSectionInfo(SDF_SECTIONINFO& info, sdf::model::AbstractSection& section)
+{
+    info.sectionNr = section.getIndex();
+    info.type = static_cast<uint32_t>(section.type());
+    copyCut(info.name, section.getName());
+    copyCut(info.description, section.getDescription());
+}
+
+bool readModelFile(const char* path, bool reportOpenFailure, std::vector<uint8_t>& bytes)
+{
+    utils::File file =
+        NullHandleClass::getInstance()->openFile(path, std::ios_base::in | std::ios_base::binary, false);
+    if (!file.isOpen()) {
+        if (reportOpenFailure)
+            debug::ErrorStream("", 0, "", "default") << "could not open file \"" << path << "\"";
+        return false;
+    }
+    bytes = file.readAll();
+    if (bytes.empty()) {
+        debug::ErrorStream("", 0, "", "default") << "file \"" << path << "\" has size 0";
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<sdf::model::SDFFile> readSdfModel(const std::vector<uint8_t>& bytes)
+{
+    std::shared_ptr<sdf::model::SDFFile> model;
+    if (!sdf::serialize::loadSDFFromBuffer(model, bytes.data(), bytes.size()))
+        return nullptr;
+    return model;
+}
+
+} // namespace kestrix::api
