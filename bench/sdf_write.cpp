@@ -1,24 +1,32 @@
 // Writing a generated model (device sections with many target configuration
 // entries and sequences of long texts, LIN sections with a long LDF source
-// text, a LIN and a CAN bus description per step, each bus section with a
-// menu tree, JORQ setup, logger and keyboard, the LIN one also cooling and a
-// source setup) at 1x, 2x and 4x, and the bus descriptions alone: in file
-// form, and in device form with the download CRC observed, into a sink that
-// reuses one message buffer. MB/s of stream, heap allocations per message,
-// and the link steps that the traversal runs around each section, timed
-// apart.
+// Writing a generated model (device sections with many target configuration
+// entries and sequences of long texts, LIN sections with a long LDF source
+// text, a LIN and a CAN bus description per step, each bus section with bus
+// protocols, an emulation setup, a menu tree, JORQ setup, logger and
+// keyboard, the LIN one also cooling and a source setup) at 1x, 2x and 4x,
+// and the bus descriptions alone: in file form, and in device form with the
+// download CRC observed, into a sink that reuses one message buffer. MB/s of
+// stream, heap allocations per message, and the link steps that the
+// traversal runs around each section, timed apart.
 
 #include <benchmark/benchmark.h>
 
 #include <map>
 
 #include "AllocationCounter.h"
+#include "sdf/model/AbstractNode.h"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/AbstractSignal.h"
 #include "sdf/model/AbstractSimplified.h"
+#include "sdf/model/BUSProtocol.h"
+#include "sdf/model/BUSProtocolService.h"
+#include "sdf/model/BUSProtocolServiceConstantReference.h"
+#include "sdf/model/BUSProtocolServiceSignalReference.h"
 #include "sdf/model/CommandPreparation.h"
 #include "sdf/model/CoolingNode.h"
 #include "sdf/model/CoolingResponse.h"
+#include "sdf/model/EmulationSetup.h"
 #include "sdf/model/EventCommandLinker.h"
 #include "sdf/model/JORQSetup.h"
 #include "sdf/model/JORQSignalVisibility.h"
@@ -26,6 +34,8 @@
 #include "sdf/model/Macro.h"
 #include "sdf/model/MacroSelection.h"
 #include "sdf/model/ModelReferences.h"
+#include "sdf/model/ServiceReferences.h"
+#include "sdf/model/Sigfunc.h"
 #include "sdf/model/SourceSetup.h"
 #include "sdf/model/SourceSetupCAN.h"
 #include "sdf/model/SourceSetupFreq.h"
@@ -34,6 +44,7 @@
 #include "sdf/model/TovrinUIMacroSelection.h"
 #include "sdf/model/TovrinUISignal.h"
 #include "sdf/model/TovrinUISubmenuEntry.h"
+#include "sdf/model/VarRef.h"
 #include "sdf/model/VeskKeyboard.h"
 #include "sdf/model/VeskKeyboardButton.h"
 #include "sdf/model/VeskLogger.h"
@@ -45,6 +56,81 @@
 namespace {
 
 using namespace sdf::model;
+
+// Per bus section: protocols of types 0 to 2 (every fourth a slave
+// protocol, its services answered by the section's macros) with services of
+// two signal mappings (one multiplexed) and two constant mappings each; an
+// emulation setup that emulates the even nodes and monitors the odd ones,
+// with signal functions of every type cycling over the section's frames.
+void addProtocolsAndEmulation(const std::shared_ptr<SDFFile>& file, int protocols = 20, int services = 10,
+                              int functions = 400)
+{
+    for (const auto& item : file->getChildrenCopy(typeid(AbstractSection))) {
+        const auto section = std::static_pointer_cast<AbstractSection>(item);
+        const auto d = section->getSimplified();
+        if (!d)
+            continue;
+        const auto signals = d->getChildrenCopy(typeid(AbstractSignal));
+        const auto frames = d->getChildrenCopy(typeid(AbstractFrame));
+        const auto nodes = d->getChildrenCopy(typeid(AbstractNode));
+        const auto macros = section->getMacros();
+        auto signal = [&](size_t n) { return std::static_pointer_cast<AbstractSignal>(signals[n % signals.size()]); };
+        size_t next = 0;
+        for (int p = 0; p < protocols; ++p) {
+            auto protocol = std::make_shared<BUSProtocol>();
+            protocol->setName("Protocol_" + std::to_string(p));
+            protocol->setProtocolType(uint32_t(p % 3));
+            protocol->setSlaveMode(p % 4 == 3 ? 1 : 0);
+            protocol->setParent(d);
+            for (int s = 0; s < services; ++s, ++next) {
+                auto service = std::make_shared<BUSProtocolService>();
+                service->setName("Service_" + std::to_string(p) + "_" + std::to_string(s));
+                service->getRequestFrameId()->setConstant(uint64_t(0x3C + s % 2));
+                service->getResponseSlotTime()->setConstant(10);
+                service->getResponseDelay()->setConstant(uint64_t(s));
+                service->setParent(protocol);
+                if (protocol->isSlave() && !macros.empty())
+                    std::make_shared<ServiceMacroReference>(service, macros[next % macros.size()])->setParent(d);
+                for (int m = 0; m < 2; ++m) {
+                    auto mux = m == 0 ? std::make_shared<VarRef>(signal(next + 7), std::string()) : nullptr;
+                    auto mapping = std::make_shared<BUSProtocolServiceSignalReference>(
+                        service, signal(next * 2 + size_t(m)), 1, 0, 1, int16_t(m * 8), mux, int64_t(next));
+                    if (mux)
+                        mux->setParent(mapping);
+                    mapping->setParent(d);
+                    std::make_shared<BUSProtocolServiceConstantReference>(
+                        service, 0, 1, 0, int16_t(16 + m * 8), std::vector<uint8_t>{uint8_t(next), 0x55}, 2)
+                        ->setParent(d);
+                }
+            }
+            protocol->updateSDFSupport(section);
+        }
+
+        const auto setup = section->getEmulationSetup();
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            const auto node = std::static_pointer_cast<AbstractNode>(nodes[n]);
+            if (n % 2 == 0)
+                std::make_shared<EmulatedNodeReference>(setup, node)->setParent(section);
+            else
+                std::make_shared<MonitoredNodeReference>(setup, node)->setParent(section);
+        }
+        for (int f = 0; f < functions; ++f) {
+            const int type = f % 10;
+            auto parameters = Sigfunc::getTypeDescription(type)->defaults;
+            const auto frame = int64_t(size_t(f) % frames.size());
+            if (type < 2) {
+                parameters[2] = int64_t(size_t(f) % signals.size());
+                parameters[7] = type == 1 ? frame : 10;
+            } else {
+                parameters[9] = frame;
+            }
+            auto function = std::make_shared<Sigfunc>("Function_" + std::to_string(f));
+            function->setParent(setup);
+            function->setParameters(std::move(parameters));
+            function->updateSDFSupport(section);
+        }
+    }
+}
 
 // Each bus section of the generated model gains a menu of 20 submenus, each
 // holding a submenu of its own and entries of every kind its section can
@@ -142,6 +228,8 @@ const std::shared_ptr<SDFFile>& model(int64_t scale, Part part = Part::Whole)
             size.eventDefinitions = 0;
         }
         file = kxtest::generateWriteModel(int(scale), size);
+        if (part != Part::Setup)
+            addProtocolsAndEmulation(file);
         if (part != Part::Bus)
             addSetupBlocks(file);
     }

@@ -3,16 +3,21 @@
 // A written stream must read back without error, write the same bytes again,
 // and give the model of the first read, up to what the file form does not
 // carry (file comments, section comments in 3.00, the file's version text,
-// the LIN "no requirement" flag, names and descriptions beyond their cut).
+// the LIN "no requirement" flag, names and descriptions beyond their cut, the
+// options that a protocol's or service's flag words do not pack, the order of
+// an item's links).
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/ReferenceBase.h"
 #include "sdf/model/AbstractSection.h"
+#include "sdf/model/BUSProtocol.h"
+#include "sdf/model/BUSProtocolService.h"
 #include "sdf/model/JORQSetup.h"
 #include "sdf/model/JORQSignalVisibility.h"
 #include "sdf/model/SDFComment.h"
@@ -105,6 +110,32 @@ void dropHandheldLeftOut(const std::shared_ptr<sdf::model::AbstractSection>& sec
     });
 }
 
+// The options of protocols and services as their flag words carry them:
+// each item packed in the writer's layout and unpacked again, the services
+// first (their words read their protocol's options).
+void passOptionsThroughTheFlagWords(const std::shared_ptr<sdf::model::AbstractSection>& section,
+                                    uint32_t writerVersion)
+{
+    using sdf::model::BUSProtocol;
+    using sdf::model::BUSProtocolService;
+    const uint32_t layout = writerVersion >= 316 ? 1 : 0;
+    for (const auto& protocol : section->getBUSProtocols()) {
+        for (const auto& item : protocol->getChildrenCopy(typeid(BUSProtocolService))) {
+            const auto service = std::static_pointer_cast<BUSProtocolService>(item);
+            uint64_t word = 0;
+            BUSProtocolService::packFlags(word, service, layout);
+            BUSProtocolService::unpackFlags(word, protocol, service);
+        }
+        // Before 3.16 the slave flag travels as the services' macro numbers.
+        const uint32_t slave = protocol->getSlaveMode();
+        uint64_t word0 = 0, word1 = 0;
+        BUSProtocol::packFlags(word0, word1, protocol, layout);
+        BUSProtocol::unpackFlags(word0, word1, protocol);
+        if (layout == 0)
+            protocol->setSlaveMode(slave);
+    }
+}
+
 // The first model as the file form can carry it.
 void dropWhatTheFileFormLeavesOut(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t writerVersion)
 {
@@ -113,6 +144,7 @@ void dropWhatTheFileFormLeavesOut(const std::shared_ptr<sdf::model::SDFFile>& fi
     for (auto& item : file->getChildrenCopy(typeid(sdf::model::AbstractSection))) {
         auto section = std::static_pointer_cast<sdf::model::AbstractSection>(item);
         dropHandheldLeftOut(section);
+        passOptionsThroughTheFlagWords(section, writerVersion);
         if (writerVersion <= 300)
             section->removeChildrenIf(typeid(SDFComment), all);
         if (section->getName().size() > 64)
@@ -122,12 +154,39 @@ void dropWhatTheFileFormLeavesOut(const std::shared_ptr<sdf::model::SDFFile>& fi
     }
 }
 
+size_t depthOf(const std::string& line) { return line.find_first_not_of(' '); }
+
+// Each run of link lines of one parent (the lines that name a left end, at
+// one depth, each with the deeper lines under it) sorted.
+std::vector<std::string> linksSorted(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < lines.size();) {
+        if (lines[i].find(" left=") == std::string::npos) {
+            out.push_back(lines[i++]);
+            continue;
+        }
+        const size_t depth = depthOf(lines[i]);
+        std::vector<std::vector<std::string>> blocks;
+        while (i < lines.size() && depthOf(lines[i]) == depth && lines[i].find(" left=") != std::string::npos) {
+            blocks.push_back({lines[i++]});
+            while (i < lines.size() && depthOf(lines[i]) > depth)
+                blocks.back().push_back(lines[i++]);
+        }
+        std::sort(blocks.begin(), blocks.end());
+        for (const auto& block : blocks)
+            out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+}
+
 // The model's description without the file's own line and without the flags
 // of LIN sections, whose bit 0 the writer sets from the section's records.
 std::string comparable(const std::shared_ptr<sdf::model::SDFFile>& file)
 {
     std::istringstream in(kxtest::describeModel(file));
-    std::string line, out;
+    std::string line;
+    std::vector<std::string> lines;
     std::getline(in, line);
     while (std::getline(in, line)) {
         if (line.find("sdf::model::LINSection ") != std::string::npos) {
@@ -138,7 +197,11 @@ std::string comparable(const std::shared_ptr<sdf::model::SDFFile>& file)
                 line.erase(at, end - at);
             }
         }
-        out += line;
+        lines.push_back(line);
+    }
+    std::string out;
+    for (const auto& sorted : linksSorted(lines)) {
+        out += sorted;
         out += '\n';
     }
     return out;

@@ -4,11 +4,16 @@
 #include "core/ReferenceBase.h"
 #include "sdf/model/AbstractEncodingType.h"
 #include "sdf/model/AbstractSection.h"
+#include "sdf/model/BUSProtocol.h"
+#include "sdf/model/BUSProtocolService.h"
+#include "sdf/model/BUSProtocolServiceConstantReference.h"
+#include "sdf/model/BUSProtocolServiceSignalReference.h"
 #include "sdf/model/CANFrame.h"
 #include "sdf/model/CANSchedule.h"
 #include "sdf/model/CANSignal.h"
 #include "sdf/model/CoolingNode.h"
 #include "sdf/model/CoolingResponse.h"
+#include "sdf/model/EmulationSetup.h"
 #include "sdf/model/Encoding.h"
 #include "sdf/model/LINEventFrame.h"
 #include "sdf/model/LINFrame.h"
@@ -23,6 +28,7 @@
 #include "sdf/model/SDFComment.h"
 #include "sdf/model/SDFFile.h"
 #include "sdf/model/Sequence.h"
+#include "sdf/model/Sigfunc.h"
 #include "sdf/model/SequenceCommand.h"
 #include "sdf/model/TargetConfig.h"
 #include "sdf/model/TovrinUIMacroSelection.h"
@@ -293,6 +299,55 @@ void printEncoding(const sdf::model::Encoding& e, std::ostream& out)
     printList("values", e.getValues(), out);
 }
 
+// Bus protocols and the emulation setup.
+void printProtocol(const sdf::model::BUSProtocol& p, std::ostream& out)
+{
+    out << " type=" << p.getProtocolType();
+    std::vector<uint32_t> options;
+    for (uint32_t o = 0; o < sdf::model::BUSProtocol::OPTION_COUNT; ++o)
+        options.push_back(p.getOption(sdf::model::BUSProtocol::Option(o)));
+    printList("options", options, out);
+    for (const auto* ref : {&p.getActive(), &p.getRequestSlotTime(), &p.getResponseSlotTime(), &p.getResponseDelay(),
+                            &p.getFillByte()})
+        out << ' ' << (*ref)->toString(true);
+}
+void printService(const sdf::model::BUSProtocolService& s, std::ostream& out)
+{
+    out << " response=\"" << s.getResponseName() << "\" macro=" << s.getMacroNumber();
+    std::vector<uint32_t> options;
+    for (uint32_t o = 0; o < sdf::model::BUSProtocolService::OPTION_COUNT; ++o)
+        options.push_back(s.getOption(sdf::model::BUSProtocolService::Option(o)));
+    printList("options", options, out);
+    for (const auto* ref : {&s.getRequestFrameId(), &s.getRequestSlotTime(), &s.getRequestContainerSize(),
+                            &s.getRequestPayloadSize(), &s.getResponseFrameId(), &s.getResponseSlotTime(),
+                            &s.getResponseContainerSize(), &s.getResponsePayloadSize(), &s.getResponseDelay()})
+        out << ' ' << (*ref)->toString(true);
+}
+void printMappingOptions(const sdf::model::ServiceMappingOptions& m, std::ostream& out)
+{
+    out << " options=" << m.getOption0() << m.getOption1() << m.getOption2();
+}
+void printSignalMapping(const sdf::model::BUSProtocolServiceSignalReference& m, std::ostream& out)
+{
+    printMappingOptions(m, out);
+    out << " offset=" << m.getOffset() << " value=" << m.getValue();
+}
+void printConstantMapping(const sdf::model::BUSProtocolServiceConstantReference& m, std::ostream& out)
+{
+    printMappingOptions(m, out);
+    out << " offset=" << m.getOffset() << " size=" << m.getSize();
+    const auto bytes = m.getConstant();
+    printList("constant", std::vector<int>(bytes.begin(), bytes.end()), out);
+}
+void printEmulationSetup(const sdf::model::EmulationSetup& e, std::ostream& out)
+{
+    out << " flags=" << e.getFlags();
+}
+void printSigfunc(const sdf::model::Sigfunc& f, std::ostream& out)
+{
+    printList("parameters", f.getParameters(), out);
+}
+
 using Row = void (*)(const utils::BaseItem&, std::ostream&);
 constexpr Row kRows[] = {
     row<SDFComment, printComment>,
@@ -331,6 +386,12 @@ constexpr Row kRows[] = {
     row<sdf::model::CANSchedule, printCANSchedule>,
     row<sdf::model::LINScheduleFrame, printScheduleEntry>,
     row<sdf::model::Encoding, printEncoding>,
+    row<sdf::model::BUSProtocol, printProtocol>,
+    row<sdf::model::BUSProtocolService, printService>,
+    row<sdf::model::BUSProtocolServiceSignalReference, printSignalMapping>,
+    row<sdf::model::BUSProtocolServiceConstantReference, printConstantMapping>,
+    row<sdf::model::EmulationSetup, printEmulationSetup>,
+    row<sdf::model::Sigfunc, printSigfunc>,
 };
 
 void describe(const std::shared_ptr<utils::BaseItem>& item, int depth, std::ostream& out)
@@ -361,6 +422,17 @@ std::string describeModel(const std::shared_ptr<utils::BaseItem>& root)
     if (root)
         describe(root, 0, out);
     return out.str();
+}
+
+std::string describeContent(const std::shared_ptr<utils::BaseItem>& root)
+{
+    std::istringstream in(describeModel(root));
+    std::string out, line;
+    while (std::getline(in, line))
+        if (line.find("SDFSupport") == std::string::npos && line.find("Section \"") == std::string::npos &&
+            line.find("SDFFile \"") == std::string::npos && line.find("VarRefReferenceBase") == std::string::npos)
+            out += line + "\n";
+    return out;
 }
 
 std::string compareModels(const std::shared_ptr<utils::BaseItem>& expected,

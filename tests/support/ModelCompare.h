@@ -19,6 +19,13 @@ namespace kxtest {
 
 std::string describeModel(const std::shared_ptr<utils::BaseItem>& root);
 
+// describeModel without what the file form derives, for round trips: the
+// version records, the sections' lines (their flags), the file's line (its
+// version is the one the model requires) and the back links of value
+// references (the readers make them in another order; the references
+// themselves stay).
+std::string describeContent(const std::shared_ptr<utils::BaseItem>& root);
+
 // Empty when both models describe alike; otherwise the first differing line
 // of each, with its line number.
 std::string compareModels(const std::shared_ptr<utils::BaseItem>& expected,

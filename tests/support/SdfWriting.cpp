@@ -1,7 +1,9 @@
 #include "support/SdfWriting.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "sdf/model/AbstractSection.h"
 #include "sdf/serialize/SDFDataSerialize.h"
@@ -9,6 +11,8 @@
 #include "sdf/serialize/SDFModelCreator.h"
 #include "sdf/serialize/SDFSerializerFactory.h"
 #include "support/CapturingSink.h"
+#include "support/ModelCompare.h"
+#include "support/StreamDump.h"
 
 namespace kxtest {
 
@@ -49,6 +53,50 @@ RoundTrip roundTrip(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t m
     if (trip.model)
         trip.rewritten = writeFileForm(trip.model, minimumVersion).bytes;
     return trip;
+}
+
+namespace {
+
+// The first line where two texts differ, with its number.
+std::string firstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual)
+{
+    for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+        const std::string a = i < expected.size() ? expected[i] : "<end>";
+        const std::string b = i < actual.size() ? actual[i] : "<end>";
+        if (a != b)
+            return "line " + std::to_string(i + 1) + ": expected <" + a + "> actual <" + b + ">";
+    }
+    return {};
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+std::string roundTripDifference(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t minimumVersion)
+{
+    const auto first = roundTrip(file, minimumVersion);
+    if (first.written.error)
+        return "writing failed: " + (first.written.errors.empty() ? std::string() : first.written.errors.front());
+    if (first.readError)
+        return "reading failed";
+    if (auto difference = firstDifference(linesOf(describeContent(file)), linesOf(describeContent(first.model)));
+        !difference.empty())
+        return "content " + difference;
+    const auto second = roundTrip(first.model, minimumVersion);
+    if (second.readError)
+        return "reading again failed";
+    if (auto difference = firstDifference(plainStream(second.written.bytes), plainStream(second.rewritten));
+        !difference.empty())
+        return "stream " + difference;
+    return {};
 }
 
 bool writeStreamFile(const std::string& path, const std::shared_ptr<sdf::model::SDFFile>& file,

@@ -40,6 +40,11 @@ struct RoundTrip {
 // model that was read again.
 RoundTrip roundTrip(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t minimumVersion);
 
+// Empty when the model, written at minimumVersion and read back, has the same
+// content (describeContent) and the model read back writes the same stream
+// when it goes round once more; otherwise what differed first.
+std::string roundTripDifference(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t minimumVersion);
+
 // Writes the file form to path for loader tests: under a temporary name in
 // the same folder, renamed into place only when the writer reported no error,
 // so that a failed write leaves no file (and no partial one). True when the

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 
 #include "dp/DpCodec.h"
 
@@ -128,6 +129,35 @@ std::vector<std::string> dumpStream(std::span<const uint8_t> stream)
         stream = stream.subspan(length);
     }
     return lines;
+}
+
+std::string plainLine(const std::string& line)
+{
+    static const std::regex tag("(^|[ =])(u8|i16|u16|i32|u32|i64|u64):");
+    return std::regex_replace(line, tag, "$1");
+}
+
+std::vector<std::string> plainStream(std::span<const uint8_t> stream)
+{
+    std::vector<std::string> lines = dumpStream(stream);
+    for (auto& line : lines)
+        line = plainLine(line);
+    return lines;
+}
+
+std::vector<std::string> streamBlock(const std::vector<std::string>& lines, const std::string& from,
+                                     const std::string& to)
+{
+    std::vector<std::string> out;
+    bool in = false;
+    for (const auto& line : lines) {
+        in = in || line.rfind(from, 0) == 0;
+        if (in)
+            out.push_back(line);
+        if (in && line.rfind(to, 0) == 0)
+            break;
+    }
+    return out;
 }
 
 std::vector<size_t> messageLengths(std::span<const uint8_t> stream)

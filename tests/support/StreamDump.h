@@ -19,6 +19,15 @@ std::string dumpMessage(std::span<const uint8_t> message);
 // Every message of a stream; a stream that ends in a broken message ends with
 // "<bad message>".
 std::vector<std::string> dumpStream(std::span<const uint8_t> stream);
+// dumpStream without the integer tags: the writer picks the narrowest tag for
+// every value, so what a test can tell apart is the value, cut to 32 bits by
+// an int element and whole in an llong one.
+std::string plainLine(const std::string& line);
+std::vector<std::string> plainStream(std::span<const uint8_t> stream);
+// The lines from the first that starts with from to the first after it that
+// starts with to, both included.
+std::vector<std::string> streamBlock(const std::vector<std::string>& lines, const std::string& from,
+                                     const std::string& to);
 // The lengths of the messages of a stream, in order.
 std::vector<size_t> messageLengths(std::span<const uint8_t> stream);
 

@@ -1,9 +1,9 @@
-// The walkers of bus protocols, the emulation setup, the menu, the JORQ
-// setup, the handheld logger and keyboard, cooling and the source setup. A
-// section without such a block writes nothing for it. An entry whose signal
-// no longer exists is left out of the logger and the JORQ setup (and not
-// counted); a menu entry of a signal, macro or selection that no longer
-// exists is handed on with the number -1, which the file writers refuse.
+// The walkers of the menu, the JORQ setup, the handheld logger and keyboard,
+// cooling and the source setup. A section without such a block writes
+// nothing for it. An entry whose signal no longer exists is left out of the
+// logger and the JORQ setup (and not counted); a menu entry of a signal,
+// macro or selection that no longer exists is handed on with the number -1,
+// which the file writers refuse.
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,6 @@
 #include "sdf/model/AbstractSignal.h"
 #include "sdf/model/CoolingNode.h"
 #include "sdf/model/CoolingResponse.h"
-#include "sdf/model/EmulationSetup.h"
 #include "sdf/model/JORQSetup.h"
 #include "sdf/model/JORQSignalVisibility.h"
 #include "sdf/model/Macro.h"
@@ -33,33 +32,6 @@
 namespace sdf::serialize {
 
 using namespace sdf::model;
-
-namespace {
-
-bool holdsChildren(const std::shared_ptr<utils::BaseItem>& item)
-{
-    bool any = false;
-    if (item)
-        item->visitChildren([&](const utils::BaseItem::Ptr&) { any = true; });
-    return any;
-}
-
-} // namespace
-
-void SDFDataSerialize::serializeBUSProtocols(const std::shared_ptr<AbstractSection>& section)
-{
-    if (section && section->getBUSProtocolCount() != 0)
-        serializer->sprotocolsBegin(int32_t(section->getBUSProtocolCount()), 0);
-}
-
-void SDFDataSerialize::serializeEmulationSetup(const std::shared_ptr<AbstractSection>& section)
-{
-    if (!section)
-        return;
-    const auto setup = section->getEmulationSetup();
-    if (setup && (setup->getFlags() != 0 || holdsChildren(setup)))
-        serializer->emulationSetupBegin(int32_t(setup->getFlags()));
-}
 
 namespace {
 

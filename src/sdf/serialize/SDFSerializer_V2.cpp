@@ -205,12 +205,4 @@ void SDFSerializer_V2::writeLine(const std::string& text)
     writeLine(text.substr(length / 2, length - length / 2));
 }
 
-void SDFSerializer_V2::notBuilt(const char* callback)
-{
-    if (active && !hasError()) {
-        const std::string text = std::string("not built yet: ") + callback;
-        reportSerializeError("", 0, "", text.c_str());
-    }
-}
-
 } // namespace sdf::serialize

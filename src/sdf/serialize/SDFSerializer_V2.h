@@ -220,9 +220,6 @@ protected:
                               bool limits);
     // A message with a name and no elements.
     void writeEmptyMessage(const char* name);
-    // Fails the writer for a callback whose messages are not built yet, while
-    // a section is being written.
-    void notBuilt(const char* callback);
     // The section choice of format 2 (LIN sections only, one per stream).
     bool chooseSection(uint32_t number, uint32_t type);
     // A menu entry's number of -1: its signal, macro or selection is gone,
@@ -273,6 +270,10 @@ protected:
     uint32_t remaining = 0;
     uint32_t subRemaining = 0;
     uint32_t timeFunctionsRemaining = 0;
+    // The protocol names of the current section, and the request name of the
+    // service whose mappings are being written.
+    std::unordered_set<std::string> protocolNames;
+    std::string openService;
     std::stack<uint32_t> menuStack;
     std::map<int32_t, std::vector<int32_t>> rememberedSelections;
     std::map<int32_t, int32_t> expandedSelections;

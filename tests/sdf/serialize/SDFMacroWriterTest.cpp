@@ -46,22 +46,9 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// A dumped stream without the integer wire tags: the writer picks the
-// narrowest tag for every value, so what a test can tell apart is the value,
-// cut to 32 bits by an int element and whole in an llong one.
-std::string plain(const std::string& line)
-{
-    static const std::regex tag("(^|[ =])(u8|i16|u16|i32|u32|i64|u64):");
-    return std::regex_replace(line, tag, "$1");
-}
-
-Lines plainStream(std::span<const uint8_t> bytes)
-{
-    Lines lines = dumpStream(bytes);
-    for (auto& line : lines)
-        line = plain(line);
-    return lines;
-}
+using kxtest::plainStream;
+const auto block = kxtest::streamBlock;
+const auto plain = kxtest::plainLine;
 
 std::shared_ptr<SDFSerializer> writerFor(CapturingSink& sink, uint32_t version)
 {
@@ -321,22 +308,6 @@ std::shared_ptr<SDFFile> blockModel(bool withTables = true, uint32_t version = 3
     return file;
 }
 
-// The lines of a stream from the first message named from to the first
-// named to, both included.
-Lines block(const Lines& lines, const std::string& from, const std::string& to)
-{
-    Lines out;
-    bool in = false;
-    for (const auto& line : lines) {
-        in = in || line.rfind(from, 0) == 0;
-        if (in)
-            out.push_back(line);
-        if (in && line.rfind(to, 0) == 0)
-            break;
-    }
-    return out;
-}
-
 TEST(SDFBlockWalkers, FileStreamOfMacrosSelectionsTablesAndEvents)
 {
     CapturingSink sink(65536);
@@ -550,20 +521,6 @@ TEST(SDFEventWriter, ActionValuesBy3_00_3_07AndFormat2)
 
 namespace {
 
-// The model as text without what the file form derives: the version records
-// and the sections' flags, and the file's version, which is the one the
-// model requires.
-std::string content(const std::shared_ptr<SDFFile>& model)
-{
-    std::istringstream in(kxtest::describeModel(model));
-    std::string out, line;
-    while (std::getline(in, line))
-        if (line.find("SDFSupport<") == std::string::npos && line.find("Section \"") == std::string::npos &&
-            line.find("SDFFile \"") == std::string::npos)
-            out += line + "\n";
-    return out;
-}
-
 // Macros with labels, conditions, flags and named parameters, selections and
 // events of every action read back into the same model and write the same
 // bytes again, at the versions where their forms change.
@@ -617,7 +574,7 @@ TEST(SDFBlockRoundTrip, MacrosSelectionsAndEventsReadBackWhole)
         const auto first = kxtest::roundTrip(model, version);
         ASSERT_FALSE(first.written.error) << first.written.errors.front();
         ASSERT_FALSE(first.readError);
-        EXPECT_EQ(content(first.model), content(model));
+        EXPECT_EQ(kxtest::describeContent(first.model), kxtest::describeContent(model));
         const auto second = kxtest::roundTrip(first.model, version);
         ASSERT_FALSE(second.readError);
         EXPECT_EQ(plainStream(second.rewritten), plainStream(second.written.bytes));
@@ -717,7 +674,7 @@ TEST(SDFBlockRoundTrip, Format2MacrosAndEventsReadBackWhole)
     ASSERT_FALSE(first.written.error) << first.written.errors.front();
     ASSERT_EQ(first.written.version, 200u) << kxtest::describeModel(model);
     ASSERT_FALSE(first.readError);
-    EXPECT_EQ(content(first.model), content(model));
+    EXPECT_EQ(kxtest::describeContent(first.model), kxtest::describeContent(model));
     // Written again at 2.00 once the creator's 3.00 record of the device
     // section is dropped.
     first.model->getSectionByIndex(0)->removeChildrenIf(typeid(SDFSupportBase), [](const auto&) { return true; });
