@@ -1,5 +1,6 @@
 // The property walk through the levels of a diagnostic object: reads of a
-// UDS service by a name of its own level, of the fourth level ("padding") and
+// UDS service by a name of its own level (a number, and the number and bytes
+// of a memory address), of the fourth level ("padding") and
 // by a name no level knows; a service's name from its protocol; "padding" of
 // a first-frame object (asked of the protocol behind it); the full listing of
 // a UDS service; and "rsp_data" of a 4 KiB response. Each reports the heap
@@ -15,20 +16,10 @@
 #include "AllocationCounter.h"
 #include "channel/Channel.h"
 #include "core/SharedObject.h"
-#include "diag/DiagPropertyEntries.h"
 #include "diag/Protocol_ISO_TP.h"
-#include "diag/Service_UDS_ReadDataByIdentifier.h"
 #include "kestrix/kestrix.h"
 
 namespace {
-
-using Rdbi = kestrix::Service_UDS_ReadDataByIdentifier;
-
-// The service's own level holds at least this name (its full table is the
-// service's own work; the benchmark needs one entry of it).
-[[maybe_unused]] const bool kOwnName = utils::PropertyManager<Rdbi>::fillTables(
-    {{"rsp_dataidentifier",
-      kestrix::diag_entries::rw<Rdbi, &Rdbi::getResponseIdentifer, &Rdbi::setResponseIdentifier>}});
 
 struct Fixture {
     std::shared_ptr<kestrix::Channel> channel = std::make_shared<kestrix::Channel>(nullptr, 1, kestrix::ChannelCAN);
@@ -36,6 +27,7 @@ struct Fixture {
     KXC_HANDLE protocol = nullptr;
     KXC_HANDLE service = nullptr;
     KXC_HANDLE firstFrame = nullptr;
+    KXC_HANDLE memory = nullptr;
     std::shared_ptr<utils::PropertyManagerInterface> serviceFace;
     std::shared_ptr<utils::PropertyManagerInterface> firstFrameFace;
 
@@ -43,6 +35,7 @@ struct Fixture {
     {
         KXC_createHandle(channelHandle, "new_iso_tp_protocol=diag", &protocol);
         KXC_createHandle(protocol, "new_readdatabyidentifier=rdbi", &service);
+        KXC_createHandle(protocol, "new_readmemorybyaddress=rmba req_memoryaddress=305419896", &memory);
         std::vector<uint8_t> response(4096);
         response[0] = 0x62;
         response[1] = 0xF1;
@@ -59,7 +52,7 @@ struct Fixture {
     }
     ~Fixture()
     {
-        for (KXC_HANDLE handle : {firstFrame, service, protocol, channelHandle})
+        for (KXC_HANDLE handle : {firstFrame, memory, service, protocol, channelHandle})
             KXC_releaseHandle(handle);
     }
 };
@@ -88,6 +81,26 @@ void ServiceOwnLevel(benchmark::State& state)
     measure(state, [&] { return KXC_getUnsignedNumber(f.service, "rsp_dataidentifier", &value); });
 }
 BENCHMARK(ServiceOwnLevel);
+
+// A number-and-bytes name of the service's own level, both faces.
+void ServiceOwnLevelAddress(benchmark::State& state)
+{
+    Fixture f;
+    uint64_t value = 0;
+    measure(state, [&] { return KXC_getUnsignedNumber(f.memory, "req_memoryaddress", &value); });
+}
+BENCHMARK(ServiceOwnLevelAddress);
+
+void ServiceOwnLevelAddressBytes(benchmark::State& state)
+{
+    Fixture f;
+    uint8_t buffer[16];
+    measure(state, [&] {
+        uint32_t length = sizeof buffer;
+        return KXC_getBinary(f.memory, "req_memoryaddress", buffer, &length);
+    });
+}
+BENCHMARK(ServiceOwnLevelAddressBytes);
 
 void ServiceFourthLevel(benchmark::State& state)
 {

@@ -3,7 +3,10 @@
 // fields under the report types the bytes carry, the file-transfer chains
 // with the lengths they carry), then setter calls with values from the input.
 // No crash, no read outside the bytes, and no message growing beyond what it
-// held plus the bytes given plus the widest field a length can place.
+// held plus the bytes given plus the widest field a length can place. Then
+// the class's named properties: every name read into a buffer of a capacity
+// from the input (no byte written past it) and through both number faces,
+// and names written with values and bytes from the input.
 
 #include "channel/Channel.h"
 #include "diag/Protocol_ISO_TP.h"
@@ -37,6 +40,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using namespace kestrix;
@@ -703,6 +708,58 @@ std::vector<Target> makeTargets(Protocol_ISO_TP& p)
 
 } // namespace
 
+// Bytes behind the capacity a read is given, which it must leave alone.
+constexpr size_t kGuard = 16;
+
+std::vector<std::string> propertyNames(utils::PropertyManagerInterface& face)
+{
+    std::string listing;
+    face.discover("property", listing);
+    std::istringstream words(listing);
+    std::vector<std::string> names;
+    for (std::string name; words >> name;)
+        names.push_back(name);
+    return names;
+}
+
+void driveTables(Service_UDS_Base& service, Input& in)
+{
+    const auto face = service.getPropertyManager();
+    check(face != nullptr);
+    const std::vector<std::string> names = propertyNames(*face);
+    check(!names.empty());
+    for (const std::string& name : names) {
+        const uint32_t capacity = in.u8() % 48;
+        std::vector<uint8_t> buffer(capacity + kGuard, 0xA5);
+        uint32_t length = capacity;
+        (void)face->getBinary(name, buffer.data(), &length);
+        for (size_t i = capacity; i < buffer.size(); ++i)
+            check(buffer[i] == 0xA5);
+        int64_t signedValue = 0;
+        uint64_t unsignedValue = 0;
+        (void)face->getSigned(name, &signedValue);
+        (void)face->getUnsigned(name, &unsignedValue);
+    }
+    for (int step = 0; step < 8 && in.more(); ++step) {
+        const std::string& name = names[in.u8() % names.size()];
+        // A cycle would run the service on a thread of its own.
+        if (name == "cycle_time")
+            continue;
+        const uint64_t before = service.getRequestDataSize() + service.getResponseDataSize();
+        switch (in.u8() % 3) {
+        case 0: (void)face->setUnsigned(name, in.u64()); break;
+        case 1: (void)face->setSigned(name, static_cast<int64_t>(in.u64())); break;
+        default: {
+            const Bytes bytes = in.bytes();
+            (void)face->setBinary(name, bytes.data(), static_cast<uint32_t>(bytes.size()));
+            break;
+        }
+        }
+        const uint64_t after = service.getRequestDataSize() + service.getResponseDataSize();
+        check(after <= before + 65536 + kWidestField);
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4)
@@ -729,5 +786,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(after <= before + left + kWidestField);
         t.read(*t.service);
     }
+    driveTables(*t.service, in);
     return 0;
 }

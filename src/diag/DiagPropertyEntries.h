@@ -26,4 +26,11 @@ template <class T, auto Setter>
 inline constexpr const utils::PropertyInterface<T>* wo =
     &utils::descriptor<utils::PropertyTemplateSetterOnly<T, Setter>>;
 
+// Number and bytes: both number faces through one accessor pair (a 64-bit
+// pair takes every pattern, a narrower one keeps its range check), the
+// binary face through a byte-vector pair, raw.
+template <class T, auto Getter, auto Setter, auto BytesGetter, auto BytesSetter>
+inline constexpr const utils::PropertyInterface<T>* nb = &utils::descriptor<
+    utils::PropertyMultitypeTemplate<T, Getter, Setter, Getter, Setter, BytesGetter, BytesSetter>>;
+
 } // namespace kestrix::diag_entries

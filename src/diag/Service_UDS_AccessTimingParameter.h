@@ -10,10 +10,7 @@ class Service_UDS_AccessTimingParameter : public utils::DerivedPropertyManager<S
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_AccessTimingParameter>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestTimingParameterAccessType() const;
     void setRequestTimingParameterAccessType(unsigned char type);

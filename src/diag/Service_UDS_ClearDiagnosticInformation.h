@@ -9,10 +9,7 @@ class Service_UDS_ClearDiagnosticInformation : public utils::DerivedPropertyMana
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_ClearDiagnosticInformation>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned int getRequestGroupOfDTCNumber() const;
     // -100096 above 0xFFFFFF (nothing written), else 0.

@@ -10,10 +10,7 @@ class Service_UDS_CommunicationControl : public utils::DerivedPropertyManager<Se
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_CommunicationControl>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     // Also sets the request length the control type needs (5 or 3 bytes).
     unsigned char getRequestControlType() const;

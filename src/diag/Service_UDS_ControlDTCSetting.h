@@ -10,10 +10,7 @@ class Service_UDS_ControlDTCSetting : public utils::DerivedPropertyManager<Servi
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_ControlDTCSetting>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestDTCSettingType() const;
     void setRequestDTCSettingType(unsigned char type);

@@ -10,10 +10,7 @@ class Service_UDS_DiagnosticSessionControl : public utils::DerivedPropertyManage
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_DiagnosticSessionControl>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestDiagnostigSessionType() const;
     void setRequestDiagnostigSessionType(unsigned char type);

@@ -10,10 +10,7 @@ class Service_UDS_DynamicallyDefineDataIdentifier : public utils::DerivedPropert
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_DynamicallyDefineDataIdentifier>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 };
 
 } // namespace kestrix

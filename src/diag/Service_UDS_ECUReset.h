@@ -9,10 +9,7 @@ class Service_UDS_ECUReset : public utils::DerivedPropertyManager<Service_UDS_EC
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_ECUReset>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestResetType() const;
     void setRequestResetType(unsigned char type);

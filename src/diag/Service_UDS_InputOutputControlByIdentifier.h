@@ -10,10 +10,7 @@ class Service_UDS_InputOutputControlByIdentifier : public utils::DerivedProperty
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_InputOutputControlByIdentifier>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned short getRequestDataIdentifier() const;
     void setRequestDataIdentifier(unsigned short identifier);

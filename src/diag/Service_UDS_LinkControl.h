@@ -10,10 +10,7 @@ class Service_UDS_LinkControl : public utils::DerivedPropertyManager<Service_UDS
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_LinkControl>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     // Also sets the request length the type needs (3, 5 or 2 bytes).
     unsigned char getRequestLinkControlType() const;

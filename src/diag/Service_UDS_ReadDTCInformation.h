@@ -16,10 +16,7 @@ class Service_UDS_ReadDTCInformation
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_ReadDTCInformation>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     // The minimal request and response lengths of a report type (1 and 1
     // outside 0x01 to 0x55).

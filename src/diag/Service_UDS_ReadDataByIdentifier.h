@@ -10,10 +10,7 @@ class Service_UDS_ReadDataByIdentifier : public utils::DerivedPropertyManager<Se
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_ReadDataByIdentifier>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned short getRequestIdentiffier() const;
     void setRequestIdentifier(unsigned short identifier);

@@ -10,10 +10,7 @@ class Service_UDS_ReadDataByPeriodicIdentifier : public utils::DerivedPropertyMa
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_ReadDataByPeriodicIdentifier>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 };
 
 } // namespace kestrix

@@ -10,10 +10,7 @@ class Service_UDS_ReadMemoryByAddress : public utils::DerivedPropertyManager<Ser
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_ReadMemoryByAddress>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestAddressAndLengthFormatIdentifier() const;
     void setRequestAddressAndLengthFormatIdentifier(unsigned char format);

@@ -10,10 +10,7 @@ class Service_UDS_RequestDownload : public utils::DerivedPropertyManager<Service
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_RequestDownload>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestDataFormatIdentifier() const;
     void setRequestDataFormatIdentifier(unsigned char format);

@@ -18,10 +18,7 @@ class Service_UDS_RequestFileTransfer
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_RequestFileTransfer>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     // Modes 2 and 5 cut the request after the path, 4 after the data format.
     unsigned char getRequestModeOfOperation() const;

@@ -9,10 +9,7 @@ class Service_UDS_RequestTransferExit : public utils::DerivedPropertyManager<Ser
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_RequestTransferExit>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     Bytes getTransferRequestParameterRecord() const;
     void setTransferRequestParameterRecord(Bytes record);

@@ -9,10 +9,7 @@ class Service_UDS_RequestUpload : public utils::DerivedPropertyManager<Service_U
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_RequestUpload>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestDataFormatIdentifer() const;
     void setRequestDataFormatIdentifer(unsigned char format);

@@ -10,10 +10,7 @@ class Service_UDS_ResponseOnEvent : public utils::DerivedPropertyManager<Service
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_ResponseOnEvent>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 };
 
 } // namespace kestrix

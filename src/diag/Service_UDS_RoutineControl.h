@@ -10,10 +10,7 @@ class Service_UDS_RoutineControl : public utils::DerivedPropertyManager<Service_
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_RoutineControl>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestRoutineControlType() const;
     void setRequestRoutineControlType(unsigned char type);

@@ -10,10 +10,7 @@ class Service_UDS_SecuredDataTransmission : public utils::DerivedPropertyManager
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_SecuredDataTransmission>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     Bytes getRequestEncryptedData() const;
     void setRequestEncryptedData(Bytes record);

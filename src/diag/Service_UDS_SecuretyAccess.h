@@ -11,10 +11,7 @@ class Service_UDS_SecuretyAccess : public utils::DerivedPropertyManager<Service_
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_SecuretyAccess>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestAccesType() const;
     void setRequestAccessType(unsigned char type);

@@ -29,10 +29,7 @@ public:
     Service_UDS_TesterPresent(std::string name, const Protocol_ISO_TP& protocol);
     ~Service_UDS_TesterPresent() override;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_TesterPresent>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestSubFunctionID() const;
     void setRequestSubFunctionID(unsigned char id);

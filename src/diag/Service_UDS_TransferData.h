@@ -10,10 +10,7 @@ class Service_UDS_TransferData : public utils::DerivedPropertyManager<Service_UD
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_TransferData>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestBlockSequenceCounter() const;
     void setRequestBlockSequenceCounter(unsigned char counter);

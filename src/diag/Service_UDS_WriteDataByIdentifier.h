@@ -10,10 +10,7 @@ class Service_UDS_WriteDataByIdentifier : public utils::DerivedPropertyManager<S
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_WriteDataByIdentifier>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned short getRequestDataIdentifier() const;
     void setRequestDataIdentifer(unsigned short identifier);

@@ -10,10 +10,7 @@ class Service_UDS_WriteMemoryByAddress : public utils::DerivedPropertyManager<Se
 public:
     using DerivedPropertyManager::DerivedPropertyManager;
 
-    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override
-    {
-        return utils::managerPartOf<utils::PropertyManager<Service_UDS_WriteMemoryByAddress>>(*this);
-    }
+    std::shared_ptr<utils::PropertyManagerInterface> getPropertyManager() override;
 
     unsigned char getRequestAddressLengthFormatIdentifier() const;
     void setRequestAddressLengthFormatIdentifier(unsigned char format);

@@ -1,0 +1,30 @@
+// The handle-API names of TransferData: the block sequence counter and the parameter record each way.
+
+#include "diag/Service_UDS_TransferData.h"
+
+#include "diag/DiagPropertyEntries.h"
+
+namespace kestrix {
+namespace {
+
+using namespace diag_entries;
+using S = Service_UDS_TransferData;
+
+[[maybe_unused]] const bool kTables = utils::PropertyManager<S>::fillTables({
+    {"req_blocksequencecounter", rw<S, &S::getRequestBlockSequenceCounter, &S::setRequestBlockSequenceCounter>},
+    {"req_transferrequestparameterrecord",
+     rw<S, &S::getTransferRequestParameterRecord, &S::setTransferRequestParameterRecord>},
+    {"rsp_blocksequencecounter", rw<S, &S::getResponseBlockSequeceCounter, &S::setResponseBlockSequenceCounter>},
+    {"rsp_transferresponseparameterrecord",
+     rw<S, &S::getTransferResponseParameterRecord, &S::setTransferResponseParameterRecord>},
+});
+
+} // namespace
+
+// Defined with the tables, so that a program that has the class has them too.
+std::shared_ptr<utils::PropertyManagerInterface> Service_UDS_TransferData::getPropertyManager()
+{
+    return utils::managerPartOf<utils::PropertyManager<Service_UDS_TransferData>>(*this);
+}
+
+} // namespace kestrix
