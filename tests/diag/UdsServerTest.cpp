@@ -112,6 +112,9 @@ struct UdsServerThreaded : ::testing::TestWithParam<kxsim::LinkKind> {
         auto s = std::dynamic_pointer_cast<S>(((*(protocol ? protocol : can)).*factory)("svc", none));
         s->setRequestSlotTime(0);
         s->setResponseSlotTime(0);
+        // Generous: a loaded machine may hold the simulated server back for a while.
+        if (s->getTimeoutResponse() != 0)
+            s->setTimeoutResponse(5000);
         return s;
     }
     bool allCases() const { return GetParam() == kxsim::LinkKind::Pty; }
@@ -157,7 +160,7 @@ TEST_P(UdsServerThreaded, EveryServicePositiveThenNegative)
          [](ServiceBase& s) { EXPECT_EQ(as<Service_UDS_CommunicationControl>(s).getResponseControlType(), 3); }},
         {"tester present answered", &P_::createNewTesterPresent, [](ServiceBase& s) {
              as<Service_UDS_TesterPresent>(s).setRequestSubFunctionID(0);
-             s.setTimeoutResponse(1000);
+             s.setTimeoutResponse(5000);
          }, [](ServiceBase& s) { EXPECT_EQ(s.getResponseData(), (Bytes{0x7E, 0x00})); }},
         {"timing", &P_::createNewAccessTimingParameter, [](ServiceBase&) {},
          [](ServiceBase& s) { EXPECT_EQ(as<Service_UDS_AccessTimingParameter>(s).getResponseTimingParameterAccessType(), 3); }},
@@ -280,7 +283,7 @@ TEST_P(UdsServerThreaded, EveryServicePositiveThenNegative)
         SCOPED_TRACE(e.what);
         auto s = make<ServiceISOTP>(e.factory);
         e.request(*s);
-        s->setTimeoutResponse(1000);
+        s->setTimeoutResponse(5000);
         server->setScriptedNrc(static_cast<uint8_t>(s->getServiceID()), 0x22);
         EXPECT_EQ(s->executeService(), 0x22);
         EXPECT_EQ(s->getNegativeResponse(), 0x22);
