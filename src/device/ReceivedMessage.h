@@ -23,8 +23,10 @@ struct ReceivedMessage {
     Channel* channel = nullptr;
     // A copy of the whole message.
     std::vector<uint8_t> raw;
-    // Over raw, after the name (and after "chid" when there is one).
+    // Over raw, after the name (and after "chid" when there is one); placed
+    // in readerStorage, so a queued report keeps it at no cost.
     DP_Context* reader = nullptr;
+    DP_Context readerStorage{};
     // "m" only: the byte block, the record data after its 8-byte header, and
     // the device time of the header.
     const uint8_t* payload = nullptr;
@@ -32,34 +34,8 @@ struct ReceivedMessage {
     const uint8_t* recordData = nullptr;
     uint32_t recordLength = 0;
     int64_t deviceTime = 0;
-    // Where the reader stood when it was parked; -1 when it is not.
-    int32_t parkedOffset = -1;
 
     ReceivedMessage() = default;
-    // A queued report gives its reader back while it waits (readers are
-    // cached a few at a time, so hundreds of open ones would each cost a
-    // heap block) and takes a new one at the same position before dispatch.
-    void parkReader()
-    {
-        if (!reader)
-            return;
-        parkedOffset = static_cast<int32_t>(reader->cursor - reader->message);
-        DP_closeReader(reader);
-        reader = nullptr;
-    }
-    bool resumeReader()
-    {
-        if (reader || parkedOffset < 0)
-            return reader != nullptr;
-        reader = DP_openReader(raw.data(), static_cast<int>(raw.size()));
-        if (!reader)
-            return false;
-        reader->cursor = reader->message + parkedOffset;
-        reader->remaining = reader->length - parkedOffset;
-        parkedOffset = -1;
-        return true;
-    }
-
     ReceivedMessage(const ReceivedMessage&) = delete;
     ReceivedMessage& operator=(const ReceivedMessage&) = delete;
     ~ReceivedMessage() { reset(); }
@@ -67,8 +43,6 @@ struct ReceivedMessage {
     // Back to empty, keeping the byte storage.
     void reset()
     {
-        if (reader)
-            DP_closeReader(reader);
         reader = nullptr;
         name[0] = 0;
         nameHash = 0;
@@ -80,7 +54,6 @@ struct ReceivedMessage {
         recordData = nullptr;
         recordLength = 0;
         deviceTime = 0;
-        parkedOffset = -1;
     }
 };
 

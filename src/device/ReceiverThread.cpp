@@ -19,6 +19,7 @@ namespace {
 
 struct ReportRow {
     const char* name;
+    std::size_t length;
     uint32_t hash;
     ReceiverThread::Handler handler;
     bool anyState; // handled whatever state the connection is in
@@ -31,7 +32,7 @@ constexpr uint32_t hashOf(const char* name)
 
 constexpr ReportRow row(const char* name, ReceiverThread::Handler handler, bool anyState = false)
 {
-    return {name, hashOf(name), handler, anyState};
+    return {name, std::char_traits<char>::length(name), hashOf(name), handler, anyState};
 }
 
 // Report message names and their handlers; every other message is an answer.
@@ -65,7 +66,7 @@ const ReportRow* findReport(const ReceivedMessage& message)
 {
     for (const ReportRow& r : kReportTable) {
         if (r.hash == message.nameHash)
-            return std::strcmp(r.name, message.name) == 0 ? &r : nullptr;
+            return std::memcmp(r.name, message.name, r.length + 1) == 0 ? &r : nullptr;
     }
     return nullptr;
 }
@@ -215,7 +216,7 @@ int32_t ReceiverThread::extractNextDPMsg(std::vector<uint8_t>& block)
 
 bool ReceiverThread::HandleNewReport(ReceivedMessage& message)
 {
-    message.reader = DP_openReader(message.raw.data(), static_cast<int>(message.raw.size()));
+    message.reader = DP_initReader(&message.readerStorage, message.raw.data(), static_cast<int>(message.raw.size()));
     const int nameLength =
         message.reader ? DP_takeMessageName(message.reader, message.name, ReceivedMessage::kNameSize) : -1;
     if (nameLength < 0) {
@@ -249,7 +250,7 @@ bool ReceiverThread::HandleNewReport(ReceivedMessage& message)
         return true;
     }
     int chid = -1;
-    if (DP_getElements(message.reader, DP_NAMED_INT, "chid", &chid, DP_MORE) == 0) {
+    if (DP_getNamedInt(message.reader, "chid", &chid) == 0) {
         message.channelNumber = chid;
         message.channel = owner_ ? owner_->findChannelByNumber(static_cast<uint32_t>(chid)) : nullptr;
     } else {
@@ -355,7 +356,6 @@ bool ReceiverThread::runPass()
                 continue;
             }
             if (isReport(*message)) {
-                message->parkReader();
                 queued_.push(message);
                 ++queued;
                 continue;
@@ -375,7 +375,6 @@ bool ReceiverThread::runPass()
     int handled = 0;
     while (!queued_.empty()) {
         ReceivedMessage* message = queued_.pop();
-        message->resumeReader();
         switch (dispatchReport(*message)) {
         case DispatchNoHandler:
             logWithDump("Received message has no known report type: \"%s\" on channel \"%d\":",

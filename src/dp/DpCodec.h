@@ -127,11 +127,21 @@ void DP_freeContext(DP_Context* context);
 // memory. Close with DP_closeReader. The message bytes must outlive the reader.
 DP_Context* DP_openReader(const void* buffer, int length);
 
+// A reader over the message at buffer placed in the caller's storage, as
+// DP_openReader makes one but without taking a context: nothing to close
+// (DP_closeReader and DP_freeContext leave it alone). Null on bad input.
+DP_Context* DP_initReader(DP_Context* storage, const void* buffer, int length);
+
 // Matches the list at the cursor and stores the values. 0 on success (the
 // cursor moves past what matched); -1 for no context, cursor or empty view;
 // otherwise the 1-based position (counting codes and arguments) of what failed,
 // and the cursor does not move.
 int DP_getElements(DP_Context* reader, int32_t type, ...);
+
+// Reads a named integer at the cursor as DP_getElements(reader,
+// DP_NAMED_INT, name, value, DP_MORE) would, without walking a list: the same
+// answer, the same cursor move.
+int DP_getNamedInt(DP_Context* reader, const char* name, int* value);
 
 // Copies the message name at the cursor into name, zero-terminated, and moves
 // the cursor past it. Answers the name's length, or -1 (cursor unchanged) when

@@ -4,6 +4,7 @@
 #include "dp/DpCodec.h"
 #include "dp/DpElement.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,8 @@ void giveBackReader(DP_Context* context)
 
 bool isReader(const DP_Context* context)
 {
-    // A writer context sits in the caller's buffer with its message right behind it.
+    // A writer context sits in the caller's buffer with its message right behind
+    // it; a reader in the caller's storage has no allocation.
     return context->allocation == context &&
            context->message != reinterpret_cast<const uint8_t*>(context) + sizeof(DP_Context);
 }
@@ -89,14 +91,25 @@ constexpr IntRule kIntRules[] = {
     {DP_ULLONG, 8, true, {Zero, Zero, Zero, Zero, Zero, Zero, Zero}},
 };
 
+// The integer rules by value code: the codes run 0x5100 to 0x5C00 in steps of 0x100.
+constexpr std::array<const IntRule*, 12> makeIntRuleIndex()
+{
+    std::array<const IntRule*, 12> index{};
+    for (const IntRule& rule : kIntRules) {
+        index[static_cast<std::size_t>((rule.code - DP_BYTE) >> 8)] = &rule;
+    }
+    return index;
+}
+
+constexpr std::array<const IntRule*, 12> kIntRuleIndex = makeIntRuleIndex();
+
 const IntRule* intRule(int32_t code)
 {
-    for (const IntRule& rule : kIntRules) {
-        if (rule.code == code) {
-            return &rule;
-        }
+    const uint32_t slot = static_cast<uint32_t>(code - DP_BYTE);
+    if ((slot & 0xFF) != 0 || (slot >> 8) >= kIntRuleIndex.size()) {
+        return nullptr;
     }
-    return nullptr;
+    return kIntRuleIndex[slot >> 8];
 }
 
 int intTagIndex(uint8_t tag)
@@ -306,28 +319,47 @@ int getElements(DP_Context* reader, int32_t code, va_list& args)
 
 } // namespace
 
-DP_Context* DP_openReader(const void* buffer, int length)
+namespace {
+
+bool isMessageStart(const void* buffer, int length)
 {
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    if (bytes == nullptr || length < 2 || bytes[0] != DP_TAG_MSG_START) {
-        return nullptr;
-    }
-    DP_Context* reader = takeReader();
-    if (reader == nullptr) {
-        return nullptr;
-    }
-    reader->allocation = reader;
-    reader->message = const_cast<uint8_t*>(bytes);
+    return buffer != nullptr && length >= 2 && static_cast<const uint8_t*>(buffer)[0] == DP_TAG_MSG_START;
+}
+
+DP_Context* placeReader(DP_Context* reader, void* allocation, const void* buffer, int length)
+{
+    reader->allocation = allocation;
+    reader->message = static_cast<uint8_t*>(const_cast<void*>(buffer));
     reader->length = length;
-    reader->base = reader;
+    reader->base = allocation;
     reader->cursor = reader->message + 1;
     reader->remaining = length - 1;
     return reader;
 }
 
+} // namespace
+
+DP_Context* DP_openReader(const void* buffer, int length)
+{
+    if (!isMessageStart(buffer, length)) {
+        return nullptr;
+    }
+    DP_Context* reader = takeReader();
+    return reader == nullptr ? nullptr : placeReader(reader, reader, buffer, length);
+}
+
+DP_Context* DP_initReader(DP_Context* storage, const void* buffer, int length)
+{
+    if (storage == nullptr || !isMessageStart(buffer, length)) {
+        return nullptr;
+    }
+    return placeReader(storage, nullptr, buffer, length);
+}
+
 void DP_closeReader(DP_Context* reader)
 {
-    if (reader != nullptr) {
+    // A reader in the caller's storage has no allocation to give back.
+    if (reader != nullptr && reader->allocation == reader) {
         giveBackReader(reader);
     }
 }
@@ -346,6 +378,40 @@ int DP_getElements(DP_Context* reader, int32_t type, ...)
     const int result = getElements(reader, type, args);
     va_end(args);
     return result;
+}
+
+int DP_getNamedInt(DP_Context* reader, const char* name, int* value)
+{
+    if (reader == nullptr || reader->cursor == nullptr || reader->remaining <= 0) {
+        return -1;
+    }
+    View view{reader->cursor, reader->remaining};
+    const int64_t extent = nameElement(view, DP_TAG_FIELD_NAME);
+    if (extent == 0) {
+        return 1;
+    }
+    if (name == nullptr || !dp::nameEquals(dp::payloadOf(view.cursor, extent), name)) {
+        return 2;
+    }
+    view.advance(extent);
+    const IntRule& rule = *intRule(DP_INT);
+    const int64_t valueExtent = view.element();
+    const int index = valueExtent > 0 ? intTagIndex(view.cursor[0]) : -1;
+    if (index < 0 || rule.ext[index] == No) {
+        return 3;
+    }
+    if (value == nullptr) {
+        return 3;
+    }
+    storeInt(value, widen(view.cursor, rule.ext[index]), rule.outBytes);
+    view.advance(valueExtent);
+    // An open list needs a byte behind what it read.
+    if (view.remaining < 1) {
+        return 4;
+    }
+    reader->cursor = const_cast<uint8_t*>(view.cursor);
+    reader->remaining = static_cast<int32_t>(view.remaining);
+    return 0;
 }
 
 int DP_takeMessageName(DP_Context* reader, char* name, int size)

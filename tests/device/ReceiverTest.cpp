@@ -217,11 +217,9 @@ TEST_F(Receiver, MessagesFindTheirChannel)
     EXPECT_EQ(m->deviceTime, -2);
     EXPECT_EQ(m->recordLength, 1u);
     EXPECT_EQ(m->recordData[0], 0xAB);
-    // A queued report parks its reader and resumes it after the header.
+    // The reader stands after the header, in the message's own storage.
     auto parked = record(msg("srep", {field("chid"), i16(1), i16(4), i16(-7)}));
-    parked->parkReader();
-    EXPECT_EQ(parked->reader, nullptr);
-    ASSERT_TRUE(parked->resumeReader());
+    EXPECT_EQ(parked->reader, &parked->readerStorage);
     int number = 0, value = 0;
     EXPECT_EQ(DP_getElements(parked->reader, DP_INT, &number, DP_INT, &value, DP_END), 0);
     EXPECT_EQ(number, 4);

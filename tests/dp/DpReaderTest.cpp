@@ -267,6 +267,39 @@ TEST(DpReader, ByteRunMatchesOneByteReadsAtATime)
     EXPECT_EQ(DP_getByteRun(nullptr, nullptr, 4), 0);
 }
 
+// The named integer read answers, stores and moves as the list form does.
+TEST(DpReader, NamedIntMatchesTheListForm)
+{
+    const char* cases[] = {
+        "80 C4 'chid' 81 05 8F",       "80 C4 'chid' 82 FF FE 8F", "80 C4 'chid' 84 00 01 00 00 8F",
+        "80 C4 'chid' 8D 00 00 00 00 00 00 00 01 8F", // no 64-bit form for an int
+        "80 C4 'chix' 81 05 8F",       "80 C3 'chi' 81 05 8F",     "80 81 05 8F",
+        "80 C4 'chid' 81 05",          // the value ends the view
+        "80 C4 'chid'",                "80 8F",
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const auto m = bytes(c);
+        Reader list = open(m);
+        DP_Context inPlace;
+        DP_Context* direct = DP_initReader(&inPlace, m.data(), static_cast<int>(m.size()));
+        ASSERT_TRUE(list && direct);
+        int a = 77, b = 77;
+        EXPECT_EQ(DP_getNamedInt(direct, "chid", &b), DP_getElements(list.get(), DP_NAMED_INT, "chid", &a, DP_MORE));
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(direct->cursor, list->cursor);
+        EXPECT_EQ(direct->remaining, list->remaining);
+        DP_closeReader(direct); // nothing to give back: the storage is the caller's
+    }
+    const auto m = bytes("80 C4 'chid' 81 05 8F");
+    DP_Context inPlace;
+    EXPECT_EQ(DP_initReader(&inPlace, m.data(), 1), nullptr);
+    EXPECT_EQ(DP_initReader(nullptr, m.data(), static_cast<int>(m.size())), nullptr);
+    ASSERT_EQ(DP_initReader(&inPlace, m.data(), static_cast<int>(m.size())), &inPlace);
+    EXPECT_EQ(DP_getNamedInt(&inPlace, "chid", nullptr), 3);
+    EXPECT_EQ(DP_getNamedInt(nullptr, "chid", nullptr), -1);
+}
+
 TEST(DpReader, TakeMessageNameMovesPastTheName)
 {
     char name[8] = "unset";
