@@ -38,6 +38,12 @@ constexpr uint16_t kSdfIndexedKind = 0x40;
 constexpr std::size_t kDebugTextSize = 512;
 constexpr std::string_view kLogPrefix = "[LOG]";
 
+// The reader stands on the message's end, with nothing behind it.
+bool atEnd(const DP_Context* reader)
+{
+    return reader->remaining == 1 && DP_getElementType(reader) == DP_END;
+}
+
 bool startsWith(const char* text, std::string_view prefix)
 {
     return std::strncmp(text, prefix.data(), prefix.size()) == 0;
@@ -111,12 +117,13 @@ bool ReceiverThread::HandleFREP(ReceivedMessage& message)
         return refuse("HandleFREP: Channel is not valid");
     int32_t deviceTime = 0;
     uint8_t flags = 0;
-    if (DP_getElements(message.reader, DP_LONG, &deviceTime, DP_BYTE, &flags, DP_MORE) != 0)
+    if (DP_getValue(message.reader, DP_LONG, &deviceTime, nullptr) != 0 ||
+        DP_getValue(message.reader, DP_BYTE, &flags, nullptr) != 0)
         return refuse("HandleFREP: Could not parse timestamp or flags");
     uint8_t bytes[kMaxFrepBytes];
     const auto count = static_cast<uint32_t>(DP_getByteRun(message.reader, bytes, kMaxFrepBytes));
     _KXC_FRAME record{};
-    if (message.reader->remaining != 1 || DP_getElementType(message.reader) != DP_END ||
+    if (!atEnd(message.reader) ||
         !fillFrameFromFrep(record, channel->getNumber(), static_cast<uint32_t>(deviceTime), flags, bytes, count,
                            hostTimeNow()))
         return refuse("HandleFREP: Could not parse frame data");
@@ -129,7 +136,7 @@ bool ReceiverThread::HandleXREP(ReceivedMessage& message)
     const uint8_t* block = nullptr;
     unsigned int length = 0;
     CompactFrame parts;
-    if (DP_getElements(message.reader, DP_BIN, &block, &length, DP_END) != 0 || length == 0 ||
+    if (DP_getValue(message.reader, DP_BIN, &block, &length) != 0 || !atEnd(message.reader) || length == 0 ||
         !parseCompactFrame(block, length, parts))
         return refuse("HandleXREP: Could not parse binary frame data");
     if (parts.hasTrailer && parts.extensionType != 0)

@@ -138,6 +138,11 @@ DP_Context* DP_initReader(DP_Context* storage, const void* buffer, int length);
 // and the cursor does not move.
 int DP_getElements(DP_Context* reader, int32_t type, ...);
 
+// Reads one plain value at the cursor as DP_getElements(reader, code, target,
+// DP_MORE) would (for DP_BIN: target, length, DP_MORE), without walking a
+// list: the same answer, the same cursor move. DP_STR is not taken (1).
+int DP_getValue(DP_Context* reader, int32_t code, void* target, unsigned int* length);
+
 // Reads a named integer at the cursor as DP_getElements(reader,
 // DP_NAMED_INT, name, value, DP_MORE) would, without walking a list: the same
 // answer, the same cursor move.

@@ -169,15 +169,23 @@ struct View {
     }
 };
 
+// Where one plain value code stores what it reads: the first argument, the
+// second (the length of DP_BIN) and the buffer size of DP_STR.
+struct Targets {
+    void* first = nullptr;
+    void* second = nullptr;
+    int size = 0;
+};
+
 // Matches one plain value code at the view; answers 0 or the failing position,
 // with `pos` the position of the code itself.
-int readValue(View& view, int32_t code, int pos, va_list& args)
+int readTargets(View& view, int32_t code, int pos, const Targets& targets)
 {
     const int64_t extent = view.element();
     const uint8_t tag = extent > 0 ? view.cursor[0] : 0;
 
     if (const IntRule* rule = intRule(code)) {
-        void* target = va_arg(args, void*);
+        void* target = targets.first;
         const int index = intTagIndex(tag);
         if (index < 0 || rule->ext[index] == No) {
             return rule->failsAtValue ? pos + 1 : pos;
@@ -187,7 +195,7 @@ int readValue(View& view, int32_t code, int pos, va_list& args)
         }
         storeInt(target, widen(view.cursor, rule->ext[index]), rule->outBytes);
     } else if (code == DP_DBL) {
-        void* target = va_arg(args, void*);
+        void* target = targets.first;
         if (tag != DP_TAG_DOUBLE) {
             return pos;
         }
@@ -201,10 +209,10 @@ int readValue(View& view, int32_t code, int pos, va_list& args)
         char** fresh = nullptr;
         int size = 0;
         if (code == DP_STR) {
-            buffer = va_arg(args, char*);
-            size = va_arg(args, int);
+            buffer = static_cast<char*>(targets.first);
+            size = targets.size;
         } else {
-            fresh = va_arg(args, char**);
+            fresh = static_cast<char**>(targets.first);
         }
         if (tag != DP_TAG_STR8 && tag != DP_TAG_STR16) {
             return pos;
@@ -230,8 +238,8 @@ int readValue(View& view, int32_t code, int pos, va_list& args)
         std::memcpy(buffer, text.data, text.length);
         buffer[text.length] = '\0';
     } else if (code == DP_BIN) {
-        auto** data = va_arg(args, const uint8_t**);
-        auto* length = va_arg(args, unsigned int*);
+        auto** data = static_cast<const uint8_t**>(targets.first);
+        auto* length = static_cast<unsigned int*>(targets.second);
         if (tag != DP_TAG_BIN8 && tag != DP_TAG_BIN16 && tag != DP_TAG_BIN32) {
             return pos;
         }
@@ -249,6 +257,24 @@ int readValue(View& view, int32_t code, int pos, va_list& args)
     }
     view.advance(extent);
     return 0;
+}
+
+// readTargets with the arguments taken from a variadic list.
+int readValue(View& view, int32_t code, int pos, va_list& args)
+{
+    Targets targets;
+    if (code == DP_STR) {
+        targets.first = va_arg(args, char*);
+        targets.size = va_arg(args, int);
+    } else if (code == DP_BIN) {
+        targets.first = va_arg(args, const uint8_t**);
+        targets.second = va_arg(args, unsigned int*);
+    } else if (intRule(code) != nullptr || code == DP_DBL || code == DP_STR_NEW) {
+        targets.first = va_arg(args, void*);
+    } else {
+        return pos;
+    }
+    return readTargets(view, code, pos, targets);
 }
 
 // Positions of the arguments a plain value code takes.
@@ -378,6 +404,30 @@ int DP_getElements(DP_Context* reader, int32_t type, ...)
     const int result = getElements(reader, type, args);
     va_end(args);
     return result;
+}
+
+int DP_getValue(DP_Context* reader, int32_t code, void* target, unsigned int* length)
+{
+    if (reader == nullptr || reader->cursor == nullptr || reader->remaining <= 0) {
+        return -1;
+    }
+    if (code == DP_STR || !(intRule(code) != nullptr || code == DP_DBL || code == DP_BIN || code == DP_STR_NEW)) {
+        return 1;
+    }
+    View view{reader->cursor, reader->remaining};
+    Targets targets;
+    targets.first = target;
+    targets.second = length;
+    if (const int failed = readTargets(view, code, 1, targets); failed != 0) {
+        return failed;
+    }
+    // An open list needs a byte behind what it read.
+    if (view.remaining < 1) {
+        return argumentCount(code) + 2;
+    }
+    reader->cursor = const_cast<uint8_t*>(view.cursor);
+    reader->remaining = static_cast<int32_t>(view.remaining);
+    return 0;
 }
 
 int DP_getNamedInt(DP_Context* reader, const char* name, int* value)

@@ -267,6 +267,48 @@ TEST(DpReader, ByteRunMatchesOneByteReadsAtATime)
     EXPECT_EQ(DP_getByteRun(nullptr, nullptr, 4), 0);
 }
 
+// The single value read answers, stores and moves as the list form does.
+TEST(DpReader, SingleValueMatchesTheListForm)
+{
+    const struct {
+        const char* message;
+        int32_t code;
+    } cases[] = {
+        {"80 84 00 00 01 02 8F", DP_LONG}, {"80 82 FF FE 8F", DP_LONG}, {"80 81 07 8F", DP_BYTE},
+        {"80 82 00 07 8F", DP_BYTE},       // no byte read from a short
+        {"80 81 07", DP_BYTE},             // the value ends the view
+        {"80 8A 03 01 02 03 8F", DP_BIN},  {"80 8A 05 01 02 8F", DP_BIN}, // cut block
+        {"80 81 07 8F", DP_BIN},           {"80 86 40 09 21 FB 54 44 2D 18 8F", DP_DBL},
+        {"80 8D 00 00 00 00 00 00 00 09 8F", DP_ULLONG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto m = bytes(c.message);
+        Reader list = open(m);
+        Reader single = open(m);
+        uint64_t a = 0, b = 0;
+        const uint8_t* dataA = nullptr;
+        const uint8_t* dataB = nullptr;
+        unsigned int lengthA = 0, lengthB = 0;
+        int expected = 0, got = 0;
+        if (c.code == DP_BIN) {
+            expected = DP_getElements(list.get(), DP_BIN, &dataA, &lengthA, DP_MORE);
+            got = DP_getValue(single.get(), DP_BIN, &dataB, &lengthB);
+        } else {
+            expected = DP_getElements(list.get(), c.code, &a, DP_MORE);
+            got = DP_getValue(single.get(), c.code, &b, nullptr);
+        }
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(dataA, dataB);
+        EXPECT_EQ(lengthA, lengthB);
+        EXPECT_EQ(single->cursor, list->cursor);
+    }
+    const auto m = bytes("80 88 01 'a' 8F");
+    char text[4];
+    EXPECT_EQ(DP_getValue(open(m).get(), DP_STR, text, nullptr), 1) << "texts take a size";
+}
+
 // The named integer read answers, stores and moves as the list form does.
 TEST(DpReader, NamedIntMatchesTheListForm)
 {
