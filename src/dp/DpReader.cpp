@@ -444,17 +444,12 @@ int DP_getNamedInt(DP_Context* reader, const char* name, int* value)
         return 2;
     }
     view.advance(extent);
-    const IntRule& rule = *intRule(DP_INT);
-    const int64_t valueExtent = view.element();
-    const int index = valueExtent > 0 ? intTagIndex(view.cursor[0]) : -1;
-    if (index < 0 || rule.ext[index] == No) {
-        return 3;
+    Targets targets;
+    targets.first = value;
+    // The value counts from the name's position, as in a list.
+    if (const int failed = readTargets(view, DP_INT, 2, targets); failed != 0) {
+        return failed;
     }
-    if (value == nullptr) {
-        return 3;
-    }
-    storeInt(value, widen(view.cursor, rule.ext[index]), rule.outBytes);
-    view.advance(valueExtent);
     // An open list needs a byte behind what it read.
     if (view.remaining < 1) {
         return 4;
