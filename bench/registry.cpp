@@ -73,7 +73,33 @@ void RegistryLookupSharedObjects(benchmark::State& state)
     lookupLoop(state, false);
 }
 
+// The writer side: a temporary handle made and given back for an object
+// that holds none, as a for-each callback gets one per object; from one
+// thread while 0 or 7 other threads look up their own handles.
+void RegistryTemporaryHandle(benchmark::State& state)
+{
+    if (state.thread_index() == 0) {
+        population = new Population;
+        auto object = std::make_shared<Object>();
+        for (auto _ : state) {
+            const SharedObject::Handle handle = SharedObject::acquireTemporaryHandle(object);
+            SharedObject::releaseTemporaryHandle(handle);
+        }
+        state.SetItemsProcessed(state.iterations());
+        delete population;
+        population = nullptr;
+        return;
+    }
+    const size_t first = static_cast<size_t>(state.thread_index()) * 8 % 64;
+    size_t i = 0;
+    for (auto _ : state) {
+        if (population)
+            benchmark::DoNotOptimize(SharedObject::lookup(population->handles[first + i++ % 8]));
+    }
+}
+
 } // namespace
 
+BENCHMARK(RegistryTemporaryHandle)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(RegistryLookup)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(RegistryLookupSharedObjects)->ThreadRange(1, 8)->UseRealTime();

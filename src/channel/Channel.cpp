@@ -318,7 +318,11 @@ Channel::FrameState* Channel::frameStateFor(uint32_t key, int frameIndex)
 
 const Channel::FrameState* Channel::findFrameState(uint32_t key) const
 {
-    const int index = layout_->frameIndexOf(key);
+    return findFrameState(key, layout_->frameIndexOf(key));
+}
+
+const Channel::FrameState* Channel::findFrameState(uint32_t key, int index) const
+{
     if (index >= 0)
         return &layout_->frameStates[static_cast<std::size_t>(index)];
     const auto it = layout_->otherFrames.find(key);
@@ -689,7 +693,13 @@ int Channel::processFrame(ReceivedReport<Record>* report, bool signalsOnly)
     std::lock_guard<std::recursive_mutex> guard(reportStateLock_);
     DecodeLayout& layout = *layout_;
     const int keyIndex = layout.frameIndexOf(key);
-    const FrameState* keyState = findFrameState(key);
+    // A plain frame is remembered below, so its state is made here at once:
+    // one lookup of the key serves both. A fresh state holds nothing and
+    // counts as none.
+    FrameState* storedState = nullptr;
+    if constexpr (plainFrame)
+        storedState = frameStateFor(key, keyIndex);
+    const FrameState* keyState = plainFrame ? storedState : findFrameState(key, keyIndex);
     // 4. Change against the last frame of the key.
     const bool changed =
         !(keyState && keyState->stored && keyState->last.length == length &&
@@ -790,10 +800,9 @@ int Channel::processFrame(ReceivedReport<Record>* report, bool signalsOnly)
                    (keyState->mode == ReportModeOnChange && changed);
     const bool forward = decision || unknownFrameMode_ != 0 || knownFrameMode_ != 0;
     if constexpr (plainFrame) {
-        FrameState* state = frameStateFor(key, keyIndex);
-        state->last = frame;
-        state->stored = true;
-        state->arrivalMs = wallMilliseconds();
+        storedState->last = frame;
+        storedState->stored = true;
+        storedState->arrivalMs = wallMilliseconds();
     }
     if (forward && queues)
         queues->pushReport(report, *this);
@@ -826,8 +835,8 @@ uint32_t Channel::signalMode(const AbstractSignal& signal) const
 void Channel::reportSignalFromStoredFrame(const AbstractSignal& signal, uint32_t key, uint32_t& lastTimestamp)
 {
     std::lock_guard<std::recursive_mutex> guard(reportStateLock_);
-    const FrameState* frame = findFrameState(key);
     const int index = layout_->frameIndexOf(key);
+    const FrameState* frame = findFrameState(key, index);
     const int number = signal.signalNr();
     if (!frame || !frame->stored || (frame->last.frameFlags & 0x01) || frame->last.timestamp <= lastTimestamp ||
         index < 0 || number < 0 || static_cast<std::size_t>(number) >= layout_->signals.size())

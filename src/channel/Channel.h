@@ -366,6 +366,7 @@ private:
     void captureRawSlave(const Record& frame);
     FrameState* frameStateFor(uint32_t key, int frameIndex);
     const FrameState* findFrameState(uint32_t key) const;
+    const FrameState* findFrameState(uint32_t key, int frameIndex) const;
 
     // Reporting-mode reads and the report of a signal from a stored frame,
     // for "disframe" and "dissignal".

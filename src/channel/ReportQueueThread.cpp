@@ -343,7 +343,16 @@ bool copyValue(const ReceivedReportBase& report, typename ReportKindTraits<K>::V
 
 } // namespace
 
+constexpr bool ReportQueueThread::poolSizesAscend()
+{
+    for (std::size_t i = 1; i < kPoolCount; ++i)
+        if (kPoolSizes[i - 1] > kPoolSizes[i])
+            return false;
+    return true;
+}
 struct ReportQueueThread::State {
+    static_assert(poolSizesAscend(), "a record takes the first pool that holds it");
+
     explicit State(Connection* owner) : connection(owner), resolverContext(owner)
     {
         LogDumper* transportLog =
@@ -354,10 +363,7 @@ struct ReportQueueThread::State {
             queues[q].monitor = QueueLevelMonitor(std::string("ReportQueue:") + kTypeNames[q], transportLog,
                                                   callback ? 100 : 5, callback ? 2000 : 5, callback ? 2000 : 50);
         }
-        for (std::size_t size : {sizeof(ReceivedReport<_KXC_ERROR>), sizeof(ReceivedReport<_KXC_MACROSTATE>),
-                                 sizeof(ReceivedReport<_KXC_EVENT>), sizeof(ReceivedReport<_KXC_FRAME>),
-                                 sizeof(ReceivedReport<_KXC_SIGNAL>), sizeof(ReceivedReport<_KXC_JUMBO_FRAME>),
-                                 sizeof(ReceivedReport<_KXC_DTL>)})
+        for (std::size_t size : kPoolSizes)
             pools.emplace_back(std::make_unique<ReportPool>(size));
     }
 
@@ -385,6 +391,8 @@ struct ReportQueueThread::State {
 ReportQueueThread::ReportQueueThread(Connection* owner)
     : utils::AbstractThread("RQT"), state_(std::make_shared<State>(owner))
 {
+    for (std::size_t i = 0; i < kPoolCount; ++i)
+        pools_[i] = state_->pools[i].get();
 }
 
 ReportQueueThread::~ReportQueueThread()
@@ -432,14 +440,6 @@ void* ReportQueueThread::threadEntry(void* ticket)
 void ReportQueueThread::threadFunction()
 {
     run(state_);
-}
-
-ReportPool* ReportQueueThread::poolFor(std::size_t size)
-{
-    for (const auto& pool : state_->pools)
-        if (pool->objectSize() >= size)
-            return pool.get();
-    return nullptr;
 }
 
 void ReportQueueThread::setChannelResolver(ChannelResolver resolver, void* context)

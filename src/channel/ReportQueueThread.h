@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -238,9 +239,11 @@ public:
     template <class Record>
     ReceivedReport<Record>* makeReport(ReportType type, uint32_t channel, const Record& record)
     {
-        if (ReportPool* pool = poolFor(sizeof(ReceivedReport<Record>)))
-            return new (*pool) ReceivedReport<Record>(type, channel, record);
-        return new ReceivedReport<Record>(type, channel, record);
+        constexpr std::size_t pool = poolIndexOf(sizeof(ReceivedReport<Record>));
+        if constexpr (pool < kPoolCount)
+            return new (*pools_[pool]) ReceivedReport<Record>(type, channel, record);
+        else
+            return new ReceivedReport<Record>(type, channel, record);
     }
     // Removes every queued report of the channel from all ten queues;
     // negative: all reports.
@@ -279,9 +282,28 @@ private:
     static void* threadEntry(void* ticket);
     static void run(const std::shared_ptr<State>& state);
     void deliver(ReceivedReportBase* report, Channel* channel);
-    ReportPool* poolFor(std::size_t size);
+
+    // The pools' object sizes, ascending: a record of a given size comes from
+    // the first pool that holds it, chosen at compile time.
+    static constexpr std::size_t kPoolSizes[] = {
+        sizeof(ReceivedReport<_KXC_ERROR>), sizeof(ReceivedReport<_KXC_MACROSTATE>),
+        sizeof(ReceivedReport<_KXC_EVENT>), sizeof(ReceivedReport<_KXC_FRAME>),
+        sizeof(ReceivedReport<_KXC_SIGNAL>), sizeof(ReceivedReport<_KXC_JUMBO_FRAME>),
+        sizeof(ReceivedReport<_KXC_DTL>)};
+    static constexpr std::size_t kPoolCount = std::size(kPoolSizes);
+    static constexpr bool poolSizesAscend();
+    // kPoolCount when no pool holds the size.
+    static constexpr std::size_t poolIndexOf(std::size_t size)
+    {
+        for (std::size_t i = 0; i < kPoolCount; ++i)
+            if (kPoolSizes[i] >= size)
+                return i;
+        return kPoolCount;
+    }
 
     std::shared_ptr<State> state_;
+    // The pools of state_, by index.
+    ReportPool* pools_[kPoolCount] = {};
 };
 
 } // namespace kestrix

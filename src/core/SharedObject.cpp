@@ -1,6 +1,11 @@
 #include "core/SharedObject.h"
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -44,23 +49,60 @@ Registration describe(const InterfacePtr& object)
     return reg;
 }
 
+// A barrier that the writer of a Dekker-style handshake runs on behalf of
+// every thread of the process: once it returns, each other thread has passed
+// a full memory barrier, so its stores before that point are visible and its
+// loads after it see the writer's stores. This lets readers enter with plain
+// stores. Where the kernel does not offer it, readers fence themselves.
+class ProcessBarrier {
+public:
+    static bool available()
+    {
+        static const bool registered = registerProcess();
+        return registered;
+    }
+
+    static void run()
+    {
+        if (barrier() != 0 && (!registerProcess() || barrier() != 0)) {
+            // Cannot happen once registered; were it to, no reader could be
+            // trusted to have been seen, so stop rather than corrupt.
+            std::abort();
+        }
+    }
+
+private:
+    static long barrier() { return syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0); }
+
+    static bool registerProcess()
+    {
+        const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        return commands >= 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) &&
+               syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    }
+};
+
 // The registry's lock: many readers (lookups) at once without touching a
 // shared cache line, one writer at a time, re-entrant for the writer.
 //
 // Every thread that reads has a counter of its own, written by that thread
 // only: a reader raises it and proceeds unless a writer is in, and lowers it
-// with a plain store when done. A writer takes the recursive mutex,
-// announces itself and waits until every counter is down. Raising the
-// counter and announcing the writer are sequentially consistent, so either
-// the reader sees the writer and backs off, or the writer sees the reader
-// and waits for it. The counters live as long as the process and pass to
-// new threads when theirs end.
+// with a release store when done. A writer takes the recursive mutex,
+// announces itself and waits until every counter is down. Between raising
+// the counter and testing for a writer the reader needs a full barrier, as
+// the writer does between announcing itself and reading the counters; the
+// writer runs the process-wide barrier for both (or, without it, each side
+// fences itself). So either the reader sees the writer and backs off, or the
+// writer sees the reader and waits for it. The counters live as long as the
+// process and pass to new threads when theirs end.
 //
 // Lock order: the writer mutex first, then the readers' counters; a thread
 // that holds the writer side reads without its counter (its own lookups
 // inside a registration), so lookups never wait on their own thread.
 class RegistryLock {
 public:
+    RegistryLock() : asymmetric_(ProcessBarrier::available()) {}
+
     void lock()
     {
         writer_.lock();
@@ -68,8 +110,11 @@ public:
             return;
         }
         writerIn_.store(true);
+        if (asymmetric_) {
+            ProcessBarrier::run();
+        }
         for (const ReaderCount* count = counts().load(); count; count = count->next) {
-            while (count->readers.load() != 0) {
+            while (count->readers.load(std::memory_order_acquire) != 0) {
                 std::this_thread::yield();
             }
         }
@@ -80,7 +125,7 @@ public:
     {
         if (--depth_ == 0) {
             thisThread().writing = nullptr;
-            writerIn_.store(false);
+            writerIn_.store(false, std::memory_order_release);
         }
         writer_.unlock();
     }
@@ -95,12 +140,19 @@ public:
         std::atomic<uint32_t>& readers = self.count->readers;
         const uint32_t outer = readers.load(std::memory_order_relaxed);
         for (;;) {
-            readers.store(outer + 1);
-            if (!writerIn_.load()) {
+            if (asymmetric_) {
+                readers.store(outer + 1, std::memory_order_relaxed);
+                // The writer's process barrier orders the store before the
+                // test; the compiler must not move them either.
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+            } else {
+                readers.store(outer + 1);
+            }
+            if (!writerIn_.load(asymmetric_ ? std::memory_order_acquire : std::memory_order_seq_cst)) {
                 return &readers;
             }
             readers.store(outer, std::memory_order_release);
-            while (writerIn_.load()) {
+            while (writerIn_.load(std::memory_order_acquire)) {
                 std::this_thread::yield();
             }
         }
@@ -168,6 +220,7 @@ private:
         return state;
     }
 
+    const bool asymmetric_; // readers rely on the writer's process barrier
     std::recursive_mutex writer_;
     size_t depth_ = 0; // guarded by writer_
     std::atomic<bool> writerIn_{false};
@@ -292,6 +345,9 @@ struct SharedObject::State {
         if (!object) {
             return nullptr;
         }
+        if (const Handle held = heldHandle(object.get(), temporary)) {
+            return held;
+        }
         const Registration reg = describe(object);
         std::lock_guard<RegistryLock> guard(lock);
         if (ObjectEntry* existing = liveObject(object.get())) {
@@ -308,9 +364,48 @@ struct SharedObject::State {
         return handle;
     }
 
+    // Whether giving back a temporary handle has nothing to do: there is no
+    // such handle, or it is the permanent handle of a live object that keeps
+    // it. Read under the shared lock; the object is asked after it, as no
+    // object code runs under the lock.
+    bool keepsHandle(Handle handle, InterfacePtr& object)
+    {
+        bool permanent = false;
+        {
+            SharedGuard reading(lock);
+            const auto it = handles.find(handle);
+            if (it == handles.end()) {
+                return true;
+            }
+            permanent = !it->second.temporary;
+            object = it->second.object.lock();
+        }
+        return object && permanent && object->keepsHandle();
+    }
+
+    // The handle of a live registered object when asking for it changes
+    // nothing (the entry is already permanent, or a temporary one is asked
+    // for); read under the shared lock, as most requests are repeats.
+    Handle heldHandle(Interface* key, bool temporary)
+    {
+        SharedGuard reading(lock);
+        const auto object = objects.find(key);
+        if (object == objects.end()) {
+            return nullptr;
+        }
+        const auto entry = handles.find(object->second.handle);
+        if (entry == handles.end() || entry->second.object.expired() || (!temporary && entry->second.temporary)) {
+            return nullptr;
+        }
+        return entry->first;
+    }
+
     void releaseTemporaryHandle(Handle handle)
     {
         InterfacePtr object;
+        if (keepsHandle(handle, object)) {
+            return;
+        }
         InterfacePtr owner;
         {
             std::lock_guard<RegistryLock> guard(lock);

@@ -15,8 +15,9 @@ struct ReceivedMessage {
     static constexpr int kNameSize = 33;
 
     char name[kNameSize] = {};
-    // The name's hash, taken once when the name is read.
-    uint32_t nameHash = 0;
+    // The name's row in the receiver's report table, found once when the
+    // name is read; -1 when the name is no report's (an answer).
+    int16_t reportRow = -1;
     // "chid", -1 without it; for "m" the channel of its header.
     int32_t channelNumber = -1;
     // That channel, or the default channel without "chid"; may be null.
@@ -45,7 +46,7 @@ struct ReceivedMessage {
     {
         reader = nullptr;
         name[0] = 0;
-        nameHash = 0;
+        reportRow = -1;
         channelNumber = -1;
         channel = nullptr;
         raw.clear();

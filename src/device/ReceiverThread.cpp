@@ -61,14 +61,18 @@ constexpr bool hashesDistinct()
 }
 static_assert(hashesDistinct(), "report names must have distinct hashes");
 
-// The row of a message name; the hash picks the row, the name confirms it.
-const ReportRow* findReport(const ReceivedMessage& message)
+// The row of a message name, -1 for none; the hash picks the row, the name
+// confirms it.
+int16_t findReportRow(const char* name, std::size_t length)
 {
+    const uint32_t hash = utils::hashString(name, length);
     for (const ReportRow& r : kReportTable) {
-        if (r.hash == message.nameHash)
-            return std::memcmp(r.name, message.name, r.length + 1) == 0 ? &r : nullptr;
+        if (r.hash == hash)
+            return r.length == length && std::memcmp(r.name, name, length) == 0
+                       ? static_cast<int16_t>(&r - kReportTable)
+                       : -1;
     }
-    return nullptr;
+    return -1;
 }
 
 // Connection states in which reports are not handled at all.
@@ -103,14 +107,15 @@ uint64_t readBigEndian64(const uint8_t* p)
 void ReceiverThread::MessageRing::push(ReceivedMessage* message)
 {
     if (count_ == slots_.size()) {
-        // Grow, keeping the order: unroll the ring into a larger one.
+        // Grow, keeping the order: unroll the ring into one twice as large.
+        // The size stays a power of two, so positions wrap with a mask.
         std::vector<ReceivedMessage*> larger(slots_.empty() ? 64 : slots_.size() * 2);
         for (std::size_t i = 0; i < count_; ++i)
-            larger[i] = slots_[(head_ + i) % slots_.size()];
+            larger[i] = slots_[(head_ + i) & (slots_.size() - 1)];
         slots_.swap(larger);
         head_ = 0;
     }
-    slots_[(head_ + count_) % slots_.size()] = message;
+    slots_[(head_ + count_) & (slots_.size() - 1)] = message;
     ++count_;
 }
 
@@ -119,7 +124,7 @@ ReceivedMessage* ReceiverThread::MessageRing::pop()
     if (count_ == 0)
         return nullptr;
     ReceivedMessage* message = slots_[head_];
-    head_ = (head_ + 1) % slots_.size();
+    head_ = (head_ + 1) & (slots_.size() - 1);
     --count_;
     return message;
 }
@@ -226,7 +231,7 @@ bool ReceiverThread::HandleNewReport(ReceivedMessage& message)
         }
         return false;
     }
-    message.nameHash = utils::hashString(message.name, static_cast<std::size_t>(nameLength));
+    message.reportRow = findReportRow(message.name, static_cast<std::size_t>(nameLength));
     if (message.name[0] == 'm' && message.name[1] == '\0') {
         const uint8_t* block = nullptr;
         unsigned int blockLength = 0;
@@ -262,14 +267,14 @@ bool ReceiverThread::HandleNewReport(ReceivedMessage& message)
 
 bool ReceiverThread::isReport(const ReceivedMessage& message)
 {
-    return findReport(message) != nullptr;
+    return message.reportRow >= 0;
 }
 
 int32_t ReceiverThread::dispatchReport(ReceivedMessage& message)
 {
-    const ReportRow* report = findReport(message);
-    if (!report)
+    if (message.reportRow < 0)
         return DispatchNoHandler;
+    const ReportRow* report = &kReportTable[message.reportRow];
     if (!report->anyState && owner_) {
         const int32_t state = owner_->getState();
         if (dropsReports(state))

@@ -54,11 +54,30 @@ inline bool isNameTag(uint8_t b) { return isMessageNameTag(b) || isFieldNameTag(
 
 inline uint64_t readBE(const uint8_t* p, unsigned n)
 {
-    uint64_t v = 0;
-    for (unsigned i = 0; i < n; ++i) {
-        v = (v << 8) | p[i];
+    // The element widths in one load each; any other width byte by byte.
+    switch (n) {
+    case 1:
+        return p[0];
+    case 2:
+        return static_cast<uint64_t>(p[0]) << 8 | p[1];
+    case 4: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return __builtin_bswap32(v);
     }
-    return v;
+    case 8: {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return __builtin_bswap64(v);
+    }
+    default: {
+        uint64_t v = 0;
+        for (unsigned i = 0; i < n; ++i) {
+            v = (v << 8) | p[i];
+        }
+        return v;
+    }
+    }
 }
 
 inline void writeBE(uint8_t* p, uint64_t v, unsigned n)

@@ -63,6 +63,10 @@ int DP_findMessageStart(const void* buffer, int length)
     if (buffer == nullptr || length < 1) {
         return -1;
     }
+    // On a clean stream the next message starts right here.
+    if (*static_cast<const uint8_t*>(buffer) == DP_TAG_MSG_START) {
+        return 0;
+    }
     const void* hit = std::memchr(buffer, DP_TAG_MSG_START, static_cast<size_t>(length));
     return hit == nullptr ? -1 : static_cast<int>(static_cast<const uint8_t*>(hit) - static_cast<const uint8_t*>(buffer));
 }

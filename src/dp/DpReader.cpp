@@ -112,18 +112,25 @@ const IntRule* intRule(int32_t code)
     return kIntRuleIndex[slot >> 8];
 }
 
+// The column of an integer tag in IntRule::ext, -1 for every other byte.
+constexpr std::array<int8_t, 256> makeIntTagIndex()
+{
+    std::array<int8_t, 256> index{};
+    for (int8_t& column : index) {
+        column = -1;
+    }
+    const uint8_t tags[] = {0x81, 0x82, 0x83, 0x84, 0x85, 0x8D, 0x8E};
+    for (int8_t column = 0; column < 7; ++column) {
+        index[tags[column]] = column;
+    }
+    return index;
+}
+
+constexpr std::array<int8_t, 256> kIntTagIndex = makeIntTagIndex();
+
 int intTagIndex(uint8_t tag)
 {
-    switch (tag) {
-    case 0x81: return 0;
-    case 0x82: return 1;
-    case 0x83: return 2;
-    case 0x84: return 3;
-    case 0x85: return 4;
-    case 0x8D: return 5;
-    case 0x8E: return 6;
-    default: return -1;
-    }
+    return kIntTagIndex[tag];
 }
 
 // The bytes of one integer element, widened as the rule says.
@@ -179,22 +186,33 @@ struct Targets {
 
 // Matches one plain value code at the view; answers 0 or the failing position,
 // with `pos` the position of the code itself.
+// Matches one integer code at the view: integer elements have fixed sizes,
+// so the tag alone tells whether one lies wholly in the view.
+int readInt(View& view, const IntRule& rule, int pos, void* target)
+{
+    const uint8_t tag = view.remaining >= 1 ? view.cursor[0] : 0;
+    const int index = intTagIndex(tag);
+    const unsigned size = dp::kTags[tag].headerSize;
+    if (index < 0 || rule.ext[index] == No || size > view.remaining) {
+        return rule.failsAtValue ? pos + 1 : pos;
+    }
+    if (target == nullptr) {
+        return pos + 1;
+    }
+    storeInt(target, widen(view.cursor, rule.ext[index]), rule.outBytes);
+    view.advance(size);
+    return 0;
+}
+
 int readTargets(View& view, int32_t code, int pos, const Targets& targets)
 {
+    if (const IntRule* rule = intRule(code)) {
+        return readInt(view, *rule, pos, targets.first);
+    }
     const int64_t extent = view.element();
     const uint8_t tag = extent > 0 ? view.cursor[0] : 0;
 
-    if (const IntRule* rule = intRule(code)) {
-        void* target = targets.first;
-        const int index = intTagIndex(tag);
-        if (index < 0 || rule->ext[index] == No) {
-            return rule->failsAtValue ? pos + 1 : pos;
-        }
-        if (target == nullptr) {
-            return pos + 1;
-        }
-        storeInt(target, widen(view.cursor, rule->ext[index]), rule->outBytes);
-    } else if (code == DP_DBL) {
+    if (code == DP_DBL) {
         void* target = targets.first;
         if (tag != DP_TAG_DOUBLE) {
             return pos;
@@ -411,7 +429,9 @@ int DP_getValue(DP_Context* reader, int32_t code, void* target, unsigned int* le
     if (reader == nullptr || reader->cursor == nullptr || reader->remaining <= 0) {
         return -1;
     }
-    if (code == DP_STR || !(intRule(code) != nullptr || code == DP_DBL || code == DP_BIN || code == DP_STR_NEW)) {
+    // DP_STR needs a buffer size; readTargets refuses every other code it
+    // cannot read at position 1.
+    if (code == DP_STR) {
         return 1;
     }
     View view{reader->cursor, reader->remaining};

@@ -277,6 +277,8 @@ TEST(DpReader, SingleValueMatchesTheListForm)
         {"80 84 00 00 01 02 8F", DP_LONG}, {"80 82 FF FE 8F", DP_LONG}, {"80 81 07 8F", DP_BYTE},
         {"80 82 00 07 8F", DP_BYTE},       // no byte read from a short
         {"80 81 07", DP_BYTE},             // the value ends the view
+        {"80 84 00 00", DP_LONG},          // cut integer
+        {"80 85 00 00 00 02 8F", DP_SHORT}, // too wide for the code
         {"80 8A 03 01 02 03 8F", DP_BIN},  {"80 8A 05 01 02 8F", DP_BIN}, // cut block
         {"80 81 07 8F", DP_BIN},           {"80 86 40 09 21 FB 54 44 2D 18 8F", DP_DBL},
         {"80 8D 00 00 00 00 00 00 00 09 8F", DP_ULLONG},
@@ -307,6 +309,9 @@ TEST(DpReader, SingleValueMatchesTheListForm)
     const auto m = bytes("80 88 01 'a' 8F");
     char text[4];
     EXPECT_EQ(DP_getValue(open(m).get(), DP_STR, text, nullptr), 1) << "texts take a size";
+    Reader named = open(m);
+    EXPECT_EQ(DP_getValue(named.get(), DP_FIELD_NAME, text, nullptr), 1) << "no value code";
+    EXPECT_EQ(named->cursor, named->message + 1);
 }
 
 // The named integer read answers, stores and moves as the list form does.
