@@ -1,6 +1,7 @@
 // Handle registry lookups per second, from 1, 2, 4 and 8 threads sharing
 // one registry (the figure is the total of all threads), each thread on
-// handles of its own and all threads on the same handles.
+// handles of its own and all threads on the same handles; and what a write
+// (a temporary handle made and given back) costs beside them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
