@@ -9,6 +9,7 @@
 #include "channel/Channel.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
+#include "device/DebugLogFolder.h"
 #include "dp/DpCodec.h"
 #include "simdevice/SimReports.h"
 #include "support/ModelBuilder.h"
@@ -36,11 +37,11 @@ const int kMessages = [] {
 
 // Alternating frame reports as a LIN device sends them: "frep" with its
 // header, timestamp, flags and frame bytes; "x" with its compact block.
-std::vector<uint8_t> recordStream()
+std::vector<uint8_t> recordStream(int messages = kMessages)
 {
     std::vector<uint8_t> stream;
     alignas(8) uint8_t buffer[256];
-    for (int i = 0; i < kMessages; ++i) {
+    for (int i = 0; i < messages; ++i) {
         DP_Context* w = DP_initWriter(buffer, sizeof(buffer));
         if (i % 2 == 0) {
             DP_addElements(w, DP_NAME, "frep", DP_NAMED_INT, "chid", 1, DP_LONG, i, DP_BYTE, 0x00, DP_BYTE,
@@ -59,7 +60,10 @@ std::vector<uint8_t> recordStream()
 // Replays the stream in reads of at most 4096 bytes, as a serial port does.
 class ReplayTransport : public kestrix::BaseDeviceConnection {
 public:
-    explicit ReplayTransport(const std::vector<uint8_t>& stream) : BaseDeviceConnection(1u), stream_(stream) {}
+    explicit ReplayTransport(const std::vector<uint8_t>& stream, const kestrix::DebugLogPlace& logPlace = {})
+        : BaseDeviceConnection(1u, logPlace), stream_(stream)
+    {
+    }
     ~ReplayTransport() override { closeAndWait(); }
     void rewind() { offset_ = 0; }
     bool done() const { return offset_ == stream_.size(); }
@@ -139,6 +143,30 @@ void BM_ReceiverFramingAndDispatch(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
 }
 BENCHMARK(BM_ReceiverFramingAndDispatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The frame stream with the debug log open: the receiver still runs, and the
+// log holds a line for every message ("logged" equals "messages").
+void BM_ReceiverFramingWithDebugLogOpen(benchmark::State& state)
+{
+    constexpr int kLoggedMessages = 100000; // one log file, no rotation
+    static const std::vector<uint8_t> stream = recordStream(kLoggedMessages);
+    kxtest::DebugLogFolder folder;
+    auto* transport = new ReplayTransport(stream, folder.place());
+    transport->getDebugLog().log(6, "benchmark start"); // opens the file
+    auto connection = establish(transport, {kestrix::ChannelDevice, kestrix::ChannelLIN});
+    kestrix::ReceiverThread& receiver = connection->getReceiver();
+    for (auto _ : state)
+        replay(*transport, receiver);
+    const std::string name = transport->getDebugLog().getName();
+    connection.reset();
+    std::size_t logged = 0;
+    for (const std::string& line : folder.lines(name))
+        logged += line.size() > 5 && line[0] == '[' && line[4] == ']';
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLoggedMessages);
+    state.counters["messages"] = static_cast<double>(state.iterations()) * kLoggedMessages;
+    state.counters["logged"] = static_cast<double>(logged);
+}
+BENCHMARK(BM_ReceiverFramingWithDebugLogOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 namespace rep = kxsim::reports;
 
