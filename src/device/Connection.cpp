@@ -73,6 +73,7 @@ Connection::~Connection()
     legacyAnswerChannel_.store(nullptr);
     for (std::atomic<Channel*>& slot : channelsByNumber_)
         slot.store(nullptr);
+    channelSnapshot_.store(nullptr);
     {
         std::lock_guard<std::mutex> guard(connectionMutex_);
         for (const utils::BaseItem::Ptr& item : getChildrenCopy(typeid(Channel)))
@@ -249,13 +250,14 @@ Channel* Connection::findDefaultChannel()
 {
     if (Channel* cached = defaultChannel_.load())
         return cached;
-    std::lock_guard<std::mutex> guard(connectionMutex_);
-    std::lock_guard<std::recursive_mutex> items(getLock());
-    for (const utils::BaseItem::Ptr& item : getChildren(typeid(Channel))) {
-        auto* channel = static_cast<Channel*>(item.get());
-        if (channel->getKind() == ChannelLIN) {
-            defaultChannel_.store(channel);
-            return channel;
+    // A channel's kind may be learnt after it is attached, so the first LIN
+    // channel is sought until there is one.
+    if (const ChannelSnapshot* snapshot = channelSnapshot_.load(std::memory_order_acquire)) {
+        for (Channel* channel : snapshot->channels) {
+            if (channel->getKind() == ChannelLIN) {
+                defaultChannel_.store(channel);
+                return channel;
+            }
         }
     }
     return nullptr;
@@ -268,12 +270,11 @@ Channel* Connection::findChannelByNumber(uint32_t number)
     // Runs for every received message.
     if (number < kDirectChannels)
         return channelsByNumber_[number].load(std::memory_order_acquire);
-    std::lock_guard<std::mutex> guard(connectionMutex_);
-    std::lock_guard<std::recursive_mutex> items(getLock());
-    for (const utils::BaseItem::Ptr& item : getChildren(typeid(Channel))) {
-        auto* channel = static_cast<Channel*>(item.get());
-        if (channel->getNumber() == number)
-            return channel;
+    if (const ChannelSnapshot* snapshot = channelSnapshot_.load(std::memory_order_acquire)) {
+        for (Channel* channel : snapshot->channels) {
+            if (channel->getNumber() == number)
+                return channel;
+        }
     }
     return nullptr;
 }
@@ -295,6 +296,13 @@ void Connection::addChannel(const std::shared_ptr<Channel>& channel)
     const uint32_t number = channel->getNumber();
     if (number < kDirectChannels && !channelsByNumber_[number].load(std::memory_order_relaxed))
         channelsByNumber_[number].store(channel.get(), std::memory_order_release);
+    const ChannelSnapshot* current = channelSnapshot_.load(std::memory_order_relaxed);
+    auto next = std::make_unique<ChannelSnapshot>();
+    if (current)
+        next->channels = current->channels;
+    next->channels.push_back(channel.get());
+    channelSnapshot_.store(next.get(), std::memory_order_release);
+    channelSnapshots_.push_back(std::move(next));
 }
 
 Connection::ChannelList Connection::getChannels() const

@@ -178,6 +178,14 @@ private:
     // attached as long as the connection lives.
     static constexpr uint32_t kDirectChannels = 64;
     std::array<std::atomic<Channel*>, kDirectChannels> channelsByNumber_{};
+    // Every attached channel in the order attached, for the receiver's other
+    // lookups without a lock: each attachment publishes a new list, and the
+    // lists it replaces live as long as the connection.
+    struct ChannelSnapshot {
+        std::vector<Channel*> channels;
+    };
+    std::atomic<const ChannelSnapshot*> channelSnapshot_{nullptr};
+    std::vector<std::unique_ptr<const ChannelSnapshot>> channelSnapshots_; // guarded by connectionMutex_
     std::atomic<Channel*> legacyAnswerChannel_{nullptr};
     mutable std::mutex lastAnswerMutex_;
     std::vector<CommandResultEntry> lastAnswer_;
