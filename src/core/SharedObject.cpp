@@ -110,7 +110,7 @@ public:
             return;
         }
         writerIn_.store(true);
-        if (asymmetric_) {
+        if (asymmetric_ && othersMayRead()) {
             ProcessBarrier::run();
         }
         for (const ReaderCount* count = counts().load(); count; count = count->next) {
@@ -166,6 +166,20 @@ public:
     }
 
 private:
+    // Whether another thread holds a counter. One that takes a counter after
+    // this test fences before its first read (thisThread), so it sees the
+    // writer announced; only threads holding one can be inside unseen.
+    static bool othersMayRead()
+    {
+        const ReaderCount* own = thisThread().count;
+        for (const ReaderCount* count = counts().load(); count; count = count->next) {
+            if (count != own && count->taken.load()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // A line pair each: the adjacent-line prefetch would otherwise share them.
     struct alignas(128) ReaderCount {
         std::atomic<uint32_t> readers{0};
@@ -216,6 +230,9 @@ private:
         if (!state.count) {
             state.count = takeCount();
             thread_local const CountRelease release{state.count};
+            // Orders taking the counter before this thread's first test for a
+            // writer: a writer that did not see the counter taken is seen.
+            std::atomic_thread_fence(std::memory_order_seq_cst);
         }
         return state;
     }
