@@ -435,9 +435,13 @@ bool LogTargetAbstract::open()
         opened = LogFilePaths::instance().open(config_.makeFileName(given));
         currentFileName_ = opened.path;
         stream_ = opened.stream;
-        // The counters describe the file that is open now.
-        if (stream_ != nullptr)
+        // The counters describe the file that is open now. Reports are
+        // counted when queued, and those queued before the first file
+        // opened are written into it, so they stay counted.
+        if (stream_ != nullptr && hadFile_)
             resetCounters();
+        if (stream_ != nullptr)
+            hadFile_ = true;
     }
     if (stream_ == nullptr) {
         if (!openFailing_)

@@ -261,6 +261,8 @@ private:
     bool inHeader_ = false;
     bool slotWriteFailed_ = false;
     bool openFailing_ = false;
+    // A file was open before the current one (the writer thread's own).
+    bool hadFile_ = false;
     std::chrono::steady_clock::time_point nextOpenAttempt_{};
 
     std::atomic<uint64_t> droppedCount_{0};

@@ -154,6 +154,8 @@ TEST_F(LogTarget, ReportsQueuedBeforeTheNameAreWrittenFirstInOrder)
     EXPECT_EQ(writer->getReportCount(LogReportFrame), 2u);
     EXPECT_EQ(writer->getLastReportTime(LogReportError), kMay17 + 2000);
     writer->setFileName(folder + "first.txt");
+    ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetWriting; }));
+    EXPECT_EQ(writer->getReportCount(0), 5u) << "the first file holds what was queued before it opened";
     kxlogtest::finishWriter(writer);
 
     const std::string T = std::to_string(kMay17);
