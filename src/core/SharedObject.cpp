@@ -385,7 +385,7 @@ struct SharedObject::State {
     // such handle, or it is the permanent handle of a live object that keeps
     // it. Read under the shared lock; the object is asked after it, as no
     // object code runs under the lock.
-    bool keepsHandle(Handle handle, InterfacePtr& object)
+    bool nothingToRelease(Handle handle, InterfacePtr& object)
     {
         bool permanent = false;
         {
@@ -420,7 +420,7 @@ struct SharedObject::State {
     void releaseTemporaryHandle(Handle handle)
     {
         InterfacePtr object;
-        if (keepsHandle(handle, object)) {
+        if (nothingToRelease(handle, object)) {
             return;
         }
         InterfacePtr owner;
