@@ -276,7 +276,13 @@ void LINDescriptionFile::write(std::string& out, int indent) const
     appendLine(out, indent, "LIN_description_file ;");
     appendLine(out, indent, "LIN_protocol_version = \"" + protocolVersion + "\" ;");
     appendLine(out, indent, "LIN_language_version = \"" + languageVersion + "\" ;");
-    appendLine(out, indent, formatString("LIN_speed = %1.3f kbps ;", speed));
+    if (!fileRevision.empty())
+        appendLine(out, indent, "LDF_file_revision = \"" + fileRevision + "\" ;");
+    appendLine(out, indent, "LIN_speed = " + realText(speed, 3) + " kbps ;");
+    if (byteOrder == BYTE_ORDER_BIG_ENDIAN)
+        appendLine(out, indent, "LIN_sig_byte_order_big_endian ;");
+    else if (byteOrder == BYTE_ORDER_LITTLE_ENDIAN)
+        appendLine(out, indent, "LIN_sig_byte_order_little_endian ;");
     if (!channelName.empty())
         appendLine(out, indent, "Channel_name = \"" + channelName + "\" ;");
     nodes.write(out, indent);

@@ -20,6 +20,9 @@
 
 namespace ldf {
 
+// The signal byte order statement of an ISO 17987 file.
+enum ByteOrder { BYTE_ORDER_NOT_GIVEN, BYTE_ORDER_LITTLE_ENDIAN, BYTE_ORDER_BIG_ENDIAN };
+
 class LINDescriptionFile : public WriterInterface, public Checkable {
 public:
     static constexpr uint32_t NoIndex = 0xFFFFFFFFu;
@@ -84,6 +87,9 @@ public:
     std::string languageVersion = "2.1";
     double speed = 20.0;
     std::string channelName;
+    // LDF_file_revision; empty when not given.
+    std::string fileRevision;
+    ByteOrder byteOrder = BYTE_ORDER_NOT_GIVEN;
     Nodes nodes;
     std::shared_ptr<NodeCompositions> nodeCompositions;
     std::shared_ptr<DiagAddresses> diagnosticAddresses;

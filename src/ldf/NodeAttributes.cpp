@@ -85,14 +85,14 @@ void NodeAttribute::write(std::string& out, int indent) const
         const char* format;
         double NodeAttribute::*value;
     } timings[] = {
-        {"P2_min = %01.4f ms ;", &NodeAttribute::p2Min_},
-        {"ST_min = %01.4f ms ;", &NodeAttribute::stMin_},
-        {"N_As_timeout = %01.4f ms ;", &NodeAttribute::nAsTimeout_},
-        {"N_Cr_timeout = %01.4f ms ;", &NodeAttribute::nCrTimeout_},
+        {"P2_min = ", &NodeAttribute::p2Min_},
+        {"ST_min = ", &NodeAttribute::stMin_},
+        {"N_As_timeout = ", &NodeAttribute::nAsTimeout_},
+        {"N_Cr_timeout = ", &NodeAttribute::nCrTimeout_},
     };
     for (const auto& timing : timings)
         if (this->*timing.value > 0.0)
-            appendLine(out, inner, formatString(timing.format, this->*timing.value));
+            appendLine(out, inner, timing.format + realText(this->*timing.value, 4) + " ms ;");
     bool opened = false;
     for (const auto& entry : configurableFrames_) {
         if (entry.messageId < -1)
@@ -108,6 +108,8 @@ void NodeAttribute::write(std::string& out, int indent) const
     }
     if (opened)
         appendLine(out, inner, "}");
+    for (const auto& named : namedValues_)
+        appendLine(out, inner, named.name + " = " + named.value + " ;");
     appendLine(out, indent, "}");
 }
 

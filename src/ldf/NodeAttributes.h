@@ -26,6 +26,14 @@ struct ConfigurableFrame {
     }
 };
 
+// An attribute that the model has no field for (a J2602 file's
+// "response_tolerance = 38 %"): its name and its value as written.
+struct NamedValue {
+    std::string name;
+    std::string value;
+    bool operator==(const NamedValue&) const = default;
+};
+
 class NodeAttribute : public WriterInterface, public Checkable {
 public:
     using SignalList = std::vector<std::shared_ptr<GenericSignal>>;
@@ -85,6 +93,10 @@ public:
     ConfigurableFrameList::const_iterator getConfigurableFramesBegin() const { return configurableFrames_.begin(); }
     ConfigurableFrameList::const_iterator getConfigurableFramesEnd() const { return configurableFrames_.end(); }
 
+    // The other attributes of the block, in file order.
+    std::vector<NamedValue>& namedValues() { return namedValues_; }
+    const std::vector<NamedValue>& namedValues() const { return namedValues_; }
+
 private:
     std::shared_ptr<Node> node_;
     std::string protocol_;
@@ -100,6 +112,7 @@ private:
     double nCrTimeout_ = 0.0;
     SignalList faultStateSignals_;
     ConfigurableFrameList configurableFrames_;
+    std::vector<NamedValue> namedValues_;
 };
 
 class NodeAttributes : public std::vector<std::shared_ptr<NodeAttribute>>, public WriterInterface {

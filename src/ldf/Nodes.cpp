@@ -45,7 +45,10 @@ MasterNode::MasterNode(std::string name, double timeBase, double jitter)
 
 void MasterNode::write(std::string& out, int indent) const
 {
-    appendLine(out, indent, formatString("Master:%s,%1.4f ms,%1.4f ms ;", getName().c_str(), timeBase_, jitter_));
+    std::string line = "Master:" + getName() + "," + realText(timeBase_, 4) + " ms," + realText(jitter_, 4) + " ms";
+    for (const auto& extra : extras_)
+        line += ", " + extra;
+    appendLine(out, indent, line + " ;");
 }
 
 void Nodes::write(std::string& out, int indent) const
@@ -53,6 +56,11 @@ void Nodes::write(std::string& out, int indent) const
     appendLine(out, indent, "Nodes {");
     if (master)
         master->write(out, indent + 1);
+    // A file without slaves has no Slaves line: "Slaves:;" does not read back.
+    if (std::none_of(slaves.begin(), slaves.end(), [](const auto& slave) { return slave != nullptr; })) {
+        appendLine(out, indent, "}");
+        return;
+    }
     appendIndent(out, indent + 1);
     out += "Slaves:";
     bool first = true;

@@ -38,10 +38,15 @@ public:
     double getTimeBase() const { return timeBase_; }
     void setJitter(double ms) { jitter_ = ms; }
     double getJitter() const { return jitter_; }
+    // Further values of the master line (a J2602 file's "48 bits", "40 %"),
+    // each as written, in file order.
+    std::vector<std::string>& extras() { return extras_; }
+    const std::vector<std::string>& extras() const { return extras_; }
 
 private:
     double timeBase_ = 0.0;
     double jitter_ = 0.0;
+    std::vector<std::string> extras_;
 };
 
 class SlaveNode : public Node {

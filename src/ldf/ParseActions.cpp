@@ -38,14 +38,24 @@ int ParseActions::scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError&
     // The scanner's state is undefined now: end the token stream and let
     // the parse fail without further syntax reports.
     scannerFailed_ = true;
-    debug::ErrorStream("", 0, "", "default") << "Line: " << std::to_string(scanner.lineno()) << " - " << error.what();
+    reports_.add(scanner.lineno(), "Line: " + std::to_string(scanner.lineno()) + " - " + error.what());
     return 0;
+}
+
+void ParseActions::report(int line, std::string_view message, std::string_view token)
+{
+    std::string text = "Line: " + std::to_string(line) + " - ";
+    text += message;
+    text += " (";
+    text += token;
+    text += ")";
+    reports_.add(line, std::move(text));
 }
 
 void ParseActions::reportError(ldfFlexLexer& scanner, const char* message)
 {
     if (!scannerFailed_)
-        reportParseError(scanner, message);
+        reportParseError(scanner, message, &reports_);
 }
 
 void ParseActions::reportSyntaxError(ldfFlexLexer& scanner, int unexpected, const int* expected, int count)
@@ -53,7 +63,7 @@ void ParseActions::reportSyntaxError(ldfFlexLexer& scanner, int unexpected, cons
     if (scannerFailed_)
         return;
     if (isNoSymbol(unexpected)) {
-        reportParseError(scanner, "syntax error");
+        reportParseError(scanner, "syntax error", &reports_);
         return;
     }
     std::string message = "syntax error, unexpected ";
@@ -62,7 +72,7 @@ void ParseActions::reportSyntaxError(ldfFlexLexer& scanner, int unexpected, cons
         message += i == 0 ? ", expecting " : " or ";
         message += symbolName(expected[i]);
     }
-    reportParseError(scanner, message);
+    reportParseError(scanner, message, &reports_);
 }
 
 void ParseActions::nodeCapabilityFile()
@@ -91,6 +101,16 @@ void ParseActions::languageVersion(double number)
     root_.setLanguageVersion(formatString("%.1f", number).substr(0, 31));
 }
 
+void ParseActions::fileRevision(std::string_view revision)
+{
+    root_.fileRevision = toString(revision);
+}
+
+void ParseActions::byteOrder(ByteOrder order)
+{
+    root_.byteOrder = order;
+}
+
 void ParseActions::speed(double kbps)
 {
     root_.setSpeed(kbps);
@@ -104,6 +124,16 @@ void ParseActions::channelName(std::string_view name)
 void ParseActions::master(std::string_view name, double timeBase, double jitter)
 {
     root_.nodes.master = std::make_shared<MasterNode>(toString(name), timeBase, jitter);
+    root_.nodes.master->extras() = std::move(scratch_.masterExtras);
+    scratch_.masterExtras.clear();
+}
+
+void ParseActions::masterExtra(std::string_view number, std::string_view unit, bool clear)
+{
+    if (clear)
+        scratch_.masterExtras.clear();
+    else
+        scratch_.masterExtras.push_back(toString(number) + " " + toString(unit));
 }
 
 void ParseActions::slave(std::string_view name, bool first)
@@ -214,13 +244,19 @@ void ParseActions::frameEntry(bool first)
     if (first)
         root_.frames.clear();
     // A frame entry that failed after its colon has no name and is not
-    // declared (it would otherwise repeat the frame before it).
+    // declared (it would otherwise repeat the frame before it); a frame
+    // defined again is reported and keeps its first definition.
     if (!scratch_.frame.getName().empty())
         root_.frames.push_back(std::make_shared<Frame>(scratch_.frame));
 }
 
-void ParseActions::frame(std::string_view name, int32_t id, std::string_view publisher)
+void ParseActions::frame(std::string_view name, int32_t id, std::string_view publisher, int line)
 {
+    if (root_.getFrameIndex(name) != LINDescriptionFile::NoIndex) {
+        report(line, "frame defined a second time: this definition is left out", name);
+        scratch_.frame.setName({});
+        return;
+    }
     scratch_.frame.setName(toString(name));
     scratch_.frame.setId(id);
     scratch_.frame.setPublisher(root_.findNode(publisher, true));
@@ -236,10 +272,16 @@ void ParseActions::frameSize(int32_t size)
     scratch_.frame.setSize(size);
 }
 
-void ParseActions::frameSignal(std::string_view signal, int32_t offset, bool first)
+void ParseActions::frameSignal(std::string_view signal, int32_t offset, bool first, int line)
 {
     if (first)
         scratch_.frame.clearSignals();
+    // The Signals section stands before the frames: a name it does not
+    // declare (nor name in a faulty entry) is no signal of the file.
+    if (!root_.findSignal(signal, false)) {
+        report(line, "no signal of this name is declared: the frame entry is left out", signal);
+        return;
+    }
     scratch_.frame.addSignal(SignalOffset(root_.findSignal(signal, true), static_cast<uint32_t>(offset)));
 }
 
@@ -328,16 +370,58 @@ void ParseActions::diagnosticFrames()
 
 void ParseActions::nodeAttributeEntry(bool first)
 {
-    container(root_.nodeAttributes, first).push_back(std::make_shared<NodeAttribute>(scratch_.nodeAttribute));
-    scratch_.nodeAttribute = NodeAttribute();
+    NodeAttribute& attribute = scratch_.nodeAttribute;
+    if (!scratch_.protocolGiven || !scratch_.nadGiven)
+        report(scratch_.nodeAttributeLine,
+               scratch_.protocolGiven ? "node attributes without configured_NAD"
+                                      : "node attributes without LIN_protocol",
+               nameOf(attribute.node()));
+    container(root_.nodeAttributes, first).push_back(std::make_shared<NodeAttribute>(attribute));
+    attribute = NodeAttribute();
 }
 
-void ParseActions::nodeAttribute(std::string_view node, std::string_view protocol, int32_t configuredNAD)
+void ParseActions::nodeAttribute(std::string_view node, int line)
 {
-    NodeAttribute& attribute = scratch_.nodeAttribute;
-    attribute.setNode(root_.findNode(node, true));
-    attribute.setProtocol(toString(protocol));
-    attribute.setConfiguredNAD(static_cast<uint32_t>(configuredNAD));
+    scratch_.nodeAttribute.setNode(root_.findNode(node, true));
+    scratch_.nodeAttributeLine = line;
+    scratch_.protocolGiven = false;
+    scratch_.nadGiven = false;
+}
+
+void ParseActions::protocol(std::string_view protocol)
+{
+    scratch_.nodeAttribute.setProtocol(toString(protocol));
+    scratch_.protocolGiven = true;
+}
+
+void ParseActions::configuredNAD(int32_t nad)
+{
+    scratch_.nodeAttribute.setConfiguredNAD(static_cast<uint32_t>(nad));
+    scratch_.nadGiven = true;
+}
+
+void ParseActions::namedAttribute(std::string_view name)
+{
+    scratch_.nodeAttribute.namedValues().push_back({toString(name), std::move(scratch_.attributeValue)});
+    scratch_.attributeValue.clear();
+}
+
+void ParseActions::attributeWord(std::string_view word)
+{
+    // Words are kept with one blank between them, a comma after its word.
+    if (!scratch_.attributeValue.empty() && word != ",")
+        scratch_.attributeValue += ' ';
+    scratch_.attributeValue += word;
+}
+
+void ParseActions::attributeStatementError()
+{
+    scratch_.attributeValue.clear();
+}
+
+void ParseActions::attributeString(std::string_view text)
+{
+    attributeWord("\"" + toString(text) + "\"");
 }
 
 void ParseActions::initialNAD(int32_t nad)

@@ -5,6 +5,7 @@
 
 #include "ldf/LINDescriptionFile.h"
 #include "ldf/ParseLDF.h"
+#include "ldf/SectionOrder.h"
 
 #include <array>
 #include <cstdint>
@@ -29,6 +30,11 @@ struct ParseScratch {
     NodeConfiguration configuration;
     CompositeNode compositeNode;
     NodeAttribute nodeAttribute;
+    int nodeAttributeLine = 0;
+    bool protocolGiven = false;
+    bool nadGiven = false;
+    std::string attributeValue;
+    std::vector<std::string> masterExtras;
     std::shared_ptr<SporadicFrame> sporadicFrame;
     uint32_t initValueCount = 0;
     std::array<uint8_t, 8> initValueBytes{};
@@ -76,19 +82,24 @@ class ParseActions {
 public:
     enum Timing { P2Min, STMin, NAsTimeout, NCrTimeout };
 
-    explicit ParseActions(LINDescriptionFile& root) : root_(root) {}
+    ParseActions(LINDescriptionFile& root, SectionFeed* feed = nullptr) : root_(root), feed_(feed) {}
 
-    // Token function and error reports of the grammar.
+    // Token function and error reports of the grammar; the end of one run of
+    // the text goes on with the next.
     int lex(TokenValue* value, ldfFlexLexer& scanner)
     {
         if (scannerFailed_)
             return 0;
         try {
-            return nextToken(value, scanner, texts_);
+            int token = nextToken(value, scanner, texts_, &reports_);
+            while (token == 0 && feed_ && feed_->next(scanner))
+                token = nextToken(value, scanner, texts_, &reports_);
+            return token;
         } catch (const ScannerFatalError& error) {
             return scannerFailure(scanner, error);
         }
     }
+    ParseReports& reports() { return reports_; }
     std::string_view text(const TokenValue& value) const { return texts_.view(value); }
     TokenTexts& texts() { return texts_; }
     TopLevelPosition& topLevel() { return topLevel_; }
@@ -103,11 +114,14 @@ public:
     void protocolVersion(double number);
     void languageVersion(std::string_view text);
     void languageVersion(double number);
+    void fileRevision(std::string_view revision);
+    void byteOrder(ByteOrder order);
     void speed(double kbps);
     void channelName(std::string_view name);
 
     // Nodes, compositions, diagnostic addresses.
     void master(std::string_view name, double timeBase, double jitter);
+    void masterExtra(std::string_view number, std::string_view unit, bool clear);
     void slave(std::string_view name, bool first);
     void configuration(bool first);
     void configurationName(std::string_view name);
@@ -129,10 +143,10 @@ public:
 
     // Frames.
     void frameEntry(bool first);
-    void frame(std::string_view name, int32_t id, std::string_view publisher);
+    void frame(std::string_view name, int32_t id, std::string_view publisher, int line);
     void frameError();
     void frameSize(int32_t size);
-    void frameSignal(std::string_view signal, int32_t offset, bool first);
+    void frameSignal(std::string_view signal, int32_t offset, bool first, int line);
     void frameSignalsError();
     void sporadicEntry(bool first);
     void sporadicFrame(std::string_view name);
@@ -148,7 +162,13 @@ public:
 
     // Node attributes.
     void nodeAttributeEntry(bool first);
-    void nodeAttribute(std::string_view node, std::string_view protocol, int32_t configuredNAD);
+    void nodeAttribute(std::string_view node, int line);
+    void protocol(std::string_view protocol);
+    void configuredNAD(int32_t nad);
+    void namedAttribute(std::string_view name);
+    void attributeWord(std::string_view word);
+    void attributeString(std::string_view text);
+    void attributeStatementError();
     void initialNAD(int32_t nad);
     void productId(int32_t supplier, int32_t function, int32_t variant);
     void responseError(std::string_view signal);
@@ -190,7 +210,11 @@ private:
     int scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError& error);
     void addItem(const ScheduleItem& item) { scratch_.scheduleTable.addItem(item); }
 
+    void report(int line, std::string_view message, std::string_view token);
+
     LINDescriptionFile& root_;
+    SectionFeed* feed_;
+    ParseReports reports_;
     ParseScratch scratch_;
     TokenTexts texts_;
     TopLevelPosition topLevel_;

@@ -4,8 +4,10 @@
 #include "ldf/LINDescriptionFile.h"
 #include "ldf/LdfParser.hpp"
 #include "ldf/ParseActions.h"
+#include "ldf/SectionOrder.h"
 #include "ldf/ldfScanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -44,19 +46,21 @@ int32_t toInt32(const char* text, size_t length, bool hex)
 }
 
 
-int tooLong(ldfFlexLexer& scanner, const char* name)
+int tooLong(ldfFlexLexer& scanner, const char* name, ParseReports* reports)
 {
-    reportParseError(scanner, std::string(name) + " too long (" + std::to_string(TokenValue::MaxText) + " chars max.)");
+    reportParseError(scanner, std::string(name) + " too long (" + std::to_string(TokenValue::MaxText) + " chars max.)",
+                     reports);
     return TOK_LIMITS_ERROR;
 }
 
 } // namespace
 
-int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts)
+int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts, ParseReports* reports)
 {
     const int token = scanner.yylex();
     const char* text = scanner.YYText();
     const size_t length = static_cast<size_t>(scanner.YYLeng());
+    value->line = scanner.lineno();
     auto setText = [&](const char* from, size_t count) {
         value->offset = texts.append(from, count);
         value->length = static_cast<uint32_t>(count);
@@ -64,12 +68,12 @@ int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts)
     switch (token) {
     case TOK_CHAR_STRING:
         if (length - 2 > TokenValue::MaxText)
-            return tooLong(scanner, "CHAR_STRING");
+            return tooLong(scanner, "CHAR_STRING", reports);
         setText(text + 1, length - 2);
         break;
     case TOK_IDENTIFIER:
         if (length > TokenValue::MaxText)
-            return tooLong(scanner, "IDENTIFIER");
+            return tooLong(scanner, "IDENTIFIER", reports);
         setText(text, length);
         break;
     case TOK_MASTER:
@@ -83,15 +87,15 @@ int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts)
         const bool hex = token == TOK_HEX_INTEGER;
         value->integer = toInt32(text, length, hex);
         if (length > TokenValue::MaxNumberText)
-            return tooLong(scanner, hex ? "HEX_INTEGER" : "DECIMAL_INTEGER");
+            return tooLong(scanner, hex ? "HEX_INTEGER" : "DECIMAL_INTEGER", reports);
         setText(text, length);
         break;
     }
     case TOK_FLOATING_POINT:
         value->real = 0.0;
-        std::from_chars(text, text + length, value->real, std::chars_format::fixed);
+        std::from_chars(text, text + length, value->real, std::chars_format::general);
         if (length > TokenValue::MaxNumberText)
-            return tooLong(scanner, "FLOATING_POINT");
+            return tooLong(scanner, "FLOATING_POINT", reports);
         setText(text, length);
         break;
     default:
@@ -101,10 +105,45 @@ int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts)
     return token;
 }
 
-void reportParseError(ldfFlexLexer& scanner, std::string_view message)
+void reportParseError(ldfFlexLexer& scanner, std::string_view message, ParseReports* reports)
 {
-    debug::ErrorStream("", 0, "", "default") << "Line: " << std::to_string(scanner.lineno()) << " - " << message
-                                             << " (" << scanner.YYText() << ")";
+    std::string text = "Line: " + std::to_string(scanner.lineno()) + " - ";
+    text += message;
+    text += " (";
+    text += scanner.YYText();
+    text += ")";
+    if (reports)
+        reports->add(scanner.lineno(), std::move(text));
+    else
+        debug::ErrorStream("", 0, "", "default") << text;
+}
+
+void ParseReports::add(int line, std::string text)
+{
+    reports_.push_back({line, std::move(text)});
+}
+
+void ParseReports::merge(ParseReports&& other)
+{
+    reports_.insert(reports_.end(), std::make_move_iterator(other.reports_.begin()),
+                    std::make_move_iterator(other.reports_.end()));
+    other.reports_.clear();
+}
+
+void ParseReports::flush()
+{
+    std::stable_sort(reports_.begin(), reports_.end(), [](const Report& a, const Report& b) { return a.line < b.line; });
+    for (const Report& report : reports_)
+        debug::ErrorStream("", 0, "", "default") << report.text;
+    if (reports_.size() > 1) {
+        std::string summary = std::to_string(reports_.size()) + " problems in the LDF text:";
+        for (size_t i = 0; i < reports_.size() && i < SummaryLimit; ++i)
+            summary += "\n" + reports_[i].text;
+        if (reports_.size() > SummaryLimit)
+            summary += "\nand " + std::to_string(reports_.size() - SummaryLimit) + " more";
+        debug::ErrorStream("", 0, "", "default") << summary;
+    }
+    reports_.clear();
 }
 
 int32_t parseLDF(std::istream* input, LINDescriptionFile* root)
@@ -113,9 +152,29 @@ int32_t parseLDF(std::istream* input, LINDescriptionFile* root)
         debug::ErrorStream("", 0, "", "default") << "ldf::parseLDF: no input stream or no model to fill";
         return 1;
     }
-    ParseActions actions(*root);
-    ldfFlexLexer scanner(input, &std::cerr);
+    // The whole text first: the sections are cut out of it and parsed in the
+    // grammar's order.
+    std::string text;
+    try {
+        if (std::streambuf* buffer = input->rdbuf()) {
+            char chunk[65536];
+            for (std::streamsize n; (n = buffer->sgetn(chunk, sizeof chunk)) > 0;)
+                text.append(chunk, static_cast<size_t>(n));
+        }
+    } catch (const std::exception&) {
+        const auto line = std::count(text.begin(), text.end(), '\n') + 1;
+        debug::ErrorStream("", 0, "", "default") << "Line: " << line << " - input in flex scanner failed";
+        return 1;
+    }
+    ParseReports reports;
+    SectionFeed feed(text, orderSections(text, reports));
+    ParseActions actions(*root, &feed);
+    Scanner scanner(&feed.input(), &std::cerr);
+    scanner.restartAt(&feed.input(), feed.firstLine());
     const int result = runParser(scanner, actions);
+    // The reports of the cut (sections given twice) join the parser's.
+    actions.reports().merge(std::move(reports));
+    actions.reports().flush();
     if (actions.isNodeCapabilityFile())
         return -1;
     if (actions.scannerFailed())

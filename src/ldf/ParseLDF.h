@@ -6,6 +6,7 @@
 #include <cstring>
 #include <istream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct TokenValue {
     int32_t integer;
     uint32_t offset;
     uint32_t length;
+    // The line the token ends on.
+    int32_t line;
 };
 
 // The texts of the tokens of one parse, one after the other. The parse
@@ -74,12 +77,37 @@ private:
     size_t size_ = 0;
 };
 
+// The problems one parse reports. They are collected, since the parse reads
+// the sections in the grammar's order and not always in the file's, and are
+// handed to the error stream in the order of their lines at the end.
+class ParseReports {
+public:
+    // At most this many reach the summary; it counts the rest.
+    static constexpr size_t SummaryLimit = 20;
+
+    void add(int line, std::string text);
+    size_t size() const { return reports_.size(); }
+    void merge(ParseReports&& other);
+    // Each report to the error stream in line order, then, when there were
+    // several, one summary of them all, so that the last error names every
+    // problem and not only the last one. Leaves the list empty.
+    void flush();
+
+private:
+    struct Report {
+        int line;
+        std::string text;
+    };
+    std::vector<Report> reports_;
+};
+
 // Reads the next token, fills its value (its text goes to `texts`) and
 // answers its number, or LIMITS_ERROR (258) for a token whose text is too long.
-int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts);
+int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts, ParseReports* reports = nullptr);
 
-// Writes "Line: <n> - <message> (<token text>)" to the error stream.
-void reportParseError(ldfFlexLexer& scanner, std::string_view message);
+// Writes "Line: <n> - <message> (<token text>)" to `reports`, or straight
+// to the error stream without them.
+void reportParseError(ldfFlexLexer& scanner, std::string_view message, ParseReports* reports = nullptr);
 
 // What the generated scanner raises instead of ending the process.
 class ScannerFatalError : public std::runtime_error {

@@ -233,7 +233,9 @@ void ScheduleItem::write(std::string& out, int indent) const
     }
     appendIndent(out, indent);
     out += command;
-    out += formatString(" delay %1.4f ms ;\r\n", delay_);
+    out += " delay ";
+    out += realText(delay_, 4);
+    out += " ms ;\r\n";
 }
 
 void ScheduleTable::removeItem(const ScheduleItem& item)

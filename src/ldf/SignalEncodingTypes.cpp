@@ -59,8 +59,10 @@ void LogicalSignalEncoding::write(std::string& out, int indent) const
 void PhysicalSignalEncoding::write(std::string& out, int indent) const
 {
     appendIndent(out, indent);
-    out += formatString("physical_value,%i,%i,%1.4f,%1.4f", static_cast<int>(min_), static_cast<int>(max_), scale_,
-                        offset_);
+    out += formatString("physical_value,%i,%i,", static_cast<int>(min_), static_cast<int>(max_));
+    out += realText(scale_, 4);
+    out += ',';
+    out += realText(offset_, 4);
     appendText(out, text_);
     out += " ;\r\n";
 }

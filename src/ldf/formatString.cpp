@@ -1,5 +1,7 @@
 #include "ldf/formatString.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,21 @@ std::string formatString(const char* format, ...)
     if (n < 0)
         return {};
     return std::string(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
+}
+
+std::string realText(double value, int decimals)
+{
+    std::string text = formatString("%.*f", decimals, value);
+    double back = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (back == value || !std::isfinite(value))
+        return text;
+    char buffer[400];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    text.assign(buffer, end);
+    if (text.find('.') == std::string::npos)
+        text += ".0";
+    return text;
 }
 
 void appendIndent(std::string& out, int level)

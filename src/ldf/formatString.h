@@ -10,6 +10,11 @@ namespace ldf {
 // buffer of 4096 bytes). Numbers use the C locale's decimal point.
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A real as LDF text: with `decimals` decimals when that text reads back as
+// the same double, else the shortest text that does (always with a decimal
+// point, so that it reads back as a real and not as a saturating integer).
+std::string realText(double value, int decimals);
+
 // Appends `level` times four blanks (nothing for a level below 1).
 void appendIndent(std::string& out, int level);
 

@@ -54,6 +54,7 @@ constexpr int closeTarget[] = {
 %x SC_SIGNAL_ENCODING_TYPES SC_SIGNAL_ENCODING_TYPE SC_SIGNAL_REPRESENTATION
 
 NAME        [a-z0-9_]+
+EXPONENT    e[+-]?[0-9]+
 
 %%
 
@@ -63,6 +64,11 @@ NAME        [a-z0-9_]+
 "LIN_protocol_version"      return TOK_LIN_PROTOCOL_VERSION;
 "LIN_language_version"      return TOK_LIN_LANGUAGE_VERSION;
 "LIN_speed"                 return TOK_LIN_SPEED;
+"LDF_file_revision"         return TOK_LDF_FILE_REVISION;
+"LIN_sig_byte_order_big_endian"     return TOK_LIN_SIG_BYTE_ORDER_BIG_ENDIAN;
+"LIN_sig_byte_order_little_endian"  return TOK_LIN_SIG_BYTE_ORDER_LITTLE_ENDIAN;
+ /* A number written against its unit ("19kbps") is the number and the unit. */
+[+-]?[0-9]+/"kbps"          return TOK_DECIMAL_INTEGER;
 "kbps"                      return TOK_KBPS;
 "Channel_name"              return TOK_CHANNEL_NAME;
 "Nodes"                     { BEGIN(SC_NODES); return TOK_NODES; }
@@ -86,7 +92,11 @@ NAME        [a-z0-9_]+
 <SC_NODES>{
 "Master"                    return TOK_MASTER;
 "Slaves"                    return TOK_SLAVES;
+"bits"                      return TOK_BITS;
+[+-]?[0-9]+/"bits"          return TOK_DECIMAL_INTEGER;
 }
+
+<SC_NODES,SC_NODE_ATTRIBUTE>"%"     return TOK_PERCENT;
 
 <SC_NODE_ATTRIBUTE>{
 "LIN_protocol"              return TOK_LIN_PROTOCOL;
@@ -123,7 +133,10 @@ NAME        [a-z0-9_]+
 "delay"                     return TOK_DELAY;
 }
 
-<INITIAL,SC_NODES,SC_NODE_ATTRIBUTE,SC_SCHEDULE_TABLE>"ms"  return TOK_MS;
+<INITIAL,SC_NODES,SC_NODE_ATTRIBUTE,SC_SCHEDULE_TABLE>{
+"ms"                        return TOK_MS;
+[+-]?[0-9]+/"ms"            return TOK_DECIMAL_INTEGER;
+}
 
 <SC_SIGNALS,SC_DIAGNOSTIC_SIGNALS,SC_FRAME_SIGNALS,SC_MASTER_REQ>"MasterReqB"[0-7] {
                                 return TOK_MASTERREQB0 + (yytext[10] - '0'); }
@@ -158,7 +171,8 @@ NAME        [a-z0-9_]+
 \"[^\"]*\"                  { yylineno += lineFeeds(yytext, yyleng); return TOK_CHAR_STRING; }
 [ \t\r]+                    ;
 [ \t\r]*\n[ \t\r]*           ++yylineno;
--?([0-9]+"."[0-9]*|"."[0-9]+)   return TOK_FLOATING_POINT;
+-?([0-9]+"."[0-9]*|"."[0-9]+){EXPONENT}?    return TOK_FLOATING_POINT;
+-?[0-9]+{EXPONENT}          return TOK_FLOATING_POINT;
 [+-]?[0-9]+                 return TOK_DECIMAL_INTEGER;
 0x[0-9a-f]+                 return TOK_HEX_INTEGER;
 {NAME}                      return TOK_IDENTIFIER;

@@ -1,8 +1,9 @@
-// Every public sample LDF file parses, and the text written from its model
-// parses into an equal model.
+// Every public sample LDF file loads whole, without a reported problem, and
+// the text written from its model parses into an equal model.
 
 #include "LdfTestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,16 +12,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> corpusFiles()
+// The build's corpus folder, or the one KX_CORPUS names (a checkout beside
+// the corpus folder of another layout).
+fs::path corpusDir()
 {
-    std::vector<fs::path> files;
-    const fs::path dir = fs::path(KX_CORPUS_DIR) / "ldf";
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().extension() == ".ldf")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
+    fs::path dir = fs::path(KX_CORPUS_DIR) / "ldf";
+    if (!fs::exists(dir))
+        if (const char* other = std::getenv("KX_CORPUS"))
+            dir = fs::path(other) / "ldf";
+    return dir;
 }
 
 std::string readFile(const fs::path& path)
@@ -29,56 +29,107 @@ std::string readFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(LdfCorpus, EveryFileParsesAndSurvivesWriteAndParse)
+size_t scheduleEntries(const ldf::LINDescriptionFile& root)
 {
-    const auto files = corpusFiles();
-    if (files.empty())
-        GTEST_SKIP() << "no LDF corpus at " << KX_CORPUS_DIR;
-    for (const auto& path : files) {
-        SCOPED_TRACE(path.filename().string());
+    size_t count = 0;
+    for (const auto& table : root.scheduleTables)
+        count += table->getItems().size();
+    return count;
+}
+
+size_t encodings(const ldf::LINDescriptionFile& root)
+{
+    size_t count = 0;
+    if (root.signalEncodingTypes)
+        for (const auto& type : *root.signalEncodingTypes)
+            count += type->getEncodingCount();
+    return count;
+}
+
+// Counted in the files' text, not by this parser: the master and the
+// slaves, the Signals entries, the unconditional frames, the entries of all
+// schedule tables and the values of all encoding types.
+struct CorpusFile {
+    const char* name;
+    size_t nodes, signals, frames, scheduleEntries, encodings;
+};
+constexpr CorpusFile corpus[] = {
+    {"ecubus_2_1.ldf", 3, 14, 7, 5, 1},
+    {"ecubus_2_2.ldf", 3, 15, 7, 20, 10},
+    {"ecubus_BYD_HT_SZ.ldf", 4, 46, 5, 7, 423},
+    {"ecubus_Door.ldf", 7, 20, 9, 11, 13},
+    {"ecubus_J2602_VectorExample.ldf", 2, 11, 6, 6, 8},
+    {"ecubus_LINdb.ldf", 3, 15, 7, 20, 2},
+    {"ecubus_file2.ldf", 2, 18, 5, 9, 0},
+    {"ecubus_test__2.ldf", 3, 36, 2, 10, 29},
+    {"lin13.ldf", 3, 49, 7, 13, 14},
+    {"lin20.ldf", 2, 2, 2, 2, 4},
+    {"lin22.ldf", 3, 6, 5, 24, 13},
+    {"lin_encoders.ldf", 2, 2, 1, 3, 28},
+    {"no_signal_subscribers.ldf", 1, 1, 1, 1, 0},
+};
+
+TEST(LdfCorpus, EveryFileLoadsWholeAndSurvivesWriteAndParse)
+{
+    const fs::path dir = corpusDir();
+    if (!fs::exists(dir))
+        GTEST_SKIP() << "no LDF corpus at " << dir;
+    for (const auto& file : corpus) {
+        SCOPED_TRACE(file.name);
+        ASSERT_TRUE(fs::exists(dir / file.name));
         ldf::LINDescriptionFile original;
-        const auto first = ldftest::parse(readFile(path), original);
+        const auto first = ldftest::parse(readFile(dir / file.name), original);
         EXPECT_EQ(first.result, 0);
-        EXPECT_FALSE(original.signals.empty());
-        EXPECT_FALSE(original.frames.empty());
-        EXPECT_FALSE(original.scheduleTables.empty());
+        EXPECT_EQ(first.errors, std::vector<std::string>{});
+        EXPECT_EQ((original.nodes.master ? 1 : 0) + original.nodes.slaves.size(), file.nodes);
+        EXPECT_EQ(original.signals.size(), file.signals);
+        EXPECT_EQ(original.frames.size(), file.frames);
+        EXPECT_EQ(scheduleEntries(original), file.scheduleEntries);
+        EXPECT_EQ(encodings(original), file.encodings);
 
         const std::string text = ldftest::written(original);
         ldf::LINDescriptionFile copy;
         const auto second = ldftest::parse(text, copy);
         EXPECT_EQ(second.result, 0);
+        EXPECT_EQ(second.errors, std::vector<std::string>{});
         ldftest::expectSameModel(original, copy);
         EXPECT_EQ(ldftest::written(copy), text);
     }
 }
 
-// What the files need of the parser's recovery: the files that do not follow
-// the grammar in every detail report exactly these syntax errors.
-TEST(LdfCorpus, KnownDeviationsFromTheGrammarAreReported)
+// The forms that only some of the files use reach the model.
+TEST(LdfCorpus, StandardSpecificFormsAreKept)
 {
-    struct Case {
-        const char* file;
-        std::vector<std::string> errors;
-    };
-    const Case cases[] = {
-        {"lin13.ldf", {}},
-        {"lin20.ldf", {}},
-        {"lin22.ldf", {}},
-        // Numbers with an exponent are not LDF numbers: the type is kept without encodings.
-        {"lin_encoders.ldf", {"Line: 99 - syntax error, unexpected IDENTIFIER, expecting ',' (e)"}},
-        // No "Slaves:" line, and an empty Node_attributes body.
-        {"no_signal_subscribers.ldf",
-         {"Line: 15 - syntax error, unexpected '}', expecting SLAVES (})", "Line: 29 - syntax error, unexpected '}' (})"}},
-    };
-    const fs::path dir = fs::path(KX_CORPUS_DIR) / "ldf";
+    const fs::path dir = corpusDir();
     if (!fs::exists(dir))
-        GTEST_SKIP() << "no LDF corpus at " << KX_CORPUS_DIR;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        if (!fs::exists(dir / c.file))
-            continue;
+        GTEST_SKIP() << "no LDF corpus at " << dir;
+    {
         ldf::LINDescriptionFile root;
-        EXPECT_EQ(ldftest::parse(readFile(dir / c.file), root).errors, c.errors);
+        ldftest::parse(readFile(dir / "ecubus_J2602_VectorExample.ldf"), root);
+        ASSERT_TRUE(root.nodes.master);
+        EXPECT_EQ(root.nodes.master->extras(), (std::vector<std::string>{"48 bits", "40 %"}));
+        ASSERT_TRUE(root.nodeAttributes);
+        ASSERT_EQ(root.nodeAttributes->size(), 1u);
+        EXPECT_EQ(root.nodeAttributes->front()->namedValues(),
+                  (std::vector<ldf::NamedValue>{{"response_tolerance", "40 %"}}));
+    }
+    {
+        ldf::LINDescriptionFile root;
+        ldftest::parse(readFile(dir / "lin_encoders.ldf"), root);
+        ASSERT_TRUE(root.signalEncodingTypes);
+        std::vector<double> scales;
+        for (const auto& type : *root.signalEncodingTypes)
+            for (const auto& encoding : type->getEncodings())
+                if (encoding->getType() == ldf::SignalEncoding::TypePhysical)
+                    scales.push_back(static_cast<const ldf::PhysicalSignalEncoding&>(*encoding).getScale());
+        EXPECT_NE(std::find(scales.begin(), scales.end(), 5.6785558246e-04), scales.end());
+        EXPECT_NE(std::find(scales.begin(), scales.end(), 3.5E+02), scales.end());
+    }
+    {
+        ldf::LINDescriptionFile root;
+        ldftest::parse(readFile(dir / "no_signal_subscribers.ldf"), root);
+        EXPECT_TRUE(root.nodes.slaves.empty());
+        EXPECT_FALSE(root.nodeAttributes);
     }
 }
 

@@ -30,14 +30,12 @@ const GrammarCase grammarCases[] = {
     {"missing ';' after a header statement",
      "LIN_description_file; LIN_language_version = \"2.1\"\n\n\n\n\n\n\n\n\n\n\nFrame1; LIN_speed = 19.2 kbps;\n" + body,
      0, {"Line: 12 - syntax error, unexpected IDENTIFIER, expecting ';' (Frame1)"}},
-    {"a section out of order",
+    {"a section in another order",
      header + nodes + signals + "Node_attributes { S { LIN_protocol = 2.1; configured_NAD = 1; } }\n" + frames + schedules,
-     0, {"Line: 4 - syntax error, unexpected NODE_ATTRIBUTES, expecting DIAGNOSTIC_SIGNALS or DYNAMIC_FRAMES or FRAMES "
-      "(Node_attributes)"}},
-    {"Nodes without a Slaves line", header + "Nodes { Master: M, 5 ms, 1 ms; }\n" + signals + frames + schedules, 0,
-     {"Line: 2 - syntax error, unexpected '}', expecting SLAVES (})"}},
+     0, {}},
+    {"Nodes without a Slaves line", header + "Nodes { Master: M, 5 ms, 1 ms; }\n" + signals + frames + schedules, 0, {}},
     {"an empty Node_attributes body", header + body.substr(0, body.find("Schedule")) + "Node_attributes { }\n" + schedules,
-     0, {"Line: 5 - syntax error, unexpected '}' (})"}},
+     0, {}},
     {"';' after a frame's closing brace", header + nodes + signals + "Frames { F: 1, M { A, 0; }; }\n" + schedules, 0,
      {"Line: 4 - syntax error, unexpected ';' (;)"}},
     {"empty optional sections",
@@ -66,10 +64,10 @@ const GrammarCase grammarCases[] = {
      0,
      {"Line: 3 - IDENTIFIER too long (135 chars max.) (" + std::string(136, 'N') + ")",
       "Line: 3 - syntax error, unexpected LIMITS_ERROR (" + std::string(136, 'N') + ")"}},
-    {"several errors, each recovered", header + "Nodes { Master: M, 5 ms, 1 ms; }\n" + signals +
+    {"several errors, each recovered", header + nodes + "Signals { A: 8, 0, M, S; # }\n" +
                                            "Frames { F: 1, M { A, 0; }; }\n" + schedules,
      0,
-     {"Line: 2 - syntax error, unexpected '}', expecting SLAVES (})", "Line: 4 - syntax error, unexpected ';' (;)"}},
+     {"Line: 3 - syntax error, unexpected UNEXPECTED_CHARACTERS (#)", "Line: 4 - syntax error, unexpected ';' (;)"}},
     {"no recovery point", "LIN_description_file; LIN_language_version = \"2.1\"; LIN_speed = 19.2 kbps; Nodes { } ;", 1,
      {"Line: 1 - syntax error, unexpected '}', expecting MASTER (})"}},
 };
@@ -85,9 +83,11 @@ TEST(LdfGrammar, AcceptsRejectsAndRecovers)
     }
 }
 
-// A top-level item that the grammar does not expect where it stands is
-// reported and skipped whole; every item in its place still loads.
-TEST(LdfGrammar, MisplacedItemsAreSkippedAndTheRestLoads)
+// Sections and header statements are read wherever they stand, in the
+// grammar's order; one given twice is reported with both lines and only
+// the first counts; an item the grammar does not know is reported and
+// skipped whole.
+TEST(LdfGrammar, SectionsInAnyOrderLoadOnceEach)
 {
     const std::string attributes = "Node_attributes { S { LIN_protocol = 2.1; configured_NAD = 1; } }\n";
     const std::string eventFrames = "Event_triggered_frames { E: 58, F; }\n";
@@ -108,38 +108,63 @@ TEST(LdfGrammar, MisplacedItemsAreSkippedAndTheRestLoads)
         std::function<void(const ldf::LINDescriptionFile&)> expect;
     };
     const Case cases[] = {
-        {"Node_attributes before Signals", header + nodes + attributes + signals + frames + schedules,
-         {"Line: 3 - syntax error, unexpected NODE_ATTRIBUTES, expecting SIGNALS (Node_attributes)"},
-         [](const ldf::LINDescriptionFile& root) { EXPECT_FALSE(root.nodeAttributes); }},
+        {"Node_attributes before Signals, its names resolved to the declared objects",
+         header + nodes + "Node_attributes { S { LIN_protocol = 2.1; configured_NAD = 1; response_error = A;\n"
+                          "configurable_frames { F; } } }\n" + signals + frames + schedules,
+         {},
+         [](const ldf::LINDescriptionFile& root) {
+             ASSERT_TRUE(root.nodeAttributes);
+             ASSERT_EQ(root.nodeAttributes->size(), 1u);
+             const auto& attribute = *root.nodeAttributes->front();
+             EXPECT_EQ(attribute.getNode(), root.nodes.slaves.front());
+             EXPECT_EQ(attribute.getResponseError(), root.signals.front());
+             EXPECT_EQ(attribute.getConfigurableFramesBegin()->frame, root.frames.front());
+             EXPECT_TRUE(root.signals.placeholders.empty());
+             EXPECT_TRUE(root.frames.placeholders.empty());
+         }},
+        {"Schedule_tables first, Signal_representation before Signal_encoding_types",
+         header + schedules + "Signal_representation { E: A; }\nSignal_encoding_types { E { bcd_value; } }\n" + nodes + signals + frames,
+         {},
+         [](const ldf::LINDescriptionFile& root) {
+             ASSERT_EQ(root.scheduleTables.size(), 1u);
+             EXPECT_EQ(root.scheduleTables.front()->getItems().front().frame(), root.frames.front().get());
+             ASSERT_TRUE(root.signalEncodingTypes);
+             ASSERT_EQ(root.signalEncodingTypes->size(), 1u);
+             EXPECT_TRUE(root.signalEncodingTypes->placeholders.empty());
+         }},
         {"Diagnostic_signals after Event_triggered_frames",
          header + nodes + signals + frames + eventFrames + diagnosticSignals + diagnosticFrames + schedules,
-         {"Line: 6 - syntax error, unexpected DIAGNOSTIC_SIGNALS, expecting DIAGNOSTIC_FRAMES or NODE_ATTRIBUTES or "
-          "SCHEDULE_TABLES (Diagnostic_signals)"},
+         {},
          [](const ldf::LINDescriptionFile& root) {
-             EXPECT_FALSE(root.diagnosticSignals);
+             EXPECT_TRUE(root.diagnosticSignals);
              ASSERT_TRUE(root.eventTriggeredFrames);
              EXPECT_EQ(root.eventTriggeredFrames->size(), 1u);
              EXPECT_TRUE(root.diagnosticFrames);
          }},
         {"a header statement of another standard",
          "LIN_description_file; LIN_protocol_version = \"2.2\"; LIN_language_version = \"2.2\";\n"
-         "LDF_file_revision = \"1.0\"; LIN_speed = 19.2 kbps;\n" + body,
-         {"Line: 2 - syntax error, unexpected IDENTIFIER, expecting LIN_SPEED (LDF_file_revision)"},
-         [](const ldf::LINDescriptionFile& root) { EXPECT_DOUBLE_EQ(root.getSpeed(), 19.2); }},
-        {"two misplaced sections in a row and one after the last",
+         "LIN_speed = 19.2 kbps; LDF_file_revision = \"1.0\";\n" + body,
+         {},
+         [](const ldf::LINDescriptionFile& root) {
+             EXPECT_DOUBLE_EQ(root.getSpeed(), 19.2);
+             EXPECT_EQ(root.fileRevision, "1.0");
+         }},
+        {"sections given twice, the first kept",
          header + nodes + signals + frames + schedules + "Signals { B: 8, 0, M; }\n" + attributes +
              "Signal_groups { G: 8 { A, 0; } }\n" + nodes,
-         {"Line: 6 - syntax error, unexpected SIGNALS, expecting $end or SIGNAL_GROUPS or SIGNAL_ENCODING_TYPES or "
-          "SIGNAL_REPRESENTATION (Signals)",
-          "Line: 7 - syntax error, unexpected NODE_ATTRIBUTES, expecting $end or SIGNAL_GROUPS or SIGNAL_ENCODING_TYPES "
-          "or SIGNAL_REPRESENTATION (Node_attributes)",
-          "Line: 9 - syntax error, unexpected NODES, expecting $end (Nodes)"},
+         {"Line: 6 - Signals given a second time, first on line 3: left out (Signals)",
+          "Line: 9 - Nodes given a second time, first on line 2: left out (Nodes)"},
          [](const ldf::LINDescriptionFile& root) {
-             EXPECT_EQ(root.signals.size(), 1u);
-             EXPECT_FALSE(root.nodeAttributes);
+             ASSERT_EQ(root.signals.size(), 1u);
+             EXPECT_EQ(root.signals.front()->getName(), "A");
+             ASSERT_TRUE(root.nodeAttributes);
              ASSERT_TRUE(root.signalGroups);
              EXPECT_EQ(root.signalGroups->size(), 1u);
          }},
+        {"an unknown statement stays behind the item before it",
+         header + nodes + "Unknown_statement = 1;\n" + signals + frames + schedules,
+         {"Line: 3 - syntax error, unexpected IDENTIFIER, expecting SIGNALS (Unknown_statement)"},
+         [](const ldf::LINDescriptionFile& root) { EXPECT_EQ(root.signals.size(), 1u); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,11 +184,12 @@ TEST(LdfGrammar, MisplacedItemsAreSkippedAndTheRestLoads)
 TEST(LdfGrammar, ErrorsGoToTheDefaultCategoryAndBecomeTheLastError)
 {
     ldftest::ErrorRecorder recorder;
-    std::istringstream in(header + "Nodes { Master: M, 5 ms, 1 ms; }\n" + signals + frames + schedules);
+    std::istringstream in(header + "Nodes { Master: M, 5 ms, 1 ms; Slaves: S; S }\n" + signals + frames + schedules);
     ldf::LINDescriptionFile root;
     ldf::parseLDF(&in, &root);
     EXPECT_EQ(recorder.categories, std::vector<std::string>{"default"});
-    EXPECT_EQ(debug::getMessageHandler().getLastError(), "Line: 2 - syntax error, unexpected '}', expecting SLAVES (})");
+    EXPECT_EQ(debug::getMessageHandler().getLastError(),
+              "Line: 2 - syntax error, unexpected IDENTIFIER, expecting '}' (S)");
 }
 
 TEST(LdfGrammar, NodeCapabilityFileIsRefused)

@@ -18,7 +18,7 @@ std::string checked(Checkable& object, const LINDescriptionFile* file)
 TEST(LdfNodes, Printing)
 {
     Nodes nodes;
-    EXPECT_EQ(written(nodes), crlf("Nodes {\n    Slaves:;\n}\n"));
+    EXPECT_EQ(written(nodes), crlf("Nodes {\n}\n"));
     nodes.master = std::make_shared<MasterNode>("M", 10.0, 0.1);
     nodes.slaves = {std::make_shared<SlaveNode>("S1"), nullptr, std::make_shared<SlaveNode>("S2")};
     nodes.placeholders.push_back(std::make_shared<Node>("P"));

@@ -87,7 +87,7 @@ const ScanCase scanCases[] = {
      {{TOK_SIGNAL_REPRESENTATION, ""}, {'{', ""}}},
     {"number forms", "123 123abc 0x1F 0X1f 0x1G 1.5 1. .5 Nodesx 1e5 00x1",
      {{DEC, "123"}, {ID, "123abc"}, {HEX, "0x1F"}, {HEX, "0X1f"}, {ID, "0x1G"}, {FLOAT, "1.5"}, {FLOAT, "1."},
-      {FLOAT, ".5"}, {ID, "Nodesx"}, {ID, "1e5"}, {ID, "00x1"}}},
+      {FLOAT, ".5"}, {ID, "Nodesx"}, {FLOAT, "1e5"}, {ID, "00x1"}}},
     {"+1.5 is +1 and .5", "+1.5", {{DEC, "+1"}, {FLOAT, ".5"}}},
     {"-1.5 is one number", "-1.5", {{FLOAT, "-1.5"}}},
     {"characters that fit no form", "# - / \x80", {{BAD, ""}, {BAD, ""}, {BAD, ""}, {BAD, ""}}},

@@ -65,7 +65,7 @@ void compareItems(const ScheduleItem& x, const ScheduleItem& y)
     EXPECT_EQ(x.getType(), y.getType());
     EXPECT_EQ(nameOf(x.frame()), nameOf(y.frame()));
     EXPECT_EQ(nameOf(x.node()), nameOf(y.node()));
-    EXPECT_NEAR(x.getDelay(), y.getDelay(), 1e-4);
+    EXPECT_EQ(x.getDelay(), y.getDelay());
     EXPECT_EQ(x.getNAD(), y.getNAD());
     EXPECT_EQ(x.getNewNAD(), y.getNewNAD());
     EXPECT_EQ(x.getSupplierId(), y.getSupplierId());
@@ -92,10 +92,10 @@ void compareAttributes(const NodeAttribute& x, const NodeAttribute& y)
     EXPECT_EQ(x.getFunctionId(), y.getFunctionId());
     EXPECT_EQ(x.getVariant(), y.getVariant());
     EXPECT_EQ(nameOf(x.getResponseError().get()), nameOf(y.getResponseError().get()));
-    EXPECT_NEAR(x.getP2Min(), y.getP2Min(), 1e-4);
-    EXPECT_NEAR(x.getSTMin(), y.getSTMin(), 1e-4);
-    EXPECT_NEAR(x.getNAsTimeout(), y.getNAsTimeout(), 1e-4);
-    EXPECT_NEAR(x.getNCrTimeout(), y.getNCrTimeout(), 1e-4);
+    EXPECT_EQ(x.getP2Min(), y.getP2Min());
+    EXPECT_EQ(x.getSTMin(), y.getSTMin());
+    EXPECT_EQ(x.getNAsTimeout(), y.getNAsTimeout());
+    EXPECT_EQ(x.getNCrTimeout(), y.getNCrTimeout());
     std::vector<std::string> fx, fy;
     for (auto it = x.getFaultStateSignalsBegin(); it != x.getFaultStateSignalsEnd(); ++it)
         fx.push_back(nameOf(it->get()));
@@ -108,6 +108,7 @@ void compareAttributes(const NodeAttribute& x, const NodeAttribute& y)
     for (auto it = y.getConfigurableFramesBegin(); it != y.getConfigurableFramesEnd(); ++it)
         cy.push_back(nameOf(it->frame.get()) + "=" + std::to_string(it->messageId));
     EXPECT_EQ(cx, cy);
+    EXPECT_EQ(x.namedValues(), y.namedValues());
 }
 
 } // namespace
@@ -116,14 +117,17 @@ void expectSameModel(const LINDescriptionFile& a, const LINDescriptionFile& b)
 {
     EXPECT_EQ(a.getProtocolVersion(), b.getProtocolVersion());
     EXPECT_EQ(a.getLanguageVersion(), b.getLanguageVersion());
-    EXPECT_NEAR(a.getSpeed(), b.getSpeed(), 1e-3);
+    EXPECT_EQ(a.getSpeed(), b.getSpeed());
     EXPECT_EQ(a.getChannelName(), b.getChannelName());
+    EXPECT_EQ(a.fileRevision, b.fileRevision);
+    EXPECT_EQ(a.byteOrder, b.byteOrder);
 
     ASSERT_EQ(!!a.nodes.master, !!b.nodes.master);
     if (a.nodes.master) {
         EXPECT_EQ(a.nodes.master->getName(), b.nodes.master->getName());
-        EXPECT_NEAR(a.nodes.master->getTimeBase(), b.nodes.master->getTimeBase(), 1e-4);
-        EXPECT_NEAR(a.nodes.master->getJitter(), b.nodes.master->getJitter(), 1e-4);
+        EXPECT_EQ(a.nodes.master->getTimeBase(), b.nodes.master->getTimeBase());
+        EXPECT_EQ(a.nodes.master->getJitter(), b.nodes.master->getJitter());
+        EXPECT_EQ(a.nodes.master->extras(), b.nodes.master->extras());
     }
     auto nodeName = [](const auto& n) { return nameOf(n.get()); };
     EXPECT_EQ(namesOf(a.nodes.slaves, nodeName), namesOf(b.nodes.slaves, nodeName));

@@ -37,7 +37,10 @@ public:
 
 struct ParseRun {
     int result;
+    // The reports, in the order they reached the handler.
     std::vector<std::string> errors;
+    // The summary that follows two or more reports; empty otherwise.
+    std::string summary;
 };
 
 inline ParseRun parse(const std::string& text, ldf::LINDescriptionFile& root)
@@ -45,7 +48,12 @@ inline ParseRun parse(const std::string& text, ldf::LINDescriptionFile& root)
     ErrorRecorder recorder;
     std::istringstream in(text);
     const int result = ldf::parseLDF(&in, &root);
-    return {result, recorder.errors};
+    ParseRun run{result, recorder.errors, {}};
+    if (run.errors.size() > 1 && run.errors.back().find(" problems in the LDF text:") != std::string::npos) {
+        run.summary = run.errors.back();
+        run.errors.pop_back();
+    }
+    return run;
 }
 
 template <class Printable>
