@@ -417,6 +417,8 @@ void ParseActions::attributeWord(std::string_view word)
 void ParseActions::attributeStatementError()
 {
     scratch_.attributeValue.clear();
+    // The faulty statement was reported; it may have been either of the two.
+    scratch_.protocolGiven = scratch_.nadGiven = true;
 }
 
 void ParseActions::attributeString(std::string_view text)
