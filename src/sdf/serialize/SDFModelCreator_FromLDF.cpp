@@ -260,9 +260,12 @@ bool scheduleEntry(const ldf::ScheduleItem& item, const LDFTables& tables, const
         }
         const auto count = static_cast<int64_t>(attribute->getConfigurableFrameCount());
         for (int64_t k = 0; k < 4; ++k) {
+            // The position is checked before it is formed: a node may have no
+            // configurable frames at all.
             const int64_t at = static_cast<int64_t>(item.getStartIndex()) + k;
-            const auto entry = attribute->getConfigurableFramesBegin() + at;
-            out.add({at >= 0 && at < count && entry->frame ? protectedId(entry->frame->getId()) : 0xFF});
+            const ldf::GenericFrame* frame =
+                at >= 0 && at < count ? (attribute->getConfigurableFramesBegin() + at)->frame.get() : nullptr;
+            out.add({frame ? protectedId(frame->getId()) : 0xFF});
         }
         return true;
     }
@@ -337,6 +340,11 @@ void SDFModelCreator::convertLDF(const ldf::LINDescriptionFile& ldf)
     ldfSimpleBegin(ldf.getProtocolVersion(), ldf.getLanguageVersion(), speed,
                    ldf.getChannelName().substr(0, MaxChannelName));
     std::make_shared<SDFComment>(1, std::to_string(speed))->setParent(linSection_);
+    // The SDF has no byte order: signals are laid out as in every other file.
+    if (ldf.byteOrder == ldf::BYTE_ORDER_BIG_ENDIAN)
+        debug::getMessageHandler().report(debug::MessageKindWarning, "", 0, "", "default",
+                                          "Loading LDF: LIN_sig_byte_order_big_endian is not kept: the SDF has no byte "
+                                          "order, signals are laid out as in a little-endian file");
     if (!leadingVersion(ldf.getLanguageVersion(), tables.languageVersion))
         tables.languageVersion = 2;
 

@@ -388,4 +388,51 @@ TEST(LDFConversion, UndeclaredOrMissingPublisherEndsTheConversion)
 }
 
 
+// A frame range of a node without configurable frames names no frame: the
+// range is checked before any position in the empty list is formed.
+TEST(LDFConversion, FrameRangeOfANodeWithoutConfigurableFrames)
+{
+    const Sections sections{kNodes, "A: 8, 0, M, S1;", "F: 0x10, M, 1 { A, 0; }",
+                            "Node_attributes { S1 { LIN_protocol = \"2.1\"; configured_NAD = 0x0A; } }\n",
+                            "T { AssignFrameIdRange { S1, 2 } delay 5 ms; }"};
+    const auto converted = convert(sections.text());
+    ASSERT_TRUE(converted.file) << converted.error;
+    EXPECT_EQ(converted.lines("sdf::model::LINScheduleFrame"),
+              std::vector<std::string>{
+                  "sdf::model::LINScheduleFrame \"\" kind=5 number=-1 delay=5000 parameters=[10,2,255,255,255,255]"});
+}
+
+// What the SDF has no field for is kept in the LDF model only: a big-endian
+// file converts as a little-endian one, with one warning; the J2602 master
+// line and node attributes change nothing.
+TEST(LDFConversion, ByteOrderAndJ2602ExtrasLeaveTheModelAsItIs)
+{
+    const Sections plain{kNodes, "A: 16, 0, M, S1;", "F: 0x10, M, 2 { A, 3; }",
+                         "Node_attributes { S1 { LIN_protocol = \"2.1\"; configured_NAD = 0x0A; } }\n",
+                         "T { F delay 10 ms; }"};
+    kxtest::DiagnosticsCapture plainCapture;
+    const auto expected = convert(plain.text());
+    ASSERT_TRUE(expected.file);
+    EXPECT_TRUE(plainCapture.ofKind(debug::MessageKindWarning).empty());
+
+    std::string bigEndian = plain.text();
+    bigEndian.insert(bigEndian.find("Nodes"), "LIN_sig_byte_order_big_endian;\n");
+    Sections j2602 = plain;
+    j2602.nodes = "Nodes { Master: M, 5 ms, 0.1 ms, 48 bits, 40 %; Slaves: S1, S2; }\n";
+    j2602.middle = "Node_attributes { S1 { LIN_protocol = \"2.1\"; configured_NAD = 0x0A; response_tolerance = 38 %;"
+                   " wakeup_time = 50 ms; } }\n";
+    const std::pair<std::string, size_t> cases[] = {{bigEndian, 1}, {j2602.text(), 0}};
+    for (const auto& [text, warningCount] : cases) {
+        kxtest::DiagnosticsCapture capture;
+        const auto converted = convert(text);
+        ASSERT_TRUE(converted.file);
+        for (const char* kind : {"sdf::model::LINSignal", "sdf::model::LINFrame", "sdf::model::LINNode"})
+            EXPECT_EQ(converted.lines(kind), expected.lines(kind)) << kind;
+        const auto warnings = capture.ofKind(debug::MessageKindWarning);
+        ASSERT_EQ(warnings.size(), warningCount);
+        if (warningCount)
+            EXPECT_THAT(warnings[0], HasSubstr("LIN_sig_byte_order_big_endian"));
+    }
+}
+
 } // namespace
