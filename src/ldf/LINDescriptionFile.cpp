@@ -31,10 +31,42 @@ bool takenIn(const List& list, const Self* self, std::string_view name)
 
 LINDescriptionFile::~LINDescriptionFile()
 {
+    unlinkCollisionTables();
+}
+
+void LINDescriptionFile::unlinkCollisionTables()
+{
     if (eventTriggeredFrames)
         for (const auto& frame : *eventTriggeredFrames)
             if (frame)
                 frame->setCollisionResolvingScheduleTable(nullptr);
+}
+
+void LINDescriptionFile::clear()
+{
+    unlinkCollisionTables();
+    protocolVersion = "2.1";
+    languageVersion = "2.1";
+    speed = 20.0;
+    channelName.clear();
+    fileRevision.clear();
+    byteOrder = BYTE_ORDER_NOT_GIVEN;
+    nodes = Nodes();
+    nodeCompositions.reset();
+    diagnosticAddresses.reset();
+    signals = Signals();
+    diagnosticSignals.reset();
+    dynamicFrames.reset();
+    frames = Frames();
+    eventTriggeredFrames.reset();
+    sporadicFrames.reset();
+    diagnosticFrames.reset();
+    nodeAttributes.reset();
+    scheduleTables = ScheduleTables();
+    signalGroups.reset();
+    signalEncodingTypes.reset();
+    signalRepresentations.reset();
+    index_ = Indexes();
 }
 
 void LINDescriptionFile::setProtocolVersion(const std::string& version)

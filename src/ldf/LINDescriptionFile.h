@@ -38,6 +38,8 @@ public:
     // Unlinks the collision-resolving tables of the event-triggered frames,
     // whose entries usually list the frame itself, so that the model goes.
     virtual ~LINDescriptionFile();
+    // Back to the defaults of a new root.
+    void clear();
     // Checks the header values only; may create or drop the diagnostic signals.
     bool check(std::string& message, const LINDescriptionFile* file) override;
     // The simplified line format; options bit 2 adds the encoding types.
@@ -118,6 +120,7 @@ private:
     static std::shared_ptr<typename List::value_type::element_type> findIn(NameIndex& index, const List& list,
                                                                            std::string_view name);
     std::shared_ptr<GenericSignal> findDeclaredSignal(std::string_view name) const;
+    void unlinkCollisionTables();
 
     mutable Indexes index_;
 };

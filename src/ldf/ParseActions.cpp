@@ -42,6 +42,14 @@ int ParseActions::scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError&
     return 0;
 }
 
+bool ParseActions::itemInOrder(ldfFlexLexer& scanner)
+{
+    if (feed_ || outOfOrder_)
+        return !outOfOrder_;
+    outOfOrder_ = !order_.accepts(std::string_view(scanner.YYText(), static_cast<size_t>(scanner.YYLeng())));
+    return !outOfOrder_;
+}
+
 void ParseActions::report(int line, std::string_view message, std::string_view token)
 {
     std::string text = "Line: " + std::to_string(line) + " - ";
@@ -278,11 +286,12 @@ void ParseActions::frameSignal(std::string_view signal, int32_t offset, bool fir
         scratch_.frame.clearSignals();
     // The Signals section stands before the frames: a name it does not
     // declare (nor name in a faulty entry) is no signal of the file.
-    if (!root_.findSignal(signal, false)) {
+    auto declared = root_.findSignal(signal, false);
+    if (!declared) {
         report(line, "no signal of this name is declared: the frame entry is left out", signal);
         return;
     }
-    scratch_.frame.addSignal(SignalOffset(root_.findSignal(signal, true), static_cast<uint32_t>(offset)));
+    scratch_.frame.addSignal(SignalOffset(std::move(declared), static_cast<uint32_t>(offset)));
 }
 
 void ParseActions::frameSignalsError()

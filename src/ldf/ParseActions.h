@@ -45,7 +45,9 @@ struct ParseScratch {
 // depth 0, so the first item, the file header, is left to the grammar.
 struct TopLevelPosition {
     int depth = 0;
-    bool itemStart = false;
+    // The next token starts an item; the first token of all counts as one.
+    bool itemStart = true;
+    bool first = true;
     // The size of the token texts at which the parse keeps only those still
     // referred to: a window of new texts above those kept the last time.
     static constexpr size_t textWindow = 4096;
@@ -85,7 +87,14 @@ class ParseActions {
 public:
     enum Timing { P2Min, STMin, NAsTimeout, NCrTimeout };
 
+    // With a feed, the parse reads the runs of the feed; without one, it
+    // reads the scanner's text as it stands and ends early when the items
+    // are not in the grammar's order (see outOfOrder).
     ParseActions(LINDescriptionFile& root, SectionFeed* feed = nullptr) : root_(root), feed_(feed) {}
+    // At the first token of a top-level item: false, and the parse ends,
+    // when the item breaks the grammar's order in a parse without a feed.
+    bool itemInOrder(ldfFlexLexer& scanner);
+    bool outOfOrder() const { return outOfOrder_; }
 
     // Token function and error reports of the grammar; the end of one run of
     // the text goes on with the next.
@@ -223,6 +232,8 @@ private:
     TopLevelPosition topLevel_;
     bool scannerFailed_ = false;
     bool nodeCapabilityFile_ = false;
+    ItemOrder order_;
+    bool outOfOrder_ = false;
 };
 
 } // namespace ldf

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <iostream>
 #include <string>
 
@@ -146,6 +148,20 @@ void ParseReports::flush()
     reports_.clear();
 }
 
+namespace {
+
+int32_t finish(ParseActions& actions, int result)
+{
+    actions.reports().flush();
+    if (actions.isNodeCapabilityFile())
+        return -1;
+    if (actions.scannerFailed())
+        return 1;
+    return result;
+}
+
+} // namespace
+
 int32_t parseLDF(std::istream* input, LINDescriptionFile* root)
 {
     if (!input || !root) {
@@ -154,32 +170,49 @@ int32_t parseLDF(std::istream* input, LINDescriptionFile* root)
     }
     // The whole text first: the sections are cut out of it and parsed in the
     // grammar's order.
-    std::string text;
+    std::unique_ptr<char[]> storage;
+    size_t size = 0;
     try {
         if (std::streambuf* buffer = input->rdbuf()) {
-            char chunk[65536];
-            for (std::streamsize n; (n = buffer->sgetn(chunk, sizeof chunk)) > 0;)
-                text.append(chunk, static_cast<size_t>(n));
+            // A stream in memory tells its size: one read takes it all.
+            size_t room = static_cast<size_t>(std::max<std::streamsize>(buffer->in_avail(), 4095)) + 1;
+            storage.reset(new char[room]);
+            for (std::streamsize got; (got = buffer->sgetn(storage.get() + size, static_cast<std::streamsize>(room - size))) > 0;) {
+                size += static_cast<size_t>(got);
+                if (size == room) {
+                    std::unique_ptr<char[]> larger(new char[2 * room]);
+                    std::memcpy(larger.get(), storage.get(), size);
+                    storage = std::move(larger);
+                    room *= 2;
+                }
+            }
         }
     } catch (const std::exception&) {
-        const auto line = std::count(text.begin(), text.end(), '\n') + 1;
+        const auto line = std::count(storage.get(), storage.get() + size, '\n') + 1;
         debug::ErrorStream("", 0, "", "default") << "Line: " << line << " - input in flex scanner failed";
         return 1;
     }
+    const std::string_view text(storage.get(), size);
+    // Most files stand in the grammar's order: they are parsed as they are.
+    // A file that is not is parsed again, its items in the grammar's order.
+    {
+        SectionFeed whole(text, {{0, text.size(), 1}});
+        ParseActions actions(*root);
+        Scanner scanner(&whole.input(), &std::cerr);
+        const int result = runParser(scanner, actions);
+        if (!actions.outOfOrder())
+            return finish(actions, result);
+    }
+    root->clear();
     ParseReports reports;
     SectionFeed feed(text, orderSections(text, reports));
     ParseActions actions(*root, &feed);
     Scanner scanner(&feed.input(), &std::cerr);
     scanner.restartAt(&feed.input(), feed.firstLine());
     const int result = runParser(scanner, actions);
-    // The reports of the cut (sections given twice) join the parser's.
+    // The reports of the cut (items given twice) join the parser's.
     actions.reports().merge(std::move(reports));
-    actions.reports().flush();
-    if (actions.isNodeCapabilityFile())
-        return -1;
-    if (actions.scannerFailed())
-        return 1;
-    return result;
+    return finish(actions, result);
 }
 
 } // namespace ldf

@@ -47,6 +47,8 @@ constexpr struct {
 constexpr int kindCount = 22;
 constexpr int noKind = -1;
 
+static_assert(kindCount <= 32, "the kinds seen fit one word");
+
 bool isWordChar(unsigned char c)
 {
     return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_';
@@ -260,6 +262,19 @@ std::vector<TextRun> orderSections(std::string_view text, ParseReports& reports)
             runs.push_back({item.begin, item.end, item.line});
     }
     return runs;
+}
+
+bool ItemOrder::accepts(std::string_view firstWord)
+{
+    const int kind = kindOf(firstWord);
+    if (kind == noKind)
+        return true;
+    const uint32_t bit = 1u << kind;
+    if (kind < rank_ || (seen_ & bit))
+        return false;
+    seen_ |= bit;
+    rank_ = kind;
+    return true;
 }
 
 SectionFeed::SectionFeed(std::string_view text, std::vector<TextRun> runs)

@@ -34,6 +34,18 @@ struct TextRun {
 // kept). A text already in order is one run.
 std::vector<TextRun> orderSections(std::string_view text, ParseReports& reports);
 
+// Follows the top-level items of a parse in file order: false for the
+// first item that stands before one it follows in the grammar's order, or
+// that repeats a kind; the text must then be parsed in the grammar's order.
+class ItemOrder {
+public:
+    bool accepts(std::string_view firstWord);
+
+private:
+    int rank_ = 0;
+    uint32_t seen_ = 0;
+};
+
 // Serves the runs of a text to the scanner one after the other; at the end
 // of a run the scanner goes on with the next at that run's line.
 class SectionFeed {
