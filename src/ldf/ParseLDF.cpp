@@ -134,7 +134,8 @@ void ParseReports::merge(ParseReports&& other)
 
 void ParseReports::flush()
 {
-    std::stable_sort(reports_.begin(), reports_.end(), [](const Report& a, const Report& b) { return a.line < b.line; });
+    std::stable_sort(reports_.begin(), reports_.end(),
+                     [](const Report& a, const Report& b) { return a.line < b.line; });
     for (const Report& report : reports_)
         debug::ErrorStream("", 0, "", "default") << report.text;
     if (reports_.size() > 1) {
@@ -177,7 +178,8 @@ int32_t parseLDF(std::istream* input, LINDescriptionFile* root)
             // A stream in memory tells its size: one read takes it all.
             size_t room = static_cast<size_t>(std::max<std::streamsize>(buffer->in_avail(), 4095)) + 1;
             storage.reset(new char[room]);
-            for (std::streamsize got; (got = buffer->sgetn(storage.get() + size, static_cast<std::streamsize>(room - size))) > 0;) {
+            for (std::streamsize got;
+                 (got = buffer->sgetn(storage.get() + size, static_cast<std::streamsize>(room - size))) > 0;) {
                 size += static_cast<size_t>(got);
                 if (size == room) {
                     std::unique_ptr<char[]> larger(new char[2 * room]);

@@ -59,7 +59,12 @@ public:
 private:
     class RunBuffer : public std::streambuf {
     public:
-        void set(const char* begin, const char* end) { setg(const_cast<char*>(begin), const_cast<char*>(begin), const_cast<char*>(end)); }
+        // The scanner only reads through the buffer.
+        void set(const char* begin, const char* end)
+        {
+            char* first = const_cast<char*>(begin);
+            setg(first, first, const_cast<char*>(end));
+        }
     };
     void serve(size_t run);
 

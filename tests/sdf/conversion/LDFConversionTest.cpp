@@ -430,8 +430,9 @@ TEST(LDFConversion, ByteOrderAndJ2602ExtrasLeaveTheModelAsItIs)
             EXPECT_EQ(converted.lines(kind), expected.lines(kind)) << kind;
         const auto warnings = capture.ofKind(debug::MessageKindWarning);
         ASSERT_EQ(warnings.size(), warningCount);
-        if (warningCount)
+        if (warningCount) {
             EXPECT_THAT(warnings[0], HasSubstr("LIN_sig_byte_order_big_endian"));
+        }
     }
 }
 
