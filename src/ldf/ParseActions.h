@@ -52,8 +52,9 @@ struct TopLevelPosition {
     // referred to: a window of new texts above those kept the last time.
     static constexpr size_t textWindow = 4096;
     size_t textLimit = textWindow;
-    // A section's closing brace met right after an error, to be given again.
-    bool repeatClose = false;
+    // A section's closing brace met right after an error: how many times it
+    // is still to be given.
+    int pendingCloses = 0;
     TokenValue closeValue{};
 
     void step(int token)

@@ -182,6 +182,10 @@ TEST(LdfRealForms, RecoveryPerItem)
         {"a bad byte in a frame's id", withFrame("G: 2#, S { B, 0; }"), 1, loadsFAndH},
         {"a bad byte in a signal entry", withFrame("G: 2, S { B# 0; }"), 1, loadsFAndH},
         {"a missing ';' in a frame's last entry", withFrame("G: 2, S { B, 0 }"), 1, loadsFAndH},
+        {"a bad byte in the last signal entry",
+         header + nodes + "Signals { A: 8, 0, M, S; C: 8, 0, S, M; B: 8# 0, S, M }\n" +
+             "Frames { F: 1, M { A, 0; } H: 3, S { C, 0; } }\n" + schedules,
+         1, loadsFAndH},
         {"the first frame faulty",
          header + nodes + signals + "Frames { F#: 1, M { A, 0; } G: 2, S { B, 0; } }\n" + schedules, 1,
          [](const LINDescriptionFile& root) { EXPECT_EQ(frameNames(root), std::vector<std::string>{"G"}); }},
