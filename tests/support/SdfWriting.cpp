@@ -38,18 +38,26 @@ WrittenStream writeFileForm(const std::shared_ptr<sdf::model::SDFFile>& file, ui
     return out;
 }
 
+ReadStream readFileForm(const std::vector<uint8_t>& bytes)
+{
+    ReadStream out;
+    sdf::serialize::SDFModelCreator creator;
+    auto reader = sdf::serialize::SDFDeserializer::createDeserializer(bytes.data(), uint32_t(bytes.size()), &creator);
+    if (!reader)
+        return out;
+    const bool read = reader->deserialize();
+    out.error = !read || reader->hasError();
+    out.model = creator.getFile();
+    return out;
+}
+
 RoundTrip roundTrip(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t minimumVersion)
 {
     RoundTrip trip;
     trip.written = writeFileForm(file, minimumVersion);
-    sdf::serialize::SDFModelCreator creator;
-    auto reader = sdf::serialize::SDFDeserializer::createDeserializer(
-        trip.written.bytes.data(), uint32_t(trip.written.bytes.size()), &creator);
-    if (!reader)
-        return trip;
-    const bool read = reader->deserialize();
-    trip.readError = !read || reader->hasError();
-    trip.model = creator.getFile();
+    const auto read = readFileForm(trip.written.bytes);
+    trip.readError = read.error;
+    trip.model = read.model;
     if (trip.model)
         trip.rewritten = writeFileForm(trip.model, minimumVersion).bytes;
     return trip;

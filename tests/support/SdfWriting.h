@@ -29,6 +29,14 @@ struct WrittenStream {
 WrittenStream writeFileForm(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t minimumVersion,
                             uint32_t room = 65536);
 
+struct ReadStream {
+    std::shared_ptr<sdf::model::SDFFile> model; // empty when no reader took the stream
+    bool error = true;                          // no reader, a failed read or the error flag
+};
+
+// The model a stream reads into (createDeserializer, SDFModelCreator).
+ReadStream readFileForm(const std::vector<uint8_t>& bytes);
+
 struct RoundTrip {
     WrittenStream written;
     std::shared_ptr<sdf::model::SDFFile> model; // read back; empty when no reader took the stream
