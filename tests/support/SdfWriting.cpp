@@ -107,6 +107,36 @@ std::string roundTripDifference(const std::shared_ptr<sdf::model::SDFFile>& file
     return {};
 }
 
+std::vector<RefusedStream> refusedStreams(const std::vector<uint8_t>& written, const std::string& section)
+{
+    auto at = [&](const std::string& name) {
+        return std::search(written.begin(), written.end(), name.begin(), name.end()) - written.begin();
+    };
+    std::vector<RefusedStream> out;
+    out.push_back({"one byte", {written.begin(), written.begin() + 1},
+                   "the file holds 1 bytes, fewer than the 21 of the smallest SDF file", true});
+    out.push_back({"no header", std::vector<uint8_t>(64, 'x'), "its first message is neither \"sdf_begin\" nor \"SDF\"",
+                   true});
+    // Cut inside the section's frame list.
+    const auto frames = at("lframe");
+    out.push_back({"truncated", {written.begin(), written.begin() + frames + 12},
+                   "\nCould not load Section : " + section + ".", false});
+    // A message name of the section that no reader knows.
+    RefusedStream flipped{"flipped byte", written, "required lsignal dpmsg not found, got dpmsg ", false};
+    flipped.bytes[size_t(at("lsignal")) + 6] = 'X';
+    out.push_back(flipped);
+    return out;
+}
+
+bool isLoadFailureText(const std::string& text, const std::string& path, const RefusedStream& refused)
+{
+    const std::string first = "could not load sdf " + path + "\n";
+    if (text.rfind(first, 0) != 0)
+        return false;
+    const std::string reason = text.substr(first.size());
+    return refused.exact ? reason == refused.reason : reason.find(refused.reason) != std::string::npos;
+}
+
 bool writeStreamFile(const std::string& path, const std::shared_ptr<sdf::model::SDFFile>& file,
                      uint32_t minimumVersion)
 {

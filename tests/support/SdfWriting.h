@@ -57,6 +57,22 @@ std::string roundTripDifference(const std::shared_ptr<sdf::model::SDFFile>& file
 // the same folder, renamed into place only when the writer reported no error,
 // so that a failed write leaves no file (and no partial one). True when the
 // file is in place.
+// Files the loaders refuse, made from a written stream that holds a LIN
+// section (named section) with a bus description, each with the reason the
+// loaders give after the text's first line: all of it when exact, else a
+// part of it.
+struct RefusedStream {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    bool exact = false;
+};
+std::vector<RefusedStream> refusedStreams(const std::vector<uint8_t>& written, const std::string& section);
+
+// Whether text is the loaders' text for the refused file at path: "could not
+// load sdf " and the path, then the reason on the lines after it.
+bool isLoadFailureText(const std::string& text, const std::string& path, const RefusedStream& refused);
+
 bool writeStreamFile(const std::string& path, const std::shared_ptr<sdf::model::SDFFile>& file,
                      uint32_t minimumVersion);
 

@@ -320,15 +320,6 @@ TEST(SDFModelTrip, WritingLeavesTheModelAndTwoWritesAgree)
     EXPECT_EQ(kxtest::writeFileForm(model, 300).bytes, first.bytes);
 }
 
-std::string loadReason(const std::vector<uint8_t>& bytes)
-{
-    kxtest::DiagnosticsCapture quiet;
-    std::shared_ptr<SDFFile> model;
-    std::string reason;
-    EXPECT_FALSE(sdf::serialize::loadSDFFromBuffer(model, bytes.data(), bytes.size(), &reason));
-    return reason;
-}
-
 // A refused file says why: what kept a reader from starting, or the reader's
 // own texts (the message and the element, then the section).
 TEST(SDFLoadErrors, TheReasonSaysWhatAndWhere)
@@ -336,26 +327,24 @@ TEST(SDFLoadErrors, TheReasonSaysWhatAndWhere)
     std::shared_ptr<SDFFile> file;
     linFile(file, 306);
     const auto good = kxtest::writeFileForm(file, 306).bytes;
-    EXPECT_EQ(loadReason({}), "the file holds 0 bytes, fewer than the 21 of the smallest SDF file");
-    EXPECT_EQ(loadReason({0x80}), "the file holds 1 bytes, fewer than the 21 of the smallest SDF file");
-    EXPECT_EQ(loadReason(std::vector<uint8_t>(64, 'x')), "its first message is neither \"sdf_begin\" nor \"SDF\"");
-
-    const std::vector<uint8_t> truncated(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2));
-    const std::string cut = loadReason(truncated);
-    EXPECT_NE(cut.find("dpmsg"), std::string::npos) << cut;
-    EXPECT_NE(cut.find("Could not load Section : LIN1."), std::string::npos) << cut;
-
-    // A message name of the section that the reader does not know.
-    std::vector<uint8_t> flipped = good;
-    const std::string name = "lsignal";
-    const auto at = std::search(flipped.begin(), flipped.end(), name.begin(), name.end());
-    ASSERT_NE(at, flipped.end());
-    at[6] = 'X';
-    const std::string refused = loadReason(flipped);
-    EXPECT_EQ(refused.substr(0, refused.find(' ', 9)), "required lsignal") << refused;
-    EXPECT_NE(refused.find("\nCould not load Section : LIN1."), std::string::npos) << refused;
-
-    EXPECT_EQ(sdf::serialize::loadFailureText("a.sdf", "why\nwhere"), "could not load sdf a.sdf\nwhy\nwhere");
+    auto reasonOf = [](const std::vector<uint8_t>& bytes) {
+        kxtest::DiagnosticsCapture quiet;
+        std::shared_ptr<SDFFile> model;
+        std::string reason;
+        EXPECT_FALSE(sdf::serialize::loadSDFFromBuffer(model, bytes.data(), bytes.size(), &reason));
+        return reason;
+    };
+    EXPECT_EQ(reasonOf({}), "the file holds 0 bytes, fewer than the 21 of the smallest SDF file");
+    for (const auto& refused : kxtest::refusedStreams(good, "LIN1")) {
+        SCOPED_TRACE(refused.what);
+        const std::string reason = reasonOf(refused.bytes);
+        EXPECT_TRUE(kxtest::isLoadFailureText(sdf::serialize::loadFailureText("a.sdf", reason), "a.sdf", refused))
+            << reason;
+    }
+    // The flipped byte: the message and the element first, the section last.
+    const std::string flipped = reasonOf(kxtest::refusedStreams(good, "LIN1").back().bytes);
+    EXPECT_EQ(flipped.rfind("required lsignal ", 0), 0u) << flipped;
+    EXPECT_EQ(flipped.substr(flipped.rfind('\n') + 1), "Could not load Section : LIN1.");
     EXPECT_EQ(sdf::serialize::loadFailureText("a.sdf", ""), "could not load sdf a.sdf");
 }
 
