@@ -11,6 +11,7 @@
 #include "sdf/serialize/SDFModelCreator.h"
 #include "sdf/serialize/SDFSerializerFactory.h"
 #include "support/CapturingSink.h"
+#include "support/FileFormLimits.h"
 #include "support/ModelCompare.h"
 #include "support/StreamDump.h"
 
@@ -102,6 +103,31 @@ std::string roundTripDifference(const std::shared_ptr<sdf::model::SDFFile>& file
     if (second.readError)
         return "reading again failed";
     if (auto difference = firstDifference(plainStream(second.written.bytes), plainStream(second.rewritten));
+        !difference.empty())
+        return "stream " + difference;
+    return {};
+}
+
+std::string fileFormTripDifference(const std::function<std::shared_ptr<sdf::model::SDFFile>()>& make,
+                                   uint32_t minimumVersion)
+{
+    const auto first = writeFileForm(make(), minimumVersion);
+    if (first.error)
+        return "writing failed: " + (first.errors.empty() ? std::string() : first.errors.front());
+    const auto read = readFileForm(first.bytes);
+    if (read.error)
+        return "reading failed";
+    const auto expected = make();
+    dropWhatTheFileFormLeavesOut(expected, first.version);
+    if (auto difference = firstDifference(linesOf(describeContent(expected)), linesOf(describeContent(read.model)));
+        !difference.empty())
+        return "content " + difference;
+    const auto second = writeFileForm(read.model, minimumVersion);
+    const auto again = readFileForm(second.bytes);
+    if (second.error || again.error)
+        return "reading again failed";
+    if (auto difference = firstDifference(plainStream(second.bytes),
+                                          plainStream(writeFileForm(again.model, minimumVersion).bytes));
         !difference.empty())
         return "stream " + difference;
     return {};

@@ -6,6 +6,7 @@
 //   EXPECT_EQ(trip.rewritten, trip.bytes);
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,14 @@ std::string roundTripDifference(const std::shared_ptr<sdf::model::SDFFile>& file
 // the same folder, renamed into place only when the writer reported no error,
 // so that a failed write leaves no file (and no partial one). True when the
 // file is in place.
+// Empty when a model that make builds, written at minimumVersion and read
+// back, equals a second one it builds as the file form carries it
+// (dropWhatTheFileFormLeavesOut, compared with describeContent), and the
+// model read back writes the same bytes as the model read from that write;
+// otherwise what differed first.
+std::string fileFormTripDifference(const std::function<std::shared_ptr<sdf::model::SDFFile>()>& make,
+                                   uint32_t minimumVersion);
+
 // Files the loaders refuse, made from a written stream that holds a LIN
 // section (named section) with a bus description, each with the reason the
 // loaders give after the text's first line: all of it when exact, else a
