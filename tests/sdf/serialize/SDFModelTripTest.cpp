@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,48 @@ TEST(SDFLoadErrors, TheReasonSaysWhatAndWhere)
     EXPECT_EQ(flipped.rfind("required lsignal ", 0), 0u) << flipped;
     EXPECT_EQ(flipped.substr(flipped.rfind('\n') + 1), "Could not load Section : LIN1.");
     EXPECT_EQ(sdf::serialize::loadFailureText("a.sdf", ""), "could not load sdf a.sdf");
+}
+
+} // namespace
+
+namespace {
+
+void writeSeed(const std::string& name, const std::shared_ptr<SDFFile>& file, uint32_t version)
+{
+    const auto written = kxtest::writeFileForm(file, version);
+    ASSERT_FALSE(written.error) << name;
+    ASSERT_FALSE(kxtest::readFileForm(written.bytes).error) << name;
+    std::ofstream out(std::string(KX_SOURCE_DIR) + "/fuzz/seeds/sdf_rewrite/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(written.bytes.data()), std::streamsize(written.bytes.size()));
+    ASSERT_TRUE(out.good()) << name;
+}
+
+// Writes the seeds of fuzz/sdf_rewrite that hold the items above; run by
+// hand with --gtest_also_run_disabled_tests --gtest_filter=SDFModelTripSeeds.*
+TEST(SDFModelTripSeeds, DISABLED_Write)
+{
+    std::shared_ptr<SDFFile> actions;
+    const auto section = linFile(actions, 321);
+    action(section, AbstractCommands::SetSignal, {1, 100});
+    action(section, AbstractCommands::AddSignal, {1, -5});
+    action(section, AbstractCommands::SetSignalFrom, {2, 3});
+    const auto type = std::make_shared<AbstractEncodingType>("Digits");
+    type->setParent(section->getSimplified());
+    lin(EEncoding::BCD, "digits")->setParent(type);
+    lin(EEncoding::ASCII, "chars")->setParent(type);
+    std::make_shared<SDFComment>(0, "device note")->setParent(actions->getSectionByIndex(0));
+    writeSeed("actions_encodings_321", actions, 321);
+
+    kxtest::ProtocolSection s(kxtest::ProtocolBus::LIN, 1);
+    auto protocols = SDFFile::create(0, "", 316);
+    s.section->setParent(protocols);
+    std::make_shared<BUSProtocolServiceConstantReference>(s.service, 0, 0, 0, 2, std::vector<uint8_t>{}, 0)
+        ->setParent(s.section->getSimplified());
+    s.service->getResponseContainerSize()->clear();
+    auto bare = LINSection::create("LIN2", "", 0, 0);
+    bare->setParent(protocols);
+    std::make_shared<Macro>("Start")->setParent(bare);
+    writeSeed("protocol_macros_316", protocols, 316);
 }
 
 } // namespace
