@@ -7,7 +7,6 @@
 #include "channel/Channel.h"
 #include "channel/ReceivedReport.h"
 #include "core/DebugStream.h"
-#include "core/ErrorStream.h"
 #include "core/LoadSettings.h"
 #include "core/MessageHandler.h"
 #include "device/Connection.h"
@@ -220,11 +219,9 @@ std::shared_ptr<sdf::model::SDFFile> __loadSDF(const char* path)
     std::vector<uint8_t> bytes;
     if (!path || !readModelFile(path, true, bytes))
         return nullptr;
-    std::shared_ptr<sdf::model::SDFFile> model = readSdfModel(bytes);
-    if (!model) {
-        debug::ErrorStream("", 0, "", "default") << "could not load sdf " << path;
+    std::shared_ptr<sdf::model::SDFFile> model = readSdfModel(bytes, path);
+    if (!model)
         return nullptr;
-    }
     model->setFileName(path);
     return model;
 }

@@ -30,7 +30,7 @@ KXC_HANDLE SDF_open(const char* path)
     std::vector<uint8_t> bytes;
     if (!path || !readModelFile(path, false, bytes))
         return nullptr;
-    const std::shared_ptr<sdf::model::SDFFile> model = readSdfModel(bytes);
+    const std::shared_ptr<sdf::model::SDFFile> model = readSdfModel(bytes, path);
     if (!model)
         return nullptr;
     model->setFileName(path);

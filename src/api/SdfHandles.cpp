@@ -66,11 +66,14 @@ bool readModelFile(const char* path, bool reportOpenFailure, std::vector<uint8_t
     return readWholeFile(name, reportOpenFailure ? openText.c_str() : nullptr, bytes);
 }
 
-std::shared_ptr<sdf::model::SDFFile> readSdfModel(const std::vector<uint8_t>& bytes)
+std::shared_ptr<sdf::model::SDFFile> readSdfModel(const std::vector<uint8_t>& bytes, const std::string& path)
 {
     std::shared_ptr<sdf::model::SDFFile> model;
-    if (!sdf::serialize::loadSDFFromBuffer(model, bytes.data(), bytes.size()))
+    std::string reason;
+    if (!sdf::serialize::loadSDFFromBuffer(model, bytes.data(), bytes.size(), &reason)) {
+        debug::ErrorStream("", 0, "", "default") << sdf::serialize::loadFailureText(path, reason);
         return nullptr;
+    }
     return model;
 }
 

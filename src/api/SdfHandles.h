@@ -35,7 +35,8 @@ void fillSectionInfo(SDF_SECTIONINFO& info, sdf::model::AbstractSection& section
 bool readModelFile(const char* path, bool reportOpenFailure, std::vector<uint8_t>& bytes);
 
 // The model of SDF file bytes; empty when no reader takes them or reading
-// failed (the reader reported why).
-std::shared_ptr<sdf::model::SDFFile> readSdfModel(const std::vector<uint8_t>& bytes);
+// failed, reported as "could not load sdf <path>" with the reason on the
+// lines after it.
+std::shared_ptr<sdf::model::SDFFile> readSdfModel(const std::vector<uint8_t>& bytes, const std::string& path);
 
 } // namespace kestrix::api

@@ -323,8 +323,9 @@ int32_t Connection::loadSDF(const std::string& path, uint32_t mode)
     if (!readWholeFile(path, ("could not open file \"" + path + "\"").c_str(), bytes))
         return KX_ERR_FILE_OPEN;
     std::shared_ptr<sdf::model::SDFFile> model;
-    if (!sdf::serialize::loadSDFFromBuffer(model, bytes.data(), bytes.size())) {
-        debug::ErrorStream("", 0, "", "default") << "could not load sdf " << path;
+    std::string reason;
+    if (!sdf::serialize::loadSDFFromBuffer(model, bytes.data(), bytes.size(), &reason)) {
+        debug::ErrorStream("", 0, "", "default") << sdf::serialize::loadFailureText(path, reason);
         return KX_ERR_FILE_OPEN;
     }
     model->setFileName(path);

@@ -138,7 +138,8 @@ TEST(InternalFunctions, ModelsAsSharedPointers)
         const char* text;
     };
     const std::string cannotOpen = "could not open file \"" + missing.path() + "\"";
-    const std::string cannotLoad = "could not load sdf " + garbage.path();
+    const std::string cannotLoad =
+        "could not load sdf " + garbage.path() + "\nits first message is neither \"sdf_begin\" nor \"SDF\"";
     const Case cases[] = {
         {"sdf null", __loadSDF, nullptr, nullptr},
         {"ldf null", __loadLDF, nullptr, nullptr},

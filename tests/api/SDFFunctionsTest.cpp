@@ -166,7 +166,8 @@ TEST(SDFLoad, FailedLoadsKeepThePreviousModel)
     const Case cases[] = {
         {false, missing, "could not open file \"" + missing + "\""},
         {false, empty.path(), "file \"" + empty.path() + "\" has size 0"},
-        {false, notSdf.path(), "could not load sdf " + notSdf.path()},
+        {false, notSdf.path(),
+         "could not load sdf " + notSdf.path() + "\nthe file holds 13 bytes, fewer than the 21 of the smallest SDF file"},
         {true, missing, "file \"" + missing + "\" not open"},
         {true, empty.path(), "file \"" + empty.path() + "\" has size 0"},
         {true, stopped.path(), ""},
@@ -183,6 +184,16 @@ TEST(SDFLoad, FailedLoadsKeepThePreviousModel)
         }
         EXPECT_EQ(KXC_SDF_getSignalNr(api.lin, "Speed"), speed);
         EXPECT_EQ(KXC_getSDFInfo(api.connection, &info), 0);
+    }
+    // A file the reader refuses says why, after the first line.
+    const auto written = writeFileForm(linFile({"Body"}), 306).bytes;
+    for (const auto& refused : refusedStreams(written, "Body")) {
+        SCOPED_TRACE(refused.what);
+        TempFile broken("broken.sdf");
+        broken.write(std::string(refused.bytes.begin(), refused.bytes.end()));
+        EXPECT_EQ(KXC_loadSDF(api.connection, broken.path().c_str(), 0), -100007);
+        EXPECT_TRUE(isLoadFailureText(lastError(), broken.path(), refused)) << lastError();
+        EXPECT_EQ(KXC_SDF_getSignalNr(api.lin, "Speed"), speed);
     }
     EXPECT_EQ(KXC_loadSDF(api.connection, nullptr, 0), -100008);
     EXPECT_EQ(lastError(), "filename should not be null");

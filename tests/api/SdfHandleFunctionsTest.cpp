@@ -51,7 +51,6 @@ TEST(SdfHandles, OpenFailuresLeaveNothingAndTheirTexts)
         {"SDF_openLDF missing", SDF_openLDF, missing.c_str(), "could not open file \"" + missing.path() + "\""},
         {"SDF_open empty", SDF_open, empty.c_str(), "file \"" + empty.path() + "\" has size 0"},
         {"SDF_openLDF empty", SDF_openLDF, empty.c_str(), "file \"" + empty.path() + "\" has size 0"},
-        {"SDF_open no reader", SDF_open, garbage.c_str(), "Could not create loader for sdf"},
         {"SDF_openLDF no LDF", SDF_openLDF, garbage.c_str(), ""},
     };
     for (const Case& c : cases) {
@@ -63,6 +62,19 @@ TEST(SdfHandles, OpenFailuresLeaveNothingAndTheirTexts)
         } else {
             EXPECT_NE(lastError(), "sentinel");
         }
+    }
+    // A file that no reader takes or reads says why.
+    const TempFile good("good.sdf");
+    writeCompanionSdf(good);
+    std::ifstream in(good.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& refused : refusedStreams(bytes, "LIN1")) {
+        SCOPED_TRACE(refused.what);
+        const TempFile broken("broken.sdf");
+        broken.write(std::string(refused.bytes.begin(), refused.bytes.end()));
+        setSentinel();
+        EXPECT_EQ(SDF_open(broken.c_str()), nullptr);
+        EXPECT_TRUE(isLoadFailureText(lastError(), broken.path(), refused)) << lastError();
     }
 }
 

@@ -362,7 +362,8 @@ TEST(LoadSDFThreaded, ErrorsKeepThePreviousModel)
     const std::pair<std::string, std::string> cases[] = {
         {missing, "default: could not open file \"" + missing + "\""},
         {empty.path(), "default: file \"" + empty.path() + "\" has size 0"},
-        {garbage.path(), "default: could not load sdf " + garbage.path()},
+        {garbage.path(), "default: could not load sdf " + garbage.path() +
+                             "\nits first message is neither \"sdf_begin\" nor \"SDF\""},
     };
     for (const auto& [path, text] : cases) {
         kxtest::DiagnosticsCapture diagnostics;

@@ -11,6 +11,7 @@
 #include "sdf/serialize/SDFModelCreator.h"
 #include "sdf/serialize/SDFSerializerFactory.h"
 #include "support/CapturingSink.h"
+#include "support/FileFormLimits.h"
 #include "support/ModelCompare.h"
 #include "support/StreamDump.h"
 
@@ -38,18 +39,26 @@ WrittenStream writeFileForm(const std::shared_ptr<sdf::model::SDFFile>& file, ui
     return out;
 }
 
+ReadStream readFileForm(const std::vector<uint8_t>& bytes)
+{
+    ReadStream out;
+    sdf::serialize::SDFModelCreator creator;
+    auto reader = sdf::serialize::SDFDeserializer::createDeserializer(bytes.data(), uint32_t(bytes.size()), &creator);
+    if (!reader)
+        return out;
+    const bool read = reader->deserialize();
+    out.error = !read || reader->hasError();
+    out.model = creator.getFile();
+    return out;
+}
+
 RoundTrip roundTrip(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t minimumVersion)
 {
     RoundTrip trip;
     trip.written = writeFileForm(file, minimumVersion);
-    sdf::serialize::SDFModelCreator creator;
-    auto reader = sdf::serialize::SDFDeserializer::createDeserializer(
-        trip.written.bytes.data(), uint32_t(trip.written.bytes.size()), &creator);
-    if (!reader)
-        return trip;
-    const bool read = reader->deserialize();
-    trip.readError = !read || reader->hasError();
-    trip.model = creator.getFile();
+    const auto read = readFileForm(trip.written.bytes);
+    trip.readError = read.error;
+    trip.model = read.model;
     if (trip.model)
         trip.rewritten = writeFileForm(trip.model, minimumVersion).bytes;
     return trip;
@@ -97,6 +106,61 @@ std::string roundTripDifference(const std::shared_ptr<sdf::model::SDFFile>& file
         !difference.empty())
         return "stream " + difference;
     return {};
+}
+
+std::string fileFormTripDifference(const std::function<std::shared_ptr<sdf::model::SDFFile>()>& make,
+                                   uint32_t minimumVersion)
+{
+    const auto first = writeFileForm(make(), minimumVersion);
+    if (first.error)
+        return "writing failed: " + (first.errors.empty() ? std::string() : first.errors.front());
+    const auto read = readFileForm(first.bytes);
+    if (read.error)
+        return "reading failed";
+    const auto expected = make();
+    dropWhatTheFileFormLeavesOut(expected, first.version);
+    if (auto difference = firstDifference(linesOf(describeContent(expected)), linesOf(describeContent(read.model)));
+        !difference.empty())
+        return "content " + difference;
+    const auto second = writeFileForm(read.model, minimumVersion);
+    const auto again = readFileForm(second.bytes);
+    if (second.error || again.error)
+        return "reading again failed";
+    if (auto difference = firstDifference(plainStream(second.bytes),
+                                          plainStream(writeFileForm(again.model, minimumVersion).bytes));
+        !difference.empty())
+        return "stream " + difference;
+    return {};
+}
+
+std::vector<RefusedStream> refusedStreams(const std::vector<uint8_t>& written, const std::string& section)
+{
+    auto at = [&](const std::string& name) {
+        return std::search(written.begin(), written.end(), name.begin(), name.end()) - written.begin();
+    };
+    std::vector<RefusedStream> out;
+    out.push_back({"one byte", {written.begin(), written.begin() + 1},
+                   "the file holds 1 bytes, fewer than the 21 of the smallest SDF file", true});
+    out.push_back({"no header", std::vector<uint8_t>(64, 'x'), "its first message is neither \"sdf_begin\" nor \"SDF\"",
+                   true});
+    // Cut inside the section's frame list.
+    const auto frames = at("lframe");
+    out.push_back({"truncated", {written.begin(), written.begin() + frames + 12},
+                   "\nCould not load Section : " + section + ".", false});
+    // A message name of the section that no reader knows.
+    RefusedStream flipped{"flipped byte", written, "required lsignal dpmsg not found, got dpmsg ", false};
+    flipped.bytes[size_t(at("lsignal")) + 6] = 'X';
+    out.push_back(flipped);
+    return out;
+}
+
+bool isLoadFailureText(const std::string& text, const std::string& path, const RefusedStream& refused)
+{
+    const std::string first = "could not load sdf " + path + "\n";
+    if (text.rfind(first, 0) != 0)
+        return false;
+    const std::string reason = text.substr(first.size());
+    return refused.exact ? reason == refused.reason : reason.find(refused.reason) != std::string::npos;
 }
 
 bool writeStreamFile(const std::string& path, const std::shared_ptr<sdf::model::SDFFile>& file,

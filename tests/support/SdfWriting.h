@@ -6,6 +6,7 @@
 //   EXPECT_EQ(trip.rewritten, trip.bytes);
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,14 @@ struct WrittenStream {
 WrittenStream writeFileForm(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t minimumVersion,
                             uint32_t room = 65536);
 
+struct ReadStream {
+    std::shared_ptr<sdf::model::SDFFile> model; // empty when no reader took the stream
+    bool error = true;                          // no reader, a failed read or the error flag
+};
+
+// The model a stream reads into (createDeserializer, SDFModelCreator).
+ReadStream readFileForm(const std::vector<uint8_t>& bytes);
+
 struct RoundTrip {
     WrittenStream written;
     std::shared_ptr<sdf::model::SDFFile> model; // read back; empty when no reader took the stream
@@ -49,6 +58,30 @@ std::string roundTripDifference(const std::shared_ptr<sdf::model::SDFFile>& file
 // the same folder, renamed into place only when the writer reported no error,
 // so that a failed write leaves no file (and no partial one). True when the
 // file is in place.
+// Empty when a model that make builds, written at minimumVersion and read
+// back, equals a second one it builds as the file form carries it
+// (dropWhatTheFileFormLeavesOut, compared with describeContent), and the
+// model read back writes the same bytes as the model read from that write;
+// otherwise what differed first.
+std::string fileFormTripDifference(const std::function<std::shared_ptr<sdf::model::SDFFile>()>& make,
+                                   uint32_t minimumVersion);
+
+// Files the loaders refuse, made from a written stream that holds a LIN
+// section (named section) with a bus description, each with the reason the
+// loaders give after the text's first line: all of it when exact, else a
+// part of it.
+struct RefusedStream {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    bool exact = false;
+};
+std::vector<RefusedStream> refusedStreams(const std::vector<uint8_t>& written, const std::string& section);
+
+// Whether text is the loaders' text for the refused file at path: "could not
+// load sdf " and the path, then the reason on the lines after it.
+bool isLoadFailureText(const std::string& text, const std::string& path, const RefusedStream& refused);
+
 bool writeStreamFile(const std::string& path, const std::shared_ptr<sdf::model::SDFFile>& file,
                      uint32_t minimumVersion);
 

@@ -1,6 +1,7 @@
 #include "support/WriteModelGenerator.h"
 
 #include <string>
+#include <utility>
 
 #include "sdf/model/AbstractEncodingType.h"
 #include "sdf/model/CANFrame.h"
@@ -103,9 +104,15 @@ const CommandForm kCommandForms[] = {
     {0x802, {0, 1, 2, 0, int64_t(1) << 35}, false}, {0x801, {0, 1, 2, 0, 0}, false},
 };
 
+// The signal actions of the event definitions, with their amounts.
+const std::pair<sdf::AbstractCommands, int64_t> kSignalActions[] = {
+    {sdf::AbstractCommands::SetSignal, 100},
+    {sdf::AbstractCommands::AddSignal, 5},
+    {sdf::AbstractCommands::AddSignal, -5},
+};
+
 // Macros cycling through the command forms, selections of two macros each,
 // tables with integer and byte-block columns, and event definitions.
-// (No signal actions: the model creator keeps their sub-code as a parameter.)
 void addBlocks(const std::shared_ptr<AbstractSection>& section, int signals, const WriteModelSize& size)
 {
     const std::vector<uint8_t> block{'r', 'u', 'n', 0};
@@ -113,8 +120,11 @@ void addBlocks(const std::shared_ptr<AbstractSection>& section, int signals, con
     for (int m = 0; m < size.macros; ++m) {
         auto macro = std::make_shared<Macro>(numbered("Macro_", m));
         macro->setParent(section);
-        if (m % 10 == 0)
+        if (m % 10 == 0) {
+            // The names with the comment that carries them, as read from a file.
             macro->setParameterNames({"speed", "gear"});
+            std::make_shared<SDFComment>(SDFComment::FLAG_MACRO_PARAMETERS, "speed;gear")->setParent(macro);
+        }
         for (int c = 0; c < size.macroCommands; ++c, ++position) {
             const CommandForm& form = kCommandForms[size_t(position) % std::size(kCommandForms)];
             auto parameters = form.parameters;
@@ -153,6 +163,10 @@ void addBlocks(const std::shared_ptr<AbstractSection>& section, int signals, con
             ->setParent(definition);
         std::make_shared<EventAction>(sdf::AbstractCommands::MacroStart, std::vector<int64_t>{e % size.macros, 0},
                                       std::vector<uint8_t>{})
+            ->setParent(definition);
+        // A signal action: set, add or subtract.
+        const auto& [type, amount] = kSignalActions[size_t(e) % std::size(kSignalActions)];
+        std::make_shared<EventAction>(type, std::vector<int64_t>{e % signals, amount}, std::vector<uint8_t>{})
             ->setParent(definition);
     }
     linkSectionMacros(section);

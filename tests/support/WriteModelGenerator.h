@@ -6,7 +6,8 @@
 // busSignals signals and busFrames frames with their mappings, nodes,
 // sporadic and event-triggered frames, schedule tables with every entry kind
 // and encoding types; the LIN section also macros cycling through the
-// command layouts, macro selections, tables and events). The file form grows linearly with the scale; the
+// command layouts, macro selections, tables and events with macro and
+// signal actions). The file form grows linearly with the scale; the
 // device form keeps the target configuration and the bus descriptions
 // without their encoding types.
 

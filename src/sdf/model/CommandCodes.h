@@ -6,6 +6,7 @@
 
 #include "sdf/model/AbstractCommands.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,14 @@ struct EventActionCode {
     uint32_t subCode = 0;
     bool operator==(const EventActionCode&) const = default;
 };
+
+// Action 3 sets a signal: its values on disk are the sub-code, then the
+// action's parameters padded with zeros to kSignalActionValues. Sub-code 2
+// is an addition of the negated amount (the action's second parameter).
+constexpr uint32_t kSignalAction = 3;
+constexpr uint32_t kAddSubCode = 1;
+constexpr uint32_t kSubtractSubCode = 2;
+constexpr size_t kSignalActionValues = 6;
 
 // The type of a command code. 0x307 empties the parameter list (its first
 // value told freeze from unfreeze); 0x308 reads the inject kind from bits 14

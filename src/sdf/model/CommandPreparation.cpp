@@ -73,6 +73,7 @@ public:
         items_.add(childrenOf<Macro>(section), 0);
         items_.add(childrenOf<MacroSelection>(section), 0);
         items_.add(childrenOf<Table>(section), 0);
+        items_.add(schedules_, 0);
         const List protocols = childrenOf<BUSProtocol>(description);
         items_.add(protocols, 0);
         for (const auto& protocol : protocols)
@@ -295,7 +296,7 @@ private:
         case AbstractCommands::Schedule:
         case AbstractCommands::SchedMode:
             if (const auto schedule = target(first<CommandScheduleReference>(links_)))
-                p_.set(0, static_cast<const AbstractSchedule&>(*schedule).getNumber());
+                p_.set(0, numbers_.indexOf(schedule));
             break;
         case AbstractCommands::SigfuncModify:
             writeIndex<CommandSigfuncReference>(0);
@@ -428,10 +429,6 @@ void unlinkSectionForSerialization(const std::shared_ptr<AbstractSection>& secti
 {
     if (!section)
         return;
-    const List schedules = childrenOf<AbstractSchedule>(section->getSimplified());
-    for (size_t i = 0; i < schedules.size(); ++i)
-        std::static_pointer_cast<AbstractSchedule>(schedules[i])->setNumber(static_cast<int32_t>(i));
-
     const Numbers numbers(section);
     for (const auto& macro : SDFBaseItem::childrenOf<Macro>(section)) {
         for (const auto& command : macro->getChildrenCopy(typeid(MacroCommand)))

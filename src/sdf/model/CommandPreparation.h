@@ -16,7 +16,8 @@ class AbstractSection;
 // of each macro command from its condition signal links.
 void prepareMacroCommandsForSerialization(const std::shared_ptr<AbstractSection>& section);
 
-// Schedule numbers, the parameters of every macro command and event action,
+// The parameters of every macro command and event action (a schedule named
+// by its position among the description's schedules),
 // the macros' parameter-name comments and the numbers of event definitions.
 void unlinkSectionForSerialization(const std::shared_ptr<AbstractSection>& section);
 

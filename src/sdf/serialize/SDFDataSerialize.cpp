@@ -24,6 +24,7 @@
 #include "sdf/model/Macro.h"
 #include "sdf/model/MacroCommand.h"
 #include "sdf/model/SDFSupportBase.h"
+#include "sdf/model/SectionLookupScope.h"
 #include "sdf/model/Table.h"
 
 namespace sdf::serialize {
@@ -160,6 +161,28 @@ SDFVersion SDFDataSerialize::calculateSDFVersion(const std::vector<std::shared_p
 
 namespace {
 
+// Whether the rules of the section or of an item under it ask for a version
+// record: the records a reader registers for the items it reads, whatever
+// records the model holds now. Nothing is attached or detached.
+bool needsVersionRecord(const std::shared_ptr<AbstractSection>& section)
+{
+    const SectionLookupScope lookups(section);
+    bool needed = false;
+    const AttachSDFSupport attach = [&needed](std::shared_ptr<SDFSupportBase> record, std::shared_ptr<AbstractSection>) {
+        needed = needed || record != nullptr;
+    };
+    const DetachSDFSupport detach = [](std::shared_ptr<SDFSupportBase>) {};
+    std::vector<std::shared_ptr<utils::BaseItem>> pending{section};
+    while (!pending.empty() && !needed) {
+        const auto item = std::move(pending.back());
+        pending.pop_back();
+        if (auto* checked = dynamic_cast<SDFBaseItem*>(item.get()))
+            checked->checkSDFSupport(section, attach, detach);
+        item->visitChildren([&pending](const std::shared_ptr<utils::BaseItem>& child) { pending.push_back(child); });
+    }
+    return needed;
+}
+
 SDFDataSerialize::Items sectionsOf(const std::shared_ptr<SDFFile>& file)
 {
     SDFDataSerialize::Items sections;
@@ -212,10 +235,8 @@ void SDFDataSerialize::serialize()
         unlinkSectionForSerialization(section);
 
         uint32_t sectionFlags = section->getFlags();
-        if (section->type() == sdf::SECTION_LIN) {
-            const bool hasRecord = section->getChildCount(typeid(SDFSupportBase)) != 0;
-            sectionFlags = hasRecord ? sectionFlags & ~1u : sectionFlags | 1u;
-        }
+        if (section->type() == sdf::SECTION_LIN)
+            sectionFlags = needsVersionRecord(section) ? sectionFlags & ~1u : sectionFlags | 1u;
         serializer->sectionBegin(uint32_t(section->getIndex()), firstBytes(section->getName(), 64),
                                  firstBytes(section->getDescription(), 256), section->getTypeCode(), sectionFlags);
         switch (section->getTypeCode()) {

@@ -114,9 +114,13 @@ void SDFDataSerialize::serializeLINSection(const std::shared_ptr<AbstractSection
     if (!section)
         return;
     serializeSourceText(*section, false);
+    // Without a bus description the other blocks follow the source text;
+    // the readers take them so.
     const auto description = std::dynamic_pointer_cast<SimplifiedLDF>(section->getSimplified());
-    if (!description)
+    if (!description) {
+        serializeOtherBlocks(*this, section, true);
         return;
+    }
     SDFSerializer& w = *serializer;
     w.ldfSimpleBegin(description->getProtocolVersion(), description->getLanguageVersion(),
                      int32_t(description->getSpeed()), description->getName());
@@ -198,10 +202,12 @@ void SDFDataSerialize::serializeLINSection(const std::shared_ptr<AbstractSection
     for (const auto& schedule : schedules)
         entryTotal += schedule->getChildCount(typeid(LINScheduleFrame));
     w.lschedulesBegin(int32_t(schedules.size()), int32_t(entryTotal));
-    for (const auto& item : schedules) {
-        const auto& schedule = as<AbstractSchedule>(item);
+    // A schedule is written with its position, by which commands name it
+    // (the model's own numbers stay as they are).
+    for (size_t i = 0; i < schedules.size(); ++i) {
+        const auto& schedule = as<AbstractSchedule>(schedules[i]);
         const Items entries = schedule.getChildrenCopy(typeid(LINScheduleFrame));
-        w.lschedule(schedule.getNumber(), schedule.getName(), int32_t(entries.size()), 0);
+        w.lschedule(int32_t(i), schedule.getName(), int32_t(entries.size()), 0);
         for (const auto& child : entries) {
             const auto& entry = as<LINScheduleFrame>(child);
             w.lscheduleEntry(entry.getKind(), entry.getFrameNumber(), entry.getParameters(),
@@ -237,8 +243,10 @@ void SDFDataSerialize::serializeCANSection(const std::shared_ptr<AbstractSection
         return;
     serializeSourceText(*section, true);
     const auto description = std::dynamic_pointer_cast<SimplifiedDBC>(section->getSimplified());
-    if (!description)
+    if (!description) {
+        serializeOtherBlocks(*this, section, false);
         return;
+    }
     SDFSerializer& w = *serializer;
     w.dbcSimpleBegin(description->getName(), uint64_t(description->getSpeed()), description->getDataSpeed(),
                      int8_t(description->getFlags()), int32_t(description->getBtrSjw()),
@@ -296,10 +304,10 @@ void SDFDataSerialize::serializeCANSection(const std::shared_ptr<AbstractSection
 
     const Items schedules = description->getChildrenCopy(typeid(AbstractSchedule));
     w.dschedulesBegin(int32_t(schedules.size()));
-    for (const auto& item : schedules) {
-        const auto* schedule = dynamic_cast<const CANSchedule*>(item.get());
-        const auto& base = as<AbstractSchedule>(item);
-        w.dschedule(base.getNumber(), base.getName(), schedule != nullptr ? schedule->getScheduleType() : 0,
+    for (size_t i = 0; i < schedules.size(); ++i) {
+        const auto* schedule = dynamic_cast<const CANSchedule*>(schedules[i].get());
+        const auto& base = as<AbstractSchedule>(schedules[i]);
+        w.dschedule(int32_t(i), base.getName(), schedule != nullptr ? schedule->getScheduleType() : 0,
                     schedule != nullptr ? schedule->getGroupNumbers() : kNoNodes);
     }
     w.dschedulesEnd();

@@ -36,10 +36,6 @@ constexpr int64_t kInjectWithoutData = 0x4;
 // Table, row and column numbers travel as 16-bit values.
 constexpr size_t kMaxTables = 32767;
 constexpr int32_t kRowCommentKind = 100;
-constexpr uint32_t kSignalAction = 3;
-constexpr uint32_t kAddSubCode = 1;
-constexpr uint32_t kSubtractSubCode = 2;
-constexpr size_t kSignalActionValues = 6;
 
 // The descriptor list of a table: one per column with a trailing run of
 // equal descriptors cut to its first member; {0} without columns.

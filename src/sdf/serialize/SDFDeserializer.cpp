@@ -12,11 +12,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 namespace sdf::serialize {
 namespace {
 
 constexpr const char* kCategory = "sdf.deserialize";
+// The bytes of the smallest file a reader takes.
+constexpr uint64_t kSmallestFile = 21;
 constexpr int kPrintSize = 2048;
 
 // The names of the element codes in the reports, by unnamed code.
@@ -90,7 +94,7 @@ SDFDeserializer::SDFDeserializer(const uint8_t* buffer, uint32_t size, SDFCallba
                                          const std::string& text, bool error) {
             if (error)
                 setError();
-            reportText(file.c_str(), line, function.c_str(), text);
+            log(file.c_str(), line, function.c_str(), text, error);
         };
     }
 }
@@ -213,11 +217,10 @@ bool SDFDeserializer::reportElementError(bool required, const char* file, int li
         return false;
     char text[kPrintSize];
     printMessage(message_, text);
-    {
-        debug::ErrorStream out(file, line, function, kCategory);
-        out << "required " << what << (itemCount_ != 0 ? " missing in dpmsg " : " dpmsg not found, got dpmsg ")
-            << messageNumber_ << ':' << itemCount_ << '(' << text << ") errorcode: " << code;
-    }
+    std::ostringstream out;
+    out << "required " << what << (itemCount_ != 0 ? " missing in dpmsg " : " dpmsg not found, got dpmsg ")
+        << messageNumber_ << ':' << itemCount_ << '(' << text << ") errorcode: " << code;
+    log(file, line, function, out.str(), true);
     setError();
     return true;
 }
@@ -227,13 +230,24 @@ void SDFDeserializer::reportMessageError(const DP_Context* reader, const char* f
 {
     char text[kPrintSize];
     printMessage(reader, text);
-    debug::ErrorStream(file, line, function, kCategory)
-        << "required " << what << " missing: " << code << '(' << text << ')';
+    std::ostringstream out;
+    out << "required " << what << " missing: " << code << '(' << text << ')';
+    log(file, line, function, out.str(), true);
 }
 
 void SDFDeserializer::reportText(const char* file, int line, const char* function, const std::string& text)
 {
+    log(file, line, function, text, true);
+}
+
+void SDFDeserializer::log(const char* file, int line, const char* function, const std::string& text, bool error)
+{
     debug::ErrorStream(file, line, function, kCategory) << text;
+    // A file that reports an error per item (unknown events) keeps the
+    // loader's text short: the first ones say where reading went wrong.
+    constexpr size_t kKeptTexts = 8;
+    if (error && errorTexts_.size() < kKeptTexts)
+        errorTexts_.push_back(text);
 }
 
 bool SDFDeserializer::readIntOrLLong(int64_t& target, bool required)
@@ -381,17 +395,39 @@ std::unique_ptr<SDFDeserializer> SDFDeserializer::createDeserializer(const uint8
     return nullptr;
 }
 
-bool loadSDFFromBuffer(std::shared_ptr<sdf::model::SDFFile>& file, const uint8_t* buffer, uint64_t size)
+bool loadSDFFromBuffer(std::shared_ptr<sdf::model::SDFFile>& file, const uint8_t* buffer, uint64_t size,
+                       std::string* reason)
 {
-    // A reader counts in 32 bits; a larger image is refused rather than cut.
-    if (buffer == nullptr || size < 21 || size > UINT32_MAX)
+    auto because = [reason](std::string text) {
+        if (reason)
+            *reason = std::move(text);
         return false;
+    };
+    // A reader counts in 32 bits; a larger image is refused rather than cut.
+    if (buffer == nullptr || size < kSmallestFile)
+        return because("the file holds " + std::to_string(buffer ? size : 0) + " bytes, fewer than the " +
+                       std::to_string(kSmallestFile) + " of the smallest SDF file");
+    if (size > UINT32_MAX)
+        return because("the file holds " + std::to_string(size) + " bytes, more than an SDF file may hold");
     SDFModelCreator creator;
     auto reader = SDFDeserializer::createDeserializer(buffer, static_cast<uint32_t>(size), &creator);
-    if (!reader || !reader->deserialize())
-        return false;
+    if (!reader)
+        return because("its first message is neither \"sdf_begin\" nor \"SDF\"");
+    const bool read = reader->deserialize();
     file = creator.getFile();
-    return !reader->hasError() && file != nullptr;
+    if (read && !reader->hasError() && file != nullptr)
+        return true;
+    std::string texts;
+    for (const auto& text : reader->errorTexts())
+        texts += (texts.empty() ? "" : "\n") + text;
+    if (texts.empty())
+        texts = "reading stopped at dpmsg " + std::to_string(reader->getMessageNumber());
+    return because(std::move(texts));
+}
+
+std::string loadFailureText(const std::string& path, const std::string& reason)
+{
+    return "could not load sdf " + path + (reason.empty() ? std::string() : "\n" + reason);
 }
 
 } // namespace sdf::serialize

@@ -82,6 +82,9 @@ public:
     void reportMessageError(const DP_Context* reader, const char* file, int line, const char* function,
                             std::string_view what, int code);
     void reportText(const char* file, int line, const char* function, const std::string& text);
+    // The texts of the errors reported so far (the first few), for the
+    // loader's own message.
+    const std::vector<std::string>& errorTexts() const { return errorTexts_; }
 
     // An unnamed INT, or failing that an unnamed LLONG, into target.
     bool readIntOrLLong(int64_t& target, bool required);
@@ -257,7 +260,12 @@ private:
     void refreshName();
     void feedObservers();
 
+    // Logs the text in the reader's category; an error's text is kept for
+    // errorTexts.
+    void log(const char* file, int line, const char* function, const std::string& text, bool error);
+
     bool error_ = false;
+    std::vector<std::string> errorTexts_;
     const uint8_t* start_;
     const uint8_t* cursor_;
     const uint8_t* end_;
@@ -275,7 +283,15 @@ private:
 
 // Reads a whole file image into file. False for a null buffer, fewer than 21
 // bytes, no reader, or a failed read; file holds the model also when the
-// read returned with the error flag set (the result is then false).
-bool loadSDFFromBuffer(std::shared_ptr<sdf::model::SDFFile>& file, const uint8_t* buffer, uint64_t size);
+// read returned with the error flag set (the result is then false). On
+// failure reason, when given, says why: the reader's error texts, one a
+// line (the message number and name, the element, the section), or what
+// kept a reader from running.
+bool loadSDFFromBuffer(std::shared_ptr<sdf::model::SDFFile>& file, const uint8_t* buffer, uint64_t size,
+                       std::string* reason = nullptr);
+
+// The loaders' error text: "could not load sdf " and the path, then the
+// reason on the lines after it.
+std::string loadFailureText(const std::string& path, const std::string& reason);
 
 } // namespace sdf::serialize

@@ -31,20 +31,20 @@ constexpr EntryKey kEntryKeys[] = {
 };
 constexpr size_t kMaxParameters = 8;
 
-// LIN encodings by tag: the unnamed integers that follow and whether a text
-// follows them.
-enum class TextRule { None, Required, Optional };
+// LIN encodings by tag: the unnamed integers that follow, then a text,
+// required or optional (the writers add one to a physical, BCD or ASCII
+// encoding that has one).
 struct EncodingForm {
     const char* tag;
     int32_t kind;
     int32_t values;
-    TextRule text;
+    bool textRequired;
 };
 constexpr EncodingForm kLINEncodings[] = {
-    {"logical", 0, 1, TextRule::Required},
-    {"physical", 1, 6, TextRule::Optional},
-    {"bcd", 3, 0, TextRule::None},
-    {"ascii", 4, 0, TextRule::None},
+    {"logical", 0, 1, true},
+    {"physical", 1, 6, false},
+    {"bcd", 3, 0, false},
+    {"ascii", 4, 0, false},
 };
 
 using FrameList = SDFCallbackHandlerInterface::FrameList;
@@ -291,8 +291,7 @@ bool SDFDeserializer::readLINEncodingTypes(bool limited)
                     return false;
             }
             text_.clear();
-            if (form->text != TextRule::None && !unnamedStr(text_, kTextSize, form->text == TextRule::Required) &&
-                form->text == TextRule::Required)
+            if (!unnamedStr(text_, kTextSize, form->textRequired) && form->textRequired)
                 return false;
             handler()->lencoding(form->kind, text_,
                                  std::span<const int32_t>(values.data(), static_cast<size_t>(form->values)));

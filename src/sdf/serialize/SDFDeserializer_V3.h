@@ -99,7 +99,8 @@ private:
     enum class ReferenceRead { Read, Absent, Invalid, Failed };
     std::shared_ptr<utils::BaseItem> signalAt(int64_t number);
     // A value reference from 3.16 on (named kind element, or unnamed without
-    // field). Invalid: a kind, signal number or byte array that gives nothing.
+    // field). Invalid: a kind, signal number or byte array that gives nothing
+    // (an empty byte array is still set into target).
     ReferenceRead readReference(sdf::model::VarRef& target, const char* field, bool required);
     // A required reference into target; an invalid one leaves it empty.
     bool readReferenceField(sdf::model::VarRef& work, const char* field, sdf::model::VarRef& target);

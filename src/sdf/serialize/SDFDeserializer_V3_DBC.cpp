@@ -16,18 +16,22 @@ namespace {
 constexpr const char* kBitTiming[] = {"btr_sjw", "btr_brp", "btr_sam", "btr_tseg1", "btr_tseg2"};
 
 // CAN encodings with integer values: the count of unnamed integers, then a
-// required text ("float" has a form of its own).
+// text, required or optional ("float" has a form of its own). A physical
+// encoding comes in the CAN form of eight values or in the LIN form of six,
+// which the writers write for an encoding made in that form; the six-value
+// form is told by the text that follows its sixth value.
 struct EncodingForm {
     const char* tag;
     int32_t kind;
     int32_t values;
-    bool text;
+    int32_t shortValues;
+    bool textRequired;
 };
 constexpr EncodingForm kDBCEncodings[] = {
-    {"logical", 0, 1, true},
-    {"physical", 1, 8, true},
-    {"bcd", 3, 0, false},
-    {"ascii", 4, 0, false},
+    {"logical", 0, 1, 1, true},
+    {"physical", 1, 8, 6, true},
+    {"bcd", 3, 0, 0, false},
+    {"ascii", 4, 0, 0, false},
 };
 
 } // namespace
@@ -249,14 +253,19 @@ bool SDFDeserializer_V3::readDBCEncodings()
         if (form == nullptr)
             return true;
         std::array<int32_t, 8> values{};
-        for (int32_t v = 0; v < form->values; ++v) {
-            if (!unnamedInt(values[static_cast<size_t>(v)]))
-                return false;
+        int32_t count = 0;
+        for (; count < form->values; ++count) {
+            const bool required = count != form->shortValues || form->shortValues == form->values;
+            if (!unnamedInt(values[static_cast<size_t>(count)], required)) {
+                if (required)
+                    return false;
+                break;
+            }
         }
-        if (form->text && !unnamedStr(text_, kTextSize))
+        if (!unnamedStr(text_, kTextSize, form->textRequired) && form->textRequired)
             return false;
         handler()->dencoding(form->kind, text_,
-                             std::span<const int32_t>(values.data(), static_cast<size_t>(form->values)));
+                             std::span<const int32_t>(values.data(), static_cast<size_t>(count)));
     }
 }
 

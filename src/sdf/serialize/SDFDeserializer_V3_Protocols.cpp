@@ -79,10 +79,10 @@ SDFDeserializer_V3::ReferenceRead SDFDeserializer_V3::readReference(VarRef& targ
         std::span<const uint8_t> bytes;
         if (!readBytes(DP_BIN, nullptr, bytes, "DP_BIN \"&bufptr\"", true))
             return ReferenceRead::Failed;
-        if (bytes.empty())
-            return ReferenceRead::Invalid;
-        target.setByteArray(bytes.data(), bytes.size());
-        return ReferenceRead::Read;
+        // An empty array gives nothing for a value field; a mapping takes it
+        // as the empty constant the writers write for one.
+        target.setByteArray(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        return bytes.empty() ? ReferenceRead::Invalid : ReferenceRead::Read;
     }
     case VarRef::KIND_EMPTY:
         return ReferenceRead::Read;
@@ -325,6 +325,7 @@ bool SDFDeserializer_V3::readMapping()
     if (read == ReferenceRead::Failed)
         return false;
     int32_t size = 0;
+    // A constant, the empty one included, carries its size.
     const bool isBytes = mapped.getKind() == VarRef::KIND_BYTE_ARRAY;
     if (isBytes && !unnamedInt(size))
         return false;

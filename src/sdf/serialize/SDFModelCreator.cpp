@@ -79,6 +79,10 @@ void SDFModelCreator::sectionBegin(uint32_t, const std::string& name, const std:
 void SDFModelCreator::sectionEnd()
 {
     lookups_.reset();
+    // The section's own "com" and "alias" messages follow its end, a device
+    // section's as a bus section's.
+    if (section_ && section_ == deviceSection_)
+        currentItem_ = section_;
     if (!holdsBusSection())
         return;
     currentItem_ = section_;

@@ -19,6 +19,12 @@ namespace sdf::serialize {
 
 using namespace sdf::model;
 
+namespace {
+
+constexpr size_t kLINPhysicalValues = 6;
+
+} // namespace
+
 std::shared_ptr<AbstractSimplified> SDFModelCreator::canDescription() const
 {
     return canSection_ ? canSection_->getSimplified() : nullptr;
@@ -115,9 +121,14 @@ void SDFModelCreator::dencoding(int32_t kind, const std::string& text, std::span
 {
     if (!canSection_ || !currentDBCEncodingType_)
         return;
-    place(std::make_shared<DBCEncoding>(static_cast<EEncoding>(kind), text,
-                                        std::vector<int32_t>(values.begin(), values.end())),
-          currentDBCEncodingType_, false);
+    // A physical range of six values is one in the LIN form (raw limits,
+    // scale and offset), as a model may hold it in a CAN section.
+    std::vector<int32_t> list(values.begin(), values.end());
+    const auto encodingKind = static_cast<EEncoding>(kind);
+    if (encodingKind == EEncoding::Physical && list.size() == kLINPhysicalValues)
+        place(std::make_shared<Encoding>(encodingKind, text, list), currentDBCEncodingType_, false);
+    else
+        place(std::make_shared<DBCEncoding>(encodingKind, text, list), currentDBCEncodingType_, false);
 }
 
 void SDFModelCreator::dencodingFloat(int32_t kind, const std::string& text, double scale, double offset,

@@ -24,8 +24,22 @@ using sdf::model::EventDefinition;
 
 namespace {
 
-constexpr uint32_t kSignalAction = 3;
 constexpr uint32_t kSelectionAction = 4;
+// The signal and the operand of a signal action stay; zeros after them are
+// the writer's padding.
+constexpr size_t kSignalActionKept = 2;
+
+// The sub-code chose the command type and is no parameter: the list keeps
+// what follows it, a subtraction's amount negated back into an addition's,
+// without the padding zeros.
+void takeSignalActionParameters(std::vector<int64_t>& list, int64_t subCode)
+{
+    list.erase(list.begin());
+    if (subCode == kSubtractSubCode)
+        list[1] = static_cast<int64_t>(0 - static_cast<uint64_t>(list[1]));
+    while (list.size() > kSignalActionKept && list.back() == 0)
+        list.pop_back();
+}
 
 // What an event type watches.
 enum class EventLink { None, Signal, TwoSignals, Frame, Unknown };
@@ -140,10 +154,11 @@ void SDFModelCreator::eventDefinition(int32_t number, int32_t eventType, int32_t
     sdf::AbstractCommands type;
     bool complete = true;
     if (action == kSignalAction) {
-        type = commandTypeFromEventAction(action, list.empty() ? 0 : static_cast<uint32_t>(list[0]));
-        complete = list.size() >= 6;
-        if (complete && type == sdf::AbstractCommands::AddSignal && list[0] == 2)
-            list[1] = -list[1];
+        const int64_t subCode = list.empty() ? 0 : list[0];
+        type = commandTypeFromEventAction(action, static_cast<uint32_t>(subCode));
+        complete = list.size() >= kSignalActionValues;
+        if (complete)
+            takeSignalActionParameters(list, subCode);
     } else {
         type = commandTypeFromEventAction(action, 0);
         complete = action != kSelectionAction || list.size() >= 4;

@@ -73,26 +73,29 @@ void putKind(SDFSerializer& w, uint32_t kind, const char* field)
     w.check("", 0, "", "could not write varref int");
 }
 
+// The bytes of a byte array; an empty array is an empty element, as the
+// reader requires one.
 void putReferenceBytes(SDFSerializer& w, std::span<const uint8_t> bytes)
 {
-    if (bytes.empty())
-        return;
     w.writeBin(bytes.data(), uint32_t(bytes.size()), nullptr);
     w.check("", 0, "", "could not write varref bytearray");
 }
 
 // A value reference group: the kind word (named by field, bare without one),
-// then the constant, the item's number or the bytes.
+// then the constant, the item's number or the bytes. A reference to an item
+// that is gone is written as no reference, the form the reader reads.
 void putReference(SDFSerializer& w, const VarRef& ref, const char* field)
 {
-    putKind(w, ref.getKind(), field);
+    const int64_t number = ref.getKind() == VarRef::KIND_ITEM ? itemNumber(ref) : -1;
+    const bool gone = ref.getKind() == VarRef::KIND_ITEM && number == -1;
+    putKind(w, gone ? uint32_t(VarRef::KIND_EMPTY) : ref.getKind(), field);
     switch (ref.getKind()) {
     case VarRef::KIND_CONSTANT:
         w.writeLLong(int64_t(ref.getValue()), nullptr);
         w.check("", 0, "", "could not write varref const value");
         break;
     case VarRef::KIND_ITEM:
-        if (const int64_t number = itemNumber(ref); number != -1) {
+        if (!gone) {
             w.writeLLong(number, nullptr);
             w.check("", 0, "", "could not write varref signal ref");
         }
@@ -162,19 +165,27 @@ void protocolFlags(const BUSProtocol& protocol, uint32_t layout, uint64_t& word0
     BUSProtocol::packFlags(word0, word1, owned(protocol), layout);
 }
 
+// A mapped signal that is gone is a writer error naming the service: the
+// layouts before 3.16 have no form without a signal number, and the reader
+// of the later ones drops a mapping of no signal.
+bool mapsAGoneSignal(SDFSerializer& w, const std::string& service, const VarRef& signal)
+{
+    if (signal.getKind() == VarRef::KIND_ITEM && itemNumber(signal) != -1)
+        return false;
+    const std::string text =
+        "a signal mapping of the Protocol Service \"" + service + "\" names a signal that no longer exists";
+    w.reportSerializeError("", 0, "", text.c_str());
+    return true;
+}
+
 // "ssmap" of a signal before 3.16; wideValue writes a value beyond 32 bits
-// as LLONG (3.07 on). A mapped signal that is gone is a writer error naming
-// the service: these layouts have no form without a signal number.
+// as LLONG (3.07 on).
 void writeSignalMapping(SDFSerializer& w, const std::string& service, int16_t flags, const VarRef& signal,
                         int16_t offset, int32_t muxSignalNr, int64_t value, bool wideValue)
 {
-    const int64_t number = signal.getKind() == VarRef::KIND_ITEM ? itemNumber(signal) : -1;
-    if (number == -1) {
-        const std::string text =
-            "a signal mapping of the Protocol Service \"" + service + "\" names a signal that no longer exists";
-        w.reportSerializeError("", 0, "", text.c_str());
+    if (mapsAGoneSignal(w, service, signal))
         return;
-    }
+    const int64_t number = itemNumber(signal);
     w.beginMessage("ssmap");
     putShort(w, flags, "flags");
     w.putInt(int32_t(number), "signal_nr");
@@ -359,6 +370,8 @@ void SDFSerializer_V3_16::ssmapConstant(int16_t flags, int16_t offset, const std
 void SDFSerializer_V3_16::ssmapSignal(int16_t flags, const VarRef& signal, int16_t offset, int32_t muxSignalNr,
                                       int64_t value)
 {
+    if (mapsAGoneSignal(*this, openService, signal))
+        return;
     beginMessage("ssmap");
     putShort(*this, flags, "flags");
     putReference(*this, signal, nullptr);

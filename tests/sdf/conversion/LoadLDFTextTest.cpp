@@ -6,6 +6,7 @@
 #include "sdf/model/SDFFile.h"
 #include "sdf/serialize/LoadLDFText.h"
 #include "support/DiagnosticsCapture.h"
+#include "support/LdfCorpus.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -87,30 +88,15 @@ TEST(LoadLDFText, AFailedConversionFailsWithItsText)
     EXPECT_EQ(capture.errors().back(), "default: Frame F references undeclared Node(X).");
 }
 
-std::vector<fs::path> corpusFiles()
-{
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(KX_CORPUS_DIR) / "ldf", ec))
-        if (entry.path().extension() == ".ldf")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kxtest::readWholeText;
 
 TEST(LoadLDFTextCorpus, EveryFileConverts)
 {
-    const auto files = corpusFiles();
+    const auto files = kxtest::ldfCorpusFiles();
     if (files.empty())
         GTEST_SKIP() << "no LDF corpus at " << KX_CORPUS_DIR;
     for (const auto& path : files) {
-        const auto loaded = loadLDFText(readFile(path));
+        const auto loaded = loadLDFText(readWholeText(path));
         ASSERT_TRUE(loaded.file) << path.filename() << ": " << loaded.error;
         const auto count = [&](const char* name) { return linesOf(loaded.file, name).size(); };
         std::cout << path.filename().string() << ": nodes " << count("sdf::model::LINNode") << ", signals "
@@ -127,7 +113,7 @@ TEST(LoadLDFTextCorpus, Lin22SchedulesEntryByEntry)
     const fs::path path = fs::path(KX_CORPUS_DIR) / "ldf" / "lin22.ldf";
     if (!fs::exists(path))
         GTEST_SKIP() << "no LDF corpus at " << KX_CORPUS_DIR;
-    const auto loaded = loadLDFText(readFile(path));
+    const auto loaded = loadLDFText(readWholeText(path));
     ASSERT_TRUE(loaded.file) << loaded.error;
     const auto prefix = [](const char* line) { return std::string("sdf::model::LINScheduleFrame \"\" ") + line; };
     const std::vector<std::string> expected = {

@@ -62,7 +62,8 @@ TEST(ModelCreator, CommentsFollowTheCurrentItem)
     ASSERT_TRUE(device);
     auto sequence = device->getSequenceByIndex(0);
     ASSERT_TRUE(sequence);
-    EXPECT_EQ(comments(sequence), (Texts{"sequence", "after device end"}));
+    EXPECT_EQ(comments(sequence), Texts{"sequence"});
+    EXPECT_EQ(comments(device), Texts{"after device end"});
     EXPECT_EQ(comments(sequence->getCommands().at(0)), Texts{"command"});
     EXPECT_EQ(comments(file->getSectionByIndex(1)), Texts{"lin"});
 }

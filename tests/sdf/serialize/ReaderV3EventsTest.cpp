@@ -188,7 +188,7 @@ TEST(EventCreation, DefinitionsActionsAndLinks)
     const auto s = linFile(all({
         eventBlock({E::i32(0, "max_events")},
                    {eventDef(0, 17, 9, 0, 0, {2}), eventDef(0, 17, 9, 0, 1, {2}),
-                    eventDef(1, 26, 1, 0, 3, {2, 10, 0, 0, 0, 0}), eventDef(2, 33, -1, 0, 3, {2, 10, 0, 0, 0}),
+                    eventDef(1, 26, 1, 0, 3, {2, 1, 10, 0, 0, 0}), eventDef(2, 33, -1, 0, 3, {2, 10, 0, 0, 0}),
                     eventDef(3, 33, static_cast<int32_t>(0x80000012), 0, 4, {0, 0, 3}),
                     eventDef(4, 0, 0, 0, 4, {0, 0, 0, 1})}),
         eventBlock({E::i32(0, "max_events"), E::i32(1, "device")}, {eventDef(0, 1, 0, 0, 0, {1})}),
@@ -212,7 +212,8 @@ TEST(EventCreation, DefinitionsActionsAndLinks)
     const auto add = hx[1]->getEventActionByIndex(0);
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->getCommandType(), AbstractCommands::AddSignal);
-    EXPECT_EQ(add->getParameters(), (Params{2, -10, 0, 0, 0, 0}));
+    // The sub-code chose the type; subtracting 10 from signal 1 is adding -10.
+    EXPECT_EQ(add->getParameters(), (Params{1, -10}));
     EXPECT_EQ(hx[2]->getEventActionByIndex(0), nullptr);
     EXPECT_EQ(hx[3]->getEventActionByIndex(0), nullptr);
     EXPECT_EQ(hx[4]->getEventActionByIndex(0)->getCommandType(), AbstractCommands::MacroSelection);

@@ -136,13 +136,13 @@ TEST(SDFLINBody, EmptyListsAndNoDescription)
                      "lschedulesBegin(0, 0)", "lschedulesEnd()", "lenctypesBegin(0)", "lenctypesEnd()",
                      "ldfSimpleEnd()"}));
 
-    // Without a description only the source text: none of the other blocks,
-    // macros included.
+    // Without a description the source text, then the other blocks.
     auto bare = kxtest::ModelBuilder::lin("L").build();
     bare->setSimplified(nullptr);
     std::make_shared<Macro>("M")->setParent(bare);
     bare->setSourceLines({"text"});
-    EXPECT_EQ(bodyOf(bare), (Lines{"ldfOriginalBegin()", "line([\"text\"])", "ldfOriginalEnd()"}));
+    EXPECT_EQ(bodyOf(bare), (Lines{"ldfOriginalBegin()", "line([\"text\"])", "ldfOriginalEnd()", "macrosBegin(1, -1)",
+                                   "macroBegin(0, \"M\", 0)", "macroEnd()", "macrosEnd()"}));
 }
 
 TEST(SDFLINBody, AFrameListOfMoreThan64FramesIsAWriterErrorNotCut)

@@ -196,7 +196,8 @@ TEST(SDFProtocolWriter, ProtocolAndServiceAcrossTheLayoutChanges)
             req + "flags=6 frame_id=1 name=str:\"RspReq\" frame_id=-1 size=-1"}},
           {316,
            {"sprotocol flags=8193 flags=3 name=str:\"P\" active=0 1 slot=0 20 slot=0 20 delay=0 3 fill=1 0",
-            req + "flags=552600383 frame_id=1 1 csize=3 bin:ABCD psize=4 slot=4 frame_id=1 csize=3 psize=0 -1 "
+            // The gone signal as no reference (kind 4), no bytes as an empty element.
+            req + "flags=552600383 frame_id=1 1 csize=3 bin:ABCD psize=4 slot=4 frame_id=4 csize=3 bin: psize=0 -1 "
                   "slot=4 delay=4"}}}},
         // Both flag words carry the options their section packs.
         {"CAN-FD options", Bus::CANFD, 2, [](ProtocolModel& m) { setOptions(m, kProtocolOptions, kServiceOptions); },
@@ -239,14 +240,15 @@ TEST(SDFProtocolWriter, MappingsAcrossTheLayoutChanges)
         // Without a multiplexer no multiplexer fields.
         {307, [&](SDFSerializer& w) { w.ssmapSignal(2, mapped, 3, -1, wide); }, "ssmap flags=2 signal_nr=0 offset=3"},
         {316, [&](SDFSerializer& w) { w.ssmapSignal(2, mapped, 3, -1, wide); }, "ssmap flags=2 1 0 3"},
-        // A mapped signal that is gone: the bare kind word from 3.16, a
-        // writer error naming the service before.
-        {316, [&](SDFSerializer& w) { w.ssmapSignal(2, gone, 3, -1, 0); }, "ssmap flags=2 1 3"},
+        // A mapped signal that is gone: a writer error naming the service,
+        // before 3.16 and from it (a reader drops a mapping of no signal).
+        {316, [&](SDFSerializer& w) { w.sservice(*m.protocol, *m.service); w.ssmapSignal(2, gone, 3, -1, 0); },
+         "error: a signal mapping of the Protocol Service \"Req\" names a signal that no longer exists"},
         {315, [&](SDFSerializer& w) { w.sservice(*m.protocol, *m.service); w.ssmapSignal(2, gone, 3, -1, 0); },
          "error: a signal mapping of the Protocol Service \"Req\" names a signal that no longer exists"},
         {315, [&](SDFSerializer& w) { w.ssmapConstant(7, 4, bytes, 2); }, "ssmap flags=7 signal_nr=-1 offset=4 constant=bin:0102 size=2"},
         {316, [&](SDFSerializer& w) { w.ssmapConstant(7, 4, bytes, 2); }, "ssmap flags=7 3 bin:0102 2 4"},
-        {316, [&](SDFSerializer& w) { w.ssmapConstant(7, 4, {}, 0); }, "ssmap flags=7 3 0 4"},
+        {316, [&](SDFSerializer& w) { w.ssmapConstant(7, 4, {}, 0); }, "ssmap flags=7 3 bin: 0 4"},
     };
     for (const auto& c : cases) {
         const Lines lines = written(c.version, c.call);

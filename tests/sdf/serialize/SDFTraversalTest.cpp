@@ -45,7 +45,9 @@ TEST(SDFTraversal, FramesEachSectionWithCutTextsFlagsAndItsComments)
         uint32_t expectedFlags;
         bool comments;
     };
-    for (const Case c : {Case{300, false, 0, 1, false}, Case{306, true, 3, 2, true}, Case{321, false, 4, 5, true}}) {
+    // Bit 0 tells a LIN section whose items need no version record; a record
+    // the section merely holds does not clear it.
+    for (const Case c : {Case{300, false, 0, 1, false}, Case{306, true, 3, 3, true}, Case{321, false, 4, 5, true}}) {
         auto file = sdf::model::SDFFile::create(0, "", 300);
         kxtest::ModelBuilder::device("D").inFile(file).build();
         auto lin = sdf::model::LINSection::create(std::string(70, 'n'), std::string(300, 'd'), 0, c.flags);

@@ -56,9 +56,8 @@ std::shared_ptr<SDFFile> model(uint32_t version, const std::string& creator)
         }
         note(sequence, 3, "sequence note " + std::to_string(s));
     }
-    // The model creator attaches what follows a device section's end to the
-    // item it made current last, not to the section: its own comments would
-    // come back on its last sequence.
+    // The section's own comment follows its end, after the last sequence's.
+    note(device, 0, "device note");
 
     auto lin = LINSection::create("LIN1", "", 0, 1);
     lin->setParent(file);
