@@ -20,6 +20,9 @@ constexpr uint32_t kShortestSlotUs = 1000;
 constexpr uint16_t kClassicChecksumOk = 0x01;
 constexpr uint16_t kEnhancedChecksumOk = 0x02;
 constexpr uint8_t kOwnTransmission = 0x02;
+// A frame without data bytes says so; otherwise the library would take the
+// bytes it remembers for the id.
+constexpr uint8_t kEmptyFrame = 0x40;
 
 // The messages of each section of a stream, in stream order.
 std::vector<std::vector<StreamMessage>> sectionsOf(const std::vector<SimBus::Bytes>& stream)
@@ -186,8 +189,9 @@ void SimBus::playCan(uint16_t channel, Running& r, Clock::time_point now, uint32
 {
     const auto report = [&](uint32_t id, bool extended, const Bytes& data) {
         const uint32_t idField = extended ? (id | 0x80000000u) : id;
-        out.push_back(reports::x(channel, reports::xBlock(static_cast<uint8_t>(channel & 0x3F), 0, idField,
-                                                          deviceTime, data)));
+        out.push_back(reports::x(channel, reports::xBlock(static_cast<uint8_t>(channel & 0x3F),
+                                                          data.empty() ? kEmptyFrame : 0, idField, deviceTime,
+                                                          data)));
     };
     if (r.pattern) {
         if (r.due <= now) {
