@@ -221,24 +221,27 @@ static int printSignal(KXC_HANDLE lin, int number)
     return 1;
 }
 
-/* Waits up to about three seconds until every signal has a value, taking
-   the signal reports as they come; answers how many were taken. */
+/* Takes the signal reports as they come until every signal has a value, or
+   until for a second no further signal got its first value (the others are
+   not in the played schedule); answers how many were taken. */
 static int takeSignalReports(KXC_HANDLE lin, int signals)
 {
     _KXC_SIGNAL signal;
-    int reports = 0, rounds, i;
-    for (rounds = 0; rounds < 150; ++rounds) {
-        int missing = 0;
+    int reports = 0, rounds, i, valued = 0, quiet = 0;
+    for (rounds = 0; rounds < 500 && quiet < 50; ++rounds) {
+        int now = 0;
         while (KXC_getNextSignal(lin, &signal) == KXC_OK)
             ++reports;
-        for (i = 0; i < signals && !missing; ++i) {
+        for (i = 0; i < signals; ++i) {
             uint64_t value;
             unsigned char bytes[8];
-            missing = KXC_isSignalArray(lin, i) == 1 ? KXC_getSignalArray(lin, i, bytes) != KXC_OK
-                                                     : KXC_getSignalValue(lin, i, &value) != KXC_OK;
+            now += KXC_isSignalArray(lin, i) == 1 ? KXC_getSignalArray(lin, i, bytes) == KXC_OK
+                                                  : KXC_getSignalValue(lin, i, &value) == KXC_OK;
         }
-        if (!missing)
+        if (now == signals)
             break;
+        quiet = now > valued ? 0 : quiet + 1;
+        valued = now;
         sleepMs(20);
     }
     return reports;
@@ -289,7 +292,7 @@ static int runLdf(KXC_HANDLE connection, KXC_HANDLE lin, const char* ldf)
     _KXC_SDFINFO info;
     _KXC_FRAME frame;
     char command[48];
-    int code, i, signals, frames = 0, reports, rounds, valued = 0;
+    int code, i, signals, frames = 0, reports, rounds, valued = 0, schedules, table;
 
     printf("\nThe LDF %s, loaded and downloaded:\n", ldf);
     code = KXC_loadLDF(connection, ldf, 1);
@@ -308,18 +311,32 @@ static int runLdf(KXC_HANDLE connection, KXC_HANDLE lin, const char* ldf)
         if (send(lin, command) != KXC_OK)
             return 1;
     }
-    printf("\n\"start\": the device plays the LDF's first schedule table:\n");
-    if (send(lin, "start") != KXC_OK)
-        return 1;
-    for (rounds = 0; rounds < 100 && frames < 3; ++rounds) {
-        if (KXC_getNextFrameTimeout(lin, &frame, 20) == KXC_OK && frames++ < 3)
-            printFrame(&frame);
+    /* The first schedule table that carries frames: a table of diagnostic
+       slots alone stays silent while no request is pending. */
+    schedules = KXC_SDF_getNumSchedules(lin);
+    for (table = 0; table < (schedules > 0 ? schedules : 1) && frames == 0; ++table) {
+        const char* name = KXC_SDF_getScheduleName(lin, table);
+        snprintf(command, sizeof command, "start schedule=%d", table);
+        if (send(lin, table == 0 ? "start" : command) != KXC_OK)
+            return 1;
+        for (rounds = 0; rounds < 25 && frames < 3; ++rounds) {
+            if (KXC_getNextFrameTimeout(lin, &frame, 20) == KXC_OK) {
+                if (frames++ == 0)
+                    printf("\n\"%s\": the device plays the schedule table %s:\n", table == 0 ? "start" : command,
+                           name ? name : "(unnamed)");
+                printFrame(&frame);
+            }
+        }
+        if (frames == 0 && send(lin, "stop") != KXC_OK)
+            return 1;
     }
+    if (frames == 0)
+        printf("\nNo schedule table of the LDF carries frames.\n");
     reports = takeSignalReports(lin, signals);
     printf("  %d signal reports; the values as the device plays them:\n", reports);
     for (i = 0; i < signals; ++i)
         valued += printSignal(lin, i);
-    if (signals > 0 && valued == 0)
+    if (frames > 0 && signals > 0 && valued == 0)
         return 1;
     if (setOneSignal(lin, signals) != 0)
         return 1;

@@ -1,6 +1,6 @@
 // The simulated device plays what was downloaded, seen through the C API
 // alone: every LDF of the project and of the public corpus, loaded and
-// downloaded, gets the initial values of its first schedule's signals from
+// downloaded, gets the initial values of a schedule's signals from
 // the bus within two schedule cycles (what the LDF declares is read with the
 // LDF parser); signal writes change the frames that come back, with the
 // direction and checksum a device reports; the report times count
@@ -51,9 +51,10 @@ int command(KXC_HANDLE channel, const std::string& text)
     return KXC_sendCommand(channel, text.c_str());
 }
 
-// The unconditional frames of the first schedule table (diagnostic frames
-// aside) and the length of one cycle in microseconds.
+// The first schedule table with unconditional frames (diagnostic frames
+// aside): its number, its frames and the length of one cycle in microseconds.
 struct Played {
+    std::size_t table = 0;
     std::vector<const ldf::Frame*> frames;
     uint64_t cycleUs = 0;
 };
@@ -61,14 +62,17 @@ struct Played {
 Played firstSchedule(const ldf::LINDescriptionFile& root)
 {
     Played played;
-    if (root.scheduleTables.empty())
-        return played;
-    const ldf::ScheduleTable& table = *root.scheduleTables.front();
-    for (auto item = table.getItemsBegin(); item != table.getItemsEnd(); ++item) {
-        played.cycleUs += static_cast<uint64_t>(std::max(item->getDelay(), 1.0) * 1000);
-        const auto* frame = dynamic_cast<const ldf::Frame*>(item->frame());
-        if (item->getType() == ldf::SCHEDULE_FRAME && frame && frame->getId() < 0x3C)
-            played.frames.push_back(frame);
+    for (; played.table < root.scheduleTables.size(); ++played.table) {
+        const ldf::ScheduleTable& table = *root.scheduleTables[played.table];
+        played.cycleUs = 0;
+        for (auto item = table.getItemsBegin(); item != table.getItemsEnd(); ++item) {
+            played.cycleUs += static_cast<uint64_t>(std::max(item->getDelay(), 1.0) * 1000);
+            const auto* frame = dynamic_cast<const ldf::Frame*>(item->frame());
+            if (item->getType() == ldf::SCHEDULE_FRAME && frame && frame->getId() < 0x3C)
+                played.frames.push_back(frame);
+        }
+        if (!played.frames.empty())
+            break;
     }
     return played;
 }
@@ -89,7 +93,7 @@ uint8_t enhancedChecksum(uint8_t id, const uint8_t* data, int length)
 
 } // namespace
 
-TEST(SimulatedBus, EveryFileGetsItsInitialValuesWithinTwoScheduleCycles)
+TEST(SimulatedBus, EveryFileGetsItsScheduledInitialValuesWithinTwoCycles)
 {
     int played = 0;
     for (const std::string& path : ldfFiles()) {
@@ -109,7 +113,7 @@ TEST(SimulatedBus, EveryFileGetsItsInitialValuesWithinTwoScheduleCycles)
         for (int i = 0; i < signals; ++i)
             ASSERT_EQ(command(api.lin, "dissignal " + std::to_string(i) + " 1"), 0);
         ASSERT_EQ(command(api.lin, "disframe 0xff 1"), 0);
-        ASSERT_EQ(command(api.lin, "start"), 0);
+        ASSERT_EQ(command(api.lin, "start schedule=" + std::to_string(schedule.table)), 0);
 
         // The first time each frame of the schedule comes, in device time.
         std::set<uint32_t> wanted;
@@ -139,18 +143,28 @@ TEST(SimulatedBus, EveryFileGetsItsInitialValuesWithinTwoScheduleCycles)
                 SCOPED_TRACE(frame->getName() + "." + signal->getName());
                 const int number = KXC_SDF_getSignalNr(api.lin, signal->getName().c_str());
                 ASSERT_GE(number, 0);
-                if (signal->isInitValueArray()) {
-                    uint8_t initial[8] = {};
+                uint8_t initial[8] = {};
+                const std::size_t n =
+                    signal->isInitValueArray() ? std::min<std::size_t>(signal->getInitValueArraySize(), 8) : 0;
+                if (n > 0)
                     signal->getInitValueArray(initial);
+                if (KXC_isSignalArray(api.lin, number) == 1) {
                     uint8_t bytes[8] = {};
                     ASSERT_EQ(KXC_getSignalArray(api.lin, number, bytes), 0);
-                    const std::size_t n = std::min<std::size_t>(signal->getInitValueArraySize(), 8);
                     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + n), std::vector<uint8_t>(initial, initial + n));
                 } else {
+                    // A BCD or ASCII signal is read as one value: its bytes
+                    // in frame order, the first the lowest.
+                    uint64_t expected = signal->getInitValue();
+                    if (n > 0) {
+                        expected = 0;
+                        for (std::size_t i = n; i-- > 0;)
+                            expected = expected << 8 | initial[i];
+                    }
+                    const uint64_t mask = signal->getSize() >= 64 ? ~0ull : (1ull << signal->getSize()) - 1;
                     uint64_t value = ~0ull;
                     ASSERT_EQ(KXC_getSignalValue(api.lin, number, &value), 0);
-                    const uint64_t mask = signal->getSize() >= 64 ? ~0ull : (1ull << signal->getSize()) - 1;
-                    EXPECT_EQ(value, signal->getInitValue() & mask);
+                    EXPECT_EQ(value, expected & mask);
                 }
             }
         }

@@ -12,6 +12,12 @@ work=$(mktemp -d "$build/kx_install_XXXXXX")
 simulator=
 cleanup() {
   [ -n "$simulator" ] && kill "$simulator" 2>/dev/null && wait "$simulator" 2>/dev/null
+  # The temporary folders of the demo's logs.
+  for out in "$work"/*.out; do
+    if [ -f "$out" ]; then
+      sed -n 's|^The ASCII log of the run: \(/tmp/kx_demo_[^/]*\)/.*|\1|p' "$out" | xargs -r rm -rf
+    fi
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
