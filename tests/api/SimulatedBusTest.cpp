@@ -12,6 +12,8 @@
 #include "ldf/ParseLDF.h"
 #include "ldf/ScheduleTables.h"
 #include "ldf/Signals.h"
+#include "support/ModelBuilder.h"
+#include "support/SdfWriting.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 using namespace kxtest;
 
@@ -247,4 +250,73 @@ TEST(SimulatedBus, ANamedScheduleIsPlayedWithItsDelaysInMicroseconds)
             EXPECT_GE(frames[i].timestamp - frames[i - 1].timestamp, 49000u) << i;
         }
     }
+}
+
+TEST(SimulatedBus, ADownloadedCanSectionSendsItsCyclicMessagesWithTheirSignals)
+{
+    using sdf::model::AbstractFrame;
+    auto file = sdf::model::SDFFile::create(0, "can", 300);
+    auto builder = ModelBuilder::can("CAN1");
+    // Speed: Intel order, bits 8 to 23; Gear: Motorola order, its most
+    // significant bit at bit 7.
+    builder.inFile(file).node("Ecu").signal("Speed", 16, ModelBuilder::kIntel, 0x1234).signal("Gear", 4, 0, 5);
+    builder.frame("Drive", 0x123, 8, 0, {{0, 8}, {1, 7}}, AbstractFrame::FLAG_CYCLIC);
+    builder.frame("Quiet", 0x124, 8, 0, {{0, 0}});
+    builder.frame("Wide", 0x18FF0010, 2, 0, {{1, 7}}, AbstractFrame::FLAG_CYCLIC | AbstractFrame::FLAG_EXTENDED);
+    builder.build();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kx_simbus_can" + std::to_string(::getpid()))).string();
+    ASSERT_TRUE(writeStreamFile(path, file, 306));
+
+    ApiDevice api;
+    ASSERT_EQ(KXC_loadSDF(api.connection, path.c_str(), 1), 0);
+    std::filesystem::remove(path);
+    ASSERT_EQ(command(api.can, "dissignal 0 1"), 0);
+    ASSERT_EQ(command(api.can, "dissignal 1 1"), 0);
+    ASSERT_EQ(command(api.can, "disframe 0xc0000000 1"), 0);
+    ASSERT_EQ(command(api.can, "start"), 0);
+    std::map<uint32_t, std::vector<_KXC_FRAME>> byId;
+    const auto take = [&] {
+        _KXC_FRAME frame;
+        while (KXC_getNextFrame(api.can, &frame) == 0)
+            byId[frame.frameId].push_back(frame);
+    };
+    ASSERT_TRUE(waitFor(
+        [&] {
+            take();
+            return byId[0x123].size() >= 3 && byId[0x18FF0010].size() >= 3;
+        },
+        10000));
+    EXPECT_EQ(byId.count(0x124), 0u) << "a message without cycle time is not sent";
+    const std::vector<uint8_t> drive{0x50, 0x34, 0x12, 0, 0, 0, 0, 0};
+    for (const auto& [id, frames] : byId) {
+        SCOPED_TRACE(id);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ((frames[i].busFlags & 1) != 0, id == 0x18FF0010);
+            if (id == 0x123) {
+                EXPECT_EQ(std::vector<uint8_t>(frames[i].data, frames[i].data + frames[i].length), drive);
+            } else {
+                EXPECT_EQ(std::vector<uint8_t>(frames[i].data, frames[i].data + frames[i].length),
+                          (std::vector<uint8_t>{0x50, 0}));
+            }
+            // The builder's cycle time is 100 ms.
+            if (i > 0) {
+                EXPECT_GE(frames[i].timestamp - frames[i - 1].timestamp, 99000u) << i;
+            }
+        }
+    }
+    uint64_t value = 0;
+    ASSERT_EQ(KXC_getSignalValue(api.can, 0, &value), 0);
+    EXPECT_EQ(value, 0x1234u);
+    ASSERT_EQ(KXC_getSignalValue(api.can, 1, &value), 0);
+    EXPECT_EQ(value, 5u);
+
+    ASSERT_EQ(command(api.can, "setsig 1 9"), 0);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            take();
+            return KXC_getSignalValue(api.can, 1, &value) == 0 && value == 9;
+        },
+        5000));
+    ASSERT_EQ(command(api.can, "stop"), 0);
 }
