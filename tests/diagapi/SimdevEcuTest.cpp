@@ -1,7 +1,7 @@
 // The simulated ECU of the program kx_simdev, reached over TCP through the
 // handle API alone: a session change and identifier reads on its CAN
-// channel, and SecurityAccess with the seed-and-key rule its usage text
-// states.
+// channel, SecurityAccess with the seed-and-key rule its usage text states,
+// and an identifier read over the LIN channel's diagnostic frames.
 
 #include "kestrix/kestrix.h"
 
@@ -128,6 +128,16 @@ TEST(SimdevEcu, SessionIdentifiersAndSecurityOverTcp)
 
     KXC_destroy(sa);
     KXC_destroy(dsc);
+    KXC_destroy(protocol);
+
+    // The same ECU on the LIN channel's diagnostic frames (NAD 0x7F).
+    ASSERT_EQ(KXC_createHandle(connection, "lin_channel=0 new_iso_tp_protocol=lin timeout_response=1000", &protocol),
+              KXC_OK);
+    KXC_HANDLE rdbi = nullptr;
+    ASSERT_EQ(KXC_createHandle(protocol, "new_readdatabyidentifier=rdbi req_dataidentifier=61840", &rdbi), KXC_OK);
+    EXPECT_EQ(KXC_execute(rdbi, "execute"), 0);
+    EXPECT_EQ(text(binary(rdbi, "rsp_datarecord")), "KXSIMVIN000000001");
+    KXC_destroy(rdbi);
     KXC_destroy(protocol);
     EXPECT_EQ(KXC_close(connection), KXC_OK);
 }
