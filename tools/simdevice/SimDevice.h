@@ -36,8 +36,9 @@ struct ChannelConfig {
 };
 
 // A frame the device sends on a bus channel again and again between "start"
-// and "stop" on that channel: perPeriod copies every periodMs, the first
-// data byte counting up with each one.
+// and "stop" on that channel (unless the channel plays a downloaded section):
+// perPeriod copies every periodMs, the first data byte counting up with each
+// one.
 struct ScheduledFrame {
     uint16_t channel = 1;
     uint8_t id = 0;
