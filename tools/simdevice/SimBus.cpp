@@ -55,6 +55,14 @@ void advance(SimBus::Clock::time_point& due, SimBus::Clock::duration step, SimBu
 
 } // namespace
 
+uint32_t SimDeviceClock::at(std::chrono::steady_clock::time_point t) const
+{
+    const auto elapsed = t - start;
+    const auto count = milliseconds ? std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
+                                    : std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+    return static_cast<uint32_t>(count);
+}
+
 SimCanFrame builtInCanFrame(uint64_t index)
 {
     const auto position = static_cast<uint32_t>(index % 18);
@@ -156,8 +164,9 @@ bool SimBus::setSignal(uint16_t channel, uint32_t number, uint64_t value)
     return found != sections_.end() && found->second.setSignal(number, value);
 }
 
-void SimBus::playLinSlot(uint16_t channel, Running& r, uint32_t deviceTime, std::vector<Bytes>& out)
+void SimBus::playLinSlot(uint16_t channel, Running& r, const SimDeviceClock& clock, std::vector<Bytes>& out)
 {
+    const uint32_t deviceTime = clock.at(r.due);
     const SimSection& s = sections_.at(channel);
     if (r.schedule < 0 || s.schedules()[static_cast<std::size_t>(r.schedule)].slots.empty()) {
         r.due += milliseconds(10);  // nothing to play: look again later
@@ -184,10 +193,11 @@ void SimBus::playLinSlot(uint16_t channel, Running& r, uint32_t deviceTime, std:
                                                       sent ? kOwnTransmission : 0, idField, deviceTime, data)));
 }
 
-void SimBus::playCan(uint16_t channel, Running& r, Clock::time_point now, uint32_t deviceTime,
+void SimBus::playCan(uint16_t channel, Running& r, Clock::time_point now, const SimDeviceClock& clock,
                      std::vector<Bytes>& out)
 {
-    const auto report = [&](uint32_t id, bool extended, const Bytes& data) {
+    const auto report = [&](uint32_t id, bool extended, const Bytes& data, Clock::time_point at) {
+        const uint32_t deviceTime = clock.at(at);
         const uint32_t idField = extended ? (id | 0x80000000u) : id;
         out.push_back(reports::x(channel, reports::xBlock(static_cast<uint8_t>(channel & 0x3F),
                                                           data.empty() ? kEmptyFrame : 0, idField, deviceTime,
@@ -196,7 +206,7 @@ void SimBus::playCan(uint16_t channel, Running& r, Clock::time_point now, uint32
     if (r.pattern) {
         if (r.due <= now) {
             const SimCanFrame frame = builtInCanFrame(r.patternIndex++);
-            report(frame.id, frame.extended, frame.data);
+            report(frame.id, frame.extended, frame.data, r.due);
             advance(r.due, milliseconds(kBuiltInCanPeriodMs), now);
         }
         return;
@@ -206,18 +216,18 @@ void SimBus::playCan(uint16_t channel, Running& r, Clock::time_point now, uint32
         const SimFrame& frame = s.frames()[i];
         if (frame.name.empty() || frame.cycleMs == 0 || r.cyclic[i] > now)
             continue;
-        report(frame.id, frame.extended, s.frameData(frame));
+        report(frame.id, frame.extended, s.frameData(frame), r.cyclic[i]);
         advance(r.cyclic[i], milliseconds(frame.cycleMs), now);
     }
 }
 
-void SimBus::due(Clock::time_point now, uint32_t deviceTime, std::vector<Bytes>& out)
+void SimBus::due(Clock::time_point now, const SimDeviceClock& clock, std::vector<Bytes>& out)
 {
     for (auto& [channel, r] : running_) {
         if (r.kind == kCanKind) {
-            playCan(channel, r, now, deviceTime, out);
+            playCan(channel, r, now, clock, out);
         } else if (r.due <= now) {
-            playLinSlot(channel, r, deviceTime, out);
+            playLinSlot(channel, r, clock, out);
             if (r.due < now)
                 r.due = now;
         }

@@ -5,8 +5,9 @@
 // frame built from the current signal values (the master's frames reported
 // as sent, the slaves' as received); a started CAN channel sends the
 // section's cyclic messages at their cycle times, or without a section the
-// built-in pattern when it is switched on. Not locked: the device calls it
-// under its own lock.
+// built-in pattern when it is switched on. A device that falls behind skips
+// ahead instead of sending a burst. Not locked: the device calls it under its
+// own lock.
 
 #include "simdevice/SimSection.h"
 
@@ -29,6 +30,14 @@ struct SimCanFrame {
 };
 SimCanFrame builtInCanFrame(uint64_t index);
 constexpr int kBuiltInCanPeriodMs = 5;
+
+// The device's clock: the time field of a report for a moment, in
+// microseconds (or milliseconds) since the device started, in 32 bits.
+struct SimDeviceClock {
+    std::chrono::steady_clock::time_point start;
+    bool milliseconds = false;
+    uint32_t at(std::chrono::steady_clock::time_point t) const;
+};
 
 class SimBus {
 public:
@@ -54,8 +63,9 @@ public:
     // A signal write: the frames carrying it change from their next slot.
     bool setSignal(uint16_t channel, uint32_t number, uint64_t value);
 
-    // Appends the reports of every frame due by now, stamped deviceTime.
-    void due(Clock::time_point now, uint32_t deviceTime, std::vector<Bytes>& out);
+    // Appends the reports of every frame due by now, each stamped with the
+    // moment its slot or cycle began, as a device's bus timer stamps it.
+    void due(Clock::time_point now, const SimDeviceClock& clock, std::vector<Bytes>& out);
     // Milliseconds to the next frame, at most cap.
     int msToNext(Clock::time_point now, int cap) const;
 
@@ -70,8 +80,8 @@ private:
         bool pattern = false;
     };
 
-    void playLinSlot(uint16_t channel, Running& r, uint32_t deviceTime, std::vector<Bytes>& out);
-    void playCan(uint16_t channel, Running& r, Clock::time_point now, uint32_t deviceTime,
+    void playLinSlot(uint16_t channel, Running& r, const SimDeviceClock& clock, std::vector<Bytes>& out);
+    void playCan(uint16_t channel, Running& r, Clock::time_point now, const SimDeviceClock& clock,
                  std::vector<Bytes>& out);
 
     std::map<uint16_t, SimSection> sections_;

@@ -112,15 +112,12 @@ bool SimDevice::waitForReceived(std::size_t count, int timeoutMs) const
 
 uint32_t SimDevice::deviceTime() const
 {
-    const auto elapsed = Clock::now() - started_;
-    bool inMilliseconds = false;
+    SimDeviceClock clock{started_};
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        inMilliseconds = config_.millisecondTime;
+        clock.milliseconds = config_.millisecondTime;
     }
-    const auto count = inMilliseconds ? std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()
-                                      : std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-    return static_cast<uint32_t>(count);
+    return clock.at(Clock::now());
 }
 
 std::optional<SimSection> SimDevice::channelSection(uint16_t channel) const
@@ -382,7 +379,7 @@ void SimDevice::sendScheduled()
     {
         std::lock_guard<std::mutex> guard(mutex_);
         const auto now = Clock::now();
-        bus_.due(now, static_cast<uint32_t>(deviceTime), bus);
+        bus_.due(now, SimDeviceClock{started_, config_.millisecondTime}, bus);
         for (Running& r : runningFrames_) {
             if (r.due > now)
                 continue;
