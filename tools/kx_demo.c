@@ -1,8 +1,11 @@
 /* The library at work through its C API alone: opens the simulated device
  * over UDP, prints the device and its channels, sends device commands and
  * prints their answers, receives frames by polling and through a callback,
- * loads and downloads an LDF and prints the frames and signal values it
- * decodes, shows the texts of a refused command, and closes.
+ * loads and downloads an LDF, starts its schedule and prints the signals
+ * with their values and encoded texts as the device plays them, sets one
+ * signal and shows the change, writes an ASCII log of the run into a
+ * temporary folder, reads one identifier from the simulated ECU over UDS,
+ * shows the texts of a refused command, and closes.
  *
  *   kx_demo [ADDRESS:PORT] [LDF]
  *
@@ -18,6 +21,7 @@
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -183,8 +187,8 @@ static void onFrame(KXC_HANDLE hChannel, _KXC_FRAME frame)
 }
 
 /* The signal's value as the channel last decoded it, with its encoded
-   text when the signal has an encoding. */
-static void printSignal(KXC_HANDLE lin, int number)
+   text when the signal has an encoding; 0 when it has no value yet. */
+static int printSignal(KXC_HANDLE lin, int number)
 {
     char name[64];
     char text[64];
@@ -194,37 +198,101 @@ static void printSignal(KXC_HANDLE lin, int number)
     int i;
 
     if (KXC_getSignalName(lin, number, name, (int)sizeof name) < 0)
-        return;
+        return 0;
     if (KXC_isSignalArray(lin, number) == 1) {
         if (KXC_getSignalArray(lin, number, bytes) != KXC_OK) {
-            printf("    %-12s no value yet\n", name);
-            return;
+            printf("    %-24s not in the played schedule\n", name);
+            return 0;
         }
-        printf("    %-12s bytes", name);
+        printf("    %-24s bytes", name);
         for (i = 0; i < KXC_getSignalSize(lin, number) / 8 && i < 8; ++i)
             printf(" %02x", bytes[i]);
         printf("\n");
-        return;
+        return 1;
     }
     if (KXC_getSignalValue(lin, number, &value) != KXC_OK) {
-        printf("    %-12s no value yet\n", name);
-        return;
+        printf("    %-24s not in the played schedule\n", name);
+        return 0;
     }
     if (KXC_encodeSignal(lin, number, value, text, &textSize, NULL, NULL) == KXC_OK)
-        printf("    %-12s %llu = \"%s\"\n", name, (unsigned long long)value, text);
+        printf("    %-24s %llu = \"%s\"\n", name, (unsigned long long)value, text);
     else
-        printf("    %-12s %llu\n", name, (unsigned long long)value);
+        printf("    %-24s %llu\n", name, (unsigned long long)value);
+    return 1;
 }
 
-/* Loads and downloads the LDF, reports every signal, runs the bus for a
-   moment and prints frames and decoded values. */
+/* Takes the signal reports as they come until every signal has a value, or
+   until for a second no further signal got its first value (the others are
+   not in the played schedule); answers how many were taken. */
+static int takeSignalReports(KXC_HANDLE lin, int signals)
+{
+    _KXC_SIGNAL signal;
+    int reports = 0, rounds, i, valued = 0, quiet = 0;
+    for (rounds = 0; rounds < 500 && quiet < 50; ++rounds) {
+        int now = 0;
+        while (KXC_getNextSignal(lin, &signal) == KXC_OK)
+            ++reports;
+        for (i = 0; i < signals; ++i) {
+            uint64_t value;
+            unsigned char bytes[8];
+            now += KXC_isSignalArray(lin, i) == 1 ? KXC_getSignalArray(lin, i, bytes) == KXC_OK
+                                                  : KXC_getSignalValue(lin, i, &value) == KXC_OK;
+        }
+        if (now == signals)
+            break;
+        quiet = now > valued ? 0 : quiet + 1;
+        valued = now;
+        sleepMs(20);
+    }
+    return reports;
+}
+
+/* Sets the first scalar signal that the schedule carries to another value
+   and waits until the device plays it. */
+static int setOneSignal(KXC_HANDLE lin, int signals)
+{
+    char command[64];
+    char name[64];
+    uint64_t before = 0, after = 0;
+    int i, rounds, size;
+
+    for (i = 0; i < signals; ++i) {
+        size = KXC_getSignalSize(lin, i);
+        if (KXC_isSignalArray(lin, i) != 1 && size > 0 && size <= 32 && KXC_getSignalValue(lin, i, &before) == KXC_OK)
+            break;
+    }
+    if (i == signals) {
+        printf("\nNo scalar signal in the played schedule to set.\n");
+        return 0;
+    }
+    KXC_getSignalName(lin, i, name, (int)sizeof name);
+    after = before + 1 < ((uint64_t)1 << size) ? before + 1 : before - 1;
+    snprintf(command, sizeof command, "setsig %d %llu", i, (unsigned long long)after);
+    printf("\n\"%s\" sets %s from %llu to %llu; the device plays it from the next slot:\n", command, name,
+           (unsigned long long)before, (unsigned long long)after);
+    if (send(lin, command) != KXC_OK)
+        return 1;
+    for (rounds = 0; rounds < 150; ++rounds) {
+        _KXC_SIGNAL signal;
+        uint64_t now = 0;
+        while (KXC_getNextSignal(lin, &signal) == KXC_OK) {
+        }
+        if (KXC_getSignalValue(lin, i, &now) == KXC_OK && now == after)
+            break;
+        sleepMs(20);
+    }
+    printSignal(lin, i);
+    return rounds < 150 ? 0 : 1;
+}
+
+/* Loads and downloads the LDF, starts its schedule, prints the signals as
+   the device plays them, and sets one of them. */
 static int runLdf(KXC_HANDLE connection, KXC_HANDLE lin, const char* ldf)
 {
     _KXC_SDFINFO info;
     _KXC_FRAME frame;
-    _KXC_SIGNAL signal;
     char command[48];
-    int code, i, signals, frames = 0, reports = 0, rounds;
+    int code, i, signals, frames = 0, reports, rounds, valued = 0, schedules, table;
 
     printf("\nThe LDF %s, loaded and downloaded:\n", ldf);
     code = KXC_loadLDF(connection, ldf, 1);
@@ -243,20 +311,109 @@ static int runLdf(KXC_HANDLE connection, KXC_HANDLE lin, const char* ldf)
         if (send(lin, command) != KXC_OK)
             return 1;
     }
-    if (send(lin, "start") != KXC_OK)
-        return 1;
-    for (rounds = 0; rounds < 100 && (frames < 3 || reports == 0); ++rounds) {
-        if (KXC_getNextFrameTimeout(lin, &frame, 20) == KXC_OK && frames++ < 3)
-            printFrame(&frame);
-        while (KXC_getNextSignal(lin, &signal) == KXC_OK)
-            ++reports;
+    /* The first schedule table that carries frames: a table of diagnostic
+       slots alone stays silent while no request is pending. */
+    schedules = KXC_SDF_getNumSchedules(lin);
+    for (table = 0; table < (schedules > 0 ? schedules : 1) && frames == 0; ++table) {
+        const char* name = KXC_SDF_getScheduleName(lin, table);
+        snprintf(command, sizeof command, "start schedule=%d", table);
+        if (send(lin, table == 0 ? "start" : command) != KXC_OK)
+            return 1;
+        for (rounds = 0; rounds < 25 && frames < 3; ++rounds) {
+            if (KXC_getNextFrameTimeout(lin, &frame, 20) == KXC_OK) {
+                if (frames++ == 0)
+                    printf("\n\"%s\": the device plays the schedule table %s:\n", table == 0 ? "start" : command,
+                           name ? name : "(unnamed)");
+                printFrame(&frame);
+            }
+        }
+        if (frames == 0 && send(lin, "stop") != KXC_OK)
+            return 1;
     }
-    if (send(lin, "stop") != KXC_OK)
-        return 1;
-    printf("  %d signal reports; the values decoded last:\n", reports);
+    if (frames == 0)
+        printf("\nNo schedule table of the LDF carries frames.\n");
+    reports = takeSignalReports(lin, signals);
+    printf("  %d signal reports; the values as the device plays them:\n", reports);
     for (i = 0; i < signals; ++i)
-        printSignal(lin, i);
-    return frames > 0 && reports > 0 ? 0 : 1;
+        valued += printSignal(lin, i);
+    if (frames > 0 && signals > 0 && valued == 0)
+        return 1;
+    if (setOneSignal(lin, signals) != 0)
+        return 1;
+    return send(lin, "stop") != KXC_OK;
+}
+
+/* An ASCII log of the LIN channel's traffic in a temporary folder. */
+static KXC_HANDLE startLog(KXC_HANDLE connection, char* folder, size_t size)
+{
+    KXC_HANDLE root = NULL, log = NULL, lin = NULL;
+    char command[PATH_MAX + 64];
+
+    snprintf(folder, size, "/tmp/kx_demo_XXXXXX");
+    if (!mkdtemp(folder) || KXC_createHandle(NULL, "", &root) != KXC_OK ||
+        KXC_createHandle(root, "new_logfile=demo log_format=1", &log) != KXC_OK)
+        return NULL;
+    if (KXC_createHandle(connection, "channel=1", &lin) != KXC_OK)
+        return NULL;
+    snprintf(command, sizeof command, "assign_channel handle=%llu", (unsigned long long)(uintptr_t)lin);
+    if (KXC_execute(log, command) != KXC_OK || KXC_execute(log, "start") != KXC_OK)
+        return NULL;
+    /* A file name with a folder is written there. */
+    snprintf(command, sizeof command, "write filename=\"%s/kx_demo.asc\"", folder);
+    if (KXC_execute(log, command) != KXC_OK)
+        return NULL;
+    return log;
+}
+
+static int stopLog(KXC_HANDLE log, const char* folder)
+{
+    uint64_t frames = 0;
+    char path[PATH_MAX + 32];
+    FILE* file;
+    int lines = 0, c;
+
+    KXC_getUnsignedNumber(log, "count_frame", &frames);
+    KXC_execute(log, "stop");
+    KXC_destroy(log);
+    snprintf(path, sizeof path, "%s/kx_demo.asc", folder);
+    file = fopen(path, "r");
+    if (!file) {
+        printf("\nThe ASCII log %s is missing\n", path);
+        return 1;
+    }
+    while ((c = fgetc(file)) != EOF)
+        lines += c == '\n';
+    fclose(file);
+    printf("\nThe ASCII log of the run: %s, %llu frames, %d lines\n", path, (unsigned long long)frames, lines);
+    return frames > 0 ? 0 : 1;
+}
+
+/* One ReadDataByIdentifier (0xF190, the VIN) answered by the simulated ECU
+   on the CAN channel. */
+static int readIdentifier(KXC_HANDLE connection)
+{
+    KXC_HANDLE protocol = NULL, rdbi = NULL;
+    unsigned char record[64];
+    uint32_t length = sizeof record - 1;
+    int code;
+
+    printf("\nUDS on the CAN channel: ReadDataByIdentifier 0xF190\n");
+    if (KXC_createHandle(connection, "can_channel=0 new_iso_tp_protocol=diag timeout_response=1000", &protocol) !=
+            KXC_OK ||
+        KXC_createHandle(protocol, "new_readdatabyidentifier=rdbi req_dataidentifier=61840", &rdbi) != KXC_OK) {
+        printf("  the service could not be made\n");
+        return 1;
+    }
+    code = KXC_execute(rdbi, "execute");
+    if (code == 0 && KXC_getBinary(rdbi, "rsp_datarecord", record, &length) == KXC_OK) {
+        record[length < sizeof record ? length : sizeof record - 1] = '\0';
+        printf("  answered: \"%s\" (%u bytes)\n", (const char*)record, (unsigned)length);
+    } else {
+        printf("  failed: %d\n", code);
+    }
+    KXC_destroy(rdbi);
+    KXC_destroy(protocol);
+    return code == 0 ? 0 : 1;
 }
 
 static int run(const char* ip, int port, const char* ldf)
@@ -266,6 +423,8 @@ static int run(const char* ip, int port, const char* ldf)
     KXC_HANDLE lin = NULL;
     _KXC_TARGETID target;
     _KXC_FRAME frames[BATCH];
+    KXC_HANDLE log;
+    char folder[64];
     char error[512];
     int count, i, polled = 0, rounds, code;
 
@@ -297,6 +456,11 @@ static int run(const char* ip, int port, const char* ldf)
     }
     if (!device || !lin)
         return 1;
+    log = startLog(connection, folder, sizeof folder);
+    if (!log) {
+        printf("  the ASCII log could not be started\n");
+        return 1;
+    }
 
     printf("\nCommands:\n");
     if (send(device, "version") != KXC_OK)
@@ -348,6 +512,10 @@ static int run(const char* ip, int port, const char* ldf)
     if (send(lin, "stop") != KXC_OK)
         return 1;
     if (ldf && runLdf(connection, lin, ldf) != 0)
+        return 1;
+    if (log && stopLog(log, folder) != 0)
+        return 1;
+    if (readIdentifier(connection) != 0)
         return 1;
 
     printf("\nA refused command:\n");

@@ -1,18 +1,11 @@
 // Runs the simulated device until interrupted (or for --seconds N) and prints
-// where the library reaches it and each command it receives.
-//
-//   kx_simdev pty|tcp|udp [--hwtype N] [--version N] [--seconds N]
-//
-// pty prints the pseudo-terminal's path (map a COM port number to it); tcp
-// and udp print the port on 127.0.0.1.
-//
-// The device has its own channel 0, LIN1 and CAN1, speaks protocol version 6
-// (unless --hwtype or --version choose another device), answers "version" and
-// "status" with named values, and after "start" on LIN1 sends two frames of
-// its schedule until "stop".
+// where the library reaches it and each command it receives. The usage text
+// (kx_simdev --help) lists every option.
 
 #include "simdevice/SimCatalog.h"
 #include "simdevice/SimDevice.h"
+#include "simdevice/SimEcu.h"
+#include "simdevice/SimUdsServer.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -32,52 +26,140 @@ void onSignal(int)
     interrupted.store(true);
 }
 
-int usage()
+constexpr uint16_t kLinChannel = 1;
+constexpr uint16_t kCanChannel = 2;
+
+const char* const kUsage =
+    "usage: kx_simdev pty|tcp|udp [options]\n"
+    "\n"
+    "The simulated device: its own channel 0, LIN1 (channel 1) and CAN1 (channel 2,\n"
+    "500 kbit/s). pty prints the pseudo-terminal's path (map a COM port number to\n"
+    "it); tcp and udp print the port on 127.0.0.1. It speaks protocol version 6\n"
+    "unless --hwtype or --version choose another device, answers \"version\" and\n"
+    "\"status\" with named values, and keeps what is downloaded: \"start\" on LIN1\n"
+    "plays the downloaded schedule (\"start schedule=N\" names one, else the first)\n"
+    "with the signals' initial values, and \"setsig\" changes them from the next\n"
+    "slot; without a download LIN1 sends two built-in frames (0x10 with 3 bytes,\n"
+    "0x21 with 4). \"start\" on CAN1 sends the downloaded CAN messages at their\n"
+    "cycle times, else a built-in pattern: ids 0x100-0x108 and 0x18DAF100-0x18DAF108\n"
+    "with 0 to 8 data bytes, one frame every 5 ms. Report times count microseconds\n"
+    "from the device's start.\n"
+    "\n"
+    "The simulated ECU (a UDS server) answers on CAN1 (request id 0x1, response\n"
+    "id 0x2) and on LIN1's diagnostic frames (0x3C/0x3D, NAD 0x7F):\n"
+    "DiagnosticSessionControl, TesterPresent, ReadDataByIdentifier (0xF187 part\n"
+    "number, 0xF18C serial number, 0xF190 VIN, 0xF195 software version),\n"
+    "SecurityAccess (seed 11 22 33 44; key byte i = (seed byte i XOR 0x5A) + i),\n"
+    "ReadDTCInformation, ClearDiagnosticInformation, RoutineControl (0xFF00,\n"
+    "0x0203), RequestDownload/TransferData/RequestTransferExit (64 KiB from\n"
+    "address 0) and the other services of the server.\n"
+    "\n"
+    "options:\n"
+    "  --hwtype N       the hardware type the device reports\n"
+    "  --version N      the firmware version the device reports\n"
+    "  --seconds N      end after N seconds (default: run until interrupted)\n"
+    "  --no-ecu         no simulated ECU\n"
+    "  --no-can-pattern a started CAN1 without a download sends nothing\n"
+    "  --ms-time        report times in milliseconds instead of microseconds\n"
+    "  --quiet          do not print the received commands\n"
+    "  --help           this text\n";
+
+int usage(int code)
 {
-    std::fprintf(stderr, "usage: kx_simdev pty|tcp|udp [--hwtype N] [--version N] [--seconds N]\n");
-    return 2;
+    std::fputs(kUsage, code == 0 ? stdout : stderr);
+    return code;
+}
+
+kxsim::UdsServerConfig ecuServer()
+{
+    const auto text = [](const char* s) { return kxsim::Bytes(s, s + std::strlen(s)); };
+    kxsim::UdsServerConfig c;
+    c.dids[0xF187] = text("KX-SIM-0001");
+    c.dids[0xF18C] = text("4711");
+    c.dids[0xF190] = text("KXSIMVIN000000001");
+    c.dids[0xF195] = text("6.0.1");
+    c.routines[0xFF00] = {1, 20, 0x02, {0x00}};
+    c.routines[0x0203] = {0, 20, 0x01, {0x5A, 0xA5}};
+    c.dtcs = {{0x123456, 0x2F, 0x20, 0x05, {}, {}}, {0x0A0B0C, 0x08, 0x40, 0x7F, {}, {}}};
+    return c;
+}
+
+struct Options {
+    kxsim::LinkKind kind = kxsim::LinkKind::Udp;
+    std::string kindText;
+    long seconds = -1;
+    bool ecu = true;
+    bool quiet = false;
+};
+
+// Every option's effect on the device or the run; false for an unknown one.
+bool parse(int argc, char** argv, Options& options, kxsim::DeviceConfig& config)
+{
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--no-ecu") {
+            options.ecu = false;
+        } else if (option == "--no-can-pattern") {
+            config.canPattern = false;
+        } else if (option == "--ms-time") {
+            config.millisecondTime = true;
+        } else if (option == "--quiet") {
+            options.quiet = true;
+        } else if (hasValue && (option == "--hwtype" || option == "--version" || option == "--seconds")) {
+            const long value = std::strtol(argv[++i], nullptr, 0);
+            if (option == "--hwtype")
+                config.hardwareType = static_cast<uint16_t>(value);
+            else if (option == "--version")
+                config.firmwareVersion = static_cast<uint16_t>(value);
+            else
+                options.seconds = value;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return usage(0);
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0)
+            return usage(0);
+    }
     if (argc < 2)
-        return usage();
-    const std::string kindText = argv[1];
-    kxsim::LinkKind kind;
-    if (kindText == "pty")
-        kind = kxsim::LinkKind::Pty;
-    else if (kindText == "tcp")
-        kind = kxsim::LinkKind::Tcp;
-    else if (kindText == "udp")
-        kind = kxsim::LinkKind::Udp;
-    else
-        return usage();
+        return usage(2);
+    Options options;
+    options.kindText = argv[1];
+    if (options.kindText == "pty")
+        options.kind = kxsim::LinkKind::Pty;
+    else if (options.kindText == "tcp")
+        options.kind = kxsim::LinkKind::Tcp;
+    else if (options.kindText != "udp")
+        return usage(2);
 
     kxsim::DeviceConfig config;
     kxsim::configureForProtocolVersion(config, 6);
-    config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}, {2, 1, "CAN1", 500000}};
-    config.schedule = {{1, 0x10, {0, 0x11, 0x22}, 20}, {1, 0x21, {0, 0xA0, 0xB0, 0xC0}, 50, 1, true}};
-    long seconds = -1;
-    for (int i = 2; i + 1 < argc; i += 2) {
-        const long value = std::strtol(argv[i + 1], nullptr, 0);
-        if (std::strcmp(argv[i], "--hwtype") == 0)
-            config.hardwareType = static_cast<uint16_t>(value);
-        else if (std::strcmp(argv[i], "--version") == 0)
-            config.firmwareVersion = static_cast<uint16_t>(value);
-        else if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = value;
-        else
-            return usage();
-    }
+    config.channels = {{0, 99, "DEVICE"}, {kLinChannel, 0, "LIN1"}, {kCanChannel, 1, "CAN1", 500000}};
+    config.schedule = {{kLinChannel, 0x10, {0, 0x11, 0x22}, 20},
+                       {kLinChannel, 0x21, {0, 0xA0, 0xB0, 0xC0}, 50, 1, true}};
+    config.canPattern = true;
+    // The printer reads only what came since its last look; the device
+    // keeps a short history, so that a run of hours stays small.
+    config.historyLimit = 1000;
+    if (!parse(argc, argv, options, config))
+        return usage(2);
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     // A reader that stopped listening (the demo reads the first line only)
     // must not end the device.
     std::signal(SIGPIPE, SIG_IGN);
-    kxsim::SimDevice device(kind, config);
+    kxsim::SimDevice device(options.kind, config);
     kxsim::Reply version;
     version.values = {kxsim::Element::u16(config.firmwareVersion, "firmware"), kxsim::Element::u16(config.build, "build"),
                       kxsim::Element::str("simulated", "variant")};
@@ -85,20 +167,40 @@ int main(int argc, char** argv)
     kxsim::Reply status;
     status.values = {kxsim::Element::u32(0, "state"), kxsim::Element::u32(config.channels.size(), "channels")};
     device.setReply("status", status);
+
+    std::unique_ptr<kxsim::SimEcu> ecu;
+    if (options.ecu) {
+        const auto server = std::make_shared<kxsim::SimUdsServer>(ecuServer());
+        ecu = std::make_unique<kxsim::SimEcu>(device, kxsim::protocolVersionOf(config.hardwareType,
+                                                                             config.firmwareVersion) >= 1);
+        kxsim::IsoTpNodeConfig can;
+        can.flow = {{0, 16, 0}};
+        kxsim::SimUdsServer::serve(can, server);
+        ecu->setPeer(kCanChannel, can);
+        kxsim::IsoTpNodeConfig lin;
+        lin.receiveId = 0x3C;
+        lin.sendId = 0x3D;
+        lin.nad = 0x7F;
+        lin.lin = true;
+        lin.padding = 0xFF;
+        kxsim::SimUdsServer::serve(lin, server);
+        ecu->setPeer(kLinChannel, lin);
+    }
     device.start();
-    if (kind == kxsim::LinkKind::Pty)
+    if (options.kind == kxsim::LinkKind::Pty)
         std::printf("simulated device on %s\n", device.ptyPath().c_str());
     else
-        std::printf("simulated device on %s 127.0.0.1:%u\n", kindText.c_str(), device.port());
+        std::printf("simulated device on %s 127.0.0.1:%u\n", options.kindText.c_str(), device.port());
     std::fflush(stdout);
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds < 0 ? 0 : seconds);
-    std::size_t shown = 0;
-    while (!interrupted.load() && (seconds < 0 || std::chrono::steady_clock::now() < end)) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds < 0 ? 0 : options.seconds);
+    uint64_t next = 0;
+    while (!interrupted.load() && (options.seconds < 0 || std::chrono::steady_clock::now() < end)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const auto received = device.received();
-        for (; shown < received.size(); ++shown) {
-            const auto& command = received[shown];
+        if (options.quiet)
+            continue;
+        for (const auto& command : device.receivedFrom(next)) {
+            next = command.sequence + 1;
             if (command.chid >= 0)
                 std::printf("received \"%s\" chid=%d (%zu bytes)\n", command.name.c_str(), command.chid,
                             command.bytes.size());
@@ -107,6 +209,7 @@ int main(int argc, char** argv)
         }
         std::fflush(stdout);
     }
+    ecu.reset();
     device.stop();
     return 0;
 }

@@ -96,6 +96,8 @@ TEST(LdfEndToEnd, EveryFileLoadsDownloadsAndDecodesWhatTheDeviceSends)
             kxsim::configureForProtocolVersion(config, 6);
             config.sdfVersion = 321;
             config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}};
+            // The frames the device sends are this test's own.
+            config.playDownloads = false;
         });
         ASSERT_NE(api.lin, nullptr);
         ASSERT_EQ(KXC_loadLDF(api.connection, path.c_str(), 1), 0);

@@ -12,6 +12,12 @@ work=$(mktemp -d "$build/kx_install_XXXXXX")
 simulator=
 cleanup() {
   [ -n "$simulator" ] && kill "$simulator" 2>/dev/null && wait "$simulator" 2>/dev/null
+  # The temporary folders of the demo's logs.
+  for out in "$work"/*.out; do
+    if [ -f "$out" ]; then
+      sed -n 's|^The ASCII log of the run: \(/tmp/kx_demo_[^/]*\)/.*|\1|p' "$out" | xargs -r rm -rf
+    fi
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,9 +39,15 @@ export LD_LIBRARY_PATH=$(pkg-config --variable=libdir kestrix)
 ln -s "$(cd "$build/tools" && pwd)/kx_simdev" "$work/kx_simdev"
 ln -s "$(cd "$source/tools" && pwd)/kx_demo.ldf" "$work/kx_demo.ldf"
 "$work/kx_demo" >"$work/demo.out" 2>&1 || { cat "$work/demo.out"; echo "kx_demo failed"; exit 1; }
-for line in '"version": \[0\]' 'frames taken in batches' 'frames reached the callback' 'KXC_getErrorString: "The given command is unknown."' 'signal reports; the values decoded last' 'Mode.*= "sleep"' '^Done.$'; do
+for line in '"version": \[0\]' 'frames taken in batches' 'frames reached the callback' 'KXC_getErrorString: "The given command is unknown."' 'signal reports; the values as the device plays them' 'Mode.*= "idle"' 'sets Speed from 0 to 1' 'Speed.*1 = "0.01 km/h"' 'The ASCII log of the run: /tmp/.*/kx_demo.asc, [1-9][0-9]* frames' 'answered: "KXSIMVIN000000001"' '^Done.$'; do
   grep -q "$line" "$work/demo.out" || { cat "$work/demo.out"; echo "missing: $line"; exit 1; }
 done
+# And on an LDF of the public corpus, when it is there.
+corpus=$(ls "$source/../shared/corpus/ldf/"*.ldf 2>/dev/null | head -n 1 || true)
+if [ -n "$corpus" ]; then
+  "$work/kx_demo" "$corpus" >"$work/corpus.out" 2>&1 || { cat "$work/corpus.out"; echo "kx_demo $corpus failed"; exit 1; }
+  grep -q '^Done.$' "$work/corpus.out" || { cat "$work/corpus.out"; echo "missing: Done. ($corpus)"; exit 1; }
+fi
 
 # The client against a device started here.
 "$build/tools/kx_simdev" udp >"$work/sim.out" 2>&1 &

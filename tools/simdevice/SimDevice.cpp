@@ -2,6 +2,7 @@
 
 #include "dp/DpCodec.h"
 #include "simdevice/SimReports.h"
+#include "simdevice/SimStreamReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,21 +19,6 @@ std::vector<uint8_t> bigEndian32(uint32_t v)
 {
     return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
             static_cast<uint8_t>(v)};
-}
-
-// The unnamed integer argument right after the header, if there is one.
-bool firstIntArgument(const std::vector<uint8_t>& bytes, const std::string& name, int32_t chid,
-                      int& value)
-{
-    DP_Context* r = DP_openReader(bytes.data(), static_cast<int>(bytes.size()));
-    if (!r)
-        return false;
-    int ignored = 0;
-    bool ok = (chid >= 0 ? DP_getElements(r, DP_NAME, name.c_str(), DP_NAMED_INT, "chid", &ignored,
-                                          DP_INT, &value, DP_MORE)
-                         : DP_getElements(r, DP_NAME, name.c_str(), DP_INT, &value, DP_MORE)) == 0;
-    DP_closeReader(r);
-    return ok;
 }
 
 } // namespace
@@ -99,20 +85,46 @@ void SimDevice::clearReplies()
 std::vector<ReceivedCommand> SimDevice::received() const
 {
     std::lock_guard<std::mutex> guard(mutex_);
-    return received_;
+    return {received_.begin(), received_.end()};
+}
+
+std::vector<ReceivedCommand> SimDevice::receivedFrom(uint64_t first) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto from = std::partition_point(received_.begin(), received_.end(),
+                                           [&](const ReceivedCommand& c) { return c.sequence < first; });
+    return {from, received_.end()};
 }
 
 void SimDevice::clearReceived()
 {
     std::lock_guard<std::mutex> guard(mutex_);
     received_.clear();
+    receivedAtClear_ = receivedTotal_;
 }
 
 bool SimDevice::waitForReceived(std::size_t count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(mutex_);
     return receivedSignal_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                    [&] { return received_.size() >= count; });
+                                    [&] { return receivedTotal_ - receivedAtClear_ >= count; });
+}
+
+uint32_t SimDevice::deviceTime() const
+{
+    SimDeviceClock clock{started_};
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        clock.milliseconds = config_.millisecondTime;
+    }
+    return clock.at(Clock::now());
+}
+
+std::optional<SimSection> SimDevice::channelSection(uint16_t channel) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    const SimSection* section = bus_.section(channel);
+    return section ? std::optional<SimSection>(*section) : std::nullopt;
 }
 
 bool SimDevice::send(const std::vector<uint8_t>& bytes)
@@ -234,8 +246,10 @@ Reply SimDevice::defaultReply(const ReceivedCommand& command) const
         }
         reply.values = {Element::bin(bigEndian32(info.first)), Element::bin(bigEndian32(info.second))};
     } else if (command.name == "channel" && command.chid < 0) {
-        int index = -1;
-        firstIntArgument(command.bytes, command.name, command.chid, index);
+        StreamMessage message;
+        readStreamMessage(command.bytes, message);
+        const std::vector<int64_t> numbers = message.unnamedNumbers();
+        const int64_t index = numbers.empty() ? -1 : numbers.front();
         auto it = std::find_if(c.channels.begin(), c.channels.end(),
                                [&](const ChannelConfig& ch) { return ch.number == index; });
         if (it == c.channels.end()) {
@@ -272,28 +286,84 @@ Reply SimDevice::replyFor(const ReceivedCommand& command, bool& scripted)
 
 void SimDevice::switchSchedule(const ReceivedCommand& command)
 {
-    if ((command.name != "start" && command.name != "stop") || command.chid < 0)
+    const bool starts = command.name == "start";
+    if ((!starts && command.name != "stop" && command.name != "schedule") || command.chid < 0)
         return;
+    StreamMessage message;
+    readStreamMessage(command.bytes, message);
     std::lock_guard<std::mutex> guard(mutex_);
     const auto bus = std::find_if(config_.channels.begin(), config_.channels.end(), [&](const ChannelConfig& c) {
         return c.number == command.chid && (c.kind == 0 || c.kind == 1);
     });
     if (bus == config_.channels.end())
         return;
+    const auto channel = static_cast<uint16_t>(command.chid);
+    if (command.name == "schedule") {
+        if (const auto numbers = message.unnamedNumbers(); !numbers.empty())
+            bus_.switchSchedule(channel, static_cast<uint32_t>(numbers.front()));
+        return;
+    }
     std::erase_if(runningFrames_, [&](const Running& r) { return r.frame.channel == command.chid; });
-    if (command.name == "stop")
+    bus_.stop(channel);
+    if (!starts)
         return;
     const auto now = Clock::now();
+    std::optional<uint32_t> table;
+    if (int64_t number = 0; message.number("schedule", number))
+        table = static_cast<uint32_t>(number);
+    const bool hasSection = config_.playDownloads && bus_.section(channel);
+    if ((hasSection || bus->kind == 1) && bus_.start(channel, bus->kind, table, config_.canPattern, now, hasSection))
+        return;
     for (const ScheduledFrame& frame : config_.schedule) {
         if (frame.channel == command.chid)
             runningFrames_.push_back({frame, now + std::chrono::milliseconds(frame.periodMs), 0});
     }
 }
 
+void SimDevice::writeSignal(const ReceivedCommand& command)
+{
+    if (command.name != "setsig" || command.chid < 0)
+        return;
+    StreamMessage message;
+    if (!readStreamMessage(command.bytes, message))
+        return;
+    // The signal number, then its value as a number or as bytes, lowest first.
+    const StreamElement* number = nullptr;
+    const StreamElement* value = nullptr;
+    for (const StreamElement& e : message.elements) {
+        if (!e.field.empty() || e.kind == StreamElement::Marker || e.kind == StreamElement::Text)
+            continue;
+        (number ? value : number) = &e;
+        if (value)
+            break;
+    }
+    if (!number || !value || number->kind != StreamElement::Number)
+        return;
+    uint64_t v = static_cast<uint64_t>(value->number);
+    if (value->kind == StreamElement::Bytes) {
+        v = 0;
+        for (std::size_t i = value->bytes.size(); i-- > 0;)
+            v = (v << 8) | value->bytes[i];
+    }
+    std::lock_guard<std::mutex> guard(mutex_);
+    bus_.setSignal(static_cast<uint16_t>(command.chid), static_cast<uint32_t>(number->number), v);
+}
+
+void SimDevice::keepDownload(const ReceivedCommand& command)
+{
+    // Under the device's lock, right after the download saw the command.
+    if (command.name == "download_start") {
+        if (const auto chid = download_.activeChannel())
+            bus_.forget(*chid);
+    }
+    if (auto accepted = download_.takeAccepted())
+        bus_.load(accepted->first, accepted->second, config_.channels);
+}
+
 int SimDevice::msToNextScheduled() const
 {
-    int ms = 5;
     const auto now = Clock::now();
+    int ms = bus_.msToNext(now, 5);
     for (const Running& r : runningFrames_) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(r.due - now).count();
         ms = std::min<int>(ms, left < 0 ? 0 : static_cast<int>(left));
@@ -304,11 +374,12 @@ int SimDevice::msToNextScheduled() const
 void SimDevice::sendScheduled()
 {
     std::vector<std::vector<uint8_t>> due;
+    std::vector<std::vector<uint8_t>> bus;
+    const auto deviceTime = static_cast<int32_t>(this->deviceTime());
     {
         std::lock_guard<std::mutex> guard(mutex_);
         const auto now = Clock::now();
-        const auto deviceTime = static_cast<int32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(now - started_).count());
+        bus_.due(now, SimDeviceClock{started_, config_.millisecondTime}, bus);
         for (Running& r : runningFrames_) {
             if (r.due > now)
                 continue;
@@ -346,6 +417,10 @@ void SimDevice::sendScheduled()
         send(bytes);
         scheduledSent_.fetch_add(1);
     }
+    for (const std::vector<uint8_t>& bytes : bus) {
+        send(bytes);
+        busSent_.fetch_add(1);
+    }
 }
 
 void SimDevice::setCommandHandler(const std::string& command, CommandHandler handler)
@@ -361,6 +436,7 @@ void SimDevice::setCommandHandler(const std::string& command, CommandHandler han
 void SimDevice::handleCommand(ReceivedCommand command)
 {
     switchSchedule(command);
+    writeSignal(command);
     // Held from the look-up to the end of the call: once setCommandHandler
     // has removed a handler, its owner may go.
     std::lock_guard<std::mutex> call(handlerCall_);
@@ -382,7 +458,11 @@ void SimDevice::answerCommand(const ReceivedCommand& command)
     {
         std::lock_guard<std::mutex> guard(mutex_);
         download_.take(command, scripted, reply);
+        keepDownload(command);
         received_.push_back(command);
+        received_.back().sequence = receivedTotal_++;
+        while (received_.size() > std::max<std::size_t>(config_.historyLimit, 1))
+            received_.pop_front();
     }
     receivedSignal_.notify_all();
     for (const std::vector<uint8_t>& bytes : reply.before)

@@ -3,7 +3,9 @@
 // TCP or UDP on 127.0.0.1. It answers every command with its name, the
 // echoed "chid", a result code and values (scriptable per command), records
 // what it received, and sends reports, garbage and split messages on demand.
+// It keeps what was downloaded and plays it on "start" (SimBus).
 
+#include "simdevice/SimBus.h"
 #include "simdevice/SimDownload.h"
 #include "simdevice/SimLink.h"
 #include "simdevice/SimMessage.h"
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,8 +36,9 @@ struct ChannelConfig {
 };
 
 // A frame the device sends on a bus channel again and again between "start"
-// and "stop" on that channel: perPeriod copies every periodMs, the first
-// data byte counting up with each one.
+// and "stop" on that channel (unless the channel plays a downloaded section):
+// perPeriod copies every periodMs, the first data byte counting up with each
+// one.
 struct ScheduledFrame {
     uint16_t channel = 1;
     uint8_t id = 0;
@@ -57,6 +61,15 @@ struct DeviceConfig {
     uint32_t sdfKind = 0;       // the two values of the "sdfinfo" answer
     uint32_t sdfCrc = 0;
     std::vector<ScheduledFrame> schedule;
+    // A channel with a downloaded section plays that section on "start"
+    // instead of its frames of the schedule above.
+    bool playDownloads = true;
+    // A started CAN channel without a section sends the built-in pattern.
+    bool canPattern = false;
+    // The time field of reports counts milliseconds instead of microseconds.
+    bool millisecondTime = false;
+    // The received commands kept for received(); the oldest go first.
+    std::size_t historyLimit = 100000;
 };
 
 // How the device answers one command.
@@ -86,6 +99,7 @@ struct ReceivedCommand {
     std::chrono::steady_clock::time_point arrival;  // when its last byte was read
     // The name of the next message that came in the same read, if any.
     std::string nextInSameRead;
+    uint64_t sequence = 0;  // counts from 0 over the device's life
 };
 
 class SimDevice {
@@ -110,9 +124,13 @@ public:
     void setReplyOnce(const std::string& command, Reply reply);
     void clearReplies();
 
+    // The commands kept (at most historyLimit, the latest).
     std::vector<ReceivedCommand> received() const;
+    // The kept commands whose sequence number is first or above.
+    std::vector<ReceivedCommand> receivedFrom(uint64_t first) const;
     void clearReceived();
-    // Waits until at least count commands were received.
+    // Waits until at least count commands were received since the last
+    // clearReceived.
     bool waitForReceived(std::size_t count, int timeoutMs) const;
 
     // Sends bytes now (one write; one datagram over UDP).
@@ -132,6 +150,14 @@ public:
 
     // How many frames of the schedule were sent so far.
     uint64_t scheduledFramesSent() const { return scheduledSent_.load(); }
+    // How many frames the buses sent from downloaded sections and the
+    // built-in CAN pattern.
+    uint64_t busFramesSent() const { return busSent_.load(); }
+    // The time field of a report sent now: microseconds (or milliseconds)
+    // since the device started, in 32 bits.
+    uint32_t deviceTime() const;
+    // A copy of the section the channel keeps from a download.
+    std::optional<SimSection> channelSection(uint16_t channel) const;
 
     // The answer the device gives to a command by default.
     std::vector<uint8_t> defaultAnswer(const ReceivedCommand& command) const;
@@ -162,6 +188,9 @@ private:
     Reply replyFor(const ReceivedCommand& command, bool& scripted);
     // "start" and "stop" on a bus channel switch its frames of the schedule.
     void switchSchedule(const ReceivedCommand& command);
+    // "setsig" changes the value of a signal the device publishes.
+    void writeSignal(const ReceivedCommand& command);
+    void keepDownload(const ReceivedCommand& command);
     void sendScheduled();
     int msToNextScheduled() const;
 
@@ -180,7 +209,9 @@ private:
 
     mutable std::mutex mutex_;
     mutable std::condition_variable receivedSignal_;
-    std::vector<ReceivedCommand> received_;
+    std::deque<ReceivedCommand> received_;
+    uint64_t receivedTotal_ = 0;
+    uint64_t receivedAtClear_ = 0;
     std::map<std::string, Reply> replies_;
     std::map<std::string, std::vector<Reply>> onceReplies_;
     std::map<std::string, CommandHandler> handlers_;
@@ -190,6 +221,8 @@ private:
     SimDownload download_;
     std::vector<Running> runningFrames_;
     std::atomic<uint64_t> scheduledSent_{0};
+    SimBus bus_;
+    std::atomic<uint64_t> busSent_{0};
     const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::mutex writeMutex_;
 };

@@ -2,8 +2,8 @@
 
 #include "dp/DpCodec.h"
 #include "simdevice/SimDevice.h"
+#include "simdevice/SimStreamReader.h"
 
-#include <cstring>
 
 namespace kxsim {
 namespace {
@@ -18,46 +18,8 @@ bool isDeviceCommand(const std::string& name)
 
 bool namedInt(const std::vector<uint8_t>& message, const char* field, int64_t& value)
 {
-    DP_Context* r = DP_openReader(message.data(), static_cast<int>(message.size()));
-    if (!r)
-        return false;
-    bool found = false;
-    bool named = false;
-    for (;;) {
-        const int32_t type = DP_getElementType(r);
-        if (type == DP_END || type == 0)
-            break;
-        char buffer[256] = {};
-        int size = sizeof(buffer);
-        const bool read = DP_getElementValue(r, buffer, &size) == 0;
-        if (type == DP_FIELD_NAME) {
-            named = read && std::strcmp(buffer, field) == 0;
-        } else {
-            if (named && read && (type == DP_BYTE || type == DP_SHORT || type == DP_USHORT || type == DP_INT ||
-                                  type == DP_UINT || type == DP_LONG)) {
-                int64_t v = 0;
-                if (size == 1) {
-                    v = static_cast<uint8_t>(buffer[0]);
-                } else if (size == 2) {
-                    int16_t s = 0;
-                    std::memcpy(&s, buffer, 2);
-                    v = type == DP_USHORT ? static_cast<uint16_t>(s) : s;
-                } else if (size == 4) {
-                    int32_t i = 0;
-                    std::memcpy(&i, buffer, 4);
-                    v = i;
-                }
-                value = v;
-                found = true;
-                break;
-            }
-            named = false;
-        }
-        if (DP_skipElement(r) != 0)
-            break;
-    }
-    DP_closeReader(r);
-    return found;
+    StreamMessage m;
+    return readStreamMessage(message, m) && m.number(field, value);
 }
 
 std::pair<uint32_t, uint32_t> SimDownload::sdfinfo() const
@@ -75,6 +37,13 @@ std::optional<SimImage> SimDownload::channelImage(int32_t chid) const
     return it->second;
 }
 
+std::optional<std::pair<int32_t, std::vector<std::vector<uint8_t>>>> SimDownload::takeAccepted()
+{
+    auto out = std::move(accepted_);
+    accepted_.reset();
+    return out;
+}
+
 void SimDownload::take(const ReceivedCommand& command, bool scripted, Reply& reply)
 {
     if (command.name == "download_start") {
@@ -90,6 +59,7 @@ void SimDownload::take(const ReceivedCommand& command, bool scripted, Reply& rep
         downloadCrc_.reset();
         inFile_ = inSection_ = false;
         failure_.clear();
+        stream_.clear();
         // The old image is gone once a new one is being written.
         if (chid_ < 0)
             image_.reset();
@@ -110,6 +80,7 @@ void SimDownload::streamMessage(const ReceivedCommand& command, Reply& reply)
     const int index = static_cast<int>(count_++);
     const std::vector<uint8_t>& bytes = command.bytes;
     received_ += static_cast<uint32_t>(bytes.size());
+    stream_.push_back(bytes);
     downloadCrc_.update(bytes.data(), bytes.size());
     if (!command.nextInSameRead.empty() && !isDeviceCommand(command.nextInSameRead))
         failure_ = "two stream messages in flight";
@@ -160,11 +131,14 @@ void SimDownload::finish(const ReceivedCommand& command, bool scripted, Reply& r
         failure = "crcdownload mismatch";
     lastFailure_ = failure;
     if (!failure.empty()) {
+        stream_.clear();
         if (!scripted && script_.refuseBadImage)
             reply.code = -1;
         return;
     }
     const SimImage image{flags_, downloadCrc_.getValue(), received_, count_};
+    accepted_.emplace(chid_, std::move(stream_));
+    stream_.clear();
     if (chid_ < 0)
         image_ = image;
     else

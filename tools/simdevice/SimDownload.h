@@ -4,7 +4,8 @@
 // answers, counts and checks ("crcsection", "crcsdf", one message in flight),
 // and "download_end" keeps the image only when "datasize", "crcdownload" and
 // every check match. A section download (with "chid") keeps its image per
-// channel. Scripts: fail or stay silent at stream message k.
+// channel, and its stream messages for the bus model. Scripts: fail or stay
+// silent at stream message k.
 
 #include "core/Crc.h"
 #include "simdevice/SimMessage.h"
@@ -53,6 +54,12 @@ public:
     const std::string& lastFailure() const { return lastFailure_; }
     uint32_t streamMessages() const { return count_; }
     void forget() { image_.reset(); channelImages_.clear(); }
+    // The channel of the download that began last (-1 for a whole file)
+    // while it runs.
+    std::optional<int32_t> activeChannel() const { return active_ ? std::optional<int32_t>(chid_) : std::nullopt; }
+    // The stream messages of the download accepted last, once: its channel
+    // (-1 for a whole file) and the messages in order.
+    std::optional<std::pair<int32_t, std::vector<std::vector<uint8_t>>>> takeAccepted();
 
 private:
     void streamMessage(const ReceivedCommand& command, Reply& reply);
@@ -74,6 +81,8 @@ private:
     DownloadScript script_;
     std::optional<SimImage> image_;
     std::map<int32_t, SimImage> channelImages_;
+    std::vector<std::vector<uint8_t>> stream_;
+    std::optional<std::pair<int32_t, std::vector<std::vector<uint8_t>>>> accepted_;
 };
 
 // The value of the integer after the field name, anywhere in the message.
