@@ -27,7 +27,17 @@ cc -std=c99 -Wall -Werror -o "$work/kx_demo" "$source/tools/kx_demo.c" $flags $e
 cc -std=c99 -Wall -Werror -o "$work/install_client" "$source/tests/api/install_client.c" $flags $extra
 # shellcheck disable=SC2086
 cc -std=c99 -Wall -Werror -D_POSIX_C_SOURCE=199309L -o "$work/legacy_client" "$source/tests/api/legacy_client.c" $flags $extra
+# shellcheck disable=SC2086
+c++ -std=c++20 -Wall -Werror -o "$work/install_client_cxx" "$source/tests/api/install_client_cxx.cc" $flags $extra
 export LD_LIBRARY_PATH=$(pkg-config --variable=libdir kestrix)
+
+# The library, the pkg-config file and the CMake package say one version.
+version=$("$work/install_client_cxx") || { echo "$version"; echo "C++ client failed"; exit 1; }
+[ "$(pkg-config --modversion kestrix)" = "$version" ] || {
+  echo "pkg-config says $(pkg-config --modversion kestrix), the library $version"; exit 1; }
+grep -q "set(PACKAGE_VERSION \"$version\")" "$(dirname "$pc")/../cmake/kestrix/kestrixConfigVersion.cmake" || {
+  echo "the CMake package version is not $version"; exit 1; }
+[ -e "$LD_LIBRARY_PATH/libkestrix.so.$version" ] || { echo "no libkestrix.so.$version installed"; exit 1; }
 
 # The demo starts kx_simdev from its own folder and finds its LDF there.
 ln -s "$(cd "$build/tools" && pwd)/kx_simdev" "$work/kx_simdev"
