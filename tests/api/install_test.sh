@@ -48,14 +48,8 @@ for line in '"version": \[0\]' 'frames taken in batches' 'frames reached the cal
 done
 
 # The client against a device started here.
-"$build/tools/kx_simdev" udp >"$work/sim.out" 2>&1 &
-simulator=$!
-i=0
-until grep -q "127.0.0.1:" "$work/sim.out" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 100 ] || { echo "kx_simdev did not start"; exit 1; }
-  sleep 0.05
-done
-address=$(sed -n 's/.*udp \(127\.0\.0\.1:[0-9]*\).*/\1/p' "$work/sim.out" | head -n 1)
+. "$source/tests/support/simdev.sh"
+start_simdev "$build" "$work"
 "$work/install_client" "$address" >"$work/client.out" 2>&1 || { cat "$work/client.out"; echo "client failed"; exit 1; }
 "$work/kx_demo" "$address" >"$work/demo2.out" 2>&1 || { cat "$work/demo2.out"; echo "kx_demo with an address failed"; exit 1; }
 for line in 'version 10.19' 'channels 3' 'status 0, answer with values' 'refused -100021: The given command is unknown.' 'client ok'; do
