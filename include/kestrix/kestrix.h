@@ -218,10 +218,11 @@ typedef void (*KXC_RESULT_CALLBACK)(int result, KXC_HANDLE object, void* user);
    settings. *result is NULL on failure; a handle made stays valid until
    KXC_releaseHandle or KXC_destroy. Returns KXC_OK, a path code, or
    KXC_ERR_VALUE_NOT_READABLE (the object refuses handles). A creator that
-   fails (an unknown creator, or one whose arguments it refuses) answers
-   KXC_ERR_PATH_COMPONENT_AT(n), n the number of tokens the walk consumed
-   before the creator: the creator's own position, not that of a faulty
-   argument after it. Reference: docs/handle-api.md. */
+   fails answers KXC_ERR_PATH_COMPONENT_AT(n), n the number of tokens used
+   up when it gave up: those of the walk, plus those the creator took. An
+   unknown creator after "channel=1" gives n = 1; "new_logfile=x bogus=1",
+   whose creator took both tokens before refusing bogus, gives n = 2. n does
+   not name the faulty token. Reference: docs/handle-api.md. */
 KX_API int KXC_createHandle(KXC_HANDLE handle, const char* path, KXC_HANDLE* result);
 
 /* Lists names at path: the last token is the kind ("property", "child",

@@ -25,6 +25,9 @@ case "$name" in
   sdf_sections)
     "$build/tools/kx_ldf2sdf" "$ldf" "$work/demo.sdf"
     set -- "$out/bin/$name" "$address" "$work/demo.sdf" ;;
+  first_steps)
+    mkdir "$work/logs"
+    set -- "$out/bin/$name" "$address" "$ldf" "$work/logs" ;;
   log_two_seconds)
     mkdir "$work/logs"
     set -- "$out/bin/$name" "$address" "$work/logs" ;;
