@@ -274,7 +274,8 @@ KX_API int KXC_setBinary(KXC_HANDLE handle, const char* path, const uint8_t* dat
    a protocol's "ff_callback", whose handle always ends with the call). user
    is handed back unchanged and stays the caller's. Returns KXC_OK,
    KXC_ERR_NO_SETTER (no callback property) or a path code. A diagnostic
-   object never calls the former function once this has returned. The
+   object never calls the former function once this has returned; until
+   then the function must stay valid (docs/threads-and-ownership.md). The
    "ff_callback" runs on the channel's protocol-handler thread and holds it:
    an "execute" started from inside it receives no frames (start it on
    another thread). */
@@ -332,7 +333,8 @@ KX_API int KXC_destroy(KXC_HANDLE handle);
  * KXC_ERR_INVALID_HANDLE (0 for functions that return a handle) and stores
  * no last-error text. Every other failing argument check stores its text
  * (KXC_getLastError) and writes nothing to the caller's outputs. Functions
- * may be called from any thread, also from inside a callback.
+ * may be called from any thread, also from inside a callback. A first
+ * program: docs/getting-started.md.
  */
 
 /* Opens the device on serial port "COM<port>" (/dev/ttyUSB<port>), runs its
@@ -480,7 +482,11 @@ KX_API int KXC_macro_result(KXC_HANDLE handle, int macro_nr, int64_t* return_val
    (no text). */
 KX_API int KXC_getMacroResultString(KXC_HANDLE handle, int macro_nr, char* dstbuf, int buflen);
 
-/* ---- Version and error texts ------------------------------------------- */
+/* ---- Version and error texts ------------------------------------------- *
+ *
+ * Every code with its text and hint: docs/reference/error-codes.md; the
+ * last error text: docs/error-codes.md.
+ */
 
 /* Writes the library version, 10 and 19 (NULL pointers are skipped). The
    pkg-config file and the CMake package carry the same numbers. */
@@ -608,7 +614,9 @@ KX_API int KXC_registerDTLResponseCallbackSTDCall(KXC_HANDLE hChannel, KXC_DTL_C
  * touched), KXC_ERR_INVALID_PARAMETER for a NULL pointer or a size below 1,
  * KXC_ERR_INVALID_HANDLE. The Timeout forms wait up to timeout_ms for a
  * report of their channel; 0 or less does not wait. Records are copied into
- * caller memory, element i at i times the record size.
+ * caller memory, element i at i times the record size. Frames are queued
+ * only once their reports are on ("disframe", docs/commands.md); threads:
+ * docs/threads-and-ownership.md.
  */
 KX_API int KXC_getNextFrame(KXC_HANDLE handle, _KXC_FRAME* framedata);
 KX_API int KXC_getNextFrameTimeout(KXC_HANDLE handle, _KXC_FRAME* framedata, int timeout_ms);
@@ -648,7 +656,9 @@ KX_API int KXC_flush(KXC_HANDLE handle);
  * per-function sequence (value: 0, 1, 2 ... wrapping at 65536; array: 00..,
  * 01 00.., 02 01 00.., until the first byte reaches 0x80). Timestamps are
  * wall-clock milliseconds since 1970 of the time the value was stored (0 for
- * the test numbers); a NULL timestamp pointer is allowed.
+ * the test numbers); a NULL timestamp pointer is allowed. A value is stored
+ * only for signals whose reports are on ("dissignal N 1",
+ * docs/commands.md).
  */
 
 /* Copies the last frame received for frame number frameNr. */
@@ -678,6 +688,7 @@ KX_API int KXC_varWrite(KXC_HANDLE handle, int signal_nr, const uint8_t* data, i
  * Thin layers over the channel commands; each returns the command's code
  * (the device's, KXC_ERR_TIMEOUT, or the channel's check). A NULL data
  * pointer with a positive length is refused with KXC_ERR_INVALID_PARAMETER.
+ * ISO-TP and UDS through the handle API: docs/diagnostics.md.
  */
 
 /* The status of the last DTL request (response): 0 none or complete, 1 a
@@ -752,7 +763,9 @@ KX_API int KXC_dmReadTimeout(KXC_HANDLE handle, uint8_t* buffer, uint32_t buffer
  * of device (3.00) does not support required version (3.05), please update
  * firmware": the minor part in two digits); KXC_ERR_SDF_VERSION when a
  * device that takes only SDF 2.00 finds no section of that version. Loads and
- * downloads of one connection run one at a time.
+ * downloads of one connection run one at a time. Guide:
+ * docs/getting-started.md; the loaded model through the handle API:
+ * docs/handle-api.md.
  */
 
 /* Reads an SDF file; download 0 only hands the sections out, else it is the

@@ -160,11 +160,11 @@ KX_API int KX_sendRaw(KXC_HANDLE handle, const uint8_t* command, const uint32_t*
 KX_API void KX_getVersion(int* major, int* minor);
 KX_API const char* KX_getVersionString(void);
 KX_API int KX_getTargetID(KXC_HANDLE handle, _KXC_TARGETID* targetID);
-/* The last error text of the process (the same one KXC_getLastError copies:
-   shared by all threads, not cleared by a success). The pointer is the
-   library's and stays valid until the next KX_getLastError call of any
-   thread, which rewrites the text it points to; copy it at once when
-   several threads may call. Never free it. */
+/* A copy of the last error text of the process: the one text that
+   KXC_getLastError copies too, shared by all threads and not cleared by a
+   success, so it may come from another thread's failure. The copy is the
+   calling thread's own and stays valid until that thread calls
+   KX_getLastError again; never free it. */
 KX_API const char* KX_getLastError(void);
 /* The port number of the first serial device, or KXC_ERR_COM_PORT. */
 KX_API int KX_searchKestrix(void);
