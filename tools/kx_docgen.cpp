@@ -13,6 +13,7 @@
 #include "docgen/CommandNotes.h"
 #include "docgen/KeyNotes.h"
 
+#include "channel/Channel.h"
 #include "channel/ChannelCommandRules.h"
 #include "channel/CommandArg.h"
 #include "channel/CommandReference.h"
