@@ -3,7 +3,14 @@
  * Every function returns a signed 32-bit result code: KXC_OK (0) for success,
  * a negative KXC_ERR_... code for a failure. KXC_getErrorString turns a code
  * into its text. Texts are zero-terminated 8-bit strings; every buffer passed
- * in stays owned by the caller and is only used during the call.
+ * in stays owned by the caller and is only used during the call. A text the
+ * library returns (const char*) is the library's: never free it.
+ *
+ * The guides and references are in the docs/ folder of the source tree:
+ * getting-started.md, commands.md (the command language of KXC_sendCommand),
+ * handle-api.md (the path language of KXC_createHandle and its relatives),
+ * logging.md, diagnostics.md (ISO-TP and UDS), error-codes.md,
+ * threads-and-ownership.md and other-languages.md (ctypes and friends).
  */
 #ifndef KESTRIX_KESTRIX_H
 #define KESTRIX_KESTRIX_H
@@ -18,7 +25,9 @@
 extern "C" {
 #endif
 
-/* An opaque, pointer-sized handle of a library object; NULL names no object. */
+/* An opaque, pointer-sized handle of a library object; NULL names no object.
+   Keep it in a pointer-sized variable (ctypes: c_void_p), never in a 32-bit
+   integer: a handle is an address and does not fit one. */
 typedef void* KXC_HANDLE;
 
 /* ---- Result codes ---------------------------------------------------- */
@@ -51,7 +60,9 @@ typedef void* KXC_HANDLE;
 #define KXC_ERR_NO_SDF (-100010)
 /* "Internal message format error." */
 #define KXC_ERR_MESSAGE_FORMAT (-100011)
-/* "The given signal index or name does not exist in the loaded SDF section." */
+/* "The given signal index or name does not exist in the loaded SDF section."
+   (KXC_getNodeForSignal only; the signal readers and setters answer
+   KXC_ERR_INVALID_PARAMETER for a signal the section lacks) */
 #define KXC_ERR_NO_SIGNAL (-100012)
 /* "The given signal is a scalar, but an array function was called." */
 #define KXC_ERR_SIGNAL_IS_SCALAR (-100013)
@@ -83,6 +94,9 @@ typedef void* KXC_HANDLE;
 #define KXC_ERR_DOWNLOADING (-100026)
 /* "The function can not be executed, since an mode or configuration prevents it." */
 #define KXC_ERR_MODE (-100027)
+/* "The execution failed." (an action of the handle API failed; the last
+   error text tells why) */
+#define KXC_ERR_EXECUTION_FAILED (-100093)
 /* "The parameter count is not valid." (an action got the wrong arguments) */
 #define KXC_ERR_PARAMETER_COUNT (-100094)
 /* "The requested value could not be read." */
@@ -106,15 +120,84 @@ typedef void* KXC_HANDLE;
 #define KXC_ERR_PATH_COMPONENT_AT(i) (KXC_ERR_PATH_COMPONENT - (int)(i))
 #define KXC_ERR_PATH_PARAMETER_AT(i) (KXC_ERR_PATH_PARAMETER - (int)(i))
 
+/* Codes of the diagnostic services (ISO-TP and UDS, docs/diagnostics.md):
+   the result of "execute", "wait_complete" and the service's "result". */
+/* "The request data are empty." (set the request fields before "execute") */
+#define KXC_ERR_DIAG_REQUEST_EMPTY (-100201)
+/* "The frame order of a protocol service request or response was wrong."
+   (a consecutive frame out of sequence; another node on the same identifiers) */
+#define KXC_ERR_DIAG_FRAME_ORDER (-100202)
+/* "A frame sent on the bus could not be read back." (bus not started, or the
+   identifier used by another node) */
+#define KXC_ERR_DIAG_READ_BACK (-100203)
+/* "An expected frame was not received from the bus." (the target did not
+   answer in time: no node, wrong identifiers, or a time-out too short) */
+#define KXC_ERR_DIAG_FRAME_MISSING (-100204)
+/* "A flow-control frame sent on the bus could not be read back." */
+#define KXC_ERR_DIAG_FLOW_CONTROL_READ_BACK (-100205)
+/* "The flow-control state reported by the target was not valid." */
+#define KXC_ERR_DIAG_FLOW_CONTROL_INVALID (-100206)
+/* "The flow-control state was "wait"(0x1) in more then max_flow_wait
+   flow-control frames." */
+#define KXC_ERR_DIAG_FLOW_CONTROL_WAIT (-100207)
+/* "The flow-control state was "overflow"(0x2)." */
+#define KXC_ERR_DIAG_FLOW_CONTROL_OVERFLOW (-100208)
+/* "The flow-control was not issued by the target." */
+#define KXC_ERR_DIAG_FLOW_CONTROL_MISSING (-100209)
+/* "The data for a frame to send can not be put into a frame with the
+   specified frame length." */
+#define KXC_ERR_DIAG_FRAME_TOO_LONG (-100210)
+
+/* ---- Values the calls answer ------------------------------------------ */
+
+/* Channel kinds: _KXC_CHANNELINFO.type, _KXC_SECTIONINFO.type,
+   SDF_SECTIONINFO.type. */
+#define KXC_CHANNEL_LIN 0
+#define KXC_CHANNEL_CAN 1
+#define KXC_CHANNEL_DEVICE 99
+
+/* Port kinds: _KXC_PORTINFO.type. */
+#define KXC_PORT_SERIAL 0
+#define KXC_PORT_UDP 1
+#define KXC_PORT_TCP 2
+#define KXC_PORT_ASCII 3 /* text lines over TCP (KXC_sendASCIICommand) */
+
+/* Download modes of KXC_downloadSDF and SDF_downloadToDevice: 2 sends
+   nothing when the device holds the same SDF already; any other value of 0
+   or more downloads. */
+#define KXC_DOWNLOAD_ALWAYS 1
+#define KXC_DOWNLOAD_CONDITIONAL 2
+
+/* _KXC_ERROR.type of the errors the library raises itself (-1), and their
+   status values. */
+#define KXC_ERROR_TYPE_LIBRARY (-1)
+#define KXC_LIBRARY_ERROR_CONNECTION_LOST 1
+#define KXC_LIBRARY_ERROR_UNPARSABLE_MESSAGE 2
+#define KXC_LIBRARY_ERROR_REPORT_QUEUE_FULL 3
+#define KXC_LIBRARY_ERROR_UNEXPECTED_MESSAGE 4
+
+/* _KXC_MACROSTATE.state. */
+#define KXC_MACROSTATE_ENDED 0
+#define KXC_MACROSTATE_STARTED 1
+#define KXC_MACROSTATE_RUNNING 2
+#define KXC_MACROSTATE_ERROR 3
+
+/* KXC_getDTLRequestStatus / KXC_getDTLResponseStatus. */
+#define KXC_DTL_STATUS_COMPLETE 0
+#define KXC_DTL_STATUS_SEQUENCE_ERROR 1
+#define KXC_DTL_STATUS_PENDING 2
+
 /* ---- Handle API ------------------------------------------------------ *
  *
  * A path is blank-separated tokens, each "key" or "key=value"; a value may be
  * quoted with '...' or "..." to hold blanks. Keys are case-insensitive. The
  * leading tokens that name children are followed from the handle's object;
  * what remains names the property, kind of listing, creator or action. Path
- * failures name the token at fault, counted from 0: KXC_ERR_PATH_COMPONENT_AT(i)
- * and KXC_ERR_PATH_PARAMETER_AT(i). None of these functions stores a last-error
- * text: the result code is the only report.
+ * failures carry a token position i, counted from 0:
+ * KXC_ERR_PATH_COMPONENT_AT(i) and KXC_ERR_PATH_PARAMETER_AT(i) (see each
+ * function for which token i is). None of these functions stores a last-error
+ * text: the result code is the only report. The objects, their keys, creators
+ * and actions: docs/handle-api.md (generated from the library's tables).
  *
  * Common to the functions below (KXC_releaseHandle and KXC_destroy aside):
  * KXC_ERR_INVALID_PARAMETER for a NULL path or a NULL pointer that receives
@@ -134,7 +217,12 @@ typedef void (*KXC_RESULT_CALLBACK)(int result, KXC_HANDLE object, void* user);
    Handle NULL with an empty path gives the root object of the library
    settings. *result is NULL on failure; a handle made stays valid until
    KXC_releaseHandle or KXC_destroy. Returns KXC_OK, a path code, or
-   KXC_ERR_VALUE_NOT_READABLE (the object refuses handles). */
+   KXC_ERR_VALUE_NOT_READABLE (the object refuses handles). A creator that
+   fails answers KXC_ERR_PATH_COMPONENT_AT(n), n the number of tokens used
+   up when it gave up: those of the walk, plus those the creator took. An
+   unknown creator after "channel=1" gives n = 1; "new_logfile=x bogus=1",
+   whose creator took both tokens before refusing bogus, gives n = 2. n does
+   not name the faulty token. Reference: docs/handle-api.md. */
 KX_API int KXC_createHandle(KXC_HANDLE handle, const char* path, KXC_HANDLE* result);
 
 /* Lists names at path: the last token is the kind ("property", "child",
@@ -186,7 +274,8 @@ KX_API int KXC_setBinary(KXC_HANDLE handle, const char* path, const uint8_t* dat
    a protocol's "ff_callback", whose handle always ends with the call). user
    is handed back unchanged and stays the caller's. Returns KXC_OK,
    KXC_ERR_NO_SETTER (no callback property) or a path code. A diagnostic
-   object never calls the former function once this has returned. The
+   object never calls the former function once this has returned; until
+   then the function must stay valid (docs/threads-and-ownership.md). The
    "ff_callback" runs on the channel's protocol-handler thread and holds it:
    an "execute" started from inside it receives no frames (start it on
    another thread). */
@@ -244,7 +333,8 @@ KX_API int KXC_destroy(KXC_HANDLE handle);
  * KXC_ERR_INVALID_HANDLE (0 for functions that return a handle) and stores
  * no last-error text. Every other failing argument check stores its text
  * (KXC_getLastError) and writes nothing to the caller's outputs. Functions
- * may be called from any thread, also from inside a callback.
+ * may be called from any thread, also from inside a callback. A first
+ * program: docs/getting-started.md.
  */
 
 /* Opens the device on serial port "COM<port>" (/dev/ttyUSB<port>), runs its
@@ -323,8 +413,15 @@ KX_API int KXC_Reset(KXC_HANDLE handle);
    one ends the line. Returns 0, the device's code, KXC_ERR_UNKNOWN_COMMAND
    for a line that cannot be parsed or an unknown command (its text in
    KXC_getLastError), KXC_ERR_DOWNLOADING during an SDF download,
-   KXC_ERR_INVALID_PARAMETER for a NULL command. The values of the answer of
-   the last statement become the channel's last answer. */
+   KXC_ERR_INVALID_PARAMETER for a NULL command, KXC_ERR_TIMEOUT when the
+   device does not answer in time. A command the channel's kind does not take
+   (a device command such as "targetid" on a bus channel, "start" on the
+   device's own channel) answers KXC_ERR_INVALID_HANDLE (-100002), some with a
+   text ("can not execute ... command on a bus channel"), some ("version")
+   without one. "start" alone answers 0 and reports nothing: frames and
+   signals are reported once "disframe"/"dissignal" switched them on.
+   The values of the answer of the last statement become the channel's last
+   answer. Every command, its arguments and answers: docs/commands.md. */
 KX_API int KXC_sendCommand(KXC_HANDLE handle, const char* command);
 
 /* Sends a text line to a connection opened with type 3 and copies the
@@ -385,9 +482,14 @@ KX_API int KXC_macro_result(KXC_HANDLE handle, int macro_nr, int64_t* return_val
    (no text). */
 KX_API int KXC_getMacroResultString(KXC_HANDLE handle, int macro_nr, char* dstbuf, int buflen);
 
-/* ---- Version and error texts ------------------------------------------- */
+/* ---- Version and error texts ------------------------------------------- *
+ *
+ * Every code with its text and hint: docs/reference/error-codes.md; the
+ * last error text: docs/error-codes.md.
+ */
 
-/* Writes the library version 10.19 (NULL pointers are skipped). */
+/* Writes the library version, 10 and 19 (NULL pointers are skipped). The
+   pkg-config file and the CMake package carry the same numbers. */
 KX_API void KXC_getVersion(int* major, int* minor);
 /* Writes 10, 19, 1 and 0; NULL pointers are skipped. */
 KX_API void KXC_getExtendedVersion(int* major, int* minor, int* patch, int* buildrev);
@@ -404,8 +506,12 @@ KX_API const char* KXC_getErrorString(int code);
 KX_API int KXC_getDetailedErrorString(int code, int reportParameter, char* buffer, uint32_t bufferSize);
 /* Copies the text of the most recent error of any call (of any thread) with
    a zero byte into pErrorBuffer of bufferLength bytes; handle is ignored.
-   KXC_ERR_INVALID_PARAMETER for a NULL buffer or one too small (that failure
-   then is the last error). */
+   There is one last-error text for the whole process, shared by all threads
+   and connections, and a call that succeeds does not clear it: read it right
+   after the failing call, and only trust it when that call failed with a
+   code whose comment says it stores a text. Callbacks and worker threads
+   may replace it at any time. KXC_ERR_INVALID_PARAMETER for a NULL buffer or
+   one too small (that failure then is the last error). */
 KX_API int KXC_getLastError(KXC_HANDLE handle, char* pErrorBuffer, int bufferLength);
 
 /* ---- Callbacks ---------------------------------------------------------- *
@@ -420,6 +526,15 @@ KX_API int KXC_getLastError(KXC_HANDLE handle, char* pErrorBuffer, int bufferLen
  * it is the caller itself) and is never called again. Registering or
  * closing from inside a callback is allowed. Returns KXC_OK or
  * KXC_ERR_INVALID_HANDLE (not a channel).
+ *
+ * Lifetime: the function (and what user points to) must stay valid until the
+ * slot is emptied or replaced, or the connection is closed; a callback freed
+ * earlier (a ctypes CFUNCTYPE object collected by Python) is still called,
+ * and the process dies. Unregistering waits for a running call of the former
+ * function to end, so do not unregister while holding a lock that the
+ * callback takes: both threads then wait for ever. Polling functions of a
+ * kind answer KXC_ERR_NOT_AVAILABLE while its slot holds a function.
+ * More: docs/threads-and-ownership.md.
  */
 typedef void (*KXC_FRAME_CALLBACK)(KXC_HANDLE hChannel, _KXC_FRAME frame);
 typedef void (*KXC_JUMBO_FRAME_CALLBACK)(KXC_HANDLE hChannel, _KXC_JUMBO_FRAME frame);
@@ -499,7 +614,9 @@ KX_API int KXC_registerDTLResponseCallbackSTDCall(KXC_HANDLE hChannel, KXC_DTL_C
  * touched), KXC_ERR_INVALID_PARAMETER for a NULL pointer or a size below 1,
  * KXC_ERR_INVALID_HANDLE. The Timeout forms wait up to timeout_ms for a
  * report of their channel; 0 or less does not wait. Records are copied into
- * caller memory, element i at i times the record size.
+ * caller memory, element i at i times the record size. Frames are queued
+ * only once their reports are on ("disframe", docs/commands.md); threads:
+ * docs/threads-and-ownership.md.
  */
 KX_API int KXC_getNextFrame(KXC_HANDLE handle, _KXC_FRAME* framedata);
 KX_API int KXC_getNextFrameTimeout(KXC_HANDLE handle, _KXC_FRAME* framedata, int timeout_ms);
@@ -532,13 +649,16 @@ KX_API int KXC_flush(KXC_HANDLE handle);
  * the channel's SDF section. Codes: KXC_ERR_NO_SDF (no section),
  * KXC_ERR_NOT_AVAILABLE (nothing received since the section was assigned),
  * KXC_ERR_INVALID_PARAMETER (a NULL output or name, a number the section
- * does not have), KXC_ERR_SIGNAL_IS_SCALAR / KXC_ERR_SIGNAL_IS_ARRAY for the
- * wrong reader. Test numbers: signal -1 gives 4711 (value readers) or the
+ * does not have, a name no signal of the section has: "signal "..." does
+ * not exist"; these readers never answer KXC_ERR_NO_SIGNAL),
+ * KXC_ERR_SIGNAL_IS_SCALAR / KXC_ERR_SIGNAL_IS_ARRAY for the wrong reader. Test numbers: signal -1 gives 4711 (value readers) or the
  * bytes 01 23 45 67 89 AB CD EF (array readers); -2 gives a per-handle,
  * per-function sequence (value: 0, 1, 2 ... wrapping at 65536; array: 00..,
  * 01 00.., 02 01 00.., until the first byte reaches 0x80). Timestamps are
  * wall-clock milliseconds since 1970 of the time the value was stored (0 for
- * the test numbers); a NULL timestamp pointer is allowed.
+ * the test numbers); a NULL timestamp pointer is allowed. A value is stored
+ * only for signals whose reports are on ("dissignal N 1",
+ * docs/commands.md).
  */
 
 /* Copies the last frame received for frame number frameNr. */
@@ -568,6 +688,7 @@ KX_API int KXC_varWrite(KXC_HANDLE handle, int signal_nr, const uint8_t* data, i
  * Thin layers over the channel commands; each returns the command's code
  * (the device's, KXC_ERR_TIMEOUT, or the channel's check). A NULL data
  * pointer with a positive length is refused with KXC_ERR_INVALID_PARAMETER.
+ * ISO-TP and UDS through the handle API: docs/diagnostics.md.
  */
 
 /* The status of the last DTL request (response): 0 none or complete, 1 a
@@ -642,7 +763,9 @@ KX_API int KXC_dmReadTimeout(KXC_HANDLE handle, uint8_t* buffer, uint32_t buffer
  * of device (3.00) does not support required version (3.05), please update
  * firmware": the minor part in two digits); KXC_ERR_SDF_VERSION when a
  * device that takes only SDF 2.00 finds no section of that version. Loads and
- * downloads of one connection run one at a time.
+ * downloads of one connection run one at a time. Guide:
+ * docs/getting-started.md; the loaded model through the handle API:
+ * docs/handle-api.md.
  */
 
 /* Reads an SDF file; download 0 only hands the sections out, else it is the
@@ -707,6 +830,10 @@ KX_API int KXC_getNodeForSignal(KXC_HANDLE handle, int signalNr);
 /* The value's encoded text into encSignal and its unit into encUnit (the
    unit follows the text after a blank without encUnit); *buffLen0 and
    *buffLen1 are the buffers' sizes in and the characters written out.
+   **WARNING: buffLen0 and buffLen1 point to size_t (8 bytes), unlike every
+   other length of this API (int, uint32_t). Passing the address of an int
+   has 8 bytes read and written: a neighbouring variable is overwritten and
+   a 4-byte buffer overrun. Declare size_t variables (ctypes: c_size_t).**
    KXC_ERR_NO_ENCODING, KXC_ERR_RESOURCE (no range takes the value: "???"). */
 KX_API int KXC_encodeSignal(KXC_HANDLE handle, int signalNr, unsigned long long value, char* encSignal,
                             size_t* buffLen0, char* encUnit, size_t* buffLen1);
@@ -748,8 +875,10 @@ KX_API int KX_SDF_getMacroNr(KXC_HANDLE handle, const char* macroName);
    (unload) with a module leaves open connections untouched at unload. */
 KX_API int DllMain(void* module, uint32_t reason, void* reserved);
 
-/* A BSTR: the pointer stands right after a 32-bit byte length, and two zero
-   bytes follow the bytes. Free it with SysFreeString. */
+/* A BSTR: a plain char* (not a wide-character string) that stands right
+   after a 32-bit byte length, with two zero bytes after the bytes. Free it
+   only with SysFreeString, never with free(): the allocation starts 4 bytes
+   before the pointer. */
 typedef char* KX_BSTR;
 /* A new BSTR of len bytes copied from psz (zeros for a NULL psz); NULL when
    memory runs out. */

@@ -1,7 +1,11 @@
 // The library's functions for tools and test programs written in C++: the
 // switches, the message handler and progress callback, SDF models as shared
-// pointers, signal and download CRC helpers, and the enumerators of an SDF
-// handle's model. None of them writes a call trace.
+// pointers, signal and download CRC helpers, the handle registry's release
+// of a base item, and the enumerators of an SDF handle's model. None of them
+// writes a call trace. They have C++ linkage and take standard-library
+// types, so a program that uses them must be built with the same compiler
+// and standard library as libkestrix.so (g++, libstdc++, C++20). Reference:
+// docs/other-languages.md.
 #ifndef KESTRIX_KESTRIX_INTERNAL_HPP
 #define KESTRIX_KESTRIX_INTERNAL_HPP
 
@@ -71,6 +75,23 @@ KX_API int __calculateDownloadCRCExt(void* handle, void* sdf);
 // last error). An LDF that the parser gave up on loads nothing.
 KX_API std::shared_ptr<sdf::model::SDFFile> __loadSDF(const char* path);
 KX_API std::shared_ptr<sdf::model::SDFFile> __loadLDF(const char* path);
+
+// ---- the handle registry --------------------------------------------------------------
+//
+// The library holds the full class; a program outside it sees only the one
+// member it may call.
+#ifndef KX_BUILDING_LIBRARY
+class SharedObject {
+public:
+    // Erases every handle of the base item at that address: code that
+    // destroys model objects of its own calls it before the object goes, so
+    // that no handle keeps naming freed memory. true when an entry was
+    // removed, false for an address without one.
+    KX_API static bool releaseBaseItem(void* item);
+
+    SharedObject() = delete;
+};
+#endif
 
 // ---- enumerators of SDF handles --------------------------------------------------------
 //

@@ -97,10 +97,12 @@ KX_API int KXCns_getNextSignalsForNumber(KXC_HANDLE handle, uint32_t* index, uin
  * An SDF handle holds a model of the caller's own, opened from a file; no
  * device is involved until SDF_downloadToDevice. Section handles lead to its
  * sections and resolve while the model lives. KXC_ERR_NO_SDF_HANDLE for a
- * handle that is no SDF (or section) handle; no call trace.
+ * handle that is no SDF (or section) handle; no call trace. An SDF handle
+ * is also a handle of the handle API (its model's faces: docs/handle-api.md).
  */
 
-/* One section (4168 bytes): its position among the file's sections (-1 when
+/* One section (4168 bytes; offsets sectionNr 0, type 4, name 8, description
+   72): its position among the file's sections (-1 when
    it is no longer part of one), its type (0 LIN, 1 CAN, 99 device), and its
    name and description cut to 63 and 4095 characters with a zero byte. */
 typedef struct SDF_SECTIONINFO {
@@ -141,6 +143,8 @@ KX_API int SDF_downloadSectionToChannel(KXC_HANDLE section, KXC_HANDLE channel);
  * or for a channel handle), through the KXC_ function of the same name.
  * Records are the _KX_ layouts of kx_records.h. A NULL record or value
  * pointer gives KXC_ERR_INVALID_PARAMETER with "<name> should not be null".
+ * The command and answer functions take the command language of
+ * docs/commands.md.
  */
 
 typedef void (*KX_FRAME_CALLBACK)(_KX_FRAME frame);
@@ -156,7 +160,11 @@ KX_API int KX_sendRaw(KXC_HANDLE handle, const uint8_t* command, const uint32_t*
 KX_API void KX_getVersion(int* major, int* minor);
 KX_API const char* KX_getVersionString(void);
 KX_API int KX_getTargetID(KXC_HANDLE handle, _KXC_TARGETID* targetID);
-/* The last error text; valid until the next KX_getLastError of the thread. */
+/* A copy of the last error text of the process: the one text that
+   KXC_getLastError copies too, shared by all threads and not cleared by a
+   success, so it may come from another thread's failure. The copy is the
+   calling thread's own and stays valid until that thread calls
+   KX_getLastError again; never free it. */
 KX_API const char* KX_getLastError(void);
 /* The port number of the first serial device, or KXC_ERR_COM_PORT. */
 KX_API int KX_searchKestrix(void);
@@ -179,6 +187,8 @@ KX_API int KX_isSignalArray(KXC_HANDLE handle, int idx);
 KX_API int KX_getSignalsInFrameCount(KXC_HANDLE handle, int idx);
 KX_API int KX_getSignalInFrame(KXC_HANDLE handle, int frameIndex, int signalIndex);
 KX_API int KX_getFrameDetails(KXC_HANDLE handle, int idx, int* pbusid, int* psize, int* pnodenum, int* pframetype);
+/* KXC_encodeSignal on the default channel. **WARNING: buffLen0 and buffLen1
+   point to size_t (8 bytes), not int: see KXC_encodeSignal.** */
 KX_API int KX_encodeSignal(KXC_HANDLE handle, int signalNr, unsigned long long value, char* encSignal,
                            size_t* buffLen0, char* encUnit, size_t* buffLen1);
 KX_API int KX_getSignalArray(KXC_HANDLE handle, int signalNr, uint8_t* array);
@@ -248,7 +258,8 @@ KX_API int KX_flush(KXC_HANDLE handle);
 KX_API int KX_mon_set_xmit(KXC_HANDLE handle, int frameId, const int* databytes, int len, int slottime);
 
 /* The default channel's callback slots, shared with the KXC_ registrations
-   of the same kind; records arrive converted, the text valid during the call. */
+   of the same kind; records arrive converted, the text valid during the call.
+   The lifetime and unregistering rules of the KXC_ callbacks hold. */
 KX_API int KX_registerFrameCallback(KXC_HANDLE handle, KX_FRAME_CALLBACK callback);
 KX_API int KX_registerSignalCallback(KXC_HANDLE handle, KX_SIGNAL_CALLBACK callback);
 KX_API int KX_registerBusErrorCallback(KXC_HANDLE handle, KX_BUSERROR_CALLBACK callback);
@@ -276,7 +287,8 @@ KX_API int BTBasic_DLL_Call(const char* function, const char* params, char* resu
    (room for 65 values). Returns the search's result. */
 KX_API int __getKestrixPorts(uint32_t* ports);
 
-/* Callbacks that receive a pointer to the record, valid during the call. */
+/* Callbacks that receive a pointer to the record, valid during the call. The
+   lifetime and unregistering rules of the KXC_ callbacks hold. */
 typedef void (*KX_SIGNAL_POINTER_CALLBACK)(KXC_HANDLE hChannel, const _KXC_SIGNAL* signal, void* user);
 typedef void (*KX_ERROR_POINTER_CALLBACK)(KXC_HANDLE hChannel, const _KXC_ERROR* error, void* user);
 typedef void (*KX_MACROSTATE_POINTER_CALLBACK)(KXC_HANDLE hChannel, const _KXC_MACROSTATE* state, void* user);

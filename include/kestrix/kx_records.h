@@ -1,5 +1,10 @@
-/* Records that libkestrix exchanges with its callers: fixed layouts,
-   little-endian, no padding between the listed fields. */
+/* Records that libkestrix exchanges with its callers: little-endian, laid
+   out by the ordinary C rules of this platform (each field aligned to its
+   own size, the record to its largest field). Several records therefore
+   hold padding bytes between fields or at their end; each record's comment
+   gives its size and the offset of every field, so that a caller in another
+   language (ctypes.Structure without _pack_) can check its own layout. No
+   #pragma pack applies. Reference: docs/other-languages.md. */
 #ifndef KESTRIX_KX_RECORDS_H
 #define KESTRIX_KX_RECORDS_H
 
@@ -9,8 +14,9 @@
 extern "C" {
 #endif
 
-/* One device port (520 bytes). type: 0 serial, 1 UDP, 2 TCP, 3 ASCII text
-   lines over TCP. device: the serial port's name such as "COM5", or the
+/* One device port (520 bytes; offsets portNr 0, type 4, name 8, device
+   264). type: 0 serial, 1 UDP, 2 TCP, 3 ASCII text lines over TCP
+   (KXC_PORT_...). device: the serial port's name such as "COM5", or the
    network device's dotted IPv4 address. */
 typedef struct _KXC_PORTINFO {
     uint32_t portNr;
@@ -19,8 +25,9 @@ typedef struct _KXC_PORTINFO {
     char device[256];
 } _KXC_PORTINFO;
 
-/* The device identity from the "targetid" answer (148 bytes). spare is the
-   device's channel count. */
+/* The device identity from the "targetid" answer (148 bytes; offsets hwtype
+   0, version 2, build 4, flags 6, snum 8, heap 12, spare 16, name 20). spare
+   is the device's channel count. */
 typedef struct _KXC_TARGETID {
     uint16_t hwtype;
     uint16_t version;
@@ -32,8 +39,10 @@ typedef struct _KXC_TARGETID {
     char name[128];
 } _KXC_TARGETID;
 
-/* One channel (152 bytes). type: 0 LIN, 1 CAN, 99 the device's own
-   channel; sectionNr -1 without an SDF section. */
+/* One channel (152 bytes; offsets id 0, type 2, name 4, maxbaudrate 132,
+   attribute1 136, attribute2 140, attribute3 144, sectionNr 148). type: 0
+   LIN, 1 CAN, 99 the device's own channel (KXC_CHANNEL_...); sectionNr -1
+   without an SDF section. */
 typedef struct _KXC_CHANNELINFO {
     uint16_t id;
     uint16_t type;
@@ -46,14 +55,15 @@ typedef struct _KXC_CHANNELINFO {
 } _KXC_CHANNELINFO;
 
 /* A bus or device error, or one the library raises itself with type -1
-   (8 bytes). */
+   (8 bytes; offsets timestamp 0, type 4, status 6). */
 typedef struct _KXC_ERROR {
     uint32_t timestamp;
     int16_t type;
     uint16_t status;
 } _KXC_ERROR;
 
-/* A device event (24 bytes, 4 of them padding before data). */
+/* A device event (24 bytes; offsets timestamp 0, hostTime 4, event 8,
+   data 16: 4 bytes of padding before data). */
 typedef struct _KXC_EVENT {
     uint32_t timestamp;
     uint32_t hostTime;
@@ -61,7 +71,10 @@ typedef struct _KXC_EVENT {
     int64_t data;
 } _KXC_EVENT;
 
-/* One LIN or CAN frame with up to 8 data bytes (32 bytes). timestamp is the
+/* One LIN or CAN frame with up to 8 data bytes (32 bytes; offsets channel 0,
+   timestamp 4, hostTime 8, frameId 12, length 16, data 17, frameFlags 26,
+   busFlags 28, checksum 30: 1 byte of padding before frameFlags and 1 at the
+   end). timestamp is the
    device's wrapping time, hostTime the host's wall-clock milliseconds cut to
    32 bits. frameFlags bit 0: transmission error; bit 1: sent by the device
    itself; bits 2..5: further kind bits of the compact report. busFlags, LIN:
@@ -81,8 +94,10 @@ typedef struct _KXC_FRAME {
     uint8_t checksum;
 } _KXC_FRAME;
 
-/* A frame with up to 1024 data bytes (1052 bytes); also every plain frame in
-   this layout. Fields as in _KXC_FRAME. */
+/* A frame with up to 1024 data bytes (1052 bytes; offsets channel 0,
+   timestamp 4, hostTime 8, frameId 12, length 16, data 20, frameFlags 1044,
+   busFlags 1046, checksum 1048: 3 bytes of padding at the end); also every
+   plain frame in this layout. Fields as in _KXC_FRAME. */
 typedef struct _KXC_JUMBO_FRAME {
     uint32_t channel;
     uint32_t timestamp;
@@ -95,7 +110,9 @@ typedef struct _KXC_JUMBO_FRAME {
     uint8_t checksum;
 } _KXC_JUMBO_FRAME;
 
-/* The value of one SDF signal (40 bytes): a scalar in value, or up to 8 bytes
+/* The value of one SDF signal (40 bytes; offsets index 0, isArray 4, value
+   8, arrayLength 16, array 20, timestamp 28, channel 32: 6 bytes of padding
+   at the end): a scalar in value, or up to 8 bytes
    of a byte-array signal in array (isArray 1). index is the signal's number
    in the channel's SDF section; timestamp the device time. */
 typedef struct _KXC_SIGNAL {
@@ -108,8 +125,10 @@ typedef struct _KXC_SIGNAL {
     uint16_t channel;
 } _KXC_SIGNAL;
 
-/* The state of a macro run on the device (20 bytes). state: 0 ended,
-   1 started, 2 running, 3 error; other values as the device sends them. */
+/* The state of a macro run on the device (20 bytes; offsets channel 0,
+   macro 4, info 8, state 12, timestamp 16). state: 0 ended, 1 started,
+   2 running, 3 error (KXC_MACROSTATE_...); other values as the device sends
+   them. */
 typedef struct _KXC_MACROSTATE {
     uint32_t channel;
     uint32_t macro;
@@ -119,8 +138,9 @@ typedef struct _KXC_MACROSTATE {
 } _KXC_MACROSTATE;
 
 /* One complete diagnostic transport message, request or response (4108
-   bytes). status is 0 in every record the library makes; data bytes from
-   length on are 0. */
+   bytes; offsets status 0, nad 4, length 8, data 12: 3 bytes of padding
+   after nad). status is 0 in every record the library makes; data bytes
+   from length on are 0. */
 typedef struct _KXC_DTL {
     uint32_t status;
     uint8_t nad;
@@ -128,7 +148,8 @@ typedef struct _KXC_DTL {
     uint8_t data[4096];
 } _KXC_DTL;
 
-/* What KXC_getSDFInfo tells of the loaded SDF (262 bytes). filename: the
+/* What KXC_getSDFInfo tells of the loaded SDF (262 bytes; offsets filename
+   0, sectionCount 256, versionMajor 258, versionMinor 260). filename: the
    path given to KXC_loadSDF, at most 255 characters, zero-terminated; empty
    after KXC_loadLDF. The file's SDF version is versionMajor * 100 +
    versionMinor. */
@@ -139,7 +160,8 @@ typedef struct _KXC_SDFINFO {
     uint16_t versionMinor;
 } _KXC_SDFINFO;
 
-/* One section of the loaded SDF (136 bytes, 2 of them padding at the end).
+/* One section of the loaded SDF (136 bytes; offsets name 0, type 128,
+   sectionNr 132: 2 bytes of padding at the end).
    name is not zero-terminated when the name has 128 characters or more;
    type: 0 LIN, 1 CAN, 99 the device's own section; sectionNr: its position
    in the SDF, from 0. */
@@ -151,14 +173,17 @@ typedef struct _KXC_SECTIONINFO {
 
 /* Legacy records of the KX_ interface. */
 
-/* One byte of a legacy frame (4 bytes). */
+/* One byte of a legacy frame (4 bytes; offsets value 0, reserved 1,
+   spare 2). */
 typedef struct _KX_FRAME_ENTRY {
     uint8_t value;
     uint8_t reserved;
     uint16_t spare; /* always 0 */
 } _KX_FRAME_ENTRY;
 
-/* A legacy frame (56 bytes): entry 0 the identifier, then the data bytes,
+/* A legacy frame (56 bytes; offsets type 0, flags 1, reserved1 2,
+   timestamp 4, reserved2 8, count 12, reserved3 13, entries 14: 2 bytes of
+   padding at the end): entry 0 the identifier, then the data bytes,
    then the checksum unless busFlags bit 2 was set; count entries are valid. */
 typedef struct _KX_FRAME {
     uint8_t type; /* always 0 */
@@ -171,7 +196,9 @@ typedef struct _KX_FRAME {
     _KX_FRAME_ENTRY entries[10];
 } _KX_FRAME;
 
-/* A legacy signal (24 bytes): the number cut to 8 bits, the value to 16. */
+/* A legacy signal (24 bytes; offsets index 0, isArray 4, value 8,
+   arrayLength 12, array 16: 3 bytes of padding after index, 2 after value):
+   the number cut to 8 bits, the value to 16. */
 typedef struct _KX_SIGNAL {
     uint8_t index;
     uint32_t isArray;

@@ -15,11 +15,22 @@ namespace utils {
 template <class T>
 class PropertyManager;
 
+// What a descriptor reads and writes, as the generated reference states it:
+// the value type ("u32", "i64", "bool", "text", "bytes", "callback", or
+// several joined by "/"; empty when the descriptor does not say).
+struct PropertyShape {
+    const char* type = "";
+    bool readable = false;
+    bool writable = false;
+};
+
 template <class T>
 class PropertyInterface {
 public:
     constexpr PropertyInterface() = default;
     virtual ~PropertyInterface() = default;
+
+    virtual PropertyShape shape() const { return {}; }
 
     virtual int getSigned(T& object, int64_t* value) const
     {

@@ -24,6 +24,14 @@ class PropertyMultitypeTemplate : public PropertyInterface<T> {
 public:
     constexpr PropertyMultitypeTemplate() = default;
 
+    // A number (the signed pair's type) that also reads and writes as bytes.
+    PropertyShape shape() const override
+    {
+        const PropertyShape number = signedPair_.shape();
+        return {number.type[0] == 'i' ? kSignedOrBytes : kNumberOrBytes,
+                number.readable || bytesPair_.shape().readable, number.writable || bytesPair_.shape().writable};
+    }
+
     int getSigned(T& object, int64_t* value) const override
     {
         return signedPair_.getSigned(object, value);
@@ -50,6 +58,9 @@ public:
     }
 
 private:
+    static constexpr const char* kSignedOrBytes = "i64/bytes";
+    static constexpr const char* kNumberOrBytes = "u64/bytes";
+
     SignedPair signedPair_;
     UnsignedPair unsignedPair_;
     BytesPair bytesPair_;

@@ -22,6 +22,12 @@ class PropertyTemplate : public PropertyInterface<T> {
 public:
     constexpr PropertyTemplate() = default;
 
+    PropertyShape shape() const override
+    {
+        return {property_value::accessorTypeName<Getter, Setter>(), !property_value::isAbsent<Getter>,
+                !property_value::isAbsent<Setter>};
+    }
+
     int getSigned(T& object, int64_t* value) const override { return readNumberInto(object, value); }
 
     int getUnsigned(T& object, uint64_t* value) const override { return readNumberInto(object, value); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -40,6 +41,32 @@ constexpr Category categoryOf()
         return Category::Callback;
     } else {
         return Category::None;
+    }
+}
+
+// The name of a value type in the generated reference.
+template <class V>
+constexpr const char* typeNameOf()
+{
+    if constexpr (std::is_same_v<V, bool>) {
+        return "bool";
+    } else if constexpr (std::is_enum_v<V>) {
+        return typeNameOf<std::underlying_type_t<V>>();
+    } else if constexpr (NumberRecord<V>) {
+        return typeNameOf<decltype(std::declval<const V&>().number())>();
+    } else if constexpr (std::is_integral_v<V>) {
+        constexpr const char* kSigned[] = {"i8", "i16", "i32", "i64"};
+        constexpr const char* kUnsigned[] = {"u8", "u16", "u32", "u64"};
+        constexpr std::size_t index = sizeof(V) == 1 ? 0 : sizeof(V) == 2 ? 1 : sizeof(V) == 4 ? 2 : 3;
+        return std::is_signed_v<V> ? kSigned[index] : kUnsigned[index];
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        return "text";
+    } else if constexpr (std::is_same_v<V, Bytes>) {
+        return "bytes";
+    } else if constexpr (std::is_same_v<V, PropertyCallback>) {
+        return "callback";
+    } else {
+        return "";
     }
 }
 
@@ -86,6 +113,19 @@ constexpr Category setterCategory()
         return Category::None;
     } else {
         return categoryOf<SetterValue<Setter>>();
+    }
+}
+
+// The type name of a getter's value, else of a setter's argument.
+template <auto Getter, auto Setter>
+constexpr const char* accessorTypeName()
+{
+    if constexpr (!isAbsent<Getter>) {
+        return typeNameOf<GetterValue<Getter>>();
+    } else if constexpr (!isAbsent<Setter>) {
+        return typeNameOf<SetterValue<Setter>>();
+    } else {
+        return "";
     }
 }
 

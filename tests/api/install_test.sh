@@ -33,7 +33,17 @@ cc -std=c99 -Wall -Werror -o "$work/kx_demo" "$source/tools/kx_demo.c" $flags $e
 cc -std=c99 -Wall -Werror -o "$work/install_client" "$source/tests/api/install_client.c" $flags $extra
 # shellcheck disable=SC2086
 cc -std=c99 -Wall -Werror -D_POSIX_C_SOURCE=199309L -o "$work/legacy_client" "$source/tests/api/legacy_client.c" $flags $extra
+# shellcheck disable=SC2086
+c++ -std=c++20 -Wall -Werror -o "$work/install_client_cxx" "$source/tests/api/install_client_cxx.cc" $flags $extra
 export LD_LIBRARY_PATH=$(pkg-config --variable=libdir kestrix)
+
+# The library, the pkg-config file and the CMake package say one version.
+version=$("$work/install_client_cxx") || { echo "$version"; echo "C++ client failed"; exit 1; }
+[ "$(pkg-config --modversion kestrix)" = "$version" ] || {
+  echo "pkg-config says $(pkg-config --modversion kestrix), the library $version"; exit 1; }
+grep -q "set(PACKAGE_VERSION \"$version\")" "$(dirname "$pc")/../cmake/kestrix/kestrixConfigVersion.cmake" || {
+  echo "the CMake package version is not $version"; exit 1; }
+[ -e "$LD_LIBRARY_PATH/libkestrix.so.$version" ] || { echo "no libkestrix.so.$version installed"; exit 1; }
 
 # The demo starts kx_simdev from its own folder and finds its LDF there.
 ln -s "$(cd "$build/tools" && pwd)/kx_simdev" "$work/kx_simdev"
@@ -50,14 +60,8 @@ if [ -n "$corpus" ]; then
 fi
 
 # The client against a device started here.
-"$build/tools/kx_simdev" udp >"$work/sim.out" 2>&1 &
-simulator=$!
-i=0
-until grep -q "127.0.0.1:" "$work/sim.out" 2>/dev/null; do
-  i=$((i + 1)); [ $i -lt 100 ] || { echo "kx_simdev did not start"; exit 1; }
-  sleep 0.05
-done
-address=$(sed -n 's/.*udp \(127\.0\.0\.1:[0-9]*\).*/\1/p' "$work/sim.out" | head -n 1)
+. "$source/tests/support/simdev.sh"
+start_simdev "$build" "$work"
 "$work/install_client" "$address" >"$work/client.out" 2>&1 || { cat "$work/client.out"; echo "client failed"; exit 1; }
 "$work/kx_demo" "$address" >"$work/demo2.out" 2>&1 || { cat "$work/demo2.out"; echo "kx_demo with an address failed"; exit 1; }
 for line in 'version 10.19' 'channels 3' 'status 0, answer with values' 'refused -100021: The given command is unknown.' 'client ok'; do
