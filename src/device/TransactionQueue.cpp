@@ -30,7 +30,7 @@ std::shared_ptr<Transaction> TransactionQueue::createTransaction(uint32_t channe
     if (!owner_ || owner_->protocolSupportVersion() < 1)
         chid = Transaction::kNoChannel;
     auto transaction =
-        std::make_shared<Transaction>(chid, name, static_cast<int32_t>(messageSize_));
+        std::make_shared<Transaction>(chid, name, static_cast<int32_t>(getMessageBufferSize()));
     applyDefaultTimeout(*transaction);
     return transaction;
 }
@@ -41,7 +41,7 @@ std::shared_ptr<Transaction> TransactionQueue::createRawTransaction(const std::s
                                                                     uint32_t channel)
 {
     auto transaction = std::make_shared<Transaction>(static_cast<int32_t>(channel), name,
-                                                     static_cast<int32_t>(messageSize_), raw, length);
+                                                     static_cast<int32_t>(getMessageBufferSize()), raw, length);
     applyDefaultTimeout(*transaction);
     return transaction;
 }

@@ -69,8 +69,9 @@ public:
     void addSentObserver(const std::string& name, Observer observer);
     void addFinishedObserver(const std::string& name, Observer observer);
 
-    uint32_t getMessageBufferSize() const { return messageSize_; }
-    void setMessageBufferSize(uint32_t size) { messageSize_ = size; }
+    // Set by the start-up sequence while the other threads already run.
+    uint32_t getMessageBufferSize() const { return messageSize_.load(); }
+    void setMessageBufferSize(uint32_t size) { messageSize_.store(size); }
 
 private:
     using ObserverList = std::vector<std::pair<std::string, Observer>>;
@@ -86,7 +87,7 @@ private:
     std::condition_variable sendSignal_;
     uint64_t wakeups_ = 0;  // guarded by mutex_
     Connection* owner_;
-    uint32_t messageSize_ = kInitialMessageSize;
+    std::atomic<uint32_t> messageSize_{kInitialMessageSize};
     std::mutex sentObserversMutex_;
     ObserverList sentObservers_;
     std::mutex finishedObserversMutex_;
