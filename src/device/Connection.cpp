@@ -217,6 +217,17 @@ bool Connection::initialize()
     return true;
 }
 
+void Connection::checkLink()
+{
+    if (!transport_ || !transport_->isLost() || linkLost_.exchange(true))
+        return;
+    keepAlive_.onLinkLost(transport_->lostReason());
+    transactions_.failAll();
+    reportQueues_.wakeTakers();
+    for (const std::shared_ptr<Channel>& channel : getChannels())
+        channel->getDirectModeBuffer().close();
+}
+
 bool Connection::close()
 {
     // Direct-mode readers stop waiting for bytes that can no longer come.
@@ -226,7 +237,7 @@ bool Connection::close()
         return true;
     transport_->getDebugLog().log(3, "Close connection, silence device");
     logParser_.closeAllLogFiles();
-    if (!transport_->isClosed())
+    if (!transport_->isClosed() && !transport_->isLost())
         protocolHandler_->silence(kNone, kNone);
     // The threads stop before the transport closes, so that the receiver
     // never reads a descriptor that is being closed.

@@ -63,6 +63,13 @@ public:
     // the threads and closes the transport.
     bool close() override;
 
+    // Called by the receiver after each pass: the first time the transport
+    // reports a dead link, the lost connection is reported (as after a
+    // time-out), every pending command fails at once, later ones fail
+    // without waiting, and waiting polls and direct-mode reads return.
+    void checkLink();
+    bool isLinkLost() const { return linkLost_.load(); }
+
     // Thread names "KX-RecvT ", "KX-UserC ", "KX-KeepA " and the port tag.
     void setThreadNames(const std::string& portName);
     // The tag of a port name: "/dev/tty" dropped from a longer name, any
@@ -212,6 +219,7 @@ private:
     std::atomic<uint32_t> supportedSdfVersion_{0};
     std::atomic<int32_t> protocolVersion_{0};
     std::atomic<bool> timeoutHandlingEnabled_{true};
+    std::atomic<bool> linkLost_{false};
 };
 
 } // namespace kestrix

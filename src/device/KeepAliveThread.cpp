@@ -142,6 +142,24 @@ void KeepAliveThread::onTimeout()
     setState(WaitingForNextCommand);
 }
 
+void KeepAliveThread::onLinkLost(const std::string& reason)
+{
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (state_ == TimedOut)
+            return;
+        if (LogDumper* debugLog = log())
+            debugLog->logf(3, "Link to the device lost, creating error report, trigger connection loss, %s",
+                           reason.c_str());
+        onTimeout();
+        // Nothing can keep a dead link alive: no "nop" follows, whatever
+        // the switches say.
+        if (state_ != TimedOut)
+            setState(TimedOut);
+    }
+    wake_.notify_all();
+}
+
 void KeepAliveThread::onEvent(const _KXC_EVENT& event)
 {
     if (event.event != kTimeoutIncreaseEvent)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace kestrix {
 
@@ -47,6 +48,9 @@ public:
     // command, which holds the command mutex.
     void onTransactionSent(const std::shared_ptr<Transaction>& transaction);
     void onTransactionFinished(const std::shared_ptr<Transaction>& transaction);
+    // The link to the device is known dead (on the receiver thread): the
+    // lost connection is reported as after a time-out, and the thread ends.
+    void onLinkLost(const std::string& reason);
     // The receiver's callbacks, on the receiver thread.
     void onEvent(const _KXC_EVENT& event);
     void onError(const _KXC_ERROR&) {}

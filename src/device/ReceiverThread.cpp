@@ -145,8 +145,11 @@ void ReceiverThread::stop()
     utils::AbstractThread::stop();
     // Only a running thread waits; after its join the owner's transaction
     // queue may already be gone (the destructor stops again).
-    if (owner_ && isRunning())
+    if (owner_ && isRunning()) {
         owner_->getTransactionQueue().wakeIdleWait();
+        if (BaseDeviceConnection* transport = owner_->getTransport())
+            transport->wakeReader();
+    }
 }
 
 LogDumper* ReceiverThread::log() const
@@ -424,16 +427,14 @@ void ReceiverThread::idleWait()
     BaseDeviceConnection* transport = owner_->getTransport();
     // Sleep on the transport until bytes arrive: reports streamed while no
     // answer is due are read at once, not once per idle time-out, which
-    // would leave them to overflow the socket's receive buffer. A transport
-    // that woke the last wait but gave nothing (a peer gone, a hang-up)
-    // sleeps on the send signal instead, so the receiver does not spin.
-    const bool sleepOnTransport = transport && transport->waitsForBytes() && !wokeWithoutBytes_;
-    wokeWithoutBytes_ = false;
+    // would leave them to overflow the socket's receive buffer. A dead link
+    // is not read any more: its descriptor would wake every wait.
+    const bool sleepOnTransport = transport && transport->waitsForBytes() && !transport->isLost();
     if (wait > 0 && pending == 0 && !sleepOnTransport) {
         transactions.waitForSend(wait);
     } else if (transport) {
         // An answer (or a download's next answer) wakes it the same way.
-        wokeWithoutBytes_ = transport->waitReadable(wait > 0 ? wait : 1);
+        transport->waitReadable(wait > 0 ? wait : 1);
     } else {
         std::this_thread::sleep_for(std::chrono::microseconds(1));
     }
@@ -442,10 +443,11 @@ void ReceiverThread::idleWait()
 void ReceiverThread::threadFunction()
 {
     while (!isStopRequested()) {
-        if (runPass()) {
-            wokeWithoutBytes_ = false;
+        const bool busy = runPass();
+        if (owner_)
+            owner_->checkLink();
+        if (busy)
             continue;
-        }
         if (!owner_)
             break;
         idleWait();

@@ -42,6 +42,9 @@ public:
     int32_t getResultCode() const { return resultCode_; }
     void setResultCode(int32_t code) { resultCode_ = code; }
     bool isAnswered() const { return answered_; }
+    // Failed without an answer because the link to the device is lost
+    // (result -100022 at once, not after the time-out).
+    bool isLinkFailure() const { return linkFailure_; }
     const std::vector<CommandResultEntry>& getResultEntries() const { return entries_; }
 
     // The command message under construction; null when it could not be
@@ -78,6 +81,7 @@ private:
     bool answered_ = false;
     bool complete_ = false;
     bool posted_ = false;  // sent without a waiter (TransactionQueue::post)
+    bool linkFailure_ = false;
     CompletionCallback completion_;
 };
 

@@ -1,6 +1,7 @@
 #include "device/TransactionQueue.h"
 
 #include "core/ErrorCodes.h"
+#include "core/ErrorStream.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
 
@@ -68,15 +69,65 @@ bool TransactionQueue::send(const std::shared_ptr<Transaction>& transaction)
     }
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
     std::lock_guard<std::mutex> guard(mutex_);
+    transaction->answered_ = false;
+    transaction->linkFailure_ = false;
+    transaction->timeout_.reset();
+    if (linkLost(transport)) {
+        failForLostLink(*transaction);
+        return false;
+    }
     pending_.push_back(transaction);
     pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
-    transaction->answered_ = false;
-    transaction->timeout_.reset();
     transaction->timeout_.start();
     if (transport)
         transport->write(transaction->getMessage(), transaction->getMessageLength());
     sendSignal_.notify_all();
+    // The write failed: the transport reported it, and the receiver is
+    // woken to give up the other pending commands.
+    if (transport && transport->isLost()) {
+        pending_.remove(transaction);
+        pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
+        failForLostLink(*transaction);
+        return false;
+    }
     return true;
+}
+
+bool TransactionQueue::linkLost(BaseDeviceConnection* transport) const
+{
+    return linkLost_ || (transport && transport->isLost());
+}
+
+void TransactionQueue::failForLostLink(Transaction& transaction)
+{
+    transaction.linkFailure_ = true;
+    transaction.resultCode_ = KX_ERR_TIMEOUT;
+}
+
+void TransactionQueue::reportLostLink()
+{
+    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+    if (transport && transport->isLost())
+        debug::ErrorStream("", 0, "", transport->errorCategory()) << transport->lostReason();
+}
+
+void TransactionQueue::failAll()
+{
+    std::list<std::shared_ptr<Transaction>> failed;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        linkLost_ = true;
+        failed.swap(pending_);
+        pendingCount_.store(0, std::memory_order_release);
+    }
+    for (const std::shared_ptr<Transaction>& transaction : failed) {
+        {
+            std::lock_guard<std::mutex> lock(transaction->timeout_.getMutex());
+            if (!transaction->answered_)
+                failForLostLink(*transaction);
+        }
+        transaction->timeout_.getCondition().notify_all();
+    }
 }
 
 int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transaction)
@@ -91,8 +142,11 @@ int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transactio
         transaction->posted_ = false;
         sent = send(transaction);
     }
-    if (!sent)
+    if (!sent) {
+        if (transaction->linkFailure_)
+            reportLostLink();
         return transaction->resultCode_;
+    }
     {
         std::lock_guard<std::mutex> guard(sentObserversMutex_);
         for (auto& [name, observer] : sentObservers_)
@@ -112,10 +166,15 @@ void TransactionQueue::post(const std::shared_ptr<Transaction>& transaction)
 {
     if (!transaction)
         return;
-    std::lock_guard<std::mutex> command(owner_->getCommandMutex());
-    std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
-    transaction->posted_ = true;
-    send(transaction);
+    bool failed;
+    {
+        std::lock_guard<std::mutex> command(owner_->getCommandMutex());
+        std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
+        transaction->posted_ = true;
+        failed = !send(transaction) && transaction->linkFailure_;
+    }
+    if (failed)
+        reportLostLink();
 }
 
 void TransactionQueue::logTimeout(Transaction& transaction)
@@ -131,6 +190,7 @@ int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& tran
     if (!transaction)
         return KX_ERR_DATA_NOT_AVAILABLE;
     bool answered;
+    bool linkFailure;
     int32_t code;
     {
         utils::Timeout& timeout = transaction->timeout_;
@@ -139,20 +199,27 @@ int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& tran
             return transaction->resultCode_;
         // The remaining time is taken afresh after each deadline, so a
         // time-out lengthened meanwhile is honoured.
-        while (!transaction->answered_ && !timeout.isTimeout()) {
+        while (!transaction->answered_ && !transaction->linkFailure_ && !timeout.isTimeout()) {
             const auto deadline =
                 std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout.remaining());
             timeout.getCondition().wait_until(lock, deadline);
         }
-        if (!transaction->answered_) {
+        linkFailure = !transaction->answered_ && transaction->linkFailure_;
+        if (!transaction->answered_ && !linkFailure) {
             logTimeout(*transaction);
             transaction->resultCode_ = KX_ERR_TIMEOUT;
         }
         answered = transaction->answered_;
         code = transaction->resultCode_;
     }
-    if (!answered)
+    if (linkFailure) {
+        if (BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr)
+            transport->getDebugLog().logf(3, "Command \"%s\" failed, the link to the device is lost",
+                                          transaction->commandName_.c_str());
+        reportLostLink();
+    } else if (!answered) {
         removePending(transaction);
+    }
     return code;
 }
 

@@ -18,6 +18,7 @@
 
 namespace kestrix {
 
+class BaseDeviceConnection;
 class Connection;
 
 class TransactionQueue {
@@ -45,7 +46,9 @@ public:
     void post(const std::shared_ptr<Transaction>& transaction);
     // Makes the transaction pending and writes it. A message that is not
     // complete is never written: its result code becomes -100008 and false
-    // is answered.
+    // is answered. On a lost link nothing is written and the transaction
+    // fails at once (-100022); so does one whose write fails. Called with
+    // the transaction's time-out mutex held.
     bool send(const std::shared_ptr<Transaction>& transaction);
     int32_t waitForAnswer(const std::shared_ptr<Transaction>& transaction);
     void removePending(const std::shared_ptr<Transaction>& transaction);
@@ -59,6 +62,10 @@ public:
     // answer (result -100022), so that nothing stays pending forever.
     // Answers how many were given up. Called by the receiver only.
     int32_t expirePosted();
+
+    // The link is lost: every pending transaction fails at once (-100022)
+    // and wakes its waiter; later sends fail without writing.
+    void failAll();
 
     // The receiver's idle wait: while nothing is pending, waits up to
     // timeoutMs for the next send or a wake-up.
@@ -78,6 +85,12 @@ private:
 
     void applyDefaultTimeout(Transaction& transaction);
     void logTimeout(Transaction& transaction);
+    // Marks it failed for the lost link; needs its time-out mutex.
+    void failForLostLink(Transaction& transaction);
+    // Makes the lost link's failure the last error of a command that failed
+    // for it.
+    void reportLostLink();
+    bool linkLost(BaseDeviceConnection* transport) const;
     // Removes it when it is still pending; true when it was.
     bool takeOutOfPending(const std::shared_ptr<Transaction>& transaction);
 
@@ -85,6 +98,7 @@ private:
     std::list<std::shared_ptr<Transaction>> pending_;
     std::atomic<int32_t> pendingCount_{0};  // pending_.size()
     std::condition_variable sendSignal_;
+    bool linkLost_ = false;  // guarded by mutex_
     uint64_t wakeups_ = 0;  // guarded by mutex_
     Connection* owner_;
     std::atomic<uint32_t> messageSize_{kInitialMessageSize};
