@@ -101,7 +101,12 @@ void KeepAliveThread::onTransactionFinished(const std::shared_ptr<Transaction>& 
     if (!isEstablished() || state_ == WaitingForNextCommand || state_ == TimedOut || !transaction)
         return;
     LogDumper* debugLog = log();
-    if (watched_ && watched_->getCommandName() != transaction->getCommandName() && debugLog)
+    // A "nop" that gave way to a later command ends while that one is in
+    // progress: its time-out still counts, its answer leaves the later
+    // command watched.
+    const bool overtaken = watched_ && watched_ != transaction;
+    if (watched_ && transaction != nop_ && watched_->getCommandName() != transaction->getCommandName() &&
+        debugLog)
         debugLog->logf(3, "Unexpected transaction: Expected command=\"%s\", Received command=\"%s\"",
                        watched_->getCommandName().c_str(), transaction->getCommandName().c_str());
     bool answered;
@@ -119,10 +124,13 @@ void KeepAliveThread::onTransactionFinished(const std::shared_ptr<Transaction>& 
                            "connection loss, %s",
                            transaction->getCommandName().c_str(), timeoutText.c_str());
         onTimeout();
-    } else {
+    } else if (!overtaken) {
         setState(WaitingForNextCommand);
     }
-    watched_.reset();
+    if (!overtaken || state_ == TimedOut)
+        watched_.reset();
+    if (transaction == nop_)
+        nop_.reset();
 }
 
 void KeepAliveThread::onTimeout()
@@ -197,8 +205,15 @@ void KeepAliveThread::sendNop()
     const int32_t version = owner_->protocolSupportVersion();
     if (version > 0 && nop->getWriter())
         DP_addElements(nop->getWriter(), DP_INT, static_cast<int>(version), DP_MORE);
-    if (queue.finishCommand(nop) == 0)
-        (void)queue.execute(nop);
+    if (queue.finishCommand(nop) != 0)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        nop_ = nop;
+    }
+    // A command queued while the "nop" is outstanding does not wait for its
+    // answer.
+    (void)queue.execute(nop, true);
 }
 
 void KeepAliveThread::threadFunction()

@@ -78,6 +78,7 @@ private:
     State state_ = WaitingForNextCommand;
     int64_t lastActivity_ = 0;  // steady-clock ns
     std::shared_ptr<Transaction> watched_;
+    std::shared_ptr<Transaction> nop_;  // this thread's own, until it ends
 };
 
 } // namespace kestrix

@@ -130,11 +130,48 @@ void TransactionQueue::failAll()
     }
 }
 
-int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transaction)
+std::unique_lock<std::mutex> TransactionQueue::lockCommands()
+{
+    // A command that waits for its turn ends the wait of a transaction that
+    // gives way (the keep-alive "nop"), so that its own time-out is not
+    // spent behind that one's answer.
+    commandsWaiting_.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> guard(givingWayMutex_);
+        if (givingWay_) {
+            std::lock_guard<std::mutex> lock(givingWay_->timeout_.getMutex());
+            givingWay_->timeout_.getCondition().notify_all();
+        }
+    }
+    std::unique_lock<std::mutex> command(owner_->getCommandMutex());
+    commandsWaiting_.fetch_sub(1);
+    return command;
+}
+
+void TransactionQueue::setGivingWay(const std::shared_ptr<Transaction>& transaction)
+{
+    std::lock_guard<std::mutex> guard(givingWayMutex_);
+    givingWay_ = transaction;
+}
+
+bool TransactionQueue::waitForAnswerOrTurn(const std::shared_ptr<Transaction>& transaction)
+{
+    utils::Timeout& timeout = transaction->timeout_;
+    std::unique_lock<std::mutex> lock(timeout.getMutex());
+    while (!transaction->answered_ && !transaction->linkFailure_ && !timeout.isTimeout()) {
+        if (commandsWaiting_.load() > 0)
+            return true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout.remaining());
+        timeout.getCondition().wait_until(lock, deadline);
+    }
+    return false;
+}
+
+int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transaction, bool givesWay)
 {
     if (!transaction)
         return KX_ERR_DATA_NOT_AVAILABLE;
-    std::unique_lock<std::mutex> command(owner_->getCommandMutex());
+    std::unique_lock<std::mutex> command = lockCommands();
     bool sent;
     {
         std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
@@ -152,6 +189,15 @@ int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transactio
         for (auto& [name, observer] : sentObservers_)
             observer(transaction);
     }
+    if (givesWay) {
+        setGivingWay(transaction);
+        const bool commandWaits = waitForAnswerOrTurn(transaction);
+        setGivingWay(nullptr);
+        // The waiting command goes out now; this one's answer is still
+        // matched and waited for, beside it.
+        if (commandWaits)
+            command.unlock();
+    }
     waitForAnswer(transaction);
     {
         std::lock_guard<std::mutex> guard(finishedObserversMutex_);
@@ -168,7 +214,7 @@ void TransactionQueue::post(const std::shared_ptr<Transaction>& transaction)
         return;
     bool failed;
     {
-        std::lock_guard<std::mutex> command(owner_->getCommandMutex());
+        std::unique_lock<std::mutex> command = lockCommands();
         std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
         transaction->posted_ = true;
         failed = !send(transaction) && transaction->linkFailure_;

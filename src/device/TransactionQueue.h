@@ -40,8 +40,11 @@ public:
     int finishCommand(const std::shared_ptr<Transaction>& transaction);
 
     // Sends, waits for the answer or the time-out, one command at a time;
-    // answers the result code.
-    int32_t execute(const std::shared_ptr<Transaction>& transaction);
+    // answers the result code. A transaction that gives way (the keep-alive
+    // "nop") lets a command that comes meanwhile go out before its answer:
+    // it goes on waiting for that answer beside the command, and its
+    // observers run as usual when the wait ends.
+    int32_t execute(const std::shared_ptr<Transaction>& transaction, bool givesWay = false);
     // Sends without waiting; the caller may wait later with waitForAnswer.
     void post(const std::shared_ptr<Transaction>& transaction);
     // Makes the transaction pending and writes it. A message that is not
@@ -91,6 +94,12 @@ private:
     // for it.
     void reportLostLink();
     bool linkLost(BaseDeviceConnection* transport) const;
+    // The command mutex, for execute and post.
+    std::unique_lock<std::mutex> lockCommands();
+    void setGivingWay(const std::shared_ptr<Transaction>& transaction);
+    // Waits like waitForAnswer, but only until another command waits for
+    // the command mutex: true then.
+    bool waitForAnswerOrTurn(const std::shared_ptr<Transaction>& transaction);
     // Removes it when it is still pending; true when it was.
     bool takeOutOfPending(const std::shared_ptr<Transaction>& transaction);
 
@@ -107,6 +116,11 @@ private:
     std::mutex finishedObserversMutex_;
     ObserverList finishedObservers_;
     std::vector<std::shared_ptr<Transaction>> expiryScratch_;
+    // Commands waiting for the command mutex, and the transaction that gives
+    // way to them while it holds the mutex.
+    std::atomic<int32_t> commandsWaiting_{0};
+    std::mutex givingWayMutex_;
+    std::shared_ptr<Transaction> givingWay_;
 };
 
 } // namespace kestrix

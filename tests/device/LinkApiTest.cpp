@@ -1,7 +1,9 @@
-// A device that is gone, as a caller of the C API meets it: over TCP and a
-// pseudo-terminal the library notices the dead link at once and fails fast
-// (one lost-connection report, -100022 without waiting for the time-out, the
-// failure as the last error, waiting polls woken, a quick close).
+// The device link as a caller of the C API meets it. A device that is gone:
+// over TCP and a pseudo-terminal the library notices the dead link at once
+// and fails fast (one lost-connection report, -100022 without waiting for
+// the time-out, the failure as the last error, waiting polls woken, a quick
+// close). A command made while the keep-alive "nop" waits for its answer is
+// answered at the link's speed, and the "nop" cadence goes on from it.
 
 #include "api/ApiFixture.h"
 
@@ -41,22 +43,30 @@ std::string lastErrorText()
     return text;
 }
 
-struct DeadCase {
+// A link and its transport's command time-out.
+struct LinkCase {
     const char* label;
     LinkKind link;
     int64_t timeoutMs;  // the transport's command time-out
 };
 
-void PrintTo(const DeadCase& c, std::ostream* os)
+void PrintTo(const LinkCase& c, std::ostream* os)
 {
     *os << c.label;
 }
 
-class DeadLinkThreaded : public ::testing::TestWithParam<DeadCase> {};
+const auto kStreamLinks =
+    ::testing::Values(LinkCase{"Tcp", LinkKind::Tcp, 2000}, LinkCase{"Pty", LinkKind::Pty, 500});
+std::string caseName(const ::testing::TestParamInfo<LinkCase>& info)
+{
+    return info.param.label;
+}
+
+class DeadLinkThreaded : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(DeadLinkThreaded, AGoneDeviceFailsEveryCallAtOnce)
 {
-    const DeadCase& c = GetParam();
+    const LinkCase& c = GetParam();
     auto device = std::make_unique<kxsim::SimDevice>(c.link, apiDeviceConfig());
     device->start();
     KXC_HANDLE connection = openThroughApi(c.link, *device);
@@ -122,9 +132,51 @@ TEST_P(DeadLinkThreaded, AGoneDeviceFailsEveryCallAtOnce)
     kestrix::setSerialPortPathResolver({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, DeadLinkThreaded,
-                         ::testing::Values(DeadCase{"Tcp", LinkKind::Tcp, 2000}, DeadCase{"Pty", LinkKind::Pty, 500}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Links, DeadLinkThreaded, kStreamLinks, caseName);
+
+bool nopAfter(const kxsim::SimDevice& device, Clock::time_point after, Clock::time_point* arrival = nullptr)
+{
+    for (const kxsim::ReceivedCommand& c : device.received()) {
+        if (c.name == "nop" && c.arrival > after) {
+            if (arrival)
+                *arrival = c.arrival;
+            return true;
+        }
+    }
+    return false;
+}
+
+class KeepAliveOverlapThreaded : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(KeepAliveOverlapThreaded, ACommandDoesNotWaitForAnOutstandingNop)
+{
+    const LinkCase& c = GetParam();
+    ApiDevice api(c.link);
+    ASSERT_NE(api.connection, nullptr);
+    // The device takes three quarters of the time-out to answer each "nop".
+    kxsim::Reply slowNop;
+    slowNop.delayMs = static_cast<int>(c.timeoutMs * 3 / 4);
+    api.device->setReply("nop", slowNop);
+    const auto opened = Clock::now();
+    ASSERT_TRUE(waitFor([&] { return nopAfter(*api.device, opened); }, 5000));
+
+    const auto sent = Clock::now();
+    EXPECT_EQ(KXC_sendCommand(api.lin, "status"), KXC_OK);
+    // Behind the "nop" it would wait about as long as that answer takes.
+    EXPECT_LT(msSince(sent), c.timeoutMs / 2);
+    const auto answered = Clock::now();
+
+    // The "nop" was answered in time: no lost connection, and the next one
+    // comes about a second after the command.
+    Clock::time_point next;
+    ASSERT_TRUE(waitFor([&] { return nopAfter(*api.device, answered, &next); }, 5000));
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(next - sent).count(), 950);
+    _KXC_ERROR error{};
+    EXPECT_EQ(KXC_getNextBusError(api.channel0, &error), KXC_ERR_NOT_AVAILABLE)
+        << "error type " << error.type << " status " << error.status;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, KeepAliveOverlapThreaded, kStreamLinks, caseName);
 
 } // namespace
 } // namespace kxtest
