@@ -678,9 +678,9 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
         {
             std::unique_lock<std::mutex> lock(lockQueue(queue.mutex), std::adopt_lock);
             if (queue.reports.empty()) {
+                // Sleeps until a report comes or the stop's flush wakes it.
                 ++queue.waiters;
-                queue.condition.wait_for(lock, std::chrono::milliseconds(100),
-                                         [&] { return state->stop.load() || !queue.reports.empty(); });
+                queue.condition.wait(lock, [&] { return state->stop.load() || !queue.reports.empty(); });
                 --queue.waiters;
                 queue.wakePendingOf(64) = false;
             }

@@ -15,7 +15,6 @@ constexpr const char* kStateNames[] = {"WaitingForNextCommand", "CommandInProgre
 // Library error status of a command time-out: the connection is lost.
 constexpr uint16_t kStatusConnectionLost = 1;
 constexpr int32_t kTimeoutIncreaseEvent = 7;
-constexpr int kPollMs = 10;
 constexpr int kNotEstablishedPollMs = 100;
 
 int64_t steadyNanoseconds()
@@ -198,6 +197,13 @@ void KeepAliveThread::pause(int ms)
     wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return isStopRequested(); });
 }
 
+void KeepAliveThread::pauseUntil(int64_t steadyNs)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(steadyNs)};
+    wake_.wait_until(lock, until, [this] { return isStopRequested() || state_ == TimedOut; });
+}
+
 void KeepAliveThread::sendNop()
 {
     TransactionQueue& queue = owner_->getTransactionQueue();
@@ -218,12 +224,17 @@ void KeepAliveThread::sendNop()
 
 void KeepAliveThread::threadFunction()
 {
+    // Sleeps until the next thing is due: the "nop" once the idle limit has
+    // passed since the last command was sent, or the run-out of the
+    // command in progress. A command sent meanwhile only moves these later,
+    // so waking at the old time and looking again is enough.
     while (!isStopRequested()) {
         if (!isEstablished()) {
             pause(kNotEstablishedPollMs);
             continue;
         }
         bool nopDue = false;
+        int64_t wakeAt = steadyNanoseconds() + kIdleLimitNs;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             if (state_ == TimedOut)
@@ -241,16 +252,20 @@ void KeepAliveThread::threadFunction()
                                        "trigger connection loss, %s",
                                        watched_->getCommandName().c_str(), timeoutText.c_str());
                     onTimeout();
+                } else if (!watched_->isAnswered()) {
+                    // Just past the run-out, as isTimeout counts whole milliseconds.
+                    wakeAt = steadyNanoseconds() + (timeout.remaining() + 1) * 1000000;
                 }
             } else if (state_ == WaitingForNextCommand) {
                 nopDue = steadyNanoseconds() - lastActivity_ > kIdleLimitNs;
+                wakeAt = lastActivity_ + kIdleLimitNs + 1;
             }
         }
         if (nopDue)
             sendNop();
-        pause(kPollMs);
+        else
+            pauseUntil(wakeAt);
     }
     setStopped();
 }
-
 } // namespace kestrix

@@ -69,6 +69,8 @@ private:
     bool isEstablished() const;
     // Sleeps up to ms, cut short by stop.
     void pause(int ms);
+    // Sleeps until that steady-clock time, cut short by stop or TimedOut.
+    void pauseUntil(int64_t steadyNs);
     void sendNop();
     LogDumper* log() const;
 

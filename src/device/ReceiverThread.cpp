@@ -422,18 +422,22 @@ void ReceiverThread::idleWait()
 {
     TransactionQueue& transactions = owner_->getTransactionQueue();
     transactions.expirePosted();
+    BaseDeviceConnection* transport = owner_->getTransport();
+    if (transport && transport->waitsForBytes()) {
+        // Sleeps on the transport until bytes arrive (an answer or a report
+        // is read at once), the next posted command runs out, or a stop. A
+        // dead link is not watched any more: its descriptor would wake every
+        // wait, and nothing can come from it.
+        transport->waitReadable(transactions.armExpiryWait());
+        return;
+    }
+    // A transport without a descriptor is looked at again after the wait
+    // time of the state, or at once after a send.
     const int32_t pending = transactions.getPendingCount();
     const int32_t wait = getWaitTime(pending);
-    BaseDeviceConnection* transport = owner_->getTransport();
-    // Sleep on the transport until bytes arrive: reports streamed while no
-    // answer is due are read at once, not once per idle time-out, which
-    // would leave them to overflow the socket's receive buffer. A dead link
-    // is not read any more: its descriptor would wake every wait.
-    const bool sleepOnTransport = transport && transport->waitsForBytes() && !transport->isLost();
-    if (wait > 0 && pending == 0 && !sleepOnTransport) {
+    if (wait > 0 && pending == 0) {
         transactions.waitForSend(wait);
     } else if (transport) {
-        // An answer (or a download's next answer) wakes it the same way.
         transport->waitReadable(wait > 0 ? wait : 1);
     } else {
         std::this_thread::sleep_for(std::chrono::microseconds(1));

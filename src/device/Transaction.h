@@ -6,6 +6,7 @@
 #include "core/Timeout.h"
 #include "dp/DpCodec.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,6 +83,8 @@ private:
     bool complete_ = false;
     bool posted_ = false;  // sent without a waiter (TransactionQueue::post)
     bool linkFailure_ = false;
+    // answered_ or linkFailure_ set: the waiter may look without the mutex.
+    std::atomic<bool> settled_{false};
     CompletionCallback completion_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace kestrix {
 
@@ -62,33 +63,49 @@ bool TransactionQueue::send(const std::shared_ptr<Transaction>& transaction)
 {
     if (!transaction)
         return false;
+    std::unique_lock<std::mutex> timeoutLock(transaction->timeout_.getMutex());
     if (!transaction->complete_) {
         // A message without its end tag never goes out.
         transaction->resultCode_ = KX_ERR_INVALID_PARAMETER;
         return false;
     }
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
-    std::lock_guard<std::mutex> guard(mutex_);
-    transaction->answered_ = false;
-    transaction->linkFailure_ = false;
-    transaction->timeout_.reset();
-    if (linkLost(transport)) {
-        failForLostLink(*transaction);
-        return false;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        transaction->answered_ = false;
+        transaction->linkFailure_ = false;
+        transaction->settled_.store(false, std::memory_order_relaxed);
+        transaction->timeout_.reset();
+        if (linkLost(transport)) {
+            failForLostLink(*transaction);
+            return false;
+        }
+        pending_.push_back(transaction);
+        pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
+        transaction->timeout_.start();
+        // Only the receiver gives up a posted transaction: it must wake in time.
+        if (transaction->posted_ && transport &&
+            utils::Timeout::steadyMilliseconds() + transaction->timeout_.remaining() < receiverWakeAt_) {
+            receiverWakeAt_ = 0;
+            transport->wakeReader();
+        }
+        sendSignal_.notify_all();
     }
-    pending_.push_back(transaction);
-    pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
-    transaction->timeout_.start();
+    timeoutLock.unlock();
+    // Written without a lock: the transaction is pending before its bytes
+    // leave, so its answer finds it, and the receiver matching that answer
+    // does not wait for this thread. The command mutex keeps the writes in
+    // the order of the pending list.
     if (transport)
         transport->write(transaction->getMessage(), transaction->getMessageLength());
-    sendSignal_.notify_all();
     // The write failed: the transport reported it, and the receiver is
     // woken to give up the other pending commands.
     if (transport && transport->isLost()) {
-        pending_.remove(transaction);
-        pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
-        failForLostLink(*transaction);
-        return false;
+        timeoutLock.lock();
+        if (!transaction->answered_ && takeOutOfPending(transaction)) {
+            failForLostLink(*transaction);
+            return false;
+        }
     }
     return true;
 }
@@ -102,6 +119,7 @@ void TransactionQueue::failForLostLink(Transaction& transaction)
 {
     transaction.linkFailure_ = true;
     transaction.resultCode_ = KX_ERR_TIMEOUT;
+    transaction.settled_.store(true, std::memory_order_release);
 }
 
 void TransactionQueue::reportLostLink()
@@ -172,13 +190,12 @@ int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transactio
     if (!transaction)
         return KX_ERR_DATA_NOT_AVAILABLE;
     std::unique_lock<std::mutex> command = lockCommands();
-    bool sent;
     {
         std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
         applyDefaultTimeout(*transaction);
         transaction->posted_ = false;
-        sent = send(transaction);
     }
+    const bool sent = send(transaction);
     if (!sent) {
         if (transaction->linkFailure_)
             reportLostLink();
@@ -215,8 +232,10 @@ void TransactionQueue::post(const std::shared_ptr<Transaction>& transaction)
     bool failed;
     {
         std::unique_lock<std::mutex> command = lockCommands();
-        std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
-        transaction->posted_ = true;
+        {
+            std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
+            transaction->posted_ = true;
+        }
         failed = !send(transaction) && transaction->linkFailure_;
     }
     if (failed)
@@ -231,6 +250,19 @@ void TransactionQueue::logTimeout(Transaction& transaction)
                                       transaction.timeout_.toString().c_str());
 }
 
+void TransactionQueue::awaitBriefly(const Transaction& transaction)
+{
+    // A local link answers within some tens of microseconds: looking for the
+    // answer that long before sleeping saves the waiter's wake-up, the one
+    // hand-off between threads a round trip would otherwise add.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAwaitBrieflyUs);
+    while (!transaction.settled_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
 int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& transaction)
 {
     if (!transaction)
@@ -238,6 +270,7 @@ int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& tran
     bool answered;
     bool linkFailure;
     int32_t code;
+    awaitBriefly(*transaction);
     {
         utils::Timeout& timeout = transaction->timeout_;
         std::unique_lock<std::mutex> lock(timeout.getMutex());
@@ -315,6 +348,7 @@ bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_C
         transaction->takeAnswer(reader->message, static_cast<uint32_t>(reader->length));
         timeout.stop();
         transaction->answered_ = true;
+        transaction->settled_.store(true, std::memory_order_release);
         if (transaction->completion_)
             transaction->completion_(transaction);
     }
@@ -350,6 +384,22 @@ int32_t TransactionQueue::expirePosted()
     }
     candidates.clear();
     return expired;
+}
+
+int TransactionQueue::armExpiryWait()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    int64_t wait = -1;
+    for (const auto& t : pending_) {
+        // Read without the time-out mutex: the values are atomic, and a
+        // length changed meanwhile only makes the receiver look again.
+        if (t->posted_) {
+            const int64_t remaining = t->timeout_.remaining() + 1;
+            wait = wait < 0 ? remaining : std::min(wait, remaining);
+        }
+    }
+    receiverWakeAt_ = wait < 0 ? INT64_MAX : utils::Timeout::steadyMilliseconds() + wait;
+    return static_cast<int>(std::min<int64_t>(wait, INT32_MAX));
 }
 
 void TransactionQueue::waitForSend(int timeoutMs)

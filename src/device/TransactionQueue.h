@@ -50,8 +50,8 @@ public:
     // Makes the transaction pending and writes it. A message that is not
     // complete is never written: its result code becomes -100008 and false
     // is answered. On a lost link nothing is written and the transaction
-    // fails at once (-100022); so does one whose write fails. Called with
-    // the transaction's time-out mutex held.
+    // fails at once (-100022); so does one whose write fails. Takes the
+    // transaction's time-out mutex; callers hold the command mutex.
     bool send(const std::shared_ptr<Transaction>& transaction);
     int32_t waitForAnswer(const std::shared_ptr<Transaction>& transaction);
     void removePending(const std::shared_ptr<Transaction>& transaction);
@@ -69,6 +69,11 @@ public:
     // The link is lost: every pending transaction fails at once (-100022)
     // and wakes its waiter; later sends fail without writing.
     void failAll();
+
+    // The receiver's wait on the transport: milliseconds until the first
+    // posted transaction runs out (-1 for none). A later post that runs out
+    // sooner wakes the receiver.
+    int armExpiryWait();
 
     // The receiver's idle wait: while nothing is pending, waits up to
     // timeoutMs for the next send or a wake-up.
@@ -94,6 +99,9 @@ private:
     // for it.
     void reportLostLink();
     bool linkLost(BaseDeviceConnection* transport) const;
+    // Before a waiter sleeps it looks for the answer this long.
+    static constexpr int kAwaitBrieflyUs = 100;
+    static void awaitBriefly(const Transaction& transaction);
     // The command mutex, for execute and post.
     std::unique_lock<std::mutex> lockCommands();
     void setGivingWay(const std::shared_ptr<Transaction>& transaction);
@@ -108,6 +116,8 @@ private:
     std::atomic<int32_t> pendingCount_{0};  // pending_.size()
     std::condition_variable sendSignal_;
     bool linkLost_ = false;  // guarded by mutex_
+    // When the receiver wakes at the latest (steady ms), guarded by mutex_.
+    int64_t receiverWakeAt_ = 0;
     uint64_t wakeups_ = 0;  // guarded by mutex_
     Connection* owner_;
     std::atomic<uint32_t> messageSize_{kInitialMessageSize};
