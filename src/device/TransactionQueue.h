@@ -100,7 +100,7 @@ private:
     void reportLostLink();
     bool linkLost(BaseDeviceConnection* transport) const;
     // Before a waiter sleeps it looks for the answer this long.
-    static constexpr int kAwaitBrieflyUs = 100;
+    static constexpr int kAwaitBrieflyUs = 150;
     static void awaitBriefly(const Transaction& transaction);
     // The command mutex, for execute and post.
     std::unique_lock<std::mutex> lockCommands();
