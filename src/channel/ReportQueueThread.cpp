@@ -382,6 +382,7 @@ struct ReportQueueThread::State {
     // Sorted by object size; fixed after construction.
     std::vector<std::unique_ptr<ReportPool>> pools;
     std::atomic<bool> stop{false};
+    std::atomic<bool> linkLost{false};
     // Set by the destructor when it runs on the callback thread itself: the
     // connection and its debug log are gone once the callback returns.
     std::atomic<bool> ownerGone{false};
@@ -655,6 +656,16 @@ void ReportQueueThread::flush(int channel)
     }
 }
 
+void ReportQueueThread::wakeTakers()
+{
+    state_->linkLost.store(true);
+    for (Queue& queue : state_->queues) {
+        // Under the lock: a taker tests the flag under it before it waits.
+        std::lock_guard<std::mutex> guard(queue.mutex);
+        queue.condition.notify_all();
+    }
+}
+
 void ReportQueueThread::run(const std::shared_ptr<State>& state)
 {
     state->threadId.store(std::this_thread::get_id());
@@ -667,9 +678,9 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
         {
             std::unique_lock<std::mutex> lock(lockQueue(queue.mutex), std::adopt_lock);
             if (queue.reports.empty()) {
+                // Sleeps until a report comes or the stop's flush wakes it.
                 ++queue.waiters;
-                queue.condition.wait_for(lock, std::chrono::milliseconds(100),
-                                         [&] { return state->stop.load() || !queue.reports.empty(); });
+                queue.condition.wait(lock, [&] { return state->stop.load() || !queue.reports.empty(); });
                 --queue.waiters;
                 queue.wakePendingOf(64) = false;
             }
@@ -753,7 +764,7 @@ int ReportQueueThread::takeReports(Record* out, uint32_t kind, uint32_t maxCount
     ReportBin taken;
     std::unique_lock<std::mutex> lock(lockQueue(queue.mutex), std::adopt_lock);
     int count = takeLocked(queue, out, maxCount, channel, anyReport, taken);
-    if (count > 0 || timeoutMs < 1 || maxCount == 0)
+    if (count > 0 || timeoutMs < 1 || maxCount == 0 || state_->linkLost.load())
         return count;
     queue.addWaiter(channel);
     while (count == 0) {
@@ -761,7 +772,7 @@ int ReportQueueThread::takeReports(Record* out, uint32_t kind, uint32_t maxCount
         queue.wakePendingOf(channel) = false;
         if (queue.reports.firstOfChannel(channel))
             count = takeLocked(queue, out, maxCount, channel, anyReport, taken);
-        if (timedOut || state_->stop.load())
+        if (timedOut || state_->stop.load() || state_->linkLost.load())
             break;
     }
     queue.removeWaiter(channel);

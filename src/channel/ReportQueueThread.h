@@ -248,6 +248,9 @@ public:
     // Removes every queued report of the channel from all ten queues;
     // negative: all reports.
     void flush(int channel);
+    // The link to the device is lost: waiting takes return with what is
+    // queued, and later takes do not wait for reports that cannot come.
+    void wakeTakers();
 
     // Copies up to maxCount records of the channel from the polling queue of
     // kind (frame or jumbo frame; frames are widened for the jumbo queue),

@@ -9,7 +9,10 @@
 namespace kestrix {
 
 BaseDeviceConnection::BaseDeviceConnection(uint32_t comPort, const DebugLogPlace& logPlace)
-    : name_(std::to_string(comPort)), type_(ConnectionType::Serial), debugLog_(comPort, logPlace)
+    : name_(std::to_string(comPort)),
+      type_(ConnectionType::Serial),
+      debugLog_(comPort, logPlace),
+      wakeFd_(poll_posix::createWake())
 {
 }
 
@@ -17,16 +20,54 @@ BaseDeviceConnection::BaseDeviceConnection(const std::string& address, uint32_t 
                                            ConnectionType type, const DebugLogPlace& logPlace)
     : name_(address + ":" + std::to_string(port)),
       type_(type),
-      debugLog_(address, static_cast<int>(port), logPlace)
+      debugLog_(address, static_cast<int>(port), logPlace),
+      wakeFd_(poll_posix::createWake())
 {
 }
 
-BaseDeviceConnection::~BaseDeviceConnection() = default;
-
-bool BaseDeviceConnection::waitReadable(int timeoutMs)
+BaseDeviceConnection::~BaseDeviceConnection()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-    return true;
+    poll_posix::closeWake(wakeFd_);
+}
+
+BaseDeviceConnection::Readiness BaseDeviceConnection::waitReadable(int timeoutMs)
+{
+    return poll_posix::waitReadable(-1, wakeFd_, timeoutMs);
+}
+
+void BaseDeviceConnection::wakeReader()
+{
+    poll_posix::signalWake(wakeFd_);
+}
+
+const char* BaseDeviceConnection::errorCategory() const
+{
+    return type_ == ConnectionType::Serial ? "serial.io" : "network.host.cmd";
+}
+
+std::string BaseDeviceConnection::lostReason() const
+{
+    std::lock_guard<std::mutex> guard(lostMutex_);
+    return lostReason_;
+}
+
+void BaseDeviceConnection::markLost(const std::string& reason)
+{
+    {
+        std::lock_guard<std::mutex> guard(lostMutex_);
+        if (lost_.load())
+            return;
+        lostReason_ = reason;
+        lost_.store(true, std::memory_order_release);
+    }
+    debugLog_.logf(6, "Link to the device lost: %s", reason.c_str());
+    debug::ErrorStream("", 0, "", errorCategory()) << reason;
+    wakeReader();
+}
+
+void BaseDeviceConnection::markReadLost(const std::string& what)
+{
+    markLost("could not read from device " + name_ + ": " + what);
 }
 
 void BaseDeviceConnection::logOutgoing(const uint8_t* data, uint32_t length)
@@ -64,10 +105,14 @@ int32_t BaseDeviceConnection::write(const uint8_t* data, uint32_t length)
     }
     if (written < length) {
         debugLog_.logf(6, "Write incomplete: %u of %u bytes written", written, length);
-        debug::ErrorStream("", 0, "",
-                           type_ == ConnectionType::Serial ? "serial.io" : "network.host.cmd")
-            << "could not write to device " << name_ << ": " << written << " of " << length
-            << " bytes written";
+        // A message cut short leaves the device's framing unknown and the
+        // link unusable: the failed write is the sign of a dead link.
+        const std::string text = "could not write to device " + name_ + ": " + std::to_string(written) +
+                                 " of " + std::to_string(length) + " bytes written";
+        if (isLost())
+            debug::ErrorStream("", 0, "", errorCategory()) << text;
+        else
+            markLost(text);
     }
     return static_cast<int32_t>(written);
 }

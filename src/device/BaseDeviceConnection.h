@@ -3,8 +3,10 @@
 // network socket. It knows nothing of DP messages beyond logging them.
 
 #include "device/ConnectionType.h"
+#include "device/poll_posix.h"
 #include "core/LogDumper.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -13,6 +15,8 @@ namespace kestrix {
 
 class BaseDeviceConnection {
 public:
+    using Readiness = poll_posix::Readiness;
+
     // The bytes placed into the buffer; 0 when nothing was there or the
     // transport is closed. Called by the one reader of the transport only.
     virtual int32_t read(uint8_t* buffer, uint32_t length) = 0;
@@ -24,12 +28,24 @@ public:
     virtual bool open() = 0;
     virtual void close() = 0;
     virtual bool isClosed() = 0;
-    // Waits up to timeoutMs for bytes to read; true when some may be there.
-    // Lets the receiver sleep on the descriptor instead of polling it.
-    virtual bool waitReadable(int timeoutMs);
+    // Waits up to timeoutMs (negative: no limit) for bytes to read, a
+    // hang-up or wakeReader. Lets the receiver sleep on the descriptor
+    // instead of polling it. Without a descriptor it waits for wakeReader
+    // or the time alone.
+    virtual Readiness waitReadable(int timeoutMs);
     // Whether waitReadable sleeps on a descriptor and wakes as bytes arrive
     // (otherwise it only sleeps).
     virtual bool waitsForBytes() const { return false; }
+    // Ends the running or the next waitReadable at once; from any thread.
+    void wakeReader();
+
+    // The link is known dead: the peer of a stream or a terminal is gone, or
+    // a write failed. Once set it stays; the first failure is kept as the
+    // reason ("could not read from device …", "could not write to device …").
+    bool isLost() const { return lost_.load(std::memory_order_acquire); }
+    std::string lostReason() const;
+    // The error category of this transport's failures.
+    const char* errorCategory() const;
 
     // Logs the bytes (level 1) and hands all of them to the device, calling
     // writeRaw until none are left or it takes nothing more. Answers the
@@ -43,6 +59,13 @@ public:
     ConnectionType getType() const { return type_; }
 
 protected:
+    // Records the first sign of a dead link, reports it on the error stream
+    // and wakes the reader.
+    void markLost(const std::string& reason);
+    // "could not read from device <name>: " + what.
+    void markReadLost(const std::string& what);
+    int wakeDescriptor() const { return wakeFd_; }
+
     // A serial port: named by its number, logged as "debug_port<N>".
     explicit BaseDeviceConnection(uint32_t comPort, const DebugLogPlace& logPlace = {});
     // A network device: named "<address>:<port>", logged as "<address>_<port>".
@@ -56,6 +79,10 @@ private:
     std::string name_;
     ConnectionType type_;
     LogDumper debugLog_;
+    const int wakeFd_;
+    std::atomic<bool> lost_{false};
+    mutable std::mutex lostMutex_;
+    std::string lostReason_;
 };
 
 } // namespace kestrix

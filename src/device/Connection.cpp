@@ -49,6 +49,8 @@ Connection::Connection(BaseDeviceConnection* transport)
       transactions_(this),
       protocolHandler_(std::make_unique<KestrixProtocolHandler>(this))
 {
+    names_.push_back(std::make_unique<const std::string>());
+    name_.store(names_.back().get());
     if (isState(ConnectionState::Connected))
         startThreads();
     setTimeoutHandlingEnabled(NullHandleClass::getInstance()->getTimeoutHandlingEnabled());
@@ -137,23 +139,22 @@ void Connection::identifyDevice()
 {
     LogDumper* debugLog = log();
     debugLog->log(3, "Request target ID");
-    const int32_t code = protocolHandler_->targetid(targetId_)->getResultCode();
+    _KXC_TARGETID id{};
+    const int32_t code = protocolHandler_->targetid(id)->getResultCode();
     if (code < 0)
-        targetId_ = substituteTargetId();
-    else
-        targetId_.name[sizeof(targetId_.name) - 1] = 0;
-    name_ = targetId_.name;
+        id = substituteTargetId();
+    setTargetId(id);
 
-    deviceType_ = resolveHardwareTypeAlias(static_cast<int32_t>(isKnownHardwareType(targetId_.hwtype)),
-                                           targetId_.name);
-    const DeviceTypeInfo* row = findDeviceType(static_cast<uint32_t>(deviceType_));
+    deviceType_.store(
+        resolveHardwareTypeAlias(static_cast<int32_t>(isKnownHardwareType(id.hwtype)), id.name));
+    const DeviceTypeInfo* row = findDeviceType(static_cast<uint32_t>(deviceType_.load()));
     const uint32_t rowType = row ? row->hardwareType : 0;
     debugLog->logf(3, "Patched info: hwtype=%d name=\"%s\"", static_cast<int>(rowType),
                    row && row->name ? row->name : "");
 
     int32_t version = 0;
     for (uint32_t featureClass : kProtocolClasses) {
-        if (isDeviceFeatureAvailable(rowType, targetId_.version, featureClass)) {
+        if (isDeviceFeatureAvailable(rowType, id.version, featureClass)) {
             version = static_cast<int32_t>(featureClass);
             break;
         }
@@ -173,7 +174,8 @@ void Connection::createChannels()
         return;
     }
     // Each channel asks the device for its kind and name while it is built.
-    for (uint32_t i = 0; i < targetId_.spare; ++i)
+    const uint32_t count = getTargetId().spare;
+    for (uint32_t i = 0; i < count; ++i)
         addChannel(std::make_shared<Channel>(this, i, Channel::kAskDevice));
 }
 
@@ -193,18 +195,19 @@ bool Connection::initialize()
 
     identifyDevice();
 
-    supportedSdfVersion_ = 200;
+    supportedSdfVersion_.store(200);
     if (protocolSupportVersion() >= 1) {
         debugLog->log(3, "Request sysinfo");
-        supportedSdfVersion_ = 300;
+        supportedSdfVersion_.store(300);
         const CommandResult sysinfo = protocolHandler_->sysinfo(0, 0)->getCommandResult();
         const std::vector<CommandResultEntry> values = sysinfo.getResults();
         if (sysinfo.getCode() == 0 && !values.empty())
-            supportedSdfVersion_ = static_cast<uint32_t>(values.front().asInt32());
+            supportedSdfVersion_.store(static_cast<uint32_t>(values.front().asInt32()));
     }
 
-    const bool large = isDeviceFeatureAvailable(isKnownHardwareType(targetId_.hwtype), targetId_.version,
-                                                DeviceFeatureLargeCommands);
+    const _KXC_TARGETID id = getTargetId();
+    const bool large =
+        isDeviceFeatureAvailable(isKnownHardwareType(id.hwtype), id.version, DeviceFeatureLargeCommands);
     transactions_.setMessageBufferSize(large ? kLargeCommand : kSmallCommand);
 
     createChannels();
@@ -212,6 +215,17 @@ bool Connection::initialize()
         protocolHandler_->debug(0, kDebugNoTimeoutHandling);
     debugLog->log(3, "Connection established");
     return true;
+}
+
+void Connection::checkLink()
+{
+    if (!transport_ || !transport_->isLost() || linkLost_.exchange(true))
+        return;
+    keepAlive_.onLinkLost(transport_->lostReason());
+    transactions_.failAll();
+    reportQueues_.wakeTakers();
+    for (const std::shared_ptr<Channel>& channel : getChannels())
+        channel->getDirectModeBuffer().close();
 }
 
 bool Connection::close()
@@ -223,7 +237,7 @@ bool Connection::close()
         return true;
     transport_->getDebugLog().log(3, "Close connection, silence device");
     logParser_.closeAllLogFiles();
-    if (!transport_->isClosed())
+    if (!transport_->isClosed() && !transport_->isLost())
         protocolHandler_->silence(kNone, kNone);
     // The threads stop before the transport closes, so that the receiver
     // never reads a descriptor that is being closed.
@@ -236,6 +250,23 @@ bool Connection::close()
         return false;
     }
     return true;
+}
+
+_KXC_TARGETID Connection::getTargetId() const
+{
+    std::lock_guard<std::mutex> guard(targetIdMutex_);
+    return targetId_;
+}
+
+void Connection::setTargetId(const _KXC_TARGETID& id)
+{
+    std::lock_guard<std::mutex> guard(targetIdMutex_);
+    targetId_ = id;
+    targetId_.name[sizeof(targetId_.name) - 1] = 0;
+    if (*name_.load() != targetId_.name) {
+        names_.push_back(std::make_unique<const std::string>(targetId_.name));
+        name_.store(names_.back().get(), std::memory_order_release);
+    }
 }
 
 Channel* Connection::registered(Channel* channel)

@@ -63,6 +63,13 @@ public:
     // the threads and closes the transport.
     bool close() override;
 
+    // Called by the receiver after each pass: the first time the transport
+    // reports a dead link, the lost connection is reported (as after a
+    // time-out), every pending command fails at once, later ones fail
+    // without waiting, and waiting polls and direct-mode reads return.
+    void checkLink();
+    bool isLinkLost() const { return linkLost_.load(); }
+
     // Thread names "KX-RecvT ", "KX-UserC ", "KX-KeepA " and the port tag.
     void setThreadNames(const std::string& portName);
     // The tag of a port name: "/dev/tty" dropped from a longer name, any
@@ -125,11 +132,14 @@ public:
     bool getTimeoutHandlingEnabled() const { return timeoutHandlingEnabled_.load(); }
     void setTimeoutHandlingEnabled(bool enabled) { timeoutHandlingEnabled_.store(enabled); }
 
-    const std::string& getName() const override { return name_; }
-    uint32_t getSupportredSDFVersion() const { return supportedSdfVersion_; }
+    // The target-id name; replaced (never changed in place) when a download
+    // reads the identity again, so a reference stays valid for the
+    // connection's life.
+    const std::string& getName() const override { return *name_.load(std::memory_order_acquire); }
+    uint32_t getSupportredSDFVersion() const { return supportedSdfVersion_.load(); }
     int32_t protocolSupportVersion() const { return protocolVersion_.load(); }
     void setProtocolSupportVersion(int32_t version) { protocolVersion_.store(version); }
-    int32_t getDeviceType() const { return deviceType_; }
+    int32_t getDeviceType() const { return deviceType_.load(); }
     // The loaded model, read and replaced under its own lock.
     std::shared_ptr<sdf::model::SDFFile> sdfFile() const
     {
@@ -150,7 +160,11 @@ public:
     KestrixProtocolHandlerBase& getProtocolHandler() { return *protocolHandler_; }
     std::mutex& getCommandMutex() { return commandMutex_; }
     std::mutex& getConnectionMutex() { return connectionMutex_; }
-    _KXC_TARGETID& getTargetId() { return targetId_; }
+    // A copy of the device identity: a download reads it again while other
+    // threads may read it.
+    _KXC_TARGETID getTargetId() const;
+    // Publishes the identity and its name to the other threads.
+    void setTargetId(const _KXC_TARGETID& id);
     Channel* getLegacyAnswerChannel() const { return legacyAnswerChannel_.load(); }
     void setLegacyAnswerChannel(Channel* channel) { legacyAnswerChannel_.store(channel); }
 
@@ -190,17 +204,22 @@ private:
     mutable std::mutex lastAnswerMutex_;
     std::vector<CommandResultEntry> lastAnswer_;
     mutable std::mutex connectionMutex_;
+    // The start-up sequence and a download's refresh write the identity;
+    // commands, the handle API and the other threads read it.
+    mutable std::mutex targetIdMutex_;
     _KXC_TARGETID targetId_{};
-    int32_t deviceType_ = 0;
-    std::string name_;
+    std::atomic<int32_t> deviceType_{0};
+    std::atomic<const std::string*> name_;
+    std::vector<std::unique_ptr<const std::string>> names_; // guarded by targetIdMutex_
     std::mutex commandMutex_;
     // Loads and downloads of this connection, one at a time.
     std::recursive_mutex loadMutex_;
     mutable std::mutex sdfMutex_;
     std::shared_ptr<sdf::model::SDFFile> sdf_;
-    uint32_t supportedSdfVersion_ = 0;
+    std::atomic<uint32_t> supportedSdfVersion_{0};
     std::atomic<int32_t> protocolVersion_{0};
     std::atomic<bool> timeoutHandlingEnabled_{true};
+    std::atomic<bool> linkLost_{false};
 };
 
 } // namespace kestrix

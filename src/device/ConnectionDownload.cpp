@@ -98,10 +98,9 @@ bool bigEndianValue(const CommandResultEntry& entry, uint32_t& value)
 
 void Connection::refreshTargetId()
 {
-    if (protocolHandler_->targetid(targetId_)->getResultCode() == 0) {
-        targetId_.name[sizeof(targetId_.name) - 1] = 0;
-        name_ = targetId_.name;
-    }
+    _KXC_TARGETID id{};
+    if (protocolHandler_->targetid(id)->getResultCode() == 0)
+        setTargetId(id);
 }
 
 uint32_t Connection::calculateDownloadCRC(const std::shared_ptr<sdf::model::SDFFile>& file)
@@ -109,7 +108,7 @@ uint32_t Connection::calculateDownloadCRC(const std::shared_ptr<sdf::model::SDFF
     if (!file)
         return 0;
     SDFSerializeToDevice sink(this);
-    auto writer = sdf::serialize::createSerializer(&sink, isKnownHardwareType(targetId_.hwtype), sectionsOf(*file),
+    auto writer = sdf::serialize::createSerializer(&sink, isKnownHardwareType(getTargetId().hwtype), sectionsOf(*file),
                                                    true, kAllSections, kMinimumVersion);
     if (!writer)
         return 0;
@@ -131,7 +130,7 @@ int32_t Connection::downloadSDF(const std::shared_ptr<sdf::model::SDFFile>& file
         protocolHandler_->reset(kDeviceChannel);
 
     SDFSerializeToDevice sink(this);
-    const uint32_t hardwareType = isKnownHardwareType(targetId_.hwtype);
+    const uint32_t hardwareType = isKnownHardwareType(getTargetId().hwtype);
     const Items sections = sectionsOf(*file);
     bool send = true;
     uint32_t downloadCrc = 0;
@@ -153,8 +152,8 @@ int32_t Connection::downloadSDF(const std::shared_ptr<sdf::model::SDFFile>& file
             return KX_ERR_DEVICE_SDF_V2_ONLY;
         sdf::serialize::SDFDataSerialize traversal(file, writer.get());
         const uint32_t required = traversal.getRequiredVersion();
-        if (supportedSdfVersion_ < required)
-            return refuseVersion(supportedSdfVersion_, required);
+        if (getSupportredSDFVersion() < required)
+            return refuseVersion(getSupportredSDFVersion(), required);
         auto crc = std::make_shared<utils::crc>();
         writer->addCrcObserver(crc);
         traversal.serialize();
@@ -240,7 +239,7 @@ int32_t Connection::downloadSectionLocked(const std::shared_ptr<sdf::model::Abst
                                           Channel& channel)
 {
     const int32_t protocol = protocolSupportVersion();
-    const uint32_t hardwareType = isKnownHardwareType(targetId_.hwtype);
+    const uint32_t hardwareType = isKnownHardwareType(getTargetId().hwtype);
     const Items items{section};
     if (protocol == 0)
         protocolHandler_->reset(kDeviceChannel);
@@ -253,8 +252,8 @@ int32_t Connection::downloadSectionLocked(const std::shared_ptr<sdf::model::Abst
     auto crc = std::make_shared<utils::crc>();
     if (protocol == 0) {
         const uint32_t required = traversal.getRequiredVersion();
-        if (supportedSdfVersion_ < required)
-            return refuseVersion(supportedSdfVersion_, required);
+        if (getSupportredSDFVersion() < required)
+            return refuseVersion(getSupportredSDFVersion(), required);
         traversal.serialize();
     } else {
         writer->addCrcObserver(crc);

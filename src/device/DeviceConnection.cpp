@@ -1,6 +1,7 @@
 #include "device/DeviceConnection.h"
 
 #include "device/SerialPortPath.h"
+#include "device/poll_posix.h"
 #include "device/port_list_linux.h"
 #include "device/serial_posix.h"
 #include "core/ErrorStream.h"
@@ -91,8 +92,15 @@ int32_t DeviceConnection::read(uint8_t* buffer, uint32_t length)
     int fd = fd_.load();
     if (fd < 0 || !buffer)
         return 0;
-    return static_cast<int32_t>(
-        serial_posix::readSome(fd, buffer, std::min(length, kMaxTransfer)));
+    int error = 0;
+    const long n = serial_posix::readSome(fd, buffer, std::min(length, kMaxTransfer), error);
+    // A read of nothing is no sign on a terminal; an error (EIO once the
+    // other side is gone) is.
+    if (n < 0) {
+        markReadLost(serial_posix::errorText(error));
+        return 0;
+    }
+    return static_cast<int32_t>(n);
 }
 
 int32_t DeviceConnection::writeRaw(const uint8_t* data, uint32_t length)
@@ -100,16 +108,20 @@ int32_t DeviceConnection::writeRaw(const uint8_t* data, uint32_t length)
     int fd = fd_.load();
     if (fd < 0 || !data)
         return 0;
+    int error = 0;
     return static_cast<int32_t>(
-        serial_posix::writeSome(fd, data, std::min(length, kMaxTransfer), kWriteWaitMs));
+        serial_posix::writeSome(fd, data, std::min(length, kMaxTransfer), kWriteWaitMs, error));
 }
 
-bool DeviceConnection::waitReadable(int timeoutMs)
+DeviceConnection::Readiness DeviceConnection::waitReadable(int timeoutMs)
 {
     int fd = fd_.load();
-    if (fd < 0)
+    if (fd < 0 || isLost())
         return BaseDeviceConnection::waitReadable(timeoutMs);
-    return serial_posix::waitReadable(fd, timeoutMs);
+    const Readiness readiness = poll_posix::waitReadable(fd, wakeDescriptor(), timeoutMs);
+    if (readiness == Readiness::HungUp)
+        markReadLost("the device hung up");
+    return readiness;
 }
 
 int32_t DeviceConnection::enumeratePorts(_KXC_PORTINFO* records, const int32_t* capacity)

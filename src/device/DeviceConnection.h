@@ -26,7 +26,7 @@ public:
     bool open() override;
     void close() override;
     bool isClosed() override { return fd_.load() < 0; }
-    bool waitReadable(int timeoutMs) override;
+    Readiness waitReadable(int timeoutMs) override;
     bool waitsForBytes() const override { return true; }
 
     uint32_t getPortNumber() const { return port_; }

@@ -15,7 +15,6 @@ constexpr const char* kStateNames[] = {"WaitingForNextCommand", "CommandInProgre
 // Library error status of a command time-out: the connection is lost.
 constexpr uint16_t kStatusConnectionLost = 1;
 constexpr int32_t kTimeoutIncreaseEvent = 7;
-constexpr int kPollMs = 10;
 constexpr int kNotEstablishedPollMs = 100;
 
 int64_t steadyNanoseconds()
@@ -101,7 +100,12 @@ void KeepAliveThread::onTransactionFinished(const std::shared_ptr<Transaction>& 
     if (!isEstablished() || state_ == WaitingForNextCommand || state_ == TimedOut || !transaction)
         return;
     LogDumper* debugLog = log();
-    if (watched_ && watched_->getCommandName() != transaction->getCommandName() && debugLog)
+    // A "nop" that gave way to a later command ends while that one is in
+    // progress: its time-out still counts, its answer leaves the later
+    // command watched.
+    const bool overtaken = watched_ && watched_ != transaction;
+    if (watched_ && transaction != nop_ && watched_->getCommandName() != transaction->getCommandName() &&
+        debugLog)
         debugLog->logf(3, "Unexpected transaction: Expected command=\"%s\", Received command=\"%s\"",
                        watched_->getCommandName().c_str(), transaction->getCommandName().c_str());
     bool answered;
@@ -119,10 +123,13 @@ void KeepAliveThread::onTransactionFinished(const std::shared_ptr<Transaction>& 
                            "connection loss, %s",
                            transaction->getCommandName().c_str(), timeoutText.c_str());
         onTimeout();
-    } else {
+    } else if (!overtaken) {
         setState(WaitingForNextCommand);
     }
-    watched_.reset();
+    if (!overtaken || state_ == TimedOut)
+        watched_.reset();
+    if (transaction == nop_)
+        nop_.reset();
 }
 
 void KeepAliveThread::onTimeout()
@@ -140,6 +147,24 @@ void KeepAliveThread::onTimeout()
     if (debugLog)
         debugLog->log(3, "Connection timeout cancelled due to setting");
     setState(WaitingForNextCommand);
+}
+
+void KeepAliveThread::onLinkLost(const std::string& reason)
+{
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (state_ == TimedOut)
+            return;
+        if (LogDumper* debugLog = log())
+            debugLog->logf(3, "Link to the device lost, creating error report, trigger connection loss, %s",
+                           reason.c_str());
+        onTimeout();
+        // Nothing can keep a dead link alive: no "nop" follows, whatever
+        // the switches say.
+        if (state_ != TimedOut)
+            setState(TimedOut);
+    }
+    wake_.notify_all();
 }
 
 void KeepAliveThread::onEvent(const _KXC_EVENT& event)
@@ -172,6 +197,13 @@ void KeepAliveThread::pause(int ms)
     wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return isStopRequested(); });
 }
 
+void KeepAliveThread::pauseUntil(int64_t steadyNs)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(steadyNs)};
+    wake_.wait_until(lock, until, [this] { return isStopRequested() || state_ == TimedOut; });
+}
+
 void KeepAliveThread::sendNop()
 {
     TransactionQueue& queue = owner_->getTransactionQueue();
@@ -179,18 +211,30 @@ void KeepAliveThread::sendNop()
     const int32_t version = owner_->protocolSupportVersion();
     if (version > 0 && nop->getWriter())
         DP_addElements(nop->getWriter(), DP_INT, static_cast<int>(version), DP_MORE);
-    if (queue.finishCommand(nop) == 0)
-        (void)queue.execute(nop);
+    if (queue.finishCommand(nop) != 0)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        nop_ = nop;
+    }
+    // A command queued while the "nop" is outstanding does not wait for its
+    // answer.
+    (void)queue.execute(nop, true);
 }
 
 void KeepAliveThread::threadFunction()
 {
+    // Sleeps until the next thing is due: the "nop" once the idle limit has
+    // passed since the last command was sent, or the run-out of the
+    // command in progress. A command sent meanwhile only moves these later,
+    // so waking at the old time and looking again is enough.
     while (!isStopRequested()) {
         if (!isEstablished()) {
             pause(kNotEstablishedPollMs);
             continue;
         }
         bool nopDue = false;
+        int64_t wakeAt = steadyNanoseconds() + kIdleLimitNs;
         {
             std::lock_guard<std::mutex> guard(mutex_);
             if (state_ == TimedOut)
@@ -208,16 +252,20 @@ void KeepAliveThread::threadFunction()
                                        "trigger connection loss, %s",
                                        watched_->getCommandName().c_str(), timeoutText.c_str());
                     onTimeout();
+                } else if (!watched_->isAnswered()) {
+                    // Just past the run-out, as isTimeout counts whole milliseconds.
+                    wakeAt = steadyNanoseconds() + (timeout.remaining() + 1) * 1000000;
                 }
             } else if (state_ == WaitingForNextCommand) {
                 nopDue = steadyNanoseconds() - lastActivity_ > kIdleLimitNs;
+                wakeAt = lastActivity_ + kIdleLimitNs + 1;
             }
         }
         if (nopDue)
             sendNop();
-        pause(kPollMs);
+        else
+            pauseUntil(wakeAt);
     }
     setStopped();
 }
-
 } // namespace kestrix

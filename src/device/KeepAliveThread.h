@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace kestrix {
 
@@ -47,6 +48,9 @@ public:
     // command, which holds the command mutex.
     void onTransactionSent(const std::shared_ptr<Transaction>& transaction);
     void onTransactionFinished(const std::shared_ptr<Transaction>& transaction);
+    // The link to the device is known dead (on the receiver thread): the
+    // lost connection is reported as after a time-out, and the thread ends.
+    void onLinkLost(const std::string& reason);
     // The receiver's callbacks, on the receiver thread.
     void onEvent(const _KXC_EVENT& event);
     void onError(const _KXC_ERROR&) {}
@@ -65,6 +69,8 @@ private:
     bool isEstablished() const;
     // Sleeps up to ms, cut short by stop.
     void pause(int ms);
+    // Sleeps until that steady-clock time, cut short by stop or TimedOut.
+    void pauseUntil(int64_t steadyNs);
     void sendNop();
     LogDumper* log() const;
 
@@ -74,6 +80,7 @@ private:
     State state_ = WaitingForNextCommand;
     int64_t lastActivity_ = 0;  // steady-clock ns
     std::shared_ptr<Transaction> watched_;
+    std::shared_ptr<Transaction> nop_;  // this thread's own, until it ends
 };
 
 } // namespace kestrix

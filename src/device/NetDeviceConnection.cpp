@@ -1,11 +1,13 @@
 #include "device/NetDeviceConnection.h"
 
+#include "device/poll_posix.h"
 #include "device/serial_posix.h"
 #include "device/socket_posix.h"
 #include "core/ErrorStream.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 
 namespace kestrix {
 namespace {
@@ -130,9 +132,20 @@ int32_t NetDeviceConnection::read(uint8_t* buffer, uint32_t length)
     const int fd = takeSocket();
     if (fd < 0)
         return 0;
-    const std::size_t n = socket_posix::receiveSome(fd, buffer, length);
+    int error = 0;
+    const long n = socket_posix::receive(fd, buffer, length, error);
     giveBackSocket();
-    return static_cast<int32_t>(n);
+    if (n > 0)
+        return static_cast<int32_t>(n);
+    // A datagram socket has no end: a refused datagram or any other error
+    // reads as nothing. A stream that ends, or fails, is gone for good.
+    if (getType() != ConnectionType::Udp) {
+        if (n == 0)
+            markReadLost("the device closed the connection");
+        else if (error != EAGAIN && error != EWOULDBLOCK)
+            markReadLost(serial_posix::errorText(error));
+    }
+    return 0;
 }
 
 int32_t NetDeviceConnection::writeRaw(const uint8_t* data, uint32_t length)
@@ -143,10 +156,18 @@ int32_t NetDeviceConnection::writeRaw(const uint8_t* data, uint32_t length)
     if (fd < 0)
         return 0;
     uint32_t sent = 0;
+    bool retried = false;
     while (sent < length) {
-        if (!socket_posix::waitWritable(fd, kWritableWaitMs))
+        if (!poll_posix::waitWritable(fd, kWritableWaitMs))
             break;
-        const long n = socket_posix::sendSome(fd, data + sent, std::min(length - sent, kMaxSend));
+        int error = 0;
+        const long n = socket_posix::sendSome(fd, data + sent, std::min(length - sent, kMaxSend), error);
+        // A datagram refused earlier (the device was away) fails the next
+        // send once; the device may be back, so the datagram goes again.
+        if (n < 0 && error == ECONNREFUSED && getType() == ConnectionType::Udp && !retried) {
+            retried = true;
+            continue;
+        }
         if (n < 0)
             break;
         sent += static_cast<uint32_t>(n);
@@ -155,14 +176,16 @@ int32_t NetDeviceConnection::writeRaw(const uint8_t* data, uint32_t length)
     return static_cast<int32_t>(sent);
 }
 
-bool NetDeviceConnection::waitReadable(int timeoutMs)
+NetDeviceConnection::Readiness NetDeviceConnection::waitReadable(int timeoutMs)
 {
-    const int fd = takeSocket();
+    const int fd = isLost() ? -1 : takeSocket();
     if (fd < 0)
         return BaseDeviceConnection::waitReadable(timeoutMs);
-    const bool readable = socket_posix::waitReadable(fd, timeoutMs);
+    const Readiness readiness = poll_posix::waitReadable(fd, wakeDescriptor(), timeoutMs);
     giveBackSocket();
-    return readable;
+    if (readiness == Readiness::HungUp && getType() != ConnectionType::Udp)
+        markReadLost("the device hung up");
+    return readiness;
 }
 
 std::set<std::string> selectAdapterAddresses(const std::vector<adapter_list::AdapterInfo>& adapters)

@@ -33,7 +33,7 @@ public:
     // when the last running read or write has given back its hold too.
     void close() override;
     bool isClosed() override;
-    bool waitReadable(int timeoutMs) override;
+    Readiness waitReadable(int timeoutMs) override;
     bool waitsForBytes() const override { return true; }
 
     const std::string& getAddress() const { return address_; }

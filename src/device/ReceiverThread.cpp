@@ -145,8 +145,11 @@ void ReceiverThread::stop()
     utils::AbstractThread::stop();
     // Only a running thread waits; after its join the owner's transaction
     // queue may already be gone (the destructor stops again).
-    if (owner_ && isRunning())
+    if (owner_ && isRunning()) {
         owner_->getTransactionQueue().wakeIdleWait();
+        if (BaseDeviceConnection* transport = owner_->getTransport())
+            transport->wakeReader();
+    }
 }
 
 LogDumper* ReceiverThread::log() const
@@ -419,21 +422,23 @@ void ReceiverThread::idleWait()
 {
     TransactionQueue& transactions = owner_->getTransactionQueue();
     transactions.expirePosted();
+    BaseDeviceConnection* transport = owner_->getTransport();
+    if (transport && transport->waitsForBytes()) {
+        // Sleeps on the transport until bytes arrive (an answer or a report
+        // is read at once), the next posted command runs out, or a stop. A
+        // dead link is not watched any more: its descriptor would wake every
+        // wait, and nothing can come from it.
+        transport->waitReadable(transactions.armExpiryWait());
+        return;
+    }
+    // A transport without a descriptor is looked at again after the wait
+    // time of the state, or at once after a send.
     const int32_t pending = transactions.getPendingCount();
     const int32_t wait = getWaitTime(pending);
-    BaseDeviceConnection* transport = owner_->getTransport();
-    // Sleep on the transport until bytes arrive: reports streamed while no
-    // answer is due are read at once, not once per idle time-out, which
-    // would leave them to overflow the socket's receive buffer. A transport
-    // that woke the last wait but gave nothing (a peer gone, a hang-up)
-    // sleeps on the send signal instead, so the receiver does not spin.
-    const bool sleepOnTransport = transport && transport->waitsForBytes() && !wokeWithoutBytes_;
-    wokeWithoutBytes_ = false;
-    if (wait > 0 && pending == 0 && !sleepOnTransport) {
+    if (wait > 0 && pending == 0) {
         transactions.waitForSend(wait);
     } else if (transport) {
-        // An answer (or a download's next answer) wakes it the same way.
-        wokeWithoutBytes_ = transport->waitReadable(wait > 0 ? wait : 1);
+        transport->waitReadable(wait > 0 ? wait : 1);
     } else {
         std::this_thread::sleep_for(std::chrono::microseconds(1));
     }
@@ -442,10 +447,11 @@ void ReceiverThread::idleWait()
 void ReceiverThread::threadFunction()
 {
     while (!isStopRequested()) {
-        if (runPass()) {
-            wokeWithoutBytes_ = false;
+        const bool busy = runPass();
+        if (owner_)
+            owner_->checkLink();
+        if (busy)
             continue;
-        }
         if (!owner_)
             break;
         idleWait();

@@ -125,9 +125,6 @@ private:
     ReceivedMessage* acquireMessage();
     void releaseMessage(ReceivedMessage* message);
     void idleWait();
-    // The last idle wait on the transport woke, and the pass after it found
-    // nothing (receiver thread only).
-    bool wokeWithoutBytes_ = false;
     void logWithDump(const char* format, const ReceivedMessage& message);
     // A handler's refusal: the line at level 6, then false.
     bool refuse(const char* line);

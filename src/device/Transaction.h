@@ -6,6 +6,7 @@
 #include "core/Timeout.h"
 #include "dp/DpCodec.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,9 @@ public:
     int32_t getResultCode() const { return resultCode_; }
     void setResultCode(int32_t code) { resultCode_ = code; }
     bool isAnswered() const { return answered_; }
+    // Failed without an answer because the link to the device is lost
+    // (result -100022 at once, not after the time-out).
+    bool isLinkFailure() const { return linkFailure_; }
     const std::vector<CommandResultEntry>& getResultEntries() const { return entries_; }
 
     // The command message under construction; null when it could not be
@@ -78,6 +82,9 @@ private:
     bool answered_ = false;
     bool complete_ = false;
     bool posted_ = false;  // sent without a waiter (TransactionQueue::post)
+    bool linkFailure_ = false;
+    // answered_ or linkFailure_ set: the waiter may look without the mutex.
+    std::atomic<bool> settled_{false};
     CompletionCallback completion_;
 };
 

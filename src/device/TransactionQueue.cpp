@@ -1,11 +1,13 @@
 #include "device/TransactionQueue.h"
 
 #include "core/ErrorCodes.h"
+#include "core/ErrorStream.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace kestrix {
 
@@ -30,7 +32,7 @@ std::shared_ptr<Transaction> TransactionQueue::createTransaction(uint32_t channe
     if (!owner_ || owner_->protocolSupportVersion() < 1)
         chid = Transaction::kNoChannel;
     auto transaction =
-        std::make_shared<Transaction>(chid, name, static_cast<int32_t>(messageSize_));
+        std::make_shared<Transaction>(chid, name, static_cast<int32_t>(getMessageBufferSize()));
     applyDefaultTimeout(*transaction);
     return transaction;
 }
@@ -41,7 +43,7 @@ std::shared_ptr<Transaction> TransactionQueue::createRawTransaction(const std::s
                                                                     uint32_t channel)
 {
     auto transaction = std::make_shared<Transaction>(static_cast<int32_t>(channel), name,
-                                                     static_cast<int32_t>(messageSize_), raw, length);
+                                                     static_cast<int32_t>(getMessageBufferSize()), raw, length);
     applyDefaultTimeout(*transaction);
     return transaction;
 }
@@ -61,42 +63,157 @@ bool TransactionQueue::send(const std::shared_ptr<Transaction>& transaction)
 {
     if (!transaction)
         return false;
+    std::unique_lock<std::mutex> timeoutLock(transaction->timeout_.getMutex());
     if (!transaction->complete_) {
         // A message without its end tag never goes out.
         transaction->resultCode_ = KX_ERR_INVALID_PARAMETER;
         return false;
     }
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
-    std::lock_guard<std::mutex> guard(mutex_);
-    pending_.push_back(transaction);
-    pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
-    transaction->answered_ = false;
-    transaction->timeout_.reset();
-    transaction->timeout_.start();
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        transaction->answered_ = false;
+        transaction->linkFailure_ = false;
+        transaction->settled_.store(false, std::memory_order_relaxed);
+        transaction->timeout_.reset();
+        if (linkLost(transport)) {
+            failForLostLink(*transaction);
+            return false;
+        }
+        pending_.push_back(transaction);
+        pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
+        transaction->timeout_.start();
+        // Only the receiver gives up a posted transaction: it must wake in time.
+        if (transaction->posted_ && transport &&
+            utils::Timeout::steadyMilliseconds() + transaction->timeout_.remaining() < receiverWakeAt_) {
+            receiverWakeAt_ = 0;
+            transport->wakeReader();
+        }
+        sendSignal_.notify_all();
+    }
+    timeoutLock.unlock();
+    // Written without a lock: the transaction is pending before its bytes
+    // leave, so its answer finds it, and the receiver matching that answer
+    // does not wait for this thread. The command mutex keeps the writes in
+    // the order of the pending list.
     if (transport)
         transport->write(transaction->getMessage(), transaction->getMessageLength());
-    sendSignal_.notify_all();
+    // The write failed: the transport reported it, and the receiver is
+    // woken to give up the other pending commands.
+    if (transport && transport->isLost()) {
+        timeoutLock.lock();
+        if (!transaction->answered_ && takeOutOfPending(transaction)) {
+            failForLostLink(*transaction);
+            return false;
+        }
+    }
     return true;
 }
 
-int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transaction)
+bool TransactionQueue::linkLost(BaseDeviceConnection* transport) const
+{
+    return linkLost_ || (transport && transport->isLost());
+}
+
+void TransactionQueue::failForLostLink(Transaction& transaction)
+{
+    transaction.linkFailure_ = true;
+    transaction.resultCode_ = KX_ERR_TIMEOUT;
+    transaction.settled_.store(true, std::memory_order_release);
+}
+
+void TransactionQueue::reportLostLink()
+{
+    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+    if (transport && transport->isLost())
+        debug::ErrorStream("", 0, "", transport->errorCategory()) << transport->lostReason();
+}
+
+void TransactionQueue::failAll()
+{
+    std::list<std::shared_ptr<Transaction>> failed;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        linkLost_ = true;
+        failed.swap(pending_);
+        pendingCount_.store(0, std::memory_order_release);
+    }
+    for (const std::shared_ptr<Transaction>& transaction : failed) {
+        {
+            std::lock_guard<std::mutex> lock(transaction->timeout_.getMutex());
+            if (!transaction->answered_)
+                failForLostLink(*transaction);
+        }
+        transaction->timeout_.getCondition().notify_all();
+    }
+}
+
+std::unique_lock<std::mutex> TransactionQueue::lockCommands()
+{
+    // A command that waits for its turn ends the wait of a transaction that
+    // gives way (the keep-alive "nop"), so that its own time-out is not
+    // spent behind that one's answer.
+    commandsWaiting_.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> guard(givingWayMutex_);
+        if (givingWay_) {
+            std::lock_guard<std::mutex> lock(givingWay_->timeout_.getMutex());
+            givingWay_->timeout_.getCondition().notify_all();
+        }
+    }
+    std::unique_lock<std::mutex> command(owner_->getCommandMutex());
+    commandsWaiting_.fetch_sub(1);
+    return command;
+}
+
+void TransactionQueue::setGivingWay(const std::shared_ptr<Transaction>& transaction)
+{
+    std::lock_guard<std::mutex> guard(givingWayMutex_);
+    givingWay_ = transaction;
+}
+
+bool TransactionQueue::waitForAnswerOrTurn(const std::shared_ptr<Transaction>& transaction)
+{
+    utils::Timeout& timeout = transaction->timeout_;
+    std::unique_lock<std::mutex> lock(timeout.getMutex());
+    while (!transaction->answered_ && !transaction->linkFailure_ && !timeout.isTimeout()) {
+        if (commandsWaiting_.load() > 0)
+            return true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout.remaining());
+        timeout.getCondition().wait_until(lock, deadline);
+    }
+    return false;
+}
+
+int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transaction, bool givesWay)
 {
     if (!transaction)
         return KX_ERR_DATA_NOT_AVAILABLE;
-    std::unique_lock<std::mutex> command(owner_->getCommandMutex());
-    bool sent;
+    std::unique_lock<std::mutex> command = lockCommands();
     {
         std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
         applyDefaultTimeout(*transaction);
         transaction->posted_ = false;
-        sent = send(transaction);
     }
-    if (!sent)
+    const bool sent = send(transaction);
+    if (!sent) {
+        if (transaction->linkFailure_)
+            reportLostLink();
         return transaction->resultCode_;
+    }
     {
         std::lock_guard<std::mutex> guard(sentObserversMutex_);
         for (auto& [name, observer] : sentObservers_)
             observer(transaction);
+    }
+    if (givesWay) {
+        setGivingWay(transaction);
+        const bool commandWaits = waitForAnswerOrTurn(transaction);
+        setGivingWay(nullptr);
+        // The waiting command goes out now; this one's answer is still
+        // matched and waited for, beside it.
+        if (commandWaits)
+            command.unlock();
     }
     waitForAnswer(transaction);
     {
@@ -112,10 +229,17 @@ void TransactionQueue::post(const std::shared_ptr<Transaction>& transaction)
 {
     if (!transaction)
         return;
-    std::lock_guard<std::mutex> command(owner_->getCommandMutex());
-    std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
-    transaction->posted_ = true;
-    send(transaction);
+    bool failed;
+    {
+        std::unique_lock<std::mutex> command = lockCommands();
+        {
+            std::lock_guard<std::mutex> timeoutGuard(transaction->timeout_.getMutex());
+            transaction->posted_ = true;
+        }
+        failed = !send(transaction) && transaction->linkFailure_;
+    }
+    if (failed)
+        reportLostLink();
 }
 
 void TransactionQueue::logTimeout(Transaction& transaction)
@@ -126,12 +250,27 @@ void TransactionQueue::logTimeout(Transaction& transaction)
                                       transaction.timeout_.toString().c_str());
 }
 
+void TransactionQueue::awaitBriefly(const Transaction& transaction)
+{
+    // A local link answers within some tens of microseconds: looking for the
+    // answer that long before sleeping saves the waiter's wake-up, the one
+    // hand-off between threads a round trip would otherwise add.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAwaitBrieflyUs);
+    while (!transaction.settled_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
 int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& transaction)
 {
     if (!transaction)
         return KX_ERR_DATA_NOT_AVAILABLE;
     bool answered;
+    bool linkFailure;
     int32_t code;
+    awaitBriefly(*transaction);
     {
         utils::Timeout& timeout = transaction->timeout_;
         std::unique_lock<std::mutex> lock(timeout.getMutex());
@@ -139,20 +278,27 @@ int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& tran
             return transaction->resultCode_;
         // The remaining time is taken afresh after each deadline, so a
         // time-out lengthened meanwhile is honoured.
-        while (!transaction->answered_ && !timeout.isTimeout()) {
+        while (!transaction->answered_ && !transaction->linkFailure_ && !timeout.isTimeout()) {
             const auto deadline =
                 std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout.remaining());
             timeout.getCondition().wait_until(lock, deadline);
         }
-        if (!transaction->answered_) {
+        linkFailure = !transaction->answered_ && transaction->linkFailure_;
+        if (!transaction->answered_ && !linkFailure) {
             logTimeout(*transaction);
             transaction->resultCode_ = KX_ERR_TIMEOUT;
         }
         answered = transaction->answered_;
         code = transaction->resultCode_;
     }
-    if (!answered)
+    if (linkFailure) {
+        if (BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr)
+            transport->getDebugLog().logf(3, "Command \"%s\" failed, the link to the device is lost",
+                                          transaction->commandName_.c_str());
+        reportLostLink();
+    } else if (!answered) {
         removePending(transaction);
+    }
     return code;
 }
 
@@ -202,6 +348,7 @@ bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_C
         transaction->takeAnswer(reader->message, static_cast<uint32_t>(reader->length));
         timeout.stop();
         transaction->answered_ = true;
+        transaction->settled_.store(true, std::memory_order_release);
         if (transaction->completion_)
             transaction->completion_(transaction);
     }
@@ -237,6 +384,22 @@ int32_t TransactionQueue::expirePosted()
     }
     candidates.clear();
     return expired;
+}
+
+int TransactionQueue::armExpiryWait()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    int64_t wait = -1;
+    for (const auto& t : pending_) {
+        // Read without the time-out mutex: the values are atomic, and a
+        // length changed meanwhile only makes the receiver look again.
+        if (t->posted_) {
+            const int64_t remaining = t->timeout_.remaining() + 1;
+            wait = wait < 0 ? remaining : std::min(wait, remaining);
+        }
+    }
+    receiverWakeAt_ = wait < 0 ? INT64_MAX : utils::Timeout::steadyMilliseconds() + wait;
+    return static_cast<int>(std::min<int64_t>(wait, INT32_MAX));
 }
 
 void TransactionQueue::waitForSend(int timeoutMs)

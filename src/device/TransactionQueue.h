@@ -18,6 +18,7 @@
 
 namespace kestrix {
 
+class BaseDeviceConnection;
 class Connection;
 
 class TransactionQueue {
@@ -39,13 +40,18 @@ public:
     int finishCommand(const std::shared_ptr<Transaction>& transaction);
 
     // Sends, waits for the answer or the time-out, one command at a time;
-    // answers the result code.
-    int32_t execute(const std::shared_ptr<Transaction>& transaction);
+    // answers the result code. A transaction that gives way (the keep-alive
+    // "nop") lets a command that comes meanwhile go out before its answer:
+    // it goes on waiting for that answer beside the command, and its
+    // observers run as usual when the wait ends.
+    int32_t execute(const std::shared_ptr<Transaction>& transaction, bool givesWay = false);
     // Sends without waiting; the caller may wait later with waitForAnswer.
     void post(const std::shared_ptr<Transaction>& transaction);
     // Makes the transaction pending and writes it. A message that is not
     // complete is never written: its result code becomes -100008 and false
-    // is answered.
+    // is answered. On a lost link nothing is written and the transaction
+    // fails at once (-100022); so does one whose write fails. Takes the
+    // transaction's time-out mutex; callers hold the command mutex.
     bool send(const std::shared_ptr<Transaction>& transaction);
     int32_t waitForAnswer(const std::shared_ptr<Transaction>& transaction);
     void removePending(const std::shared_ptr<Transaction>& transaction);
@@ -60,6 +66,15 @@ public:
     // Answers how many were given up. Called by the receiver only.
     int32_t expirePosted();
 
+    // The link is lost: every pending transaction fails at once (-100022)
+    // and wakes its waiter; later sends fail without writing.
+    void failAll();
+
+    // The receiver's wait on the transport: milliseconds until the first
+    // posted transaction runs out (-1 for none). A later post that runs out
+    // sooner wakes the receiver.
+    int armExpiryWait();
+
     // The receiver's idle wait: while nothing is pending, waits up to
     // timeoutMs for the next send or a wake-up.
     void waitForSend(int timeoutMs);
@@ -69,14 +84,30 @@ public:
     void addSentObserver(const std::string& name, Observer observer);
     void addFinishedObserver(const std::string& name, Observer observer);
 
-    uint32_t getMessageBufferSize() const { return messageSize_; }
-    void setMessageBufferSize(uint32_t size) { messageSize_ = size; }
+    // Set by the start-up sequence while the other threads already run.
+    uint32_t getMessageBufferSize() const { return messageSize_.load(); }
+    void setMessageBufferSize(uint32_t size) { messageSize_.store(size); }
 
 private:
     using ObserverList = std::vector<std::pair<std::string, Observer>>;
 
     void applyDefaultTimeout(Transaction& transaction);
     void logTimeout(Transaction& transaction);
+    // Marks it failed for the lost link; needs its time-out mutex.
+    void failForLostLink(Transaction& transaction);
+    // Makes the lost link's failure the last error of a command that failed
+    // for it.
+    void reportLostLink();
+    bool linkLost(BaseDeviceConnection* transport) const;
+    // Before a waiter sleeps it looks for the answer this long.
+    static constexpr int kAwaitBrieflyUs = 150;
+    static void awaitBriefly(const Transaction& transaction);
+    // The command mutex, for execute and post.
+    std::unique_lock<std::mutex> lockCommands();
+    void setGivingWay(const std::shared_ptr<Transaction>& transaction);
+    // Waits like waitForAnswer, but only until another command waits for
+    // the command mutex: true then.
+    bool waitForAnswerOrTurn(const std::shared_ptr<Transaction>& transaction);
     // Removes it when it is still pending; true when it was.
     bool takeOutOfPending(const std::shared_ptr<Transaction>& transaction);
 
@@ -84,14 +115,22 @@ private:
     std::list<std::shared_ptr<Transaction>> pending_;
     std::atomic<int32_t> pendingCount_{0};  // pending_.size()
     std::condition_variable sendSignal_;
+    bool linkLost_ = false;  // guarded by mutex_
+    // When the receiver wakes at the latest (steady ms), guarded by mutex_.
+    int64_t receiverWakeAt_ = 0;
     uint64_t wakeups_ = 0;  // guarded by mutex_
     Connection* owner_;
-    uint32_t messageSize_ = kInitialMessageSize;
+    std::atomic<uint32_t> messageSize_{kInitialMessageSize};
     std::mutex sentObserversMutex_;
     ObserverList sentObservers_;
     std::mutex finishedObserversMutex_;
     ObserverList finishedObservers_;
     std::vector<std::shared_ptr<Transaction>> expiryScratch_;
+    // Commands waiting for the command mutex, and the transaction that gives
+    // way to them while it holds the mutex.
+    std::atomic<int32_t> commandsWaiting_{0};
+    std::mutex givingWayMutex_;
+    std::shared_ptr<Transaction> givingWay_;
 };
 
 } // namespace kestrix

@@ -1,9 +1,10 @@
 #include "device/serial_posix.h"
 
+#include "device/poll_posix.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -50,43 +51,39 @@ bool configurePort(int fd, uint32_t baudRate)
     return true;
 }
 
-std::size_t readSome(int fd, uint8_t* buffer, std::size_t size)
+long readSome(int fd, uint8_t* buffer, std::size_t size, int& error)
 {
     ssize_t n;
     do {
         n = ::read(fd, buffer, size);
     } while (n < 0 && errno == EINTR);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
+    error = 0;
+    if (n >= 0)
+        return static_cast<long>(n);
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return 0;
+    error = errno;
+    return -1;
 }
 
-std::size_t writeSome(int fd, const uint8_t* data, std::size_t size, int timeoutMs)
+std::size_t writeSome(int fd, const uint8_t* data, std::size_t size, int timeoutMs, int& error)
 {
+    error = 0;
     for (;;) {
         ssize_t n = ::write(fd, data, size);
         if (n >= 0)
             return static_cast<std::size_t>(n);
         if (errno == EINTR)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            error = errno;
             return 0;
-        pollfd p{fd, POLLOUT, 0};
-        int rc;
-        do {
-            rc = ::poll(&p, 1, timeoutMs);
-        } while (rc < 0 && errno == EINTR);
-        if (rc <= 0 || !(p.revents & POLLOUT))
+        }
+        if (!poll_posix::waitWritable(fd, timeoutMs)) {
+            error = ETIMEDOUT;
             return 0;
+        }
     }
-}
-
-bool waitReadable(int fd, int timeoutMs)
-{
-    pollfd p{fd, POLLIN, 0};
-    int rc;
-    do {
-        rc = ::poll(&p, 1, timeoutMs);
-    } while (rc < 0 && errno == EINTR);
-    return rc > 0;
 }
 
 void closePort(int fd)

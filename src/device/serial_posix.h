@@ -20,15 +20,14 @@ bool configurePort(int fd, uint32_t baudRate);
 // BOTHER). False when the driver refuses it; pseudo-terminals ignore rates.
 bool setCustomBaudRate(int fd, uint32_t baudRate);
 
-// One read of at most size bytes; 0 when nothing is there or on error.
-std::size_t readSome(int fd, uint8_t* buffer, std::size_t size);
+// One read of at most size bytes: the number read (0 when nothing is
+// there), or -1 with the errno value in error (EIO: the other side is gone).
+long readSome(int fd, uint8_t* buffer, std::size_t size, int& error);
 
 // One write of at most size bytes, waiting up to timeoutMs for room;
-// the number written, 0 on error or when no room came.
-std::size_t writeSome(int fd, const uint8_t* data, std::size_t size, int timeoutMs);
-
-// Waits up to timeoutMs until the descriptor is readable.
-bool waitReadable(int fd, int timeoutMs);
+// the number written, 0 on error (errno value in error, ETIMEDOUT when no
+// room came).
+std::size_t writeSome(int fd, const uint8_t* data, std::size_t size, int timeoutMs, int& error);
 
 void closePort(int fd);
 

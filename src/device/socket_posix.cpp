@@ -1,10 +1,11 @@
 #include "device/socket_posix.h"
 
+#include "device/poll_posix.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,16 +13,6 @@ namespace kestrix::socket_posix {
 namespace {
 
 constexpr int kDatagramReceiveBuffer = 4 * 1024 * 1024;
-
-bool pollFor(int fd, short events, int timeoutMs)
-{
-    pollfd p{fd, events, 0};
-    int rc;
-    do {
-        rc = ::poll(&p, 1, timeoutMs);
-    } while (rc < 0 && errno == EINTR);
-    return rc > 0 && (p.revents & (events | POLLERR | POLLHUP));
-}
 
 } // namespace
 
@@ -63,7 +54,7 @@ bool connectSocket(int fd, const std::string& address, uint32_t port, int timeou
         error = errno;
         return false;
     }
-    if (!pollFor(fd, POLLOUT, timeoutMs)) {
+    if (!poll_posix::waitWritable(fd, timeoutMs)) {
         error = ETIMEDOUT;
         return false;
     }
@@ -77,26 +68,28 @@ bool connectSocket(int fd, const std::string& address, uint32_t port, int timeou
 
 std::size_t receiveSome(int fd, uint8_t* buffer, std::size_t size)
 {
-    ssize_t n = ::recv(fd, buffer, size, MSG_DONTWAIT);
+    int error = 0;
+    const long n = receive(fd, buffer, size, error);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-bool waitWritable(int fd, int timeoutMs)
+long receive(int fd, uint8_t* buffer, std::size_t size, int& error)
 {
-    return pollFor(fd, POLLOUT, timeoutMs);
+    ssize_t n;
+    do {
+        n = ::recv(fd, buffer, size, MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    error = n < 0 ? errno : 0;
+    return static_cast<long>(n);
 }
 
-bool waitReadable(int fd, int timeoutMs)
-{
-    return pollFor(fd, POLLIN, timeoutMs);
-}
-
-long sendSome(int fd, const uint8_t* data, std::size_t size)
+long sendSome(int fd, const uint8_t* data, std::size_t size, int& error)
 {
     ssize_t n;
     do {
         n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
+    error = n < 0 ? errno : 0;
     return static_cast<long>(n);
 }
 

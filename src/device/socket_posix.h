@@ -22,14 +22,13 @@ bool connectSocket(int fd, const std::string& address, uint32_t port, int timeou
 // (a refused datagram among them).
 std::size_t receiveSome(int fd, uint8_t* buffer, std::size_t size);
 
-// Waits up to timeoutMs until the socket is writable.
-bool waitWritable(int fd, int timeoutMs);
+// One receive of at most size bytes: the number received (0 at the end of
+// a stream), or -1 with the errno value in error (EAGAIN: nothing waiting).
+long receive(int fd, uint8_t* buffer, std::size_t size, int& error);
 
-// Waits up to timeoutMs until the socket is readable.
-bool waitReadable(int fd, int timeoutMs);
-
-// One send of at most size bytes; the number sent, or -1 on error.
-long sendSome(int fd, const uint8_t* data, std::size_t size);
+// One send of at most size bytes; the number sent, or -1 with the errno
+// value in error.
+long sendSome(int fd, const uint8_t* data, std::size_t size, int& error);
 
 // Closes the socket; false with error set when the system refused.
 bool closeSocket(int fd, int& error);

@@ -51,8 +51,10 @@ TEST(ChannelDeviceThreaded, AnswersKeepTheirValuesOrOnlyTheirCode)
 // A device whose firmware has the bus-speed cache (feature 128).
 void withCacheFeature(ChannelLink& link)
 {
-    link.connection->getTargetId().hwtype = 0x503;
-    link.connection->getTargetId().version = 615;
+    _KXC_TARGETID id = link.connection->getTargetId();
+    id.hwtype = 0x503;
+    id.version = 615;
+    link.connection->setTargetId(id);
 }
 
 TEST(ChannelDeviceThreaded, ReadspeedAnswersFromTheCacheOnlyWithTheFeature)

@@ -295,7 +295,9 @@ TEST_F(FrameProcessing, RawSlaveResponsesByCounterAndFeature)
     EXPECT_EQ(lin->rawSlaveByteCount(), 8u);
     EXPECT_EQ(lin->getRawMasterState().received, 1u);
 
-    fixture.connection().getTargetId().hwtype = 0x509; // has feature 64
+    _KXC_TARGETID id = fixture.connection().getTargetId();
+    id.hwtype = 0x509; // has feature 64
+    fixture.connection().setTargetId(id);
     lin->updRawSlaveResponse();
     response(0, 3); // no request since the reset: any counter matches
     EXPECT_EQ(lin->rawSlaveByteCount(), 8u);

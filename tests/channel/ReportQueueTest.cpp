@@ -217,7 +217,9 @@ TEST(ReportTypeNames, Table)
 
 TEST_F(ReportQueues, TakeWaitsForItsOwnChannelThreaded)
 {
-    // Another channel's report does not end the wait; the own one does.
+    // Another channel's report does not end the wait; the own one does. The
+    // wait is timed from before the producer starts, which may run first.
+    const auto start = Clock::now();
     std::thread producer([&] {
         std::this_thread::sleep_for(milliseconds(30));
         pushFrame(2, 0x22);
@@ -225,7 +227,6 @@ TEST_F(ReportQueues, TakeWaitsForItsOwnChannelThreaded)
         pushFrame(1, 0x11);
     });
     _KXC_FRAME f{};
-    const auto start = Clock::now();
     EXPECT_EQ(queues().takeReports(&f, ReportFrame, 4, 1, 2000), 1);
     EXPECT_EQ(f.frameId, 0x11u);
     EXPECT_GE(Clock::now() - start, milliseconds(55));

@@ -178,7 +178,7 @@ TEST(ConnectionStartupFailureThreaded, SilenceDecidesAndTargetIdFallsBack)
             d.setReply("targetid", refused);
         });
         ASSERT_TRUE(open.connection);
-        _KXC_TARGETID& id = open.connection->getTargetId();
+        const _KXC_TARGETID id = open.connection->getTargetId();
         EXPECT_EQ(id.hwtype, 0x100);
         EXPECT_EQ(id.version, 0);
         EXPECT_EQ(id.snum, 0xFFFFFFFFu);

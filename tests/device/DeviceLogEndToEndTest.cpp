@@ -60,6 +60,9 @@ protected:
     }
     void TearDown() override
     {
+        // The registry's hold would keep the connection, and its threads,
+        // beyond the device.
+        SharedObject::release(handle);
         open.reset();
         kestrix::LogConfig::setGlobalFilePath("");
         utils::setLogsFolderOverride("");

@@ -84,7 +84,7 @@ public:
         std::lock_guard<std::mutex> guard(mutex_);
         return closed_;
     }
-    bool waitReadable(int) override { return true; }
+    Readiness waitReadable(int) override { return Readiness::Readable; }
 
     // Writes take at most this many bytes per call.
     void setMaxWrite(uint32_t n) { maxWrite_ = n; }

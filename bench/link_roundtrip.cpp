@@ -1,0 +1,141 @@
+// The round trip of KXC_sendCommand("status") over a pseudo-terminal, TCP
+// and UDP, beside the bare round trip of the same command through the same
+// simulated device: the command's bytes written and its answer read on the
+// transport directly, without the library. Medians in microseconds and their
+// ratio.
+
+#include "api/ApiFixture.h"
+#include "dp/DpCodec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 5000;
+
+double median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[samples.size() / 2];
+}
+
+int openBare(kxsim::LinkKind kind, const kxsim::SimDevice& device)
+{
+    if (kind == kxsim::LinkKind::Pty) {
+        const int fd = ::open(device.ptyPath().c_str(), O_RDWR | O_NOCTTY);
+        termios tio{};
+        if (fd >= 0 && ::tcgetattr(fd, &tio) == 0) {
+            cfmakeraw(&tio);
+            ::tcsetattr(fd, TCSANOW, &tio);
+        }
+        return fd;
+    }
+    const int fd = ::socket(AF_INET, kind == kxsim::LinkKind::Udp ? SOCK_DGRAM : SOCK_STREAM, 0);
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(device.port());
+    peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (kind == kxsim::LinkKind::Tcp) {
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// One command written, its answer read whole.
+bool bareRound(int fd, const std::vector<uint8_t>& command)
+{
+    if (::write(fd, command.data(), command.size()) != static_cast<ssize_t>(command.size()))
+        return false;
+    uint8_t answer[512];
+    int have = 0;
+    while (have < static_cast<int>(sizeof answer)) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 2000) <= 0)
+            return false;
+        const ssize_t n = ::read(fd, answer + have, sizeof answer - static_cast<std::size_t>(have));
+        if (n <= 0)
+            return false;
+        have += static_cast<int>(n);
+        if (DP_getMessageLengthStrict(answer, have) > 0)
+            return true;
+    }
+    return false;
+}
+
+void BM_SendCommandBesideBareEcho(benchmark::State& state)
+{
+    const auto kind = static_cast<kxsim::LinkKind>(state.range(0));
+    // Two devices of one kind: the library holds one, the bare rounds use
+    // the other, and the rounds alternate so that both meet the same load.
+    kxsim::SimDevice device(kind, kxtest::apiDeviceConfig());
+    kxsim::SimDevice bareDevice(kind, kxtest::apiDeviceConfig());
+    device.start();
+    bareDevice.start();
+    for (auto _ : state) {
+        KXC_HANDLE connection = kxtest::openThroughApi(kind, device);
+        KXC_HANDLE lin = KXC_getChannelHandle(connection, 1);
+        if (!lin || KXC_sendCommand(lin, "status") != KXC_OK) {
+            state.SkipWithError("the library did not open the device");
+            return;
+        }
+        // The very bytes the library sends.
+        std::vector<uint8_t> command;
+        for (const kxsim::ReceivedCommand& c : device.received())
+            if (c.name == "status")
+                command = c.bytes;
+        const int fd = openBare(kind, bareDevice);
+        if (fd < 0) {
+            state.SkipWithError("the bare link did not open");
+            return;
+        }
+        std::vector<double> library;
+        std::vector<double> bare;
+        int failures = 0;
+        for (int i = 0; i < kRounds; ++i) {
+            auto begin = Clock::now();
+            failures += KXC_sendCommand(lin, "status") != KXC_OK;
+            library.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+            begin = Clock::now();
+            failures += !bareRound(fd, command);
+            bare.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+        }
+        ::close(fd);
+        KXC_close(connection);
+        kestrix::setSerialPortPathResolver({});
+        state.counters["library_p50_us"] = median(library);
+        state.counters["bare_p50_us"] = median(bare);
+        state.counters["ratio"] = median(bare) > 0 ? median(library) / median(bare) : 0;
+        state.counters["failures"] = failures;
+    }
+    device.stop();
+    bareDevice.stop();
+}
+BENCHMARK(BM_SendCommandBesideBareEcho)
+    ->ArgName("link")
+    ->Arg(static_cast<int>(kxsim::LinkKind::Pty))
+    ->Arg(static_cast<int>(kxsim::LinkKind::Tcp))
+    ->Arg(static_cast<int>(kxsim::LinkKind::Udp))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
