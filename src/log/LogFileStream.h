@@ -54,6 +54,8 @@ public:
     bool isFailing() const { return failing_; }
     // errno's value of the last failed write.
     int lastError() const { return error_; }
+    // Whether takeLost or takeWritten has something, or a write failed.
+    bool hasNews() const { return lost_ != 0 || written_ || failing_; }
     // Reports whose bytes did not reach the file since the last call.
     uint64_t takeLost();
     // Whether a write reached the file since the last call.

@@ -216,6 +216,9 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
         std::lock_guard<std::mutex> queueGuard(queueMutex_);
         if (!accepts(type))
             return;
+        // Room is made before the copy, so that a full queue hands its
+        // oldest copy to the new report instead of making one.
+        trimQueue(chargeOf<Copy>(source));
         std::unique_ptr<ReportWrapperBase> copy = makeCopy<Copy>(source);
         if (deviceTime != nullptr)
             stampClock_.unwrap(config_.timestampInMilliseconds ? uint64_t{*deviceTime} * 1000u : uint64_t{*deviceTime});
@@ -239,6 +242,15 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
 }
 
 template <class Copy, class Source>
+uint64_t LogTargetAbstract::chargeOf(const Source& source)
+{
+    if constexpr (std::is_base_of_v<ReportWrapperString, Copy>)
+        return source.size() + 1 + ReportWrapperBase::kOverhead + kEntryCharge;
+    else
+        return sizeof(Copy::record) + ReportWrapperBase::kOverhead + kEntryCharge;
+}
+
+template <class Copy, class Source>
 std::unique_ptr<ReportWrapperBase> LogTargetAbstract::makeCopy(const Source& source)
 {
     if constexpr (kSpareIndex<Copy> >= 0) {
@@ -249,7 +261,7 @@ std::unique_ptr<ReportWrapperBase> LogTargetAbstract::makeCopy(const Source& sou
             std::memcpy(&static_cast<Copy&>(*copy).record, &source, sizeof source);
             return copy;
         }
-        copyBytes_ += sizeof(Copy::record) + ReportWrapperBase::kOverhead + kEntryCharge;
+        copyBytes_ += chargeOf<Copy>(source);
     }
     return std::make_unique<Copy>(source);
 }
@@ -409,6 +421,7 @@ void LogTargetAbstract::writeBlock(const void* bytes, int32_t count, bool rotati
         if (!stream_.isOpen())
             return;
         stream_.append(bytes, static_cast<size_t>(count));
+        slotWrote_ = true;
         // The header's own block never starts a new file, so that a header
         // larger than the limit cannot rotate without end.
         rotate = rotation && !inHeader_ && stream_.bytesHanded() > rotationSize_;
@@ -552,12 +565,12 @@ void LogTargetAbstract::enqueue(std::unique_ptr<ReportWrapperBase> copy)
     trimQueue();
 }
 
-void LogTargetAbstract::trimQueue()
+void LogTargetAbstract::trimQueue(uint64_t room)
 {
     const uint64_t limit = std::min(config_.maxMemorysize, memoryShare_);
-    if (queuedBytes_ <= limit)
+    if (queuedBytes_ + room <= limit)
         return;
-    uint64_t excess = queuedBytes_ - limit;
+    uint64_t excess = queuedBytes_ + room - limit;
     uint64_t dropped = 0;
     while (!queue_.empty() && excess > 0) {
         const uint64_t charge = queue_.front().copy->getSize() + kEntryCharge;
@@ -728,12 +741,15 @@ void LogTargetAbstract::dispatch(const QueueEntry& entry)
     case LogReportAny: withCopy<ReportWrapperRequest>(copy, [this](auto& c) { c.run(*this); }); break;
     default: break;
     }
-    {
+    // A slot that wrote nothing (a type its format ignores) ends no block.
+    if (slotWrote_) {
         std::lock_guard<std::mutex> fileGuard(fileMutex_);
         stream_.endBlock(dispatchingReport_);
+        slotWrote_ = false;
     }
     dispatchingReport_ = false;
-    noteFileOutcome();
+    if (stream_.hasNews())
+        noteFileOutcome();
 }
 
 uint64_t LogTargetAbstract::getReportCount(uint32_t index) const

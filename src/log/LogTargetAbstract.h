@@ -203,8 +203,9 @@ private:
     template <class Copy, class Source>
     void queueReport(uint32_t type, const Source& source, int32_t channel, const uint32_t* deviceTime);
     void enqueue(std::unique_ptr<ReportWrapperBase> copy);
-    // Drops the oldest entries beyond the limit; queueMutex held.
-    void trimQueue();
+    // Drops the oldest entries beyond the limit, leaving room for an entry
+    // of that charge; queueMutex held.
+    void trimQueue(uint64_t room = 0);
     // Empties the queue; the number of reports (requests do not count).
     // queueMutex held.
     uint64_t dropAll();
@@ -215,6 +216,9 @@ private:
     void putBack(std::vector<QueueEntry>& entries, size_t from);
     // Takes back the copies of written entries for reuse; deletes the rest.
     void recycle(std::vector<QueueEntry>& written);
+    // The queue charge of the copy of a record or text.
+    template <class Copy, class Source>
+    static uint64_t chargeOf(const Source& source);
     // A copy of the record: a kept one refilled, or a new one.
     template <class Copy, class Source>
     std::unique_ptr<ReportWrapperBase> makeCopy(const Source& source);
@@ -289,6 +293,8 @@ private:
     bool inHeader_ = false;
     // The report being dispatched is one that counts (not a request).
     bool dispatchingReport_ = false;
+    // The slot being dispatched handed bytes over.
+    bool slotWrote_ = false;
     bool openFailing_ = false;
     // A burst of file failures runs (the writer thread's own).
     bool faultBurst_ = false;
