@@ -32,7 +32,7 @@ void LogFileStream::append(const void* bytes, size_t count)
     if (file_ < 0 || count == 0)
         return;
     if (!marks_.empty() && buffer_.size() + count > kBufferSize)
-        writeWhole();
+        writeWhole(false);
     const auto* first = static_cast<const char*>(bytes);
     buffer_.insert(buffer_.end(), first, first + count);
 }
@@ -47,16 +47,18 @@ void LogFileStream::endBlock(bool report)
 void LogFileStream::flush()
 {
     if (!marks_.empty())
-        writeWhole();
+        writeWhole(false);
 }
 
 void LogFileStream::close()
 {
     if (file_ < 0)
         return;
-    // What a slot left unfinished still goes out: the file ends with it.
+    // What a slot left unfinished still goes out: the file ends with it. A
+    // file that failed gets this last try at once.
     endBlock(false);
-    flush();
+    if (!marks_.empty())
+        writeWhole(true);
     // A close that fails cannot tell which bytes are lost; the byte count
     // stays what the writes reported.
     logfs::close(file_);
@@ -88,10 +90,10 @@ uint64_t LogFileStream::reportsIn(size_t upTo) const
     return reports;
 }
 
-void LogFileStream::writeWhole()
+void LogFileStream::writeWhole(bool now)
 {
     const size_t whole = marks_.back().end;
-    if (broken_ || (failing_ && std::chrono::steady_clock::now() < retryAt_)) {
+    if (broken_ || (failing_ && !now && std::chrono::steady_clock::now() < retryAt_)) {
         lost_ += reportsIn(whole);
         consume(whole);
         return;

@@ -67,7 +67,9 @@ private:
         bool report; // the block carries one report
     };
 
-    void writeWhole();
+    // Writes the whole blocks; now: also while a failed file waits for its
+    // next try.
+    void writeWhole(bool now);
     // Drops the first whole blocks (count bytes) from the buffer.
     void consume(size_t count);
     uint64_t reportsIn(size_t upTo) const;
