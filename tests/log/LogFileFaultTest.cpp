@@ -417,6 +417,20 @@ TEST_F(LogFileFaultOnConnections, AFolderThatCannotBeWrittenFailsWriteAndReports
     EXPECT_EQ(KXC_destroy(log), 0);
 }
 
+TEST_F(LogFileFaultOnConnections, ALogNeverNamedCountsWhatItsMemoryDrops)
+{
+    const std::string folder = kxlogtest::makeFolder("unnamed");
+    KXC_HANDLE log = newLog(folder);
+    ASSERT_EQ(KXC_setUnsignedNumber(log, "max_memorysize", 10240), 0);
+    ASSERT_EQ(KXC_execute(log, "start"), 0);
+    feed(500); // 10240 bytes hold 170 frames of 60
+    EXPECT_EQ(counter(log, "count_frame"), 1000u);
+    EXPECT_EQ(counter(log, "count_dropped"), 830u);
+    EXPECT_EQ(counter(log, "count_bytes_written"), 0u);
+    EXPECT_EQ(KXC_destroy(log), 0);
+    EXPECT_TRUE(kxlogtest::listFiles(folder).empty());
+}
+
 TEST_F(LogFileFaultOnConnections, AFullDiskIsReportedAndTheCountersStayTrue)
 {
     const std::string folder = kxlogtest::makeFolder("fulldisk");
