@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -127,8 +128,13 @@ public:
             LogParser::deliverError(*connection, status);
             // A connection that was closed meanwhile ends on a thread of its
             // own: its close may wait for threads that wait for this one.
-            if (item.use_count() == 1)
-                std::thread([held = std::move(item)] {}).detach();
+            if (item.use_count() == 1) {
+                try {
+                    std::thread([held = std::move(item)] {}).detach();
+                } catch (const std::system_error&) {
+                    // No thread to be had: it ends here.
+                }
+            }
         }
     }
 

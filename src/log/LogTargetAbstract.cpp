@@ -574,11 +574,12 @@ void LogTargetAbstract::trimQueue(uint64_t room)
     uint64_t dropped = 0;
     while (!queue_.empty() && excess > 0) {
         const uint64_t charge = queue_.front().copy->getSize() + kEntryCharge;
+        if (queue_.front().copy->reportType != LogReportAny)
+            ++dropped;
         release(std::move(queue_.front().copy));
         queue_.pop_front();
         queuedBytes_ -= std::min(charge, queuedBytes_);
         excess -= std::min(charge, excess);
-        ++dropped;
     }
     noteDropped(dropped);
 }
@@ -650,17 +651,14 @@ void LogTargetAbstract::discardQueue()
     noteDropped(discarded);
 }
 
-bool LogTargetAbstract::dropQueued()
+void LogTargetAbstract::dropQueued()
 {
     uint64_t dropped = 0;
-    bool any = false;
     {
         std::lock_guard<std::mutex> guard(queueMutex_);
-        any = !queue_.empty();
         dropped = dropAll();
     }
     noteDropped(dropped);
-    return any;
 }
 
 void LogTargetAbstract::noteDropped(uint64_t count)

@@ -229,10 +229,10 @@ private:
     // the clock.
     void discardQueue();
     // Deletes every queued copy unwritten, counted as dropped: no file
-    // takes them. True when there was one.
-    bool dropQueued();
+    // takes them.
+    void dropQueued();
     // Counts what the file lost and starts or ends a burst of failures;
-    // writer thread, no lock held.
+    // writer thread.
     void noteFileOutcome();
     // Starts a burst of failures with this status unless one runs.
     void raiseFault(uint16_t status);

@@ -157,9 +157,8 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
             if (writer->openFailing_ && std::chrono::steady_clock::now() < writer->nextOpenAttempt_) {
                 // No file takes the reports until the next try: they are
                 // lost, and counted, rather than kept for a file that may
-                // never come.
-                if (writer->dropQueued())
-                    worked = true;
+                // never come. Dropping is not work that keeps the thread.
+                writer->dropQueued();
                 if (writer->isStopRequested()) {
                     writer->setState(LogTargetClosing);
                     continue;
