@@ -188,17 +188,24 @@ void BM_QueueFrame(benchmark::State& state)
         before = totals(*gWriter);
         if (loaded)
             gLoad.set(true);
-        allocationsBefore = kxbench::allocations();
     }
     _KXC_FRAME frame{};
     frame.channel = 1;
     frame.length = 8;
     frame.frameId = 0x10 + static_cast<uint32_t>(state.thread_index());
+    // Counted from the first report on: by then (the loop starts behind a
+    // barrier) every thread of the run has set itself up, which allocates.
+    bool first = state.thread_index() == 0;
     for (auto _ : state) {
+        if (first) {
+            allocationsBefore = kxbench::allocations();
+            first = false;
+        }
         frame.timestamp += 100;
         gWriter->queueFrame(frame, 1);
     }
-    state.counters["reports/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Thread 0 alone sets the counters, after its count of allocations: a
+    // counter's first setting allocates.
     if (state.thread_index() == 0) {
         drain(*gWriter);
         const uint64_t allocations = kxbench::allocations() - allocationsBefore;
@@ -208,6 +215,7 @@ void BM_QueueFrame(benchmark::State& state)
         const uint64_t received = after.received - before.received;
         const uint64_t written = after.written - before.written;
         const uint64_t dropped = after.dropped - before.dropped;
+        state.counters["reports/s"] = benchmark::Counter(static_cast<double>(received), benchmark::Counter::kIsRate);
         state.counters["allocs"] = static_cast<double>(allocations);
         state.counters["allocs/report"] = static_cast<double>(allocations) / static_cast<double>(received ? received : 1);
         state.counters["received"] = static_cast<double>(received);

@@ -587,9 +587,9 @@ void LogTargetAbstract::trimQueue(uint64_t room)
 void LogTargetAbstract::setMemoryShare(uint64_t bytes)
 {
     std::lock_guard<std::mutex> guard(queueMutex_);
-    // A smaller share gives the kept copies back; they are made anew up to
+    // A smaller limit gives the kept copies back; they are made anew up to
     // the new limit.
-    if (bytes < memoryShare_) {
+    if (std::min(config_.maxMemorysize, bytes) < std::min(config_.maxMemorysize, memoryShare_)) {
         for (auto& spares : spares_) {
             for (const auto& copy : spares)
                 copyBytes_ -= std::min<uint64_t>(copy->getSize() + kEntryCharge, copyBytes_);
