@@ -505,6 +505,9 @@ void LogTargetAbstract::flushFile()
 {
     {
         std::lock_guard<std::mutex> guard(fileMutex_);
+        // Between reports nothing is open; a caller that drives the slots
+        // itself ends its block here.
+        stream_.endBlock(false);
         stream_.flush();
     }
     noteFileOutcome();

@@ -142,8 +142,9 @@ public:
     void writeString(const std::string& text, bool rotation);
     void writeBlock(const void* bytes, int32_t count, bool rotation);
 
-    // Writer thread only: open closes the current file first; flushFile
-    // writes what waits in the file's buffer.
+    // Writer thread only (or a caller that drives the slots itself): open
+    // closes the current file first; flushFile writes what waits in the
+    // file's buffer, so that the byte count and the file show it.
     bool open();
     void close();
     void flushFile();
