@@ -123,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* signals = dynamic_cast<LogTargetCSVSignal*>(writer);
     writer->setCurrentTime(1700000000000000ull);
     check(writer->open());
+    // The byte count is what the file holds: each step is written out.
+    writer->flushFile();
     const uint64_t afterHeader = writer->getBytesWritten();
 
     // The bytes of each report in the file: [begin, end).
@@ -156,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 signals->registerSignal(input.take<uint8_t>(), input.text(), input.take<int8_t>());
             continue;
         }
+        writer->flushFile();
         reports.emplace_back(before, writer->getBytesWritten());
     }
     const uint64_t total = writer->getBytesWritten();

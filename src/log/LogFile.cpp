@@ -7,18 +7,21 @@
 #include "core/TextHelpers.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
+#include "log/LogFaultSink.h"
 #include "log/LogFileSystem.h"
+#include "log/LogParser.h"
 #include "log/LogTargetAbstract.h"
 #include "log/LogTargetCSVSignal.h"
+#include "log/LogTargetThread.h"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/AbstractSignal.h"
 #include "sdf/model/TovrinUISignal.h"
 #include "sdf/model/TovrinUISubmenuEntry.h"
-#include "log/LogTargetThread.h"
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -94,6 +97,65 @@ void registerSignalColumns(LogTargetCSVSignal& writer, const std::vector<std::sh
                 writer.registerSignal(static_cast<uint32_t>(signal->signalNr()), signal->getName(), channel->id());
         });
     }
+}
+
+// Reports the writer's file faults as the library's log file error reports
+// on channel 0 of each connection whose channels the log file subscribed.
+// It holds the connections weakly: the writer and its faults may outlive
+// them.
+class ConnectionFaultReporter final : public LogFaultSink {
+public:
+    explicit ConnectionFaultReporter(const std::vector<std::shared_ptr<Channel>>& channels)
+    {
+        std::vector<const utils::BaseItem*> seen;
+        for (const std::shared_ptr<Channel>& channel : channels) {
+            const std::shared_ptr<utils::BaseItem> parent = channel->getParent();
+            if (!dynamic_cast<Connection*>(parent.get()) ||
+                std::find(seen.begin(), seen.end(), parent.get()) != seen.end())
+                continue;
+            seen.push_back(parent.get());
+            connections_.push_back(parent);
+        }
+    }
+
+    void reportFault(uint16_t status) override
+    {
+        for (const std::weak_ptr<utils::BaseItem>& weak : connections_) {
+            std::shared_ptr<utils::BaseItem> item = weak.lock();
+            auto* connection = dynamic_cast<Connection*>(item.get());
+            if (connection == nullptr)
+                continue;
+            LogParser::deliverError(*connection, status);
+            // A connection that was closed meanwhile ends on a thread of its
+            // own: its close may wait for threads that wait for this one.
+            if (item.use_count() == 1) {
+                try {
+                    std::thread([held = std::move(item)] {}).detach();
+                } catch (const std::system_error&) {
+                    // No thread to be had: it ends here.
+                }
+            }
+        }
+    }
+
+private:
+    std::vector<std::weak_ptr<utils::BaseItem>> connections_;
+};
+
+// How long "write" waits for the writer thread's first try to open the file.
+constexpr std::chrono::seconds kOpenWait{1};
+
+// Whether the writer's next open (after the given number of tries) made a
+// file; true when the thread does not try within kOpenWait.
+bool awaitOpen(const LogTargetAbstract& writer, uint32_t attemptsBefore)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kOpenWait;
+    while (writer.getOpenAttempts() == attemptsBefore) {
+        if (!LogTargetThread::instance().isActive() || std::chrono::steady_clock::now() >= deadline)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return writer.lastOpenSucceeded();
 }
 
 bool hasOnly(const utils::PropertyTokenList& arguments, std::initializer_list<const char*> keys)
@@ -189,6 +251,12 @@ int LogFile::start(utils::PropertyTokenList& arguments)
     // then never waits for a start that waits for that list. The writer
     // takes nothing before its types are enabled below.
     subscribeAllChannels();
+    std::vector<std::shared_ptr<Channel>> subscribed;
+    {
+        std::lock_guard<std::mutex> listGuard(channelListMutex_);
+        subscribed = subscribed_;
+    }
+    writer->setFaultSink(std::make_shared<ConnectionFaultReporter>(subscribed));
     std::lock_guard<std::mutex> guard(mutex_);
     writer->updateClock();
     writer->setCurrentChannel(0);
@@ -248,14 +316,25 @@ int LogFile::write(utils::PropertyTokenList& arguments)
 {
     if (arguments.size() > 1)
         return KX_ERR_PARAMETER_COUNT;
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (fileNameGiven_)
-        return KX_ERR_EXECUTION_FAILED;
-    fileName_ = utils::NamedValueList::take(arguments, "filename", {});
-    fileNameGiven_ = true;
-    if (writer_ != nullptr)
-        writer_->setFileName(fileName_);
-    return KX_OK;
+    LogTargetAbstract* writer = nullptr;
+    uint32_t attempts = 0;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (fileNameGiven_)
+            return KX_ERR_EXECUTION_FAILED;
+        fileName_ = utils::NamedValueList::take(arguments, "filename", {});
+        fileNameGiven_ = true;
+        if (writer_ == nullptr)
+            return KX_OK;
+        writer = writer_;
+        attempts = writer->getOpenAttempts();
+        writer->setFileName(fileName_);
+    }
+    // The writer thread opens the file. The wait runs without the log file
+    // mutex, so that deliveries go on; the writer lives as long as the log
+    // file, whose action this is. A file that cannot be created is answered
+    // here; the writer keeps the name and tries again every second.
+    return awaitOpen(*writer, attempts) ? KX_OK : KX_ERR_FILE_OPEN;
 }
 
 int LogFile::saveConfig(utils::PropertyTokenList& arguments)

@@ -50,8 +50,8 @@ OpenedLogFile LogFilePaths::open(const std::string& path)
         if (paths_.count(candidate) != 0 || logfs::exists(candidate))
             continue;
         int error = 0;
-        opened.stream = logfs::createExclusive(candidate, error);
-        if (opened.stream != nullptr) {
+        opened.file = logfs::createExclusive(candidate, error);
+        if (opened.file >= 0) {
             opened.path = candidate;
             paths_.insert(std::move(candidate));
             return opened;

@@ -5,7 +5,6 @@
 // the same step under the list's lock; it gives the path back when it
 // closes the file.
 
-#include <cstdio>
 #include <mutex>
 #include <set>
 #include <string>
@@ -13,7 +12,7 @@
 namespace kestrix {
 
 struct OpenedLogFile {
-    std::FILE* stream = nullptr;  // null when no file could be created
+    int file = -1;                // -1 when no file could be created
     std::string path;             // the path taken, or the one that failed
     std::string reason;           // why it failed
 };

@@ -1,10 +1,13 @@
 #pragma once
 // The file operations of the log writers: whether something exists at a
-// path (a link counts, it is not followed) and the exclusive creation of a
-// new file, which neither truncates an existing file nor follows a link.
+// path (a link counts, it is not followed), the exclusive creation of a new
+// file, which neither truncates an existing file nor follows a link, and
+// the writes, truncation and close of such a file by its descriptor.
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 namespace kestrix::logfs {
 
@@ -12,9 +15,25 @@ bool exists(const std::string& path);
 // Whether the path (links followed) is a folder.
 bool isFolder(const std::string& path);
 
-// A new file opened for writing in binary mode; null when something exists
-// at the path or it cannot be created, with errno's value in error.
-std::FILE* createExclusive(const std::string& path, int& error);
+// A new file opened for appending (after a cut, writes go on at its new
+// end); -1 when something exists at the path or it cannot be created, with
+// errno's value in error.
+int createExclusive(const std::string& path, int& error);
+
+struct WriteResult {
+    size_t written = 0; // bytes that reached the file
+    int error = 0;      // errno's value when not all of them did
+};
+// Writes all bytes, continuing after short writes, until done or a write
+// fails.
+WriteResult writeAll(int file, const void* bytes, size_t count);
+// Cuts the file to its first size bytes.
+bool truncate(int file, uint64_t size);
+void close(int file);
+
+// Test seam: while set, writeAll calls this instead of the system's write.
+using WriteFunction = ssize_t (*)(int file, const void* bytes, size_t count);
+void setWriteFunction(WriteFunction write);
 
 // The system's text for an error number.
 std::string errorText(int error);

@@ -150,15 +150,20 @@ void LogParser::logMatched(const std::string& keyword, const std::vector<std::st
     owner_->getTransport()->getDebugLog().log(3, text.c_str());
 }
 
-void LogParser::reportError(uint16_t status)
+void LogParser::deliverError(Connection& connection, uint16_t status)
 {
-    if (!owner_)
-        return;
     _KXC_ERROR record{};
     record.timestamp = steadyMilliseconds();
     record.type = static_cast<int16_t>(kErrorType);
     record.status = status;
-    owner_->getReportQueues().pushReport(new ReceivedReport<_KXC_ERROR>(ReportError, 0, record));
+    connection.getReportQueues().pushReport(new ReceivedReport<_KXC_ERROR>(ReportError, 0, record));
+}
+
+void LogParser::reportError(uint16_t status)
+{
+    if (!owner_)
+        return;
+    deliverError(*owner_, status);
     char text[1024];
     if (formatErrorText(kErrorType, status, text, sizeof(text), 1) > 0)
         debugLog(2, "LogCommand error: %s", text);
@@ -442,7 +447,9 @@ void LogParser::write(Channel& sender, const LogCommand::Arguments& arguments)
         }
         tokens.push_back(textToken("filename", last));
     }
-    if (runAction(*found.entry, "write", std::move(tokens)) != 0)
+    // A file that cannot be created the log file reports itself (status 100).
+    const int result = runAction(*found.entry, "write", std::move(tokens));
+    if (result != 0 && result != KXC_ERR_FILE)
         reportError(kStatusWriteFailed);
 }
 

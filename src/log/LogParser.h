@@ -24,6 +24,7 @@
 
 #include "core/PropertyManagerInterface.h"
 #include "log/LogCommand.h"
+#include "log/LogFaultSink.h"
 
 namespace kestrix {
 
@@ -69,11 +70,11 @@ public:
     static constexpr uint16_t kStatusFirstNotHandle = 14;
     static constexpr uint16_t kStatusSecondNotUnsigned = 22;
     static constexpr uint16_t kStatusSecondNotHandle = 24;
-    static constexpr uint16_t kStatusCreateFailed = 100;
+    static constexpr uint16_t kStatusCreateFailed = LogFaultSink::kCreateFailed;
     static constexpr uint16_t kStatusCloseFailed = 101;
     static constexpr uint16_t kStatusStartFailed = 102;
     static constexpr uint16_t kStatusStopFailed = 103;
-    static constexpr uint16_t kStatusWriteFailed = 106;
+    static constexpr uint16_t kStatusWriteFailed = LogFaultSink::kWriteFailed;
 
     explicit LogParser(Connection* owner);
     // Closes the log files that the device's commands created.
@@ -105,6 +106,9 @@ public:
     void close(Channel& sender, const LogCommand::Arguments& arguments);
 
     void reportError(uint16_t status);
+    // A library error report of type 32 with the status on channel 0 of the
+    // connection, as if the device had sent it.
+    static void deliverError(Connection& connection, uint16_t status);
     void reportEvent(int32_t event, int64_t value);
     void logMatched(const std::string& keyword, const std::vector<std::string>& groups);
 

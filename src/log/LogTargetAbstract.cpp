@@ -2,6 +2,7 @@
 
 #include "core/ErrorStream.h"
 #include "log/LogFilePaths.h"
+#include "log/LogFileSystem.h"
 #include "log/LogTargetCSV.h"
 #include "log/LogTargetCSVSignal.h"
 #include "log/LogTargetDpMsgBinary.h"
@@ -44,22 +45,21 @@ constexpr Maker kMakers[] = {
 std::atomic<int64_t> gDropReportIntervalNs{0};
 std::atomic<LogTargetAbstract::Factory> gFactoryOverride{nullptr};
 
-// The copy classes that are kept for reuse, with their spare list's index
-// (the order of the rows of spareIndexOf).
+// The copy classes that are kept for reuse (the fixed-size records), with
+// their spare list's index (the order of the rows of spareIndexOf).
 template <class Copy>
-constexpr int kSpareIndex = std::is_same_v<Copy, ReportWrapperForFrame>        ? 0
-                            : std::is_same_v<Copy, ReportWrapperForJumboFrame> ? 1
-                            : std::is_same_v<Copy, ReportWrapperForSignal>     ? 2
-                            : std::is_same_v<Copy, ReportWrapperForError>      ? 3
-                            : std::is_same_v<Copy, ReportWrapperForEvent>      ? 4
-                            : std::is_same_v<Copy, ReportWrapperForMacroState> ? 5
-                                                                               : -1;
+constexpr int kSpareIndex = std::is_same_v<Copy, ReportWrapperForFrame>         ? 0
+                            : std::is_same_v<Copy, ReportWrapperForJumboFrame>  ? 1
+                            : std::is_same_v<Copy, ReportWrapperForSignal>      ? 2
+                            : std::is_same_v<Copy, ReportWrapperForError>       ? 3
+                            : std::is_same_v<Copy, ReportWrapperForEvent>       ? 4
+                            : std::is_same_v<Copy, ReportWrapperForMacroState>  ? 5
+                            : std::is_same_v<Copy, ReportWrapperForDtlRequest>  ? 6
+                            : std::is_same_v<Copy, ReportWrapperForDtlResponse> ? 7
+                                                                                : -1;
 
-// Bytes of kept copies per class.
-constexpr size_t kSpareBytes = 65536;
-
-// The spare list of a written copy, or -1: the fixed-size classes are told
-// apart by their type and size.
+// The spare list of a copy, or -1: the fixed-size classes are told apart by
+// their type and size.
 int spareIndexOf(const ReportWrapperBase& copy)
 {
     struct Row {
@@ -71,7 +71,9 @@ int spareIndexOf(const ReportWrapperBase& copy)
                                     {LogReportSignal, sizeof(_KXC_SIGNAL) + 8},
                                     {LogReportError, sizeof(_KXC_ERROR) + 8},
                                     {LogReportEvent, sizeof(_KXC_EVENT) + 8},
-                                    {LogReportMacroState, sizeof(_KXC_MACROSTATE) + 8}};
+                                    {LogReportMacroState, sizeof(_KXC_MACROSTATE) + 8},
+                                    {LogReportDtlRequest, sizeof(_KXC_DTL) + 8},
+                                    {LogReportDtlResponse, sizeof(_KXC_DTL) + 8}};
     for (int index = 0; index < static_cast<int>(std::size(kRows)); ++index)
         if (kRows[index].type == copy.reportType && kRows[index].size == copy.size)
             return index;
@@ -144,8 +146,8 @@ LogTargetAbstract::~LogTargetAbstract()
 {
     // A writer is closed before it is deleted; a file left open (a thread
     // that never ran) is still given back.
-    if (stream_ != nullptr) {
-        std::fclose(stream_);
+    if (stream_.isOpen()) {
+        stream_.close();
         LogFilePaths::instance().release(currentFileName_);
     }
 }
@@ -214,6 +216,9 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
         std::lock_guard<std::mutex> queueGuard(queueMutex_);
         if (!accepts(type))
             return;
+        // Room is made before the copy, so that a full queue hands its
+        // oldest copy to the new report instead of making one.
+        trimQueue(chargeOf<Copy>(source));
         std::unique_ptr<ReportWrapperBase> copy = makeCopy<Copy>(source);
         if (deviceTime != nullptr)
             stampClock_.unwrap(config_.timestampInMilliseconds ? uint64_t{*deviceTime} * 1000u : uint64_t{*deviceTime});
@@ -237,6 +242,15 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
 }
 
 template <class Copy, class Source>
+uint64_t LogTargetAbstract::chargeOf(const Source& source)
+{
+    if constexpr (std::is_base_of_v<ReportWrapperString, Copy>)
+        return source.size() + 1 + ReportWrapperBase::kOverhead + kEntryCharge;
+    else
+        return sizeof(Copy::record) + ReportWrapperBase::kOverhead + kEntryCharge;
+}
+
+template <class Copy, class Source>
 std::unique_ptr<ReportWrapperBase> LogTargetAbstract::makeCopy(const Source& source)
 {
     if constexpr (kSpareIndex<Copy> >= 0) {
@@ -247,19 +261,34 @@ std::unique_ptr<ReportWrapperBase> LogTargetAbstract::makeCopy(const Source& sou
             std::memcpy(&static_cast<Copy&>(*copy).record, &source, sizeof source);
             return copy;
         }
+        copyBytes_ += chargeOf<Copy>(source);
     }
     return std::make_unique<Copy>(source);
+}
+
+void LogTargetAbstract::release(std::unique_ptr<ReportWrapperBase> copy)
+{
+    const int index = spareIndexOf(*copy);
+    if (index < 0)
+        return;
+    // Up to the queue's limit and one batch that the writer thread holds
+    // out of the queue, every copy is kept: the copies that exist never
+    // exceed what the queue and the batch can hold, so after the first
+    // filling nothing is made anew, however late the thread comes.
+    const uint64_t charge = copy->getSize() + kEntryCharge;
+    const uint64_t limit = std::min(config_.maxMemorysize, memoryShare_) + LogTargetThread::kBatchSize * charge;
+    if (copyBytes_ <= limit)
+        spares_[index].push_back(std::move(copy));
+    else
+        copyBytes_ -= std::min(charge, copyBytes_);
 }
 
 void LogTargetAbstract::recycle(std::vector<QueueEntry>& written)
 {
     {
         std::lock_guard<std::mutex> guard(queueMutex_);
-        for (QueueEntry& entry : written) {
-            const int index = spareIndexOf(*entry.copy);
-            if (index >= 0 && spares_[index].size() * (entry.copy->getSize() + kEntryCharge) < kSpareBytes)
-                spares_[index].push_back(std::move(entry.copy));
-        }
+        for (QueueEntry& entry : written)
+            release(std::move(entry.copy));
     }
     written.clear();
 }
@@ -389,22 +418,16 @@ void LogTargetAbstract::writeBlock(const void* bytes, int32_t count, bool rotati
     bool rotate = false;
     {
         std::lock_guard<std::mutex> guard(fileMutex_);
-        if (stream_ == nullptr)
+        if (!stream_.isOpen())
             return;
-        // A file that failed once (a full disk) takes nothing more: what the
-        // slots hand over is lost and counted as dropped.
-        if (std::ferror(stream_)) {
-            slotWriteFailed_ = true;
-            return;
-        }
-        const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(count), stream_);
-        const uint64_t total = bytesWritten_.load(std::memory_order_relaxed) + written;
-        bytesWritten_.store(total, std::memory_order_relaxed);
-        if (written < static_cast<size_t>(count))
-            slotWriteFailed_ = true;
+        stream_.append(bytes, static_cast<size_t>(count));
+        slotWrote_ = true;
         // The header's own block never starts a new file, so that a header
         // larger than the limit cannot rotate without end.
-        rotate = rotation && !inHeader_ && total > rotationSize_;
+        rotate = rotation && !inHeader_ && stream_.bytesHanded() > rotationSize_;
+        // The block that crosses the limit is the last of its file.
+        if (rotate)
+            stream_.endBlock(dispatchingReport_);
     }
     if (rotate) {
         close();
@@ -414,7 +437,6 @@ void LogTargetAbstract::writeBlock(const void* bytes, int32_t count, bool rotati
 
 void LogTargetAbstract::resetCounters()
 {
-    bytesWritten_.store(0, std::memory_order_relaxed);
     for (uint32_t index = 0; index < kLogReportTypeCount; ++index) {
         reportCounts_[index].store(0, std::memory_order_relaxed);
         lastReportTimes_[index].store(0, std::memory_order_relaxed);
@@ -434,44 +456,108 @@ bool LogTargetAbstract::open()
         std::lock_guard<std::mutex> guard(fileMutex_);
         opened = LogFilePaths::instance().open(config_.makeFileName(given));
         currentFileName_ = opened.path;
-        stream_ = opened.stream;
-        // The counters describe the file that is open now. Reports are
-        // counted when queued, and those queued before the first file
-        // opened are written into it, so they stay counted.
-        if (stream_ != nullptr && hadFile_)
-            resetCounters();
-        if (stream_ != nullptr)
+        if (opened.file >= 0) {
+            stream_.attach(opened.file);
+            // The counters describe the file that is open now. Reports are
+            // counted when queued, and those queued before the first file
+            // opened are written into it, so they stay counted.
+            if (hadFile_)
+                resetCounters();
             hadFile_ = true;
+        }
     }
-    if (stream_ == nullptr) {
+    lastOpenSucceeded_.store(opened.file >= 0);
+    openAttempts_.fetch_add(1);
+    if (opened.file < 0) {
         if (!openFailing_)
             postDiagnostic("Could not open log file \"" + opened.path + "\": " + opened.reason);
         openFailing_ = true;
+        raiseFault(LogFaultSink::kCreateFailed);
         nextOpenAttempt_ = std::chrono::steady_clock::now() + kOpenRetryInterval;
         return false;
     }
     openFailing_ = false;
+    faultBurst_ = false;
     inHeader_ = true;
     writeHeader();
     inHeader_ = false;
+    {
+        std::lock_guard<std::mutex> guard(fileMutex_);
+        stream_.endBlock(false);
+    }
     return true;
 }
 
 void LogTargetAbstract::close()
 {
     writeTrailer();
-    std::lock_guard<std::mutex> guard(fileMutex_);
-    if (stream_ != nullptr) {
-        std::fclose(stream_);
-        stream_ = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(fileMutex_);
+        if (!stream_.isOpen())
+            return;
+        stream_.close();
         LogFilePaths::instance().release(currentFileName_);
     }
+    noteFileOutcome();
+}
+
+void LogTargetAbstract::flushFile()
+{
+    {
+        std::lock_guard<std::mutex> guard(fileMutex_);
+        // Between reports nothing is open; a caller that drives the slots
+        // itself ends its block here.
+        stream_.endBlock(false);
+        stream_.flush();
+    }
+    noteFileOutcome();
+}
+
+void LogTargetAbstract::noteFileOutcome()
+{
+    noteDropped(stream_.takeLost());
+    if (stream_.isFailing()) {
+        if (!faultBurst_)
+            postDiagnostic("Could not write log file \"" + currentFileName_ + "\": " +
+                           logfs::errorText(stream_.lastError()));
+        raiseFault(LogFaultSink::kWriteFailed);
+    } else if (stream_.takeWritten()) {
+        faultBurst_ = false;
+    }
+}
+
+void LogTargetAbstract::raiseFault(uint16_t status)
+{
+    if (faultBurst_)
+        return;
+    faultBurst_ = true;
+    pendingFault_.store(status);
+}
+
+void LogTargetAbstract::setFaultSink(std::shared_ptr<LogFaultSink> sink)
+{
+    std::lock_guard<std::mutex> guard(faultLock_);
+    faultSink_ = std::move(sink);
+}
+
+void LogTargetAbstract::deliverFault()
+{
+    const uint16_t status = pendingFault_.exchange(0);
+    if (status == 0)
+        return;
+    std::shared_ptr<LogFaultSink> sink;
+    {
+        std::lock_guard<std::mutex> guard(faultLock_);
+        sink = faultSink_;
+    }
+    if (sink)
+        sink->reportFault(status);
 }
 
 bool LogTargetAbstract::isFileOpen()
 {
     std::lock_guard<std::mutex> guard(fileMutex_);
-    return stream_ != nullptr;
+    return stream_.isOpen();
 }
 
 void LogTargetAbstract::enqueue(std::unique_ptr<ReportWrapperBase> copy)
@@ -482,19 +568,21 @@ void LogTargetAbstract::enqueue(std::unique_ptr<ReportWrapperBase> copy)
     trimQueue();
 }
 
-void LogTargetAbstract::trimQueue()
+void LogTargetAbstract::trimQueue(uint64_t room)
 {
     const uint64_t limit = std::min(config_.maxMemorysize, memoryShare_);
-    if (queuedBytes_ <= limit)
+    if (queuedBytes_ + room <= limit)
         return;
-    uint64_t excess = queuedBytes_ - limit;
+    uint64_t excess = queuedBytes_ + room - limit;
     uint64_t dropped = 0;
     while (!queue_.empty() && excess > 0) {
         const uint64_t charge = queue_.front().copy->getSize() + kEntryCharge;
+        if (queue_.front().copy->reportType != LogReportAny)
+            ++dropped;
+        release(std::move(queue_.front().copy));
         queue_.pop_front();
         queuedBytes_ -= std::min(charge, queuedBytes_);
         excess -= std::min(charge, excess);
-        ++dropped;
     }
     noteDropped(dropped);
 }
@@ -502,19 +590,30 @@ void LogTargetAbstract::trimQueue()
 void LogTargetAbstract::setMemoryShare(uint64_t bytes)
 {
     std::lock_guard<std::mutex> guard(queueMutex_);
+    // A smaller limit gives the kept copies back; they are made anew up to
+    // the new limit.
+    if (std::min(config_.maxMemorysize, bytes) < std::min(config_.maxMemorysize, memoryShare_)) {
+        for (auto& spares : spares_) {
+            for (const auto& copy : spares)
+                copyBytes_ -= std::min<uint64_t>(copy->getSize() + kEntryCharge, copyBytes_);
+            spares.clear();
+        }
+    }
     memoryShare_ = bytes;
     trimQueue();
 }
 
-LogTargetAbstract::QueueEntry LogTargetAbstract::takeOldest()
+uint64_t LogTargetAbstract::dropAll()
 {
-    std::lock_guard<std::mutex> guard(queueMutex_);
-    if (queue_.empty())
-        return {nullptr, 0, 0};
-    QueueEntry entry = std::move(queue_.front());
-    queue_.pop_front();
-    queuedBytes_ -= std::min<uint64_t>(entry.copy->getSize() + kEntryCharge, queuedBytes_);
-    return entry;
+    uint64_t dropped = 0;
+    while (!queue_.empty()) {
+        if (queue_.front().copy->reportType != LogReportAny)
+            ++dropped;
+        release(std::move(queue_.front().copy));
+        queue_.pop_front();
+    }
+    queuedBytes_ = 0;
+    return dropped;
 }
 
 bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& out, size_t limit)
@@ -545,16 +644,24 @@ void LogTargetAbstract::putBack(std::vector<QueueEntry>& entries, size_t from)
 void LogTargetAbstract::discardQueue()
 {
     uint64_t discarded = 0;
-    while (takeOldest().copy)
-        ++discarded;
     {
         std::lock_guard<std::mutex> queueGuard(queueMutex_);
+        discarded = dropAll();
         std::lock_guard<std::mutex> writeGuard(writeMutex_);
         stampClock_.reset();
         slotClock_.reset();
-        queuedBytes_ = 0;
     }
     noteDropped(discarded);
+}
+
+void LogTargetAbstract::dropQueued()
+{
+    uint64_t dropped = 0;
+    {
+        std::lock_guard<std::mutex> guard(queueMutex_);
+        dropped = dropAll();
+    }
+    noteDropped(dropped);
 }
 
 void LogTargetAbstract::noteDropped(uint64_t count)
@@ -606,8 +713,8 @@ void LogTargetAbstract::dispatch(const QueueEntry& entry)
     std::lock_guard<std::mutex> guard(writeMutex_);
     setCurrentTime(entry.time);
     slotChannel_ = entry.channel;
-    slotWriteFailed_ = false;
     ReportWrapperBase* copy = entry.copy.get();
+    dispatchingReport_ = copy->reportType != LogReportAny;
     switch (copy->reportType) {
     case LogReportFrame:
         if (!withCopy<ReportWrapperForFrame>(copy, [this](auto& c) {
@@ -635,9 +742,15 @@ void LogTargetAbstract::dispatch(const QueueEntry& entry)
     case LogReportAny: withCopy<ReportWrapperRequest>(copy, [this](auto& c) { c.run(*this); }); break;
     default: break;
     }
-    // What a failing file swallowed is lost.
-    if (slotWriteFailed_)
-        noteDropped(1);
+    // A slot that wrote nothing (a type its format ignores) ends no block.
+    if (slotWrote_) {
+        std::lock_guard<std::mutex> fileGuard(fileMutex_);
+        stream_.endBlock(dispatchingReport_);
+        slotWrote_ = false;
+    }
+    dispatchingReport_ = false;
+    if (stream_.hasNews())
+        noteFileOutcome();
 }
 
 uint64_t LogTargetAbstract::getReportCount(uint32_t index) const

@@ -20,6 +20,8 @@
 
 #include "kestrix/kx_records.h"
 #include "log/LogConfig.h"
+#include "log/LogFaultSink.h"
+#include "log/LogFileStream.h"
 #include "log/LogTimestamp.h"
 #include "log/ReportRing.h"
 #include "log/ReportWrapper.h"
@@ -28,7 +30,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -135,14 +136,25 @@ public:
 
     // The output of the slots. With the rotation flag, a block that takes
     // the file past maxFilesize is the file's last: the file is closed and
-    // the next one opened right after it. Headers are never tested.
+    // the next one opened right after it. Headers are never tested. What a
+    // slot hands over reaches the file whole or not at all: a report whose
+    // bytes do not reach it is counted as dropped.
     void writeString(const std::string& text, bool rotation);
     void writeBlock(const void* bytes, int32_t count, bool rotation);
 
-    // Writer thread only: open closes the current file first.
+    // Writer thread only (or a caller that drives the slots itself): open
+    // closes the current file first; flushFile writes what waits in the
+    // file's buffer, so that the byte count and the file show it.
     bool open();
     void close();
+    void flushFile();
     bool isFileOpen();
+    // How many opens were tried, and whether the last one made a file.
+    uint32_t getOpenAttempts() const { return openAttempts_.load(); }
+    bool lastOpenSucceeded() const { return lastOpenSucceeded_.load(); }
+
+    // Where the writer reports that its file cannot be created or written.
+    void setFaultSink(std::shared_ptr<LogFaultSink> sink);
 
     // Queue side. enqueue expects queueMutex held.
     void setMemoryShare(uint64_t bytes);
@@ -153,12 +165,13 @@ public:
     bool isStopRequested() const { return stopRequested_.load(); }
 
     // Read without the writer's locks.
-    uint64_t getBytesWritten() const { return bytesWritten_.load(std::memory_order_relaxed); }
+    uint64_t getBytesWritten() const { return stream_.bytesOnDisk(); }
     uint64_t getReportCount(uint32_t index) const;
     uint64_t getLastReportTime(uint32_t index) const;
     uint64_t getTimestampStart() const { return stampClock_.getStart(); }
-    // Reports queued but never written: trimmed by the bound, discarded at
-    // retirement or unload, or written into a file that failed.
+    // Reports taken but never written: trimmed by the bound, discarded at
+    // retirement or unload or while no file could be opened, or whose bytes
+    // did not reach the file.
     uint64_t getCountDropped() const { return droppedCount_.load(std::memory_order_relaxed); }
     uint64_t getQueuedBytes();
     size_t getQueuedCount();
@@ -191,10 +204,12 @@ private:
     template <class Copy, class Source>
     void queueReport(uint32_t type, const Source& source, int32_t channel, const uint32_t* deviceTime);
     void enqueue(std::unique_ptr<ReportWrapperBase> copy);
-    // Drops the oldest entries beyond the limit; queueMutex held.
-    void trimQueue();
-    // The oldest entry, or an empty one; subtracts its charge.
-    QueueEntry takeOldest();
+    // Drops the oldest entries beyond the limit, leaving room for an entry
+    // of that charge; queueMutex held.
+    void trimQueue(uint64_t room = 0);
+    // Empties the queue; the number of reports (requests do not count).
+    // queueMutex held.
+    uint64_t dropAll();
     // Moves up to limit of the oldest entries to out (one lock for all);
     // false when the queue was empty.
     bool takeOldest(std::vector<QueueEntry>& out, size_t limit);
@@ -202,12 +217,28 @@ private:
     void putBack(std::vector<QueueEntry>& entries, size_t from);
     // Takes back the copies of written entries for reuse; deletes the rest.
     void recycle(std::vector<QueueEntry>& written);
+    // The queue charge of the copy of a record or text.
+    template <class Copy, class Source>
+    static uint64_t chargeOf(const Source& source);
     // A copy of the record: a kept one refilled, or a new one.
     template <class Copy, class Source>
     std::unique_ptr<ReportWrapperBase> makeCopy(const Source& source);
+    // Keeps a copy that is done with for reuse, or deletes it; queueMutex
+    // held.
+    void release(std::unique_ptr<ReportWrapperBase> copy);
     // Deletes every queued copy unwritten (counted as dropped) and resets
     // the clock.
     void discardQueue();
+    // Deletes every queued copy unwritten, counted as dropped: no file
+    // takes them.
+    void dropQueued();
+    // Counts what the file lost and starts or ends a burst of failures;
+    // writer thread.
+    void noteFileOutcome();
+    // Starts a burst of failures with this status unless one runs.
+    void raiseFault(uint16_t status);
+    // Hands a raised fault to the sink; writer thread, no lock held.
+    void deliverFault();
     void noteDropped(uint64_t count);
     // Posts a line for the error stream; the thread or the producer writes
     // it once no lock is held.
@@ -216,7 +247,7 @@ private:
     static void writeDiagnostics(const std::vector<std::string>& lines);
     void flushDiagnostics();
     // Writer thread only: the stream is only changed there.
-    bool hasStream() const { return stream_ != nullptr; }
+    bool hasStream() const { return stream_.isOpen(); }
     // Copies the entry's report to its slot; writer thread, writeMutex free.
     void dispatch(const QueueEntry& entry);
     void resetCounters();
@@ -230,7 +261,6 @@ private:
     // Producer side, under queueMutex.
     LogTimestamp stampClock_;
     int32_t currentChannel_ = 0;
-    std::atomic<uint64_t> bytesWritten_{0};
     std::array<std::atomic<uint64_t>, kLogReportTypeCount> reportCounts_{};
     std::array<std::atomic<uint64_t>, kLogReportTypeCount> lastReportTimes_{};
     std::string explicitFileName_;
@@ -238,13 +268,16 @@ private:
     uint64_t memoryShare_ = 0;
     std::mutex queueMutex_;
     ReportRing<QueueEntry> queue_;
-    // Copies of the fixed-size records that were written, kept for reuse
-    // (by class, a few kilobytes each), so that a steady stream of reports
-    // allocates nothing.
-    std::array<std::vector<std::unique_ptr<ReportWrapperBase>>, 6> spares_;
+    // Copies of the fixed-size records that were written or dropped, kept
+    // for reuse by class, so that a steady stream of reports allocates
+    // nothing whatever the writer thread's pace. The charges of the copies
+    // that exist (queued, being written or kept) stay within the queue's
+    // limit and one batch of the writer thread.
+    std::array<std::vector<std::unique_ptr<ReportWrapperBase>>, 8> spares_;
+    uint64_t copyBytes_ = 0;
     uint64_t queuedBytes_ = 0;
     std::mutex fileMutex_;
-    std::FILE* stream_ = nullptr;
+    LogFileStream stream_;
     std::atomic<uint32_t> state_{LogTargetInitial};
     std::atomic<bool> fileNameGiven_{false};
     std::atomic<bool> stopRequested_{false};
@@ -259,8 +292,18 @@ private:
     uint32_t convertedDirty_ = 0;
     std::mutex fileNameLock_;
     bool inHeader_ = false;
-    bool slotWriteFailed_ = false;
+    // The report being dispatched is one that counts (not a request).
+    bool dispatchingReport_ = false;
+    // The slot being dispatched handed bytes over.
+    bool slotWrote_ = false;
     bool openFailing_ = false;
+    // A burst of file failures runs (the writer thread's own).
+    bool faultBurst_ = false;
+    std::atomic<uint32_t> openAttempts_{0};
+    std::atomic<bool> lastOpenSucceeded_{false};
+    std::mutex faultLock_;
+    std::shared_ptr<LogFaultSink> faultSink_;
+    std::atomic<uint16_t> pendingFault_{0};
     // A file was open before the current one (the writer thread's own).
     bool hadFile_ = false;
     std::chrono::steady_clock::time_point nextOpenAttempt_{};

@@ -122,8 +122,8 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
         for (size_t i = 0; i < batch_.size(); ++i) {
             writer->dispatch(batch_[i]);
             written.any = true;
-            // A rotation whose next file could not be opened keeps the rest
-            // queued until the file opens.
+            // A rotation whose next file could not be opened leaves the rest
+            // to the opening step, which drops it, counted.
             if (!writer->hasStream()) {
                 writer->putBack(batch_, i + 1);
                 writer->recycle(batch_);
@@ -155,6 +155,10 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
             return worked;
         case LogTargetOpening: {
             if (writer->openFailing_ && std::chrono::steady_clock::now() < writer->nextOpenAttempt_) {
+                // No file takes the reports until the next try: they are
+                // lost, and counted, rather than kept for a file that may
+                // never come. Dropping is not work that keeps the thread.
+                writer->dropQueued();
                 if (writer->isStopRequested()) {
                     writer->setState(LogTargetClosing);
                     continue;
@@ -169,6 +173,7 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
             }
             worked = true;
             if (!writer->open()) {
+                writer->dropQueued();
                 if (writer->isStopRequested()) {
                     writer->setState(LogTargetClosing);
                     continue;
@@ -184,6 +189,10 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
                 continue;
             }
             const Written written = writeQueued(writer);
+            // What the turn wrote goes out now, so that the file and its byte
+            // count show it while the writer waits for more.
+            if (!written.more)
+                writer->flushFile();
             if (!writer->hasStream()) {
                 writer->setState(LogTargetOpening);
                 return true;
@@ -259,6 +268,7 @@ void LogTargetThread::run()
         }
         bool worked = step(writer);
         writer->flushDiagnostics();
+        writer->deliverFault();
         if (!worked)
             ++position;
         if (retireClosed())

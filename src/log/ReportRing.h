@@ -1,7 +1,9 @@
 #pragma once
 // A first-in first-out queue on one growing ring of slots: it keeps its
-// storage when it empties (up to kKeptSlots), so that a steady stream of
-// reports costs no allocation for the queue itself.
+// storage when it empties, so that a steady stream of reports costs no
+// allocation for the queue itself, however far the queue runs ahead of the
+// writer thread. The writer's memory limit bounds the number of entries, and
+// so the storage.
 
 #include <cstddef>
 #include <utility>
@@ -12,9 +14,6 @@ namespace kestrix {
 template <class T>
 class ReportRing {
 public:
-    // A ring larger than this gives its storage back when it empties.
-    static constexpr size_t kKeptSlots = 4096;
-
     bool empty() const { return count_ == 0; }
     size_t size() const { return count_; }
 
@@ -38,10 +37,7 @@ public:
     {
         slots_[head_] = T();
         head_ = (head_ + 1) & (slots_.size() - 1);
-        if (--count_ == 0 && slots_.size() > kKeptSlots) {
-            std::vector<T>().swap(slots_);
-            head_ = 0;
-        }
+        --count_;
     }
     void clear()
     {

@@ -1,9 +1,12 @@
 // The log writers' file operations on POSIX: lstat and open with
 // O_CREAT|O_EXCL|O_NOFOLLOW, so that a file or link that appears between the
-// test and the open is never truncated or followed.
+// test and the open is never truncated or followed; plain write, ftruncate
+// and close on the descriptor, with no buffer of the C library between the
+// writer and the file, so that the writer knows which bytes reached it.
 
 #include "log/LogFileSystem.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +14,12 @@
 #include <unistd.h>
 
 namespace kestrix::logfs {
+
+namespace {
+
+std::atomic<WriteFunction> gWriteFunction{nullptr};
+
+} // namespace
 
 bool exists(const std::string& path)
 {
@@ -24,20 +33,53 @@ bool isFolder(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::FILE* createExclusive(const std::string& path, int& error)
+int createExclusive(const std::string& path, int& error)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
         error = errno;
-        return nullptr;
+    return fd;
+}
+
+WriteResult writeAll(int file, const void* bytes, size_t count)
+{
+    const WriteFunction write = gWriteFunction.load(std::memory_order_relaxed);
+    WriteResult result;
+    const auto* at = static_cast<const char*>(bytes);
+    while (result.written < count) {
+        const ssize_t done = write != nullptr ? write(file, at + result.written, count - result.written)
+                                              : ::write(file, at + result.written, count - result.written);
+        if (done > 0) {
+            result.written += static_cast<size_t>(done);
+            continue;
+        }
+        if (done < 0 && errno == EINTR)
+            continue;
+        // A write that takes nothing and reports nothing would repeat for
+        // ever; it counts as a full disk.
+        result.error = done < 0 ? errno : ENOSPC;
+        break;
     }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        error = errno;
-        ::close(fd);
-        ::unlink(path.c_str());
-    }
-    return file;
+    return result;
+}
+
+bool truncate(int file, uint64_t size)
+{
+    int result = 0;
+    do
+        result = ::ftruncate(file, static_cast<off_t>(size));
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+void close(int file)
+{
+    ::close(file);
+}
+
+void setWriteFunction(WriteFunction write)
+{
+    gWriteFunction.store(write);
 }
 
 std::string errorText(int error)

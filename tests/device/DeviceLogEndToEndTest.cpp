@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,10 +38,27 @@ std::vector<std::pair<int, int64_t>> events(kestrix::Connection& connection)
     return out;
 }
 
-uint64_t frames(KXC_HANDLE log)
+uint64_t counter(KXC_HANDLE log, const char* name)
 {
     uint64_t count = 0;
-    return KXC_getUnsignedNumber(log, "count_frame", &count) == 0 ? count : 0;
+    return KXC_getUnsignedNumber(log, name, &count) == 0 ? count : 0;
+}
+
+uint64_t frames(KXC_HANDLE log)
+{
+    return counter(log, "count_frame");
+}
+
+// Every frame the ASCII log took is in its file or counted as dropped, and
+// the byte count is the file's size.
+bool accounted(KXC_HANDLE log, const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint64_t inFile = 0;
+    for (size_t at = file.find(" ID = "); at != std::string::npos; at = file.find(" ID = ", at + 1))
+        ++inFile;
+    return inFile + counter(log, "count_dropped") == frames(log) && counter(log, "count_bytes_written") == file.size();
 }
 
 class DeviceLogEndToEnd : public ::testing::Test {
@@ -105,6 +124,8 @@ TEST_F(DeviceLogEndToEnd, ApplicationAndDeviceLogTheDevicesFrames)
     sendFrames(5);
     EXPECT_TRUE(waitFor([&] { return frames(app) == 5 && frames(device) == 5; }, 5000))
         << frames(app) << " " << frames(device);
+    EXPECT_TRUE(waitFor([&] { return accounted(app, folder + "app.asc") && accounted(device, folder + "trace.asc"); },
+                        5000));
 
     sendLog(2, "[LOG]close");
     ASSERT_TRUE(waitFor([&] { return parser().getLogFileCount() == 0; }, 5000));

@@ -86,16 +86,16 @@ TEST(LogFileName, ThreeFilesInOneSecondAreNumbered)
     EXPECT_EQ(opened[1].path, folder + kStamp + "_1.log");
     EXPECT_EQ(opened[2].path, folder + kStamp + "_2.log");
     for (auto& file : opened) {
-        ASSERT_NE(file.stream, nullptr);
+        ASSERT_GE(file.file, 0);
         EXPECT_TRUE(LogFilePaths::instance().isHeld(file.path));
-        std::fclose(file.stream);
+        ::close(file.file);
         LogFilePaths::instance().release(file.path);
         EXPECT_FALSE(LogFilePaths::instance().isHeld(file.path));
     }
     // Released, but on disk: the next one still takes a new number.
     kestrix::OpenedLogFile next = LogFilePaths::instance().open(config.makeFileName(""));
     EXPECT_EQ(next.path, folder + kStamp + "_3.log");
-    std::fclose(next.stream);
+    ::close(next.file);
     LogFilePaths::instance().release(next.path);
     EXPECT_EQ(LogFilePaths::numbered("/a/b", 7), "/a/b_7");
 }
@@ -106,9 +106,9 @@ TEST(LogFileName, ExistingFilesAndLinksAreNeverTruncatedOrFollowed)
     std::ofstream(folder + "trace.log") << "keep me";
     ASSERT_EQ(::symlink((folder + "target").c_str(), (folder + "trace_1.log").c_str()), 0);
     kestrix::OpenedLogFile opened = LogFilePaths::instance().open(folder + "trace.log");
-    ASSERT_NE(opened.stream, nullptr);
+    ASSERT_GE(opened.file, 0);
     EXPECT_EQ(opened.path, folder + "trace_2.log");
-    std::fclose(opened.stream);
+    ::close(opened.file);
     LogFilePaths::instance().release(opened.path);
     EXPECT_EQ(kxlogtest::readFile(folder + "trace.log"), "keep me");
     EXPECT_FALSE(kxlogtest::fileExists(folder + "target")) << "the link was not followed";
@@ -119,7 +119,7 @@ TEST(LogFileName, PathsThatNameNoFileOrNoFolderFail)
     const std::string folder = kxlogtest::makeFolder("refused");
     for (const std::string& path : {folder, folder + ".", folder + "..", folder + "missing/x.log"}) {
         kestrix::OpenedLogFile opened = LogFilePaths::instance().open(path);
-        EXPECT_EQ(opened.stream, nullptr) << path;
+        EXPECT_EQ(opened.file, -1) << path;
         EXPECT_FALSE(opened.reason.empty()) << path;
     }
     // A device file with a given name of "." or ".." cannot escape its folder.
@@ -130,7 +130,7 @@ TEST(LogFileName, PathsThatNameNoFileOrNoFolderFail)
         const std::string path = config.makeFileName(given);
         EXPECT_EQ(path.rfind(folder, 0), 0u) << given;
         EXPECT_EQ(path.find('/', folder.size()), std::string::npos) << given;
-        EXPECT_EQ(LogFilePaths::instance().open(path).stream, nullptr) << given;
+        EXPECT_EQ(LogFilePaths::instance().open(path).file, -1) << given;
     }
     LogConfig::setGlobalFilePath("");
 }

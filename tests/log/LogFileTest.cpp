@@ -183,6 +183,14 @@ TEST_F(LogFileObject, StartSubscribesOnceAndRecords)
     ASSERT_EQ(run(&LogFile::addComment, {{"comment", "one\\ntwo\r\nthree"}, {"channel", "0"}}), 0);
     ASSERT_EQ(run(&LogFile::addComment, {{"comment", "on channel"}, {"channel", handleText(1)}}), 0);
     ASSERT_EQ(run(&LogFile::write, {{"filename", folder + "recorded.txt"}}), 0);
+    // Every report taken is in the file (after its header) or dropped; the
+    // byte count is the file's size.
+    EXPECT_TRUE(waitFor([&] {
+        const std::string written = kxlogtest::readFile(folder + "recorded.txt");
+        return kxlogtest::readLines(folder + "recorded.txt").size() - 1 + file->getCountDropped() ==
+                   file->getCountReport() &&
+               file->getCountBytesWritten() == written.size();
+    }));
     ASSERT_EQ(run(&LogFile::stop), 0);
     ASSERT_EQ(run(&LogFile::start), 0) << "a stopped log file does not start again";
     const uint64_t before = file->getCountReport();
@@ -289,6 +297,9 @@ TEST_F(LogFileObject, UnloadCompletesOpenFiles)
     EXPECT_FALSE(LogTargetThread::instance().isActive());
     const std::vector<std::string> lines = kxlogtest::readLines(folder + "unload.txt");
     ASSERT_EQ(lines.size(), 102u) << "header, every frame and the trailer";
+    EXPECT_EQ(file->getCountFrame(), 100u);
+    EXPECT_EQ(file->getCountDropped(), 0u);
+    EXPECT_EQ(file->getCountBytesWritten(), kxlogtest::readFile(folder + "unload.txt").size());
     EXPECT_EQ(lines.back(), "trailer");
     EXPECT_FALSE(LogFilePaths::instance().isHeld(folder + "unload.txt"));
     file.reset();

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 #include <utility>
@@ -211,6 +212,21 @@ TEST_F(DeviceLogCommands, EveryDeviceFileLiesInTheFixedFolder)
     EXPECT_EQ(files[0].rfind("Log_", 0), 0u) << files[0];
     EXPECT_EQ(files[1], "abs name.asc");
     EXPECT_EQ(files[2], "x.asc");
+}
+
+TEST_F(DeviceLogCommands, AFileThatCannotBeCreatedIsReportedOnceByItsLogFile)
+{
+    std::ofstream(fixed + "plain") << "a file, not a folder";
+    LogConfig::setGlobalFilePath(fixed + "plain/");
+    const size_t before = count(ReportError);
+    parser().parseDebugMessage(&channel(2), "create\nassign\nstart\nwrite trace.asc");
+    // The command's own failures are reported before it returns; the log
+    // file's report comes from the writer thread.
+    ASSERT_TRUE(kxlogtest::waitFor([&] { return count(ReportError) == before + 1; }));
+    const auto errors = records<_KXC_ERROR>(ReportError, before);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].second, 100) << "Could not create log file.";
+    EXPECT_EQ(errors[0].first.type, 32);
 }
 
 TEST_F(DeviceLogCommands, AtMostSixtyFourLogFiles)

@@ -396,30 +396,49 @@ TEST_F(LogTarget, OneDropLinePerBurst)
     kxlogtest::finishWriter(writer);
 }
 
-TEST_F(LogTarget, AFileThatCannotBeOpenedIsRetriedAndKeepsTheQueue)
+TEST_F(LogTarget, AFileThatCannotBeOpenedIsRetriedAndWhatNoFileTakesIsCounted)
 {
     LogLines log;
     const std::string missing = folder + "later/";
     LogConfig c = config();
     LineFormat* writer = started(c);
     for (int i = 0; i < 10; ++i)
-        writer->queueDebug("kept", 1);
+        writer->queueDebug("lost", 1);
     writer->setFileName(missing + "late.txt");
-    ASSERT_TRUE(waitFor([&] { return !log.lines().empty(); }));
-    const std::vector<std::string> lines = log.lines();
+    const auto openLines = [&] {
+        std::vector<std::string> found;
+        for (const std::string& line : log.lines())
+            if (line.rfind("Could not open", 0) == 0)
+                found.push_back(line);
+        return found;
+    };
+    ASSERT_TRUE(waitFor([&] { return !openLines().empty(); }));
+    const std::vector<std::string> lines = openLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(missing + "late.txt"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("No such file or directory"), std::string::npos) << lines[0];
+    EXPECT_EQ(writer->getOpenAttempts(), 1u);
+    EXPECT_FALSE(writer->lastOpenSucceeded());
+    EXPECT_TRUE(waitFor([&] { return writer->getCountDropped() == 10; })) << "no file takes them";
+    EXPECT_EQ(writer->getQueuedCount(), 0u);
     EXPECT_EQ(writer->getBytesWritten(), 0u);
-    EXPECT_EQ(writer->getQueuedCount(), 10u);
     EXPECT_EQ(writer->getState(), LogTargetOpening);
+    // Reports that come while the next try waits are lost the same way.
+    writer->queueDebug("lost", 1);
+    writer->queueDebug("lost", 1);
+    EXPECT_TRUE(waitFor([&] { return writer->getCountDropped() == 12; }));
 
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(log.lines().size(), 1u) << "one line, not one per retry";
+    EXPECT_EQ(openLines().size(), 1u) << "one line, not one per retry";
     ASSERT_EQ(::mkdir(missing.c_str(), 0700), 0);
     ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetWriting; }, std::chrono::milliseconds(3000)));
-    kxlogtest::finishWriter(writer);
-    EXPECT_EQ(kxlogtest::readLines(missing + "late.txt").size(), 12u);
+    EXPECT_GE(writer->getOpenAttempts(), 2u);
+    EXPECT_TRUE(writer->lastOpenSucceeded());
+    for (int i = 0; i < 3; ++i)
+        writer->queueDebug("kept", 1);
+    EXPECT_EQ(writer->getReportCount(0), 15u);
+    EXPECT_EQ(finishCountingDrops(writer), 12u);
+    EXPECT_EQ(kxlogtest::readLines(missing + "late.txt").size(), 5u) << "header, the three later reports, trailer";
 
     // Stopped while no file could be opened: the queue is lost and counted.
     LineFormat* failing = started(c);
@@ -504,11 +523,9 @@ TEST_F(LogTarget, ReportsWrittenIntoAFailedFileAreCountedAsDropped)
     ::close(full);
     for (int i = 0; i < 2000; ++i)
         writer->queueDebug("lost", 1);
-    // A stream buffers what it takes: the reports in its buffer when the
-    // disk fails cannot be told apart, every later one is counted.
-    const uint64_t dropped = finishCountingDrops(writer);
-    EXPECT_GE(dropped, 1900u);
-    EXPECT_LE(dropped, 2000u);
+    // The writer buffers whole reports and knows which reached the file:
+    // none did, and each is counted.
+    EXPECT_EQ(finishCountingDrops(writer), 2000u);
 }
 
 } // namespace

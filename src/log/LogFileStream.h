@@ -1,0 +1,90 @@
+#pragma once
+// The output file of a log writer with its buffer. The bytes of each block
+// (one report's output, a header, a trailer) are collected and written
+// whole, and the stream knows which blocks reached the file: a write that
+// fails part-way (a full disk) cuts the file back to the end of its last
+// whole block, so that the file stays readable, and the reports of the
+// blocks that did not reach it are counted as lost. The byte count is what
+// the file holds.
+//
+// After a failed write the stream takes nothing for a while: the blocks
+// handed to it meanwhile are lost (counted) without a system call, and the
+// next write is tried after the retry interval.
+//
+// Used by the log writer thread only.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kestrix {
+
+class LogFileStream {
+public:
+    static constexpr size_t kBufferSize = 65536;
+    static constexpr std::chrono::seconds kRetryInterval{1};
+
+    LogFileStream();
+    LogFileStream(const LogFileStream&) = delete;
+    LogFileStream& operator=(const LogFileStream&) = delete;
+    ~LogFileStream();
+
+    // Takes an empty file that was just created.
+    void attach(int file);
+    bool isOpen() const { return file_ >= 0; }
+
+    // Adds bytes to the block being built; a full buffer writes its whole
+    // blocks first.
+    void append(const void* bytes, size_t count);
+    // Ends the block being built (nothing when it holds no byte); report
+    // says whether it carries one report.
+    void endBlock(bool report);
+    // Writes the whole blocks that wait.
+    void flush();
+    // Writes what waits and closes the file.
+    void close();
+
+    // What the file holds, also for other threads.
+    uint64_t bytesOnDisk() const { return onDisk_.load(std::memory_order_relaxed); }
+    // What the file holds and what waits for it.
+    uint64_t bytesHanded() const { return onDisk_.load(std::memory_order_relaxed) + buffer_.size(); }
+    // Whether the last write failed.
+    bool isFailing() const { return failing_; }
+    // errno's value of the last failed write.
+    int lastError() const { return error_; }
+    // Whether takeLost or takeWritten has something, or a write failed.
+    bool hasNews() const { return lost_ != 0 || written_ || failing_; }
+    // Reports whose bytes did not reach the file since the last call.
+    uint64_t takeLost();
+    // Whether a write reached the file since the last call.
+    bool takeWritten();
+
+private:
+    struct Mark {
+        size_t end;  // offset in the buffer just behind the block
+        bool report; // the block carries one report
+    };
+
+    // Writes the whole blocks; now: also while a failed file waits for its
+    // next try.
+    void writeWhole(bool now);
+    // Drops the first whole blocks (count bytes) from the buffer.
+    void consume(size_t count);
+    uint64_t reportsIn(size_t upTo) const;
+
+    int file_ = -1;
+    std::vector<char> buffer_;
+    std::vector<Mark> marks_;
+    std::atomic<uint64_t> onDisk_{0};
+    bool failing_ = false;
+    // A cut block could not be removed: the file takes nothing more.
+    bool broken_ = false;
+    int error_ = 0;
+    std::chrono::steady_clock::time_point retryAt_{};
+    uint64_t lost_ = 0;
+    bool written_ = false;
+};
+
+} // namespace kestrix

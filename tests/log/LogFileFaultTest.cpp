@@ -1,0 +1,460 @@
+// Logs whose file fails: a disk that fills up (a write that lets a number
+// of bytes through and then fails, and, as root, a small tmpfs), a folder
+// in which no file can be created, and what reaches the user. For every
+// log: frames in the file + dropped = frames taken, the byte count is the
+// file's size, and the file ends with a whole record.
+
+#include "channel/Channel.h"
+#include "core/SharedObject.h"
+#include "device/Connection.h"
+#include "kestrix/kestrix.h"
+#include "log/FormatRun.h"
+#include "log/LineFormat.h"
+#include "log/LogFileSystem.h"
+#include "log/LogTargetThread.h"
+#include "log/LogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <sys/mount.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace kestrix;
+using kxlogtest::waitFor;
+
+// The file seam: the writes take this many more bytes, then fail as a full
+// disk does (a write cut short, then ENOSPC). Below 0: no limit.
+std::atomic<int64_t> gBytesLeft{-1};
+
+ssize_t budgetedWrite(int file, const void* bytes, size_t count)
+{
+    const int64_t left = gBytesLeft.load();
+    if (left < 0)
+        return ::write(file, bytes, count);
+    if (left == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t done = ::write(file, bytes, std::min<size_t>(count, static_cast<size_t>(left)));
+    if (done > 0)
+        gBytesLeft.fetch_sub(done);
+    return done;
+}
+
+class WriteBudget {
+public:
+    explicit WriteBudget(int64_t bytes)
+    {
+        gBytesLeft.store(bytes);
+        logfs::setWriteFunction(&budgetedWrite);
+    }
+    ~WriteBudget()
+    {
+        logfs::setWriteFunction(nullptr);
+        gBytesLeft.store(-1);
+    }
+    void set(int64_t bytes) { gBytesLeft.store(bytes); }
+};
+
+// A small tmpfs mounted over a new folder, when the test runs as root.
+class SmallDisk {
+public:
+    SmallDisk(const char* options, unsigned long flags = 0) : folder(kxlogtest::makeFolder("tmpfs"))
+    {
+        if (::geteuid() != 0) {
+            why = "not running as root";
+            return;
+        }
+        mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", flags, options) == 0;
+        if (!mounted)
+            why = std::string("mount: ") + std::strerror(errno);
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2(folder.c_str(), MNT_DETACH);
+    }
+
+    const std::string folder;
+    bool mounted = false;
+    std::string why;
+};
+
+#define SKIP_UNLESS_MOUNTED(disk)                                                                   \
+    if (!(disk).mounted)                                                                            \
+    GTEST_SKIP() << "a small tmpfs is needed (" << (disk).why << "); the write seam covers the rest"
+
+// How one format shows its frames: the count of frames in a file, and
+// whether the file ends with a whole record.
+struct Format {
+    const char* name;
+    uint32_t format;
+    size_t (*frames)(const std::string& file);
+    bool (*whole)(const std::string& file);
+};
+
+// Lines that hold the mark (at their start, with atStart).
+size_t countLines(const std::string& file, const std::string& end, const std::string& mark, bool atStart = false)
+{
+    size_t count = 0;
+    for (const std::string& line : kxlogtest::splitAt(file, end))
+        if (atStart ? line.rfind(mark, 0) == 0 : line.find(mark) != std::string::npos)
+            ++count;
+    return count;
+}
+
+bool endsWith(const std::string& file, const std::string& end)
+{
+    return file.size() >= end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0;
+}
+
+// Binary messages: after the format message, frame messages of one length.
+constexpr char kFrameMessage[] = "\x80\x91x";
+
+size_t countMessages(const std::string& file)
+{
+    size_t count = 0;
+    for (size_t at = file.find(kFrameMessage); at != std::string::npos; at = file.find(kFrameMessage, at + 1))
+        ++count;
+    return count;
+}
+
+bool wholeMessages(const std::string& file)
+{
+    const size_t first = file.find(kFrameMessage);
+    if (first == std::string::npos)
+        return file.empty() || file.back() == '\x8F';
+    const size_t length = file.find('\x8F', first) + 1 - first;
+    return (file.size() - first) % length == 0 && (file.size() - first) / length == countMessages(file);
+}
+
+const Format kFormats[] = {
+    {"ASCII", LogFormatAscii, [](const std::string& f) { return countLines(f, "\r\n", " Rx "); },
+     [](const std::string& f) { return f.empty() || endsWith(f, "\r\n"); }},
+    {"CSV", LogFormatCsv, [](const std::string& f) { return countLines(f, "\n", "simple; ", true); },
+     [](const std::string& f) { return f.empty() || endsWith(f, "\n"); }},
+    {"binary", LogFormatBinary, &countMessages, &wholeMessages},
+};
+
+struct Outcome {
+    std::string file;
+    uint64_t taken = 0;
+    uint64_t dropped = 0;
+    uint64_t bytes = 0;
+};
+
+// Frames through a writer of the format into folder + "trace.log", up to
+// the writer's end.
+Outcome writeFrames(uint32_t format, const std::string& folder, uint32_t frames)
+{
+    LogConfig config;
+    config.filePath = folder;
+    config.logFormat = format;
+    config.blockOnDestruction = true;
+    LogTargetAbstract* writer = LogTargetAbstract::create(config);
+    writer->registerChannel(2, 0, {});
+    writer->updateClock();
+    writer->enableAllReportTypes();
+    writer->setFileName(folder + "trace.log");
+    for (uint32_t i = 0; i < frames; ++i)
+        writer->queueFrame(kxlogtest::makeFrame(0x21, 16 * i, 4, 0x11), 2);
+    writer->stop();
+    EXPECT_TRUE(waitFor([&] { return writer->getState() == LogTargetClearToDelete; }, std::chrono::seconds(20)));
+    Outcome out{kxlogtest::readFile(folder + "trace.log"), writer->getReportCount(LogReportFrame),
+                writer->getCountDropped(), writer->getBytesWritten()};
+    delete writer;
+    return out;
+}
+
+void expectAccounted(const Format& format, const Outcome& out)
+{
+    EXPECT_EQ(format.frames(out.file) + out.dropped, out.taken) << format.name;
+    EXPECT_EQ(out.bytes, out.file.size()) << format.name;
+    EXPECT_TRUE(format.whole(out.file)) << format.name << " ends with a cut record";
+}
+
+class LogFileFault : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(waitFor([] { return LogTargetThread::instance().getWriterCount() == 0; })); }
+};
+
+TEST_F(LogFileFault, AWriteCutShortKeepsTheFileWholeAndCountsTheRest)
+{
+    // Byte budgets that end inside a header, inside a record and far on.
+    for (const Format& format : kFormats) {
+        for (const int64_t budget : {10, 5000, 12000}) {
+            WriteBudget limit(budget);
+            const Outcome out = writeFrames(format.format, kxlogtest::makeFolder("cut"), 700);
+            SCOPED_TRACE(budget);
+            expectAccounted(format, out);
+            EXPECT_EQ(out.taken, 700u);
+            EXPECT_GT(out.dropped, 0u);
+            EXPECT_LE(out.bytes, static_cast<uint64_t>(budget));
+        }
+    }
+}
+
+TEST_F(LogFileFault, AFullSmallDiskKeepsEveryFrameAccounted)
+{
+    for (const Format& format : kFormats) {
+        SmallDisk disk("size=1m");
+        SKIP_UNLESS_MOUNTED(disk);
+        const Outcome out = writeFrames(format.format, disk.folder, 60000);
+        expectAccounted(format, out);
+        EXPECT_GT(out.dropped, 0u) << format.name << ": the disk filled up";
+        EXPECT_GT(format.frames(out.file), 0u) << format.name;
+    }
+}
+
+// The statuses a writer reported.
+class RecordingSink final : public LogFaultSink {
+public:
+    void reportFault(uint16_t status) override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        statuses_.push_back(status);
+    }
+    std::vector<uint16_t> statuses()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return statuses_;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<uint16_t> statuses_;
+};
+
+// A started, blocking writer of the test format that reports to the sink
+// and writes the file at path.
+kxlogtest::LineFormat* startWriter(const std::string& folder, const std::shared_ptr<LogFaultSink>& sink,
+                                   const std::string& path)
+{
+    LogConfig config = kxlogtest::testConfig(folder);
+    config.blockOnDestruction = true;
+    auto* writer = new kxlogtest::LineFormat(config);
+    writer->setFaultSink(sink);
+    writer->updateClock();
+    writer->enableAllReportTypes();
+    writer->setFileName(path);
+    return writer;
+}
+
+TEST_F(LogFileFault, AFailingDiskIsTriedAgainAndReportedOncePerBurst)
+{
+    WriteBudget limit(-1);
+    const std::string folder = kxlogtest::makeFolder("burst");
+    auto sink = std::make_shared<RecordingSink>();
+    kxlogtest::LineFormat* writer = startWriter(folder, sink, folder + "burst.txt");
+    ASSERT_TRUE(waitFor([&] { return writer->getBytesWritten() == 7; })) << "the header";
+
+    limit.set(0);
+    for (int i = 0; i < 50; ++i)
+        writer->queueDebug("lost", 1);
+    ASSERT_TRUE(waitFor([&] { return writer->getCountDropped() == 50; }));
+    for (int i = 0; i < 50; ++i)
+        writer->queueDebug("lost while waiting", 1);
+    ASSERT_TRUE(waitFor([&] { return writer->getCountDropped() == 100; }));
+    EXPECT_EQ(sink->statuses(), std::vector<uint16_t>{LogFaultSink::kWriteFailed});
+
+    // Space again: after the retry interval the reports reach the file.
+    limit.set(-1);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            writer->queueDebug("kept", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return writer->getBytesWritten() > 7;
+        },
+        std::chrono::seconds(5)));
+    limit.set(0);
+    writer->queueDebug("lost again", 1);
+    ASSERT_TRUE(waitFor([&] { return sink->statuses().size() == 2; }));
+    EXPECT_EQ(sink->statuses()[1], LogFaultSink::kWriteFailed) << "a new burst";
+    const uint64_t taken = writer->getReportCount(0);
+    // The close tries the failed file once more, at once.
+    limit.set(-1);
+    writer->stop();
+    ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetClearToDelete; }));
+    const uint64_t dropped = writer->getCountDropped();
+    const uint64_t bytes = writer->getBytesWritten();
+    delete writer;
+
+    const std::vector<std::string> lines = kxlogtest::readLines(folder + "burst.txt");
+    ASSERT_GE(lines.size(), 3u) << kxlogtest::readFile(folder + "burst.txt");
+    EXPECT_EQ(lines.front(), "header");
+    EXPECT_EQ(lines.back(), "trailer");
+    EXPECT_EQ(lines.size() - 2 + dropped, taken);
+    EXPECT_EQ(kxlogtest::readFile(folder + "burst.txt").size(), bytes);
+}
+
+TEST_F(LogFileFault, AFileThatCannotBeCreatedIsReportedOncePerBurst)
+{
+    const std::string folder = kxlogtest::makeFolder("nofolder");
+    std::ofstream(folder + "plain") << "a file, not a folder";
+    auto sink = std::make_shared<RecordingSink>();
+    kxlogtest::LineFormat* writer = startWriter(folder, sink, folder + "plain/x.txt");
+    ASSERT_TRUE(waitFor([&] { return writer->getOpenAttempts() >= 2; }, std::chrono::seconds(5))) << "tried again";
+    EXPECT_EQ(sink->statuses(), std::vector<uint16_t>{LogFaultSink::kCreateFailed});
+    kxlogtest::finishWriter(writer);
+}
+
+// Log files through the handle API on two connections without a device:
+// the error reports reach channel 0 of each connection.
+class LogFileFaultOnConnections : public LogFileFault {
+protected:
+    void SetUp() override
+    {
+        LogFileFault::SetUp();
+        for (int i = 0; i < 2; ++i) {
+            connections.push_back(std::make_shared<Connection>(nullptr));
+            for (auto [number, kind] : {std::pair<uint32_t, uint32_t>{0, ChannelDevice}, {1, ChannelLIN}})
+                connections.back()->addChannel(std::make_shared<Channel>(connections.back().get(), number, kind));
+            lins.push_back(SharedObject::getHandle(connections.back()->findChannelByNumber(1)->getPropertyManager()));
+        }
+        ASSERT_EQ(KXC_createHandle(nullptr, "", &root), 0);
+    }
+    void TearDown() override
+    {
+        for (SharedObject::Handle lin : lins)
+            SharedObject::release(lin);
+        connections.clear();
+    }
+
+    KXC_HANDLE newLog(const std::string& folder)
+    {
+        KXC_HANDLE log = nullptr;
+        const std::string path = "new_logfile=faults log_format=1 block_on_destruction=1 file_path=" + folder;
+        EXPECT_EQ(KXC_createHandle(root, path.c_str(), &log), 0);
+        for (SharedObject::Handle lin : lins) {
+            const std::string assign = "assign_channel handle=" + std::to_string(reinterpret_cast<uintptr_t>(lin));
+            EXPECT_EQ(KXC_execute(log, assign.c_str()), 0);
+        }
+        return log;
+    }
+    void feed(int frames)
+    {
+        for (auto& connection : connections)
+            for (int i = 0; i < frames; ++i)
+                connection->findChannelByNumber(1)->subscribers<ReportFrame>().call(
+                    kxlogtest::makeFrame(0x21, static_cast<uint32_t>(i)));
+    }
+    static uint64_t counter(KXC_HANDLE log, const char* name)
+    {
+        uint64_t value = 0;
+        EXPECT_EQ(KXC_getUnsignedNumber(log, name, &value), 0);
+        return value;
+    }
+    // The error statuses of type 32 on channel 0 of the connection.
+    static std::vector<int> errors(Connection& connection)
+    {
+        auto& queue = connection.getReportQueues().getQueue(ReportError);
+        std::lock_guard<std::mutex> guard(queue.mutex);
+        std::vector<int> out;
+        for (const ReceivedReportBase* report : queue.reports)
+            if (const auto* error = report->as<_KXC_ERROR>(); error && report->getChannel() == 0)
+                out.push_back(error->getRecord().type == 32 ? error->getRecord().status : -1);
+        return out;
+    }
+
+    std::vector<std::shared_ptr<Connection>> connections;
+    std::vector<SharedObject::Handle> lins;
+    KXC_HANDLE root = nullptr;
+};
+
+TEST_F(LogFileFaultOnConnections, AFolderThatCannotBeWrittenFailsWriteAndReportsOnEachConnection)
+{
+    const std::string folder = kxlogtest::makeFolder("unwritable");
+    std::ofstream(folder + "plain") << "a file, not a folder";
+    SmallDisk readOnly("size=64k", MS_RDONLY);
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool available;
+    };
+    const Case cases[] = {{"a path through a file", folder + "plain/", true},
+                          {"a read-only tmpfs", readOnly.folder, readOnly.mounted}};
+    for (const Case& c : cases) {
+        if (!c.available) {
+            std::printf("[ SKIPPED  ] %s: a small tmpfs is needed (%s)\n", c.what, readOnly.why.c_str());
+            continue;
+        }
+        SCOPED_TRACE(c.what);
+        const size_t before = errors(*connections[0]).size();
+        KXC_HANDLE log = newLog(c.folder);
+        ASSERT_EQ(KXC_execute(log, "start"), 0);
+        feed(20);
+        EXPECT_EQ(KXC_execute(log, "write"), -100007) << "The file could not be opened.";
+        EXPECT_EQ(KXC_execute(log, "write"), -100093) << "the name was kept for the retry";
+        feed(30);
+        EXPECT_EQ(counter(log, "count_frame"), 100u);
+        EXPECT_TRUE(waitFor([&] { return counter(log, "count_dropped") == 100; })) << "no file takes them";
+        EXPECT_EQ(counter(log, "count_bytes_written"), 0u);
+        for (auto& connection : connections)
+            EXPECT_TRUE(waitFor([&] { return errors(*connection).size() == before + 1; }));
+        for (auto& connection : connections)
+            EXPECT_EQ(errors(*connection).back(), 100) << "Could not create log file.";
+        EXPECT_EQ(KXC_destroy(log), 0);
+    }
+    EXPECT_TRUE(kxlogtest::listFiles(folder).size() == 1u);
+
+    // Named before the start, the open comes later: "write" answers 0 and
+    // the report still comes.
+    const size_t before = errors(*connections[1]).size();
+    KXC_HANDLE log = newLog(folder + "plain/");
+    EXPECT_EQ(KXC_execute(log, "write"), 0);
+    EXPECT_EQ(KXC_execute(log, "start"), 0);
+    EXPECT_TRUE(waitFor([&] { return errors(*connections[1]).size() == before + 1; }));
+    EXPECT_EQ(KXC_destroy(log), 0);
+}
+
+TEST_F(LogFileFaultOnConnections, ALogNeverNamedCountsWhatItsMemoryDrops)
+{
+    const std::string folder = kxlogtest::makeFolder("unnamed");
+    KXC_HANDLE log = newLog(folder);
+    ASSERT_EQ(KXC_setUnsignedNumber(log, "max_memorysize", 10240), 0);
+    ASSERT_EQ(KXC_execute(log, "start"), 0);
+    feed(500); // 10240 bytes hold 170 frames of 60
+    EXPECT_EQ(counter(log, "count_frame"), 1000u);
+    EXPECT_EQ(counter(log, "count_dropped"), 830u);
+    EXPECT_EQ(counter(log, "count_bytes_written"), 0u);
+    EXPECT_EQ(KXC_destroy(log), 0);
+    EXPECT_TRUE(kxlogtest::listFiles(folder).empty());
+}
+
+TEST_F(LogFileFaultOnConnections, AFullDiskIsReportedAndTheCountersStayTrue)
+{
+    const std::string folder = kxlogtest::makeFolder("fulldisk");
+    KXC_HANDLE log = newLog(folder);
+    ASSERT_EQ(KXC_execute(log, "start"), 0);
+    ASSERT_EQ(KXC_execute(log, ("write filename=" + folder + "full.asc").c_str()), 0);
+    feed(50);
+    ASSERT_TRUE(waitFor([&] { return counter(log, "count_bytes_written") == kxlogtest::readFile(folder + "full.asc").size() &&
+                                     countLines(kxlogtest::readFile(folder + "full.asc"), "\r\n", " Rx ") == 100; }));
+    {
+        WriteBudget limit(3000);
+        feed(100);
+        for (auto& connection : connections)
+            EXPECT_TRUE(waitFor([&] { return errors(*connection) == std::vector<int>{106}; }));
+        EXPECT_TRUE(waitFor([&] {
+            const std::string file = kxlogtest::readFile(folder + "full.asc");
+            return countLines(file, "\r\n", " Rx ") + counter(log, "count_dropped") == counter(log, "count_frame");
+        }));
+        const std::string file = kxlogtest::readFile(folder + "full.asc");
+        EXPECT_EQ(counter(log, "count_bytes_written"), file.size());
+        EXPECT_TRUE(endsWith(file, "\r\n"));
+        EXPECT_GT(counter(log, "count_dropped"), 0u);
+    }
+    EXPECT_EQ(KXC_destroy(log), 0);
+}
+
+} // namespace
