@@ -153,15 +153,19 @@ TEST_P(EcuLinkThreaded, ResponsePendingAndWaitsFromAnotherThread)
 {
     auto s = service(kCan);
     auto config = node(*s, false);
-    config.answers[{0x31, 0x01}] = {{{0x7F, 0x31, 0x78}}, {{0x7F, 0x31, 0x78}, 20}, {{0x71, 0x01}, 20}};
+    // The answers come far apart from the engine's turn between two of them
+    // (it listens again after each pending answer) and far within its
+    // time-out, so that load on the machine moves neither.
+    config.answers[{0x31, 0x01}] = {{{0x7F, 0x31, 0x78}}, {{0x7F, 0x31, 0x78}, 300}, {{0x71, 0x01}, 300}};
     ecu->setPeer(kCan, config);
+    s->setTimeoutResponse(5000);
     s->setServiceID(0x31);
     s->setRequestData({0x31, 0x01});
     int started = -1;
     int completed = -1;
     std::thread waiter([&] {
-        started = s->waitStart(int64_t{5000});
-        completed = s->waitComplete(int64_t{5000});
+        started = s->waitStart(int64_t{10000});
+        completed = s->waitComplete(int64_t{20000});
     });
     int32_t result = -1;
     std::thread runner([&] { result = s->executeService(); });

@@ -517,19 +517,23 @@ TEST_P(TesterPresentThreaded, NewCycleTimeChangesThePeriodOfTheOneThread)
 {
     auto tp = tester();
     ASSERT_TRUE(tp->setCycleTime(100));
-    std::this_thread::sleep_for(milliseconds(250));
+    ASSERT_TRUE(kxtest::waitFor([&] { return count() >= 2; }, 5000));
     ASSERT_TRUE(tp->setCycleTime(500));
-    const std::size_t before = count();
-    std::this_thread::sleep_for(milliseconds(1300));
+    // The running sleep still ends in a request, and one sent just before the
+    // change may be seen after it: the gaps count from the second request
+    // seen after the change.
+    const std::size_t changed = count();
+    ASSERT_TRUE(kxtest::waitFor([&] { return count() >= changed + 2; }, 5000));
+    const std::size_t from = count() - 1;
+    ASSERT_TRUE(kxtest::waitFor([&] { return count() >= from + 3; }, 5000));
     const auto times = server->testerPresentTimes();
     tp->setCycleTime(0);
-    // After the running sleep, one request per 500 ms: a second thread would
-    // halve the gaps.
-    const auto gaps = gapsMs(times, before);
-    ASSERT_GE(gaps.size(), 1u);
+    // One request per 500 ms; a second thread, whatever its phase, would
+    // leave a gap of 250 ms or less.
+    const auto gaps = gapsMs(times, from);
+    ASSERT_GE(gaps.size(), 2u);
     for (long gap : gaps)
-        EXPECT_GE(gap, 480);
-    EXPECT_LE(times.size() - before, 4u);
+        EXPECT_GE(gap, 400);
 }
 
 TEST_P(TesterPresentThreaded, ZeroStopsWithinOneExecution)
