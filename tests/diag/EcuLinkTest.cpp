@@ -42,7 +42,10 @@ struct EcuLinkThreaded : ::testing::TestWithParam<kxsim::LinkKind> {
     {
         auto protocol = std::dynamic_pointer_cast<Protocol_ISO_TP>(
             link->connection->getChannelByNumber(channel)->create_ISO_TP_Protocol("diag", {}));
-        return kxtest::makeService(protocol);
+        auto made = kxtest::makeService(protocol);
+        if (channel == kCan)
+            made->setTimeoutFrame(kxtest::DiagBench::kBusyFrameWaitMs);
+        return made;
     }
     kxsim::IsoTpNodeConfig node(const ServiceISOTP& s, bool lin) const
     {

@@ -245,8 +245,11 @@ TEST(EngineTest, ResponsePending)
     for (uint32_t passes : {2u, 1u, 0u}) {
         DiagBench bench(ChannelCAN);
         auto config = bench.nodeConfig();
-        config.answers[{0x22, 0xF1, 0x90}] = {{{0x7F, 0x22, 0x78}}, {{0x62, 0xF1, 0x90, 0x41}, 30}};
+        // The answer after the pending one comes far later than the engine's
+        // turn to listen again, and far within its response time-out.
+        config.answers[{0x22, 0xF1, 0x90}] = {{{0x7F, 0x22, 0x78}}, {{0x62, 0xF1, 0x90, 0x41}, 300}};
         bench.node(config);
+        bench.service->setTimeoutResponse(5000);
         bench.service->setMaxContinueCount(passes);
         bench.service->setServiceID(0x22);
         bench.service->setRequestData({0x22, 0xF1, 0x90});

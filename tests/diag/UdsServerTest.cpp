@@ -93,6 +93,8 @@ struct UdsServerThreaded : ::testing::TestWithParam<kxsim::LinkKind> {
             link->connection->getChannelByNumber(channel)->create_ISO_TP_Protocol("diag", {}));
         // Blocks of 16 keep a burst of datagrams within the socket's buffer.
         protocol->setBlockSize(16);
+        if (channel == kCan)
+            protocol->setTimeoutFrame(kxtest::DiagBench::kBusyFrameWaitMs);
         kxsim::IsoTpNodeConfig c;
         c.receiveId = protocol->getRequestFrameID();
         c.sendId = protocol->getResponseFrameID();
