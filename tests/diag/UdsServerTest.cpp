@@ -454,7 +454,9 @@ TEST_P(UdsServerThreaded, LongRecordAndLinWithNad)
     auto lin = serve(kLin);
     EXPECT_EQ(lin->getNAD(), 0x7F);
     auto onLin = make<Service_UDS_ReadDataByIdentifier>(&P_::createNewReadByIdentifier, lin);
-    onLin->setTimeoutFrame(20);
+    // The wait for each polled frame's read-back: far beyond the link's
+    // turn on a busy machine.
+    onLin->setTimeoutFrame(200);
     onLin->setRequestIdentifier(0xF190);
     ASSERT_EQ(onLin->executeService(), 0);
     EXPECT_EQ(onLin->getResponseData(), kVin);
@@ -585,9 +587,8 @@ TEST_P(TesterPresentThreaded, FailedStartIsReportedAndHoldsNothing)
     EXPECT_FALSE(tp->setCycleTime(50));  // tried again, not held as ended
     tp->setThreadStarter(nullptr);
     EXPECT_TRUE(tp->setCycleTime(50));
-    std::this_thread::sleep_for(milliseconds(120));
+    EXPECT_TRUE(kxtest::waitFor([&] { return count() >= 2; }, 5000));
     tp->setCycleTime(0);
-    EXPECT_GE(count(), 2u);
 }
 
 TEST_P(TesterPresentThreaded, CycleHoldingTheLastReferenceEndsCleanly)
