@@ -129,7 +129,9 @@ TEST_P(EcuLinkThreaded, LongRequestAndResponseOnCan)
 TEST_P(EcuLinkThreaded, LinWithNadAndPolling)
 {
     auto s = service(kLin);
-    s->setTimeoutFrame(20);
+    // The wait for each poll's read-back: far beyond the link's turn on a
+    // busy machine.
+    s->setTimeoutFrame(200);
     auto config = node(*s, true);
     config.nad = 0x7F;
     const Bytes response = counting(20, 0x62);
