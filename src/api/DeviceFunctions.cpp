@@ -9,7 +9,6 @@
 #include "device/DeviceConnection.h"
 #include "device/NetworkDiscovery.h"
 #include "device/NetDeviceConnection.h"
-#include "sdf/model/AbstractSection.h"
 
 #include <cctype>
 #include <cerrno>
@@ -140,12 +139,6 @@ int convertUrl(const char* url, _KXC_PORTINFO& info)
     return KXC_OK;
 }
 
-int sectionNumberOf(const Channel& channel)
-{
-    const std::shared_ptr<sdf::model::AbstractSection> section = channel.section();
-    return section ? section->getIndex() : -1;
-}
-
 } // namespace
 
 KXC_HANDLE KXC_open(uint32_t port)
@@ -238,7 +231,7 @@ KXC_HANDLE KXC_getChannelHandle(KXC_HANDLE handle, int channelID)
     const std::shared_ptr<Connection> connection = resolveConnection(handle);
     if (!connection || channelID < 0 || channelID > 0xFFFF)
         return trace.result(KXC_HANDLE{});
-    return trace.result(static_cast<KXC_HANDLE>(connection->getChannelByNumber(static_cast<uint32_t>(channelID))));
+    return trace.result(channelHandle(connection->getChannelByNumber(static_cast<uint32_t>(channelID))));
 }
 
 int KXC_getChannelInfo(KXC_HANDLE handle, _KXC_CHANNELINFO* pinfo)
@@ -250,7 +243,7 @@ int KXC_getChannelInfo(KXC_HANDLE handle, _KXC_CHANNELINFO* pinfo)
     if (!pinfo)
         return trace.result(failNull("pinfo"));
     *pinfo = channel->getChannelInfo();
-    pinfo->sectionNr = sectionNumberOf(*channel);
+    pinfo->sectionNr = channel->sectionNumber();
     return trace.result(KXC_OK);
 }
 

@@ -210,9 +210,12 @@ KXC_HANDLE registerConnection(const std::shared_ptr<ConnectionBase>& connection)
 {
     if (!connection)
         return nullptr;
-    auto* handle = static_cast<SharedObject::Handle>(connection.get());
-    SharedObject::registerHandle(handle, connection->getPropertyManager());
-    return SharedObject::lookup(handle) ? handle : nullptr;
+    return SharedObject::getHandle(connection->getPropertyManager());
+}
+
+KXC_HANDLE channelHandle(Channel* channel)
+{
+    return channel ? SharedObject::getHandle(channel->getPropertyManager()) : nullptr;
 }
 
 int failArgument(const std::string& text)

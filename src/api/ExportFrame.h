@@ -119,8 +119,11 @@ std::shared_ptr<Connection> resolveConnection(KXC_HANDLE handle);
 // A connection of either kind (the close accepts both).
 std::shared_ptr<ConnectionBase> resolveAnyConnection(KXC_HANDLE handle);
 
-// A connection's handle: its address, registered in the handle registry.
+// A connection's handle, registered in the handle registry; 0 when it cannot
+// be registered.
 KXC_HANDLE registerConnection(const std::shared_ptr<ConnectionBase>& connection);
+// A channel's handle: the one value the registry keeps for it; 0 for none.
+KXC_HANDLE channelHandle(Channel* channel);
 
 // ---- argument checks --------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // the connection's default channel (its first LIN channel), whose handle the
 // KXC_ twin then receives. The connection is held for the call.
 
+#include "api/ExportFrame.h"
 #include "kestrix/kestrix.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ struct LegacyCall {
     Channel* channel = nullptr;
 
     explicit operator bool() const { return channel != nullptr; }
-    KXC_HANDLE handle() const { return static_cast<KXC_HANDLE>(channel); }
+    KXC_HANDLE handle() const { return channelHandle(channel); }
 };
 
 // Empty for anything but a connection with a LIN channel.

@@ -128,7 +128,7 @@ int sendLegacyCommand(const LegacyCall& call, const char* command)
     call.connection->setLegacyAnswerChannel(call.channel);
     if (code == KXC_ERR_INVALID_HANDLE) {
         Channel* device = call.connection->getChannelByNumber(0);
-        code = KXC_sendCommand(static_cast<KXC_HANDLE>(device), command);
+        code = KXC_sendCommand(channelHandle(device), command);
         call.connection->setLegacyAnswerChannel(device);
     }
     return code;
@@ -218,7 +218,7 @@ KXC_HANDLE answerHandle(KXC_HANDLE handle, bool& valid)
         return nullptr;
     if (!connection->getLastAnswer().empty())
         return handle;
-    return static_cast<KXC_HANDLE>(connection->getLegacyAnswerChannel());
+    return channelHandle(connection->getLegacyAnswerChannel());
 }
 
 template <class Twin, class... Args>

@@ -262,9 +262,11 @@ void Channel::setSection(const std::shared_ptr<sdf::model::AbstractSection>& sec
             layout->eventFrames.try_emplace(static_cast<uint32_t>(event->frameId()), std::move(event));
         }
     }
+    const int number = section ? section->getIndex() : -1;
     {
         std::lock_guard<std::recursive_mutex> guard(reportStateLock_);
         section_ = section;
+        assignedSectionNumber_ = number;
         layout_ = std::move(layout);
         unknownFrameMode_ = 0;
         knownFrameMode_ = 0;
@@ -276,6 +278,22 @@ std::shared_ptr<sdf::model::AbstractSection> Channel::section() const
 {
     std::lock_guard<std::recursive_mutex> guard(reportStateLock_);
     return section_;
+}
+
+int Channel::sectionNumber() const
+{
+    std::shared_ptr<sdf::model::AbstractSection> assigned;
+    int number = -1;
+    {
+        std::lock_guard<std::recursive_mutex> guard(reportStateLock_);
+        assigned = section_;
+        number = assignedSectionNumber_;
+    }
+    if (!assigned)
+        return -1;
+    // Asked afresh while the section stands in a file: sections may move.
+    const int current = assigned->getIndex();
+    return current >= 0 ? current : number;
 }
 
 void Channel::setDefaultModes(uint32_t unknownFrameMode, uint32_t knownFrameMode)

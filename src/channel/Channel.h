@@ -104,6 +104,11 @@ public:
     // Assigns a section (or none) and resets the per-section state.
     void setSection(const std::shared_ptr<sdf::model::AbstractSection>& section);
     std::shared_ptr<sdf::model::AbstractSection> section() const;
+    // The position of the assigned section among its file's sections; -1
+    // without a section. A section kept from a model that has since gone (a
+    // later load did not reach this channel) answers the position it had
+    // when it was assigned, as the channel still answers from it.
+    int sectionNumber() const;
 
     void setDownloadActive(bool active) { downloadActive_.store(active); }
     bool isDownloadActive() const { return downloadActive_.load(); }
@@ -414,6 +419,7 @@ private:
     // the signal and frame modes, last values and last frames.
     mutable std::recursive_mutex reportStateLock_;
     std::shared_ptr<sdf::model::AbstractSection> section_;
+    int assignedSectionNumber_ = -1;
     std::unique_ptr<DecodeLayout> layout_;
     uint32_t unknownFrameMode_ = 0;
     uint32_t knownFrameMode_ = 0;

@@ -106,7 +106,8 @@ enum class NumberForm { None, Hex, Decimal };
 
 struct Number {
     NumberForm form = NumberForm::None;
-    bool ok = false;  // converted within 64 bits
+    bool ok = false;       // converted within 64 bits
+    bool wrapped = false;  // beyond the signed range: the value is its bit pattern
     int64_t value = 0;
 };
 
@@ -147,6 +148,7 @@ Number readNumber(std::string_view token)
     if (negative && magnitude > static_cast<uint64_t>(INT64_MAX) + 1)
         return number;
     number.ok = true;
+    number.wrapped = !negative && magnitude > static_cast<uint64_t>(INT64_MAX);
     number.value = static_cast<int64_t>(negative ? 0 - magnitude : magnitude);
     return number;
 }
@@ -404,7 +406,7 @@ bool readChannel(ICommandParserLogger& logger, std::string_view token, uint32_t&
     bool ok = number.form != NumberForm::None;
     if (!ok)
         logger.log(kChannelNotInteger);
-    else if (!number.ok || number.value < INT32_MIN || number.value > INT32_MAX) {
+    else if (!number.ok || number.wrapped || number.value < INT32_MIN || number.value > INT32_MAX) {
         logOverflow(logger, number.form, token);
         ok = false;
     }

@@ -3,6 +3,21 @@
 #include <utility>
 
 namespace debug {
+namespace {
+
+thread_local unsigned keptScopes = 0;
+
+} // namespace
+
+LastErrorKept::LastErrorKept()
+{
+    ++keptScopes;
+}
+
+LastErrorKept::~LastErrorKept()
+{
+    --keptScopes;
+}
 
 void MessageHandler::report(int kind, const std::string& file, int line, const std::string& function,
                             const std::string& category, const std::string& text)
@@ -10,7 +25,7 @@ void MessageHandler::report(int kind, const std::string& file, int line, const s
     std::shared_ptr<const MessageCallback> callback;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        if (kind == MessageKindError)
+        if (kind == MessageKindError && keptScopes == 0)
             lastError_ = text;
         callback = callback_;
     }

@@ -48,6 +48,17 @@ private:
     std::string lastError_;
 };
 
+// While one lives on a thread, the errors that thread reports still reach the
+// callback but leave the last error as it is: the failure of a follow-up step
+// does not hide the failure that led to it. Scopes nest.
+class LastErrorKept {
+public:
+    LastErrorKept();
+    ~LastErrorKept();
+    LastErrorKept(const LastErrorKept&) = delete;
+    LastErrorKept& operator=(const LastErrorKept&) = delete;
+};
+
 // The process-wide handler. It is made on first use, so that static
 // initialisers of any file may already report, and is never destroyed, so that
 // destructors that run at unload may still report.

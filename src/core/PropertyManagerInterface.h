@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class SharedObject;
+
 namespace utils {
 
 class BaseItem;
@@ -70,6 +72,21 @@ public:
     virtual int setCallback(const std::string& name, PropertyCallback callback) = 0;
     // Applies the front token as a setting and removes it once a set was tried.
     virtual int setProperty(PropertyTokenList& tokens) = 0;
+
+private:
+    friend class ::SharedObject;
+
+    // The handle value the registry gave this object. It stays with the
+    // object for its whole life, so that every handle made for it, before or
+    // after a release, is the same value; read and written under the
+    // registry's lock. A copy of an object is another object: it has none.
+    struct RegistryHandle {
+        void* value = nullptr;
+        RegistryHandle() = default;
+        RegistryHandle(const RegistryHandle&) {}
+        RegistryHandle& operator=(const RegistryHandle&) { return *this; }
+    };
+    RegistryHandle registryHandle_;
 };
 
 } // namespace utils

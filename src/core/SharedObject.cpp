@@ -354,6 +354,10 @@ struct SharedObject::State {
             return 0;
         }
         insert(handle, object, reg, false);
+        Handle& kept = keptHandle(*object);
+        if (!kept) {
+            kept = handle;
+        }
         return 1;
     }
 
@@ -373,11 +377,13 @@ struct SharedObject::State {
             }
             return existing->handle;
         }
-        const Handle handle = static_cast<Handle>(object.get());
+        Handle& kept = keptHandle(*object);
+        const Handle handle = kept ? kept : newHandle();
         if (liveHandle(handle)) {
-            return nullptr;
+            return nullptr; // a caller registered that value for another object
         }
         insert(handle, object, reg, temporary);
+        kept = handle;
         return handle;
     }
 
@@ -563,6 +569,20 @@ SharedObject* SharedObject::registry()
     return instance().registry.load(std::memory_order_acquire);
 }
 
+SharedObject::Handle& SharedObject::keptHandle(Interface& object)
+{
+    return object.registryHandle_.value;
+}
+
+SharedObject::Handle SharedObject::newHandle()
+{
+    // Process-wide, so that a registry made again after its end (the library
+    // reloaded) gives no value twice either. A 64-bit count does not wrap.
+    static std::atomic<uint64_t> issued{0};
+    const uint64_t n = issued.fetch_add(1, std::memory_order_relaxed) + 1;
+    return reinterpret_cast<Handle>(static_cast<uintptr_t>(2 * n + 1));
+}
+
 SharedObject::InterfacePtr SharedObject::lookup(Handle handle)
 {
     SharedObject* r = registry();
@@ -579,6 +599,12 @@ SharedObject::Handle SharedObject::getHandle(const InterfacePtr& object)
 {
     SharedObject* r = registry();
     return r ? r->state_->handleOf(object, false) : nullptr;
+}
+
+SharedObject::Handle SharedObject::findHandle(const InterfacePtr& object)
+{
+    SharedObject* r = registry();
+    return r && object ? r->state_->heldHandle(object.get(), true) : nullptr;
 }
 
 SharedObject::Handle SharedObject::acquireTemporaryHandle(const InterfacePtr& object)

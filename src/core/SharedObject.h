@@ -5,7 +5,15 @@
 //
 // Roots (objects whose base item has no living parent) are held strongly,
 // everything else weakly, so a child dies with its parent and its handle then
-// stops resolving. One lock guards both maps: lookups share it, everything
+// stops resolving.
+//
+// The registry makes the handle values itself: odd numbers counted up for the
+// whole process, so a value is never given out twice and the handle of an
+// object that is gone never reaches a later object, whatever its address. An
+// object keeps its value for life. Values are odd so that none equals an
+// object address, which callers of registerHandle may choose.
+//
+// One lock guards both maps: lookups share it, everything
 // that changes the maps holds it alone (re-entrant on its thread); object
 // code (destroy, detach, destructors) never runs while it is held.
 
@@ -41,9 +49,13 @@ public:
     // 1 when registered; 0 for a 0 handle, an empty object, or a handle or
     // object that is registered already.
     static int registerHandle(Handle handle, const InterfacePtr& object);
-    // The object's handle, registering it under its interface address when it
-    // has none; a temporary handle becomes lasting. 0 on failure.
+    // The object's handle, registering it under the object's value (a new
+    // one on its first registration) when it has none; a temporary handle
+    // becomes lasting. 0 on failure.
     static Handle getHandle(const InterfacePtr& object);
+    // The object's handle while it has one, lasting or temporary; 0 when it
+    // has none. Registers nothing.
+    static Handle findHandle(const InterfacePtr& object);
     // The object's handle; a new one is marked temporary. 0 on failure.
     static Handle acquireTemporaryHandle(const InterfacePtr& object);
     // Ends a temporary handle; a lasting handle of a living object stays.
@@ -79,6 +91,10 @@ private:
     ~SharedObject();
 
     static SharedObject* registry();
+    // The value an object keeps for life; 0 before its first registration.
+    static Handle& keptHandle(Interface& object);
+    // A value never given out before in this process.
+    static Handle newHandle();
 
     std::unique_ptr<State> state_;
 };

@@ -79,7 +79,7 @@ Connection::~Connection()
     {
         std::lock_guard<std::mutex> guard(connectionMutex_);
         for (const utils::BaseItem::Ptr& item : getChildrenCopy(typeid(Channel)))
-            SharedObject::release(static_cast<SharedObject::Handle>(static_cast<Channel*>(item.get())));
+            SharedObject::release(SharedObject::findHandle(static_cast<Channel*>(item.get())->getPropertyManager()));
     }
     protocolHandler_.reset();
 }
@@ -272,8 +272,7 @@ void Connection::setTargetId(const _KXC_TARGETID& id)
 Channel* Connection::registered(Channel* channel)
 {
     if (channel)
-        SharedObject::registerHandle(static_cast<SharedObject::Handle>(channel),
-                                     channel->getPropertyManager());
+        SharedObject::getHandle(channel->getPropertyManager());
     return channel;
 }
 

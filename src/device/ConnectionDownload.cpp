@@ -7,6 +7,7 @@
 #include "core/ErrorCodes.h"
 #include "core/ErrorStream.h"
 #include "core/LoadSettings.h"
+#include "core/MessageHandler.h"
 #include "device/Connection.h"
 #include "device/SDFSerializeToDevice.h"
 #include "properties/NullHandleClass.h"
@@ -98,6 +99,9 @@ bool bigEndianValue(const CommandResultEntry& entry, uint32_t& value)
 
 void Connection::refreshTargetId()
 {
+    // Asked after a failed download: should the question fail as well (a
+    // device that went away), the download's failure stays the last error.
+    debug::LastErrorKept cause;
     _KXC_TARGETID id{};
     if (protocolHandler_->targetid(id)->getResultCode() == 0)
         setTargetId(id);

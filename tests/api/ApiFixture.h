@@ -5,14 +5,18 @@
 
 #include "device/SimFixture.h"
 #include "core/MessageHandler.h"
+#include "core/PropertyManagerInterface.h"
+#include "core/SharedObject.h"
 #include "kestrix/kestrix.h"
 #include "simdevice/SimCatalog.h"
 #include "simdevice/SimReports.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,28 @@ inline kxsim::DeviceConfig apiDeviceConfig()
     kxsim::configureForProtocolVersion(config, 6);
     config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}, {2, 1, "CAN1", 500000}};
     return config;
+}
+
+// The library object behind an open handle, as the registry resolves it.
+template <class T>
+T& objectBehind(KXC_HANDLE handle)
+{
+    const SharedObject::InterfacePtr face = SharedObject::lookup(handle);
+    T* object = face ? dynamic_cast<T*>(face->getSharedBaseItem().get()) : nullptr;
+    if (!object)
+        throw std::logic_error("no such object behind the handle");
+    return *object;
+}
+
+// Whether a handle is the address of its object (or of the object's face):
+// an object made later where this one was could then meet the handle. A
+// sanitizer's allocator rarely hands an address out again soon, so tests ask
+// this as well as comparing the handles of successive objects.
+inline bool isAddressOfItsObject(KXC_HANDLE handle)
+{
+    const SharedObject::InterfacePtr face = SharedObject::lookup(handle);
+    return face && (face.get() == handle || dynamic_cast<void*>(face.get()) == handle ||
+                    face->getSharedBaseItem().get() == handle);
 }
 
 inline KXC_HANDLE openThroughApi(kxsim::LinkKind kind, const kxsim::SimDevice& device)
@@ -78,14 +104,14 @@ struct ApiDevice {
     ApiDevice& operator=(const ApiDevice&) = delete;
 
     // The library object behind the handle, while it is open.
-    kestrix::Connection& object() const { return *static_cast<kestrix::Connection*>(connection); }
+    kestrix::Connection& object() const { return objectBehind<kestrix::Connection>(connection); }
 
     // A frame report of the LIN channel: id, data, checksum.
     void sendFrame(uint8_t id, std::vector<uint8_t> data, int32_t deviceTime = 1000, int32_t chid = 1)
     {
-        std::vector<uint8_t> bytes{id};
-        bytes.insert(bytes.end(), data.begin(), data.end());
-        bytes.push_back(0x55);
+        std::vector<uint8_t> bytes(data.size() + 2, 0x55);
+        bytes.front() = id;
+        std::copy(data.begin(), data.end(), bytes.begin() + 1);
         device->send(kxsim::reports::frep(chid, deviceTime, 0, bytes));
     }
 };

@@ -15,7 +15,7 @@ namespace {
 
 kestrix::Channel& channelOf(KXC_HANDLE handle)
 {
-    return *static_cast<kestrix::Channel*>(handle);
+    return objectBehind<kestrix::Channel>(handle);
 }
 
 // "version" answers "chid" 5, a text and three bytes.

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 using namespace kxtest;
 
 namespace {
@@ -143,6 +148,76 @@ TEST(DeviceFunctions, CloseAllEndsEveryHandle)
     first.device->clearReceived();
     EXPECT_EQ(KXC_Reset(first.connection), KXC_ERR_INVALID_HANDLE);
     EXPECT_TRUE(first.device->received().empty());
+}
+
+// The handles of a closed connection, its own and its channels', answer as
+// invalid for ever: none reaches a connection opened later, though that one
+// is often made where the closed one was. Each object has one handle value,
+// whichever call yields it.
+TEST(DeviceFunctions, HandlesOfClosedConnectionsNeverReachLaterOnes)
+{
+    kxsim::SimDevice device(kxsim::LinkKind::Udp, apiDeviceConfig());
+    device.start();
+    // The log file takes channel handles as text, and so meets them too.
+    KXC_HANDLE root = nullptr;
+    KXC_HANDLE log = nullptr;
+    ASSERT_EQ(KXC_createHandle(nullptr, "", &root), 0);
+    ASSERT_EQ(KXC_createHandle(root, "new_logfile=handles", &log), 0);
+    const auto assign = [&log](KXC_HANDLE channel, int mode) {
+        const std::string text = "assign_channel handle=" + std::to_string(reinterpret_cast<uintptr_t>(channel)) +
+                                 " mode=" + std::to_string(mode);
+        return KXC_execute(log, text.c_str());
+    };
+    std::vector<KXC_HANDLE> closed;
+    KXC_HANDLE lastConnection = nullptr;
+    KXC_HANDLE lastDevice = nullptr;
+    KXC_HANDLE lastLin = nullptr;
+    const auto versionsHeard = [&device] {
+        const auto received = device.received();
+        return std::count_if(received.begin(), received.end(), [](const auto& c) { return c.name == "version"; });
+    };
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const KXC_HANDLE connection = KXC_openNet("127.0.0.1", device.port());
+        ASSERT_NE(connection, nullptr);
+        const KXC_HANDLE channel0 = KXC_getChannelHandle(connection, 0);
+        const KXC_HANDLE lin = KXC_getChannelHandle(connection, 1);
+        KXC_HANDLE byPath = nullptr;
+        ASSERT_EQ(KXC_createHandle(connection, "channel=1", &byPath), 0);
+        EXPECT_EQ(byPath, lin);
+        EXPECT_EQ(KXC_getChannelHandle(connection, 1), lin);
+        for (const KXC_HANDLE handle : {connection, channel0, lin}) {
+            ASSERT_EQ(std::count(closed.begin(), closed.end(), handle), 0);
+            ASSERT_FALSE(isAddressOfItsObject(handle));
+        }
+
+        // The last connection's handles act on nothing, this one included.
+        if (lastConnection) {
+            device.clearReceived();
+            EXPECT_EQ(KXC_sendCommand(lastDevice, "version"), KXC_ERR_INVALID_HANDLE);
+            EXPECT_EQ(KXC_close(lastConnection), KXC_ERR_INVALID_HANDLE);
+            EXPECT_EQ(KXC_getChannelCount(lastConnection), KXC_ERR_INVALID_HANDLE);
+            EXPECT_EQ(versionsHeard(), 0);
+            EXPECT_EQ(KXC_getChannelCount(connection), 3);
+            EXPECT_EQ(KXC_sendCommand(channel0, "version"), 0);
+            EXPECT_EQ(assign(lastLin, 1), KXC_ERR_INVALID_HANDLE);
+        }
+        EXPECT_EQ(assign(lin, 1), 0);
+        EXPECT_EQ(assign(lin, 0), 0);
+        EXPECT_EQ(KXC_close(connection), 0);
+        closed.insert(closed.end(), {connection, channel0, lin});
+        lastConnection = connection;
+        lastDevice = channel0;
+        lastLin = lin;
+    }
+    EXPECT_EQ(KXC_destroy(log), 0);
+    _KXC_CHANNELINFO info;
+    for (size_t i = 0; i < closed.size(); i += 3) {
+        EXPECT_EQ(KXC_getChannelCount(closed[i]), KXC_ERR_INVALID_HANDLE);
+        EXPECT_EQ(KXC_getChannelInfo(closed[i + 1], &info), KXC_ERR_INVALID_HANDLE);
+        EXPECT_EQ(KXC_getChannelInfo(closed[i + 2], &info), KXC_ERR_INVALID_HANDLE);
+    }
+    device.stop();
 }
 
 TEST(DeviceFunctions, OpenFailsForNoDevice)

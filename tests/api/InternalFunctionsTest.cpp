@@ -221,7 +221,7 @@ TEST(InternalFunctionsThreaded, AllFramePointerRegistration)
     ASSERT_EQ(KXC_registerJumboFrameCallback(api.lin, plainJumbo), 0);
     ASSERT_EQ(KXC_registerFrameCallback(api.lin, plainFrame), 0);
     ASSERT_EQ(__registerAllFramePointerCallbackFunction(api.lin, nullptr, &calls), 0);
-    auto& channel = *static_cast<kestrix::Channel*>(api.lin);
+    auto& channel = objectBehind<kestrix::Channel>(api.lin);
     EXPECT_FALSE(channel.getCallbackSlot(kestrix::ReportFrame).isRegistered());
     EXPECT_FALSE(channel.getCallbackSlot(kestrix::ReportJumboFrame).isRegistered());
 

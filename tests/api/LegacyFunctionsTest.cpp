@@ -18,7 +18,7 @@ struct LegacyDevice : ApiDevice {
         : ApiDevice(kxsim::LinkKind::Udp, tweak)
     {
     }
-    kestrix::Channel& linChannel() const { return *static_cast<kestrix::Channel*>(lin); }
+    kestrix::Channel& linChannel() const { return objectBehind<kestrix::Channel>(lin); }
     int queued(kestrix::ReportType kind) { return static_cast<int>(object().getReportQueues().queuedCount(kind)); }
     template <class Record>
     void push(kestrix::ReportType kind, const Record& record)
@@ -155,7 +155,7 @@ TEST(LegacyFunctions, CommandsRetryOnTheDeviceChannelAndAnswersFollow)
     api.device->setReply("version", reply);
     EXPECT_EQ(KX_lastAnswerHasData(api.connection), KXC_ERR_INVALID_HANDLE) << "no answer channel yet";
     ASSERT_EQ(KX_sendCommand(api.connection, "version"), 0);
-    EXPECT_EQ(api.object().getLegacyAnswerChannel(), api.channel0);
+    EXPECT_EQ(api.object().getLegacyAnswerChannel(), &objectBehind<kestrix::Channel>(api.channel0));
     EXPECT_EQ(KX_lastAnswerHasData(api.connection), 0);
     int32_t v = 0;
     ASSERT_EQ(KX_getAnswerByName(api.connection, "v", &v, sizeof v), 0);
@@ -165,7 +165,7 @@ TEST(LegacyFunctions, CommandsRetryOnTheDeviceChannelAndAnswersFollow)
     ASSERT_EQ(KX_getAnswerTypeByIndex(api.connection, 0, &type, &length), 0);
     EXPECT_EQ(length, 4u);
     ASSERT_EQ(KX_sendCommandD(api.connection, "status"), 0);
-    EXPECT_EQ(api.object().getLegacyAnswerChannel(), api.lin);
+    EXPECT_EQ(api.object().getLegacyAnswerChannel(), &api.linChannel());
 
     // Without a channel 0 the retry meets a null handle.
     LegacyDevice noDevice([](kxsim::DeviceConfig& c) { c.channels = {{1, 0, "LIN1"}}; });

@@ -73,6 +73,12 @@ bool contains(const std::vector<std::string>& list, const std::string& name)
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
+int sectionNumber(KXC_HANDLE channel)
+{
+    _KXC_CHANNELINFO info{};
+    return KXC_getChannelInfo(channel, &info) == 0 ? info.sectionNr : -100;
+}
+
 void setSentinel()
 {
     debug::ErrorStream("", 0, "", "default") << "sentinel";
@@ -225,16 +231,64 @@ TEST(SDFLoad, SectionsGoToEligibleChannelsOfTheirKind)
     EXPECT_EQ(KXC_SDF_getSignalNr(lin1, "First_A"), -100010);  // attribute2 bit 0 keeps it off
     EXPECT_EQ(KXC_SDF_getSignalNr(lin2, "First_A"), 0);
     EXPECT_EQ(KXC_SDF_getSignalNr(lin3, "Second_A"), 0);
-    // One section: the third channel keeps the section of the old model.
+    EXPECT_EQ(sectionNumber(lin3), 1);
+    // One section: the third channel keeps the section of the old model, and
+    // its channel record names that section, not none.
     TempFile one("one.sdf");
     ASSERT_TRUE(writeFile(one, linFile({"Only"})));
     ASSERT_EQ(KXC_loadSDF(api.connection, one.path().c_str(), 0), 0);
     EXPECT_EQ(KXC_SDF_getSignalNr(lin2, "Only_A"), 0);
     EXPECT_EQ(KXC_SDF_getSignalNr(lin3, "Second_A"), 0);
+    EXPECT_EQ(KXC_getFrameCount(lin3), 1);
+    EXPECT_EQ(sectionNumber(lin2), 0);
+    EXPECT_EQ(sectionNumber(lin3), 1);
+    int32_t flat = -5;
+    ASSERT_EQ(KXCns_getChannelInfo(lin3, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, &flat), 0);
+    EXPECT_EQ(flat, 1);
     // A download takes every section away first.
     ASSERT_EQ(KXC_downloadSDF(api.connection, 1), 0);
     EXPECT_EQ(KXC_SDF_getSignalNr(lin3, "Second_A"), -100010);
+    EXPECT_EQ(sectionNumber(lin3), -1);
     EXPECT_EQ(KXC_SDF_getSignalNr(lin2, "Only_A"), 0);
+}
+
+// A download cut by a failed message, or by a refused end, asks the device
+// for its identity again; when that question fails too, the last error still
+// names the step of the download that failed.
+TEST(SDFLoad, CutDownloadKeepsItsCauseAsTheLastError)
+{
+    struct Case {
+        kxsim::DownloadScript script;
+        const char* refused;  // command answered -5, besides "targetid"
+        int expected;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {{2, -7, -1}, nullptr, -7, "Error occured on this DPMSG: [ "},
+        {{}, "download_end", -5, "download_end failed with code -5"},
+    };
+    TempFile sdf("cut.sdf");
+    ASSERT_TRUE(writeFile(sdf, linFile({"Cut"})));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        ApiDevice api;
+        kxsim::Reply refuse;
+        refuse.code = -5;
+        api.device->setReply("targetid", refuse);
+        if (c.refused)
+            api.device->setReply(c.refused, refuse);
+        api.device->setDownloadScript(c.script);
+        MessageCollector internals("kxlib.internals");
+        setSentinel();
+        EXPECT_EQ(KXC_loadSDF(api.connection, sdf.path().c_str(), 1), c.expected);
+        EXPECT_TRUE(contains(internals.texts(), "targetid failed with code -5"));
+        char text[1024] = {};
+        ASSERT_EQ(KXC_getLastError(nullptr, text, sizeof text), 0);
+        EXPECT_NE(std::string(text).find(c.cause), std::string::npos) << text;
+        // A later error of the same thread replaces it as before.
+        setSentinel();
+        EXPECT_EQ(lastError(), "sentinel");
+    }
 }
 
 TEST(SDFLoad, VersionChecksOfTheDevice)

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 using namespace kxtest;
 
@@ -144,6 +146,39 @@ TEST(SdfHandles, SectionsOfAWrittenFile)
     EXPECT_EQ(SDF_close(sdf), 0);
     EXPECT_EQ(SDF_close(sdf), KXC_ERR_NO_SDF_HANDLE);
     EXPECT_EQ(SDF_getSectionInfo(lin, &info), KXC_ERR_NO_SDF_HANDLE) << "the model died with its handle";
+}
+
+// A closed model's handles, the file's and its sections', answer as invalid
+// for ever: closing one again frees nothing, not the model opened after it.
+TEST(SdfHandles, HandlesOfClosedModelsNeverReachLaterOnes)
+{
+    const TempFile file("reopened.sdf");
+    writeCompanionSdf(file);
+    std::vector<KXC_HANDLE> closed;
+    SDF_SECTIONINFO info;
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const KXC_HANDLE sdf = SDF_open(file.c_str());
+        ASSERT_NE(sdf, nullptr);
+        const KXC_HANDLE lin = SDF_getSectionHandle(sdf, 1);
+        ASSERT_NE(lin, nullptr);
+        for (const KXC_HANDLE handle : {sdf, lin}) {
+            ASSERT_EQ(std::count(closed.begin(), closed.end(), handle), 0);
+            ASSERT_FALSE(isAddressOfItsObject(handle));
+        }
+        if (!closed.empty()) {
+            EXPECT_EQ(SDF_close(closed[closed.size() - 2]), KXC_ERR_NO_SDF_HANDLE);
+            EXPECT_EQ(SDF_getSectionInfo(closed.back(), &info), KXC_ERR_NO_SDF_HANDLE);
+            EXPECT_EQ(SDF_getSectionCount(sdf), 2);
+            EXPECT_EQ(SDF_getSectionInfo(lin, &info), 0);
+        }
+        EXPECT_EQ(SDF_close(sdf), 0);
+        closed.insert(closed.end(), {sdf, lin});
+    }
+    for (size_t i = 0; i < closed.size(); i += 2) {
+        EXPECT_EQ(SDF_getSectionCount(closed[i]), KXC_ERR_NO_SDF_HANDLE);
+        EXPECT_EQ(SDF_getSectionInfo(closed[i + 1], &info), KXC_ERR_NO_SDF_HANDLE);
+    }
 }
 
 TEST(SdfHandles, TextsAreCutAndNoAutostartMeansNone)

@@ -208,6 +208,11 @@ TEST(CommandLineParser, TakesTheChannelFromTheTextWhenTheCallGivesNone)
         {"start \"1\"", 0, {}, {"invalid integer argument while parsing", kFailed}},
         {"start 2147483648", 0, {}, {"invalid integer argument, value: 2147483648", kFailed}},
         {"start 0x80000000", 0, {}, {"invalid hex argument, value:0x80000000", kFailed}},
+        // Numbers whose 64-bit pattern reads as -1 are out of range, not the
+        // "no channel" mark that would take the next token as the channel.
+        {"start 18446744073709551615 3", 0, {}, {"invalid integer argument, value: 18446744073709551615", kFailed}},
+        {"start 0xFFFFFFFFFFFFFFFF 3", 0, {}, {"invalid hex argument, value:0xFFFFFFFFFFFFFFFF", kFailed}},
+        {"start 18446744073709551614", 0, {}, {"invalid integer argument, value: 18446744073709551614", kFailed}},
         {"start", 0, {}, {"no channel found in commandstring or call"}},
         {"start -1", 0, {}, {"no channel found in commandstring or call"}},
     };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
@@ -64,12 +66,33 @@ TEST_F(HandleRegistry, SecondRegistrationOfHandleOrObjectIsRefused)
     EXPECT_EQ(SharedObject::getHandle(first->face()), h1);
 }
 
-TEST_F(HandleRegistry, GetHandleRegistersUnderTheInterfaceAddress)
+// The registry makes the values: odd, so that none is an object address, and
+// one per object for its whole life, through every way of asking for it.
+TEST_F(HandleRegistry, EachObjectKeepsOneValueOfItsOwn)
 {
-    auto object = std::make_shared<Object>();
-    const auto face = object->face();
+    auto root = std::make_shared<Object>();
+    auto child = std::make_shared<Object>();
+    child->setParent(root);
+    const auto face = child->face();
     const SharedObject::Handle handle = SharedObject::getHandle(face);
-    EXPECT_EQ(handle, static_cast<SharedObject::Handle>(face.get()));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_NE(handle, static_cast<SharedObject::Handle>(face.get()));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(handle) % 2, 1u);
+    EXPECT_EQ(SharedObject::getHandle(face), handle);
+    EXPECT_EQ(SharedObject::acquireTemporaryHandle(face), handle);
+    EXPECT_EQ(SharedObject::findHandle(face), handle);
+    EXPECT_EQ(SharedObject::lookup(handle), face);
+    EXPECT_NE(SharedObject::getHandle(root->face()), handle);
+
+    // Released, the object has no handle; asked again, it gets its value back,
+    // also as a temporary handle.
+    SharedObject::release(handle);
+    EXPECT_EQ(SharedObject::findHandle(face), nullptr);
+    EXPECT_EQ(SharedObject::lookup(handle), nullptr);
+    const auto temporary = SharedObject::acquireTemporaryHandle(face);
+    EXPECT_EQ(temporary, handle);
+    SharedObject::releaseTemporaryHandle(temporary);
+    EXPECT_EQ(SharedObject::findHandle(face), nullptr);
     EXPECT_EQ(SharedObject::getHandle(face), handle);
     EXPECT_EQ(SharedObject::lookup(handle), face);
 }
@@ -216,8 +239,9 @@ TEST_F(HandleRegistry, ReleaseAllDropsEveryRoot)
 }
 
 // An object built at the address of a dead one whose entries were never
-// purged must register and resolve like any other.
-TEST_F(HandleRegistry, ObjectAtRecycledAddressRegistersAndResolves)
+// purged registers and resolves like any other, under a value of its own:
+// the dead object's handle resolves to nothing, then and later.
+TEST_F(HandleRegistry, ObjectAtRecycledAddressGetsAValueOfItsOwn)
 {
     alignas(Object) unsigned char storage[sizeof(Object)];
     const auto inPlace = [&storage] {
@@ -231,12 +255,14 @@ TEST_F(HandleRegistry, ObjectAtRecycledAddressRegistersAndResolves)
     const Case cases[] = {
         {"getHandle", &SharedObject::getHandle},
         {"acquireTemporaryHandle", &SharedObject::acquireTemporaryHandle},
+        // A value the caller chooses: the address, which no made value equals.
         {"registerHandle",
          [](const SharedObject::InterfacePtr& o) {
              return SharedObject::registerHandle(o.get(), o) ? static_cast<SharedObject::Handle>(o.get())
                                                               : nullptr;
          }},
     };
+    std::vector<SharedObject::Handle> given;
     for (const Case& c : cases) {
         SharedObject::Handle stale;
         {
@@ -248,8 +274,13 @@ TEST_F(HandleRegistry, ObjectAtRecycledAddressRegistersAndResolves)
         auto fresh = inPlace();
         fresh->setParent(root);
         const SharedObject::Handle handle = c.obtain(fresh->face());
-        EXPECT_EQ(handle, stale) << c.name;
+        ASSERT_NE(handle, nullptr) << c.name;
+        EXPECT_NE(handle, stale) << c.name;
         EXPECT_EQ(SharedObject::lookup(handle), fresh->face()) << c.name;
+        EXPECT_EQ(SharedObject::lookup(stale), nullptr) << c.name;
+        EXPECT_EQ(std::count(given.begin(), given.end(), stale), 0) << c.name;
+        given.push_back(stale);
+        given.push_back(handle);
         SharedObject::release(handle);
         fresh->setParent(nullptr);
     }
@@ -325,18 +356,29 @@ TEST(HandleRegistryThreaded, LookupsWhileReleaseAllEndsEverything)
 {
     SharedObject::releaseAll();
     constexpr int kObjects = 8;
-    std::vector<std::atomic<SharedObject::Handle>> handles(kObjects);
+    // Each slot: the latest handle and the face it was made for.
+    struct Slot {
+        std::mutex mutex;
+        SharedObject::Handle handle = nullptr;
+        const utils::PropertyManagerInterface* face = nullptr;
+    };
+    std::vector<Slot> slots(kObjects);
     std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
     std::vector<std::thread> readers;
     for (int t = 0; t < 4; ++t) {
         readers.emplace_back([&] {
             while (!done.load()) {
-                for (int i = 0; i < kObjects; ++i) {
-                    // getHandle registers an object under its interface address.
-                    const SharedObject::Handle handle = handles[i].load();
+                for (Slot& slot : slots) {
+                    SharedObject::Handle handle;
+                    const utils::PropertyManagerInterface* face;
+                    {
+                        std::lock_guard<std::mutex> guard(slot.mutex);
+                        handle = slot.handle;
+                        face = slot.face;
+                    }
                     const SharedObject::InterfacePtr found = SharedObject::lookup(handle);
-                    if (found && found.get() != handle) {
+                    if (found && found.get() != face) {
                         ++wrong;
                     }
                 }
@@ -352,7 +394,11 @@ TEST(HandleRegistryThreaded, LookupsWhileReleaseAllEndsEverything)
             if (i > 0) {
                 object->setParent(root);
             }
-            handles[i].store(SharedObject::getHandle(i > 0 ? object->face() : root->face()));
+            const SharedObject::InterfacePtr face = i > 0 ? object->face() : root->face();
+            const SharedObject::Handle handle = SharedObject::getHandle(face);
+            std::lock_guard<std::mutex> guard(slots[static_cast<size_t>(i)].mutex);
+            slots[static_cast<size_t>(i)].handle = handle;
+            slots[static_cast<size_t>(i)].face = face.get();
         }
         root.reset();
         SharedObject::releaseAll();

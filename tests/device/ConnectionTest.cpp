@@ -257,9 +257,9 @@ TEST(ConnectionLookupsThreaded, ListsCountsNamesAndNumbers)
     // The lookups that hand a channel out register its handle.
     Channel* device = c.getChannelByNumber(0);
     ASSERT_NE(device, nullptr);
-    EXPECT_TRUE(SharedObject::lookup(static_cast<SharedObject::Handle>(device)));
-    EXPECT_TRUE(SharedObject::lookup(static_cast<SharedObject::Handle>(c.getDefaultChannel())));
-    EXPECT_FALSE(SharedObject::lookup(static_cast<SharedObject::Handle>(c.findChannelByNumber(3))));
+    EXPECT_TRUE(SharedObject::findHandle(device->getPropertyManager()));
+    EXPECT_TRUE(SharedObject::findHandle(c.getDefaultChannel()->getPropertyManager()));
+    EXPECT_FALSE(SharedObject::findHandle(c.findChannelByNumber(3)->getPropertyManager()));
     EXPECT_EQ(c.getChannelByNumber(65536), nullptr);
     EXPECT_EQ(c.getChannelByNumber(4), nullptr);
 }

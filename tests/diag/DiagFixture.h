@@ -60,7 +60,13 @@ struct DiagBench {
           bus(std::make_shared<IsoTpTestBus>(protocol))
     {
         service->setLink(bus);
+        // On CAN the engine waits this long for the read-back of each frame
+        // and for the node's next one: far beyond the bus thread's turn on a
+        // busy machine. Tests of the frame time-out set their own.
+        if (kind == kestrix::ChannelCAN)
+            service->setTimeoutFrame(kBusyFrameWaitMs);
     }
+    static constexpr uint32_t kBusyFrameWaitMs = 2000;
     ~DiagBench()
     {
         service->setLink(nullptr);

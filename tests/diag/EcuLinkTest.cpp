@@ -42,7 +42,10 @@ struct EcuLinkThreaded : ::testing::TestWithParam<kxsim::LinkKind> {
     {
         auto protocol = std::dynamic_pointer_cast<Protocol_ISO_TP>(
             link->connection->getChannelByNumber(channel)->create_ISO_TP_Protocol("diag", {}));
-        return kxtest::makeService(protocol);
+        auto made = kxtest::makeService(protocol);
+        if (channel == kCan)
+            made->setTimeoutFrame(kxtest::DiagBench::kBusyFrameWaitMs);
+        return made;
     }
     kxsim::IsoTpNodeConfig node(const ServiceISOTP& s, bool lin) const
     {
@@ -126,7 +129,9 @@ TEST_P(EcuLinkThreaded, LongRequestAndResponseOnCan)
 TEST_P(EcuLinkThreaded, LinWithNadAndPolling)
 {
     auto s = service(kLin);
-    s->setTimeoutFrame(20);
+    // The wait for each poll's read-back: far beyond the link's turn on a
+    // busy machine.
+    s->setTimeoutFrame(200);
     auto config = node(*s, true);
     config.nad = 0x7F;
     const Bytes response = counting(20, 0x62);
@@ -153,15 +158,19 @@ TEST_P(EcuLinkThreaded, ResponsePendingAndWaitsFromAnotherThread)
 {
     auto s = service(kCan);
     auto config = node(*s, false);
-    config.answers[{0x31, 0x01}] = {{{0x7F, 0x31, 0x78}}, {{0x7F, 0x31, 0x78}, 20}, {{0x71, 0x01}, 20}};
+    // The answers come far apart from the engine's turn between two of them
+    // (it listens again after each pending answer) and far within its
+    // time-out, so that load on the machine moves neither.
+    config.answers[{0x31, 0x01}] = {{{0x7F, 0x31, 0x78}}, {{0x7F, 0x31, 0x78}, 300}, {{0x71, 0x01}, 300}};
     ecu->setPeer(kCan, config);
+    s->setTimeoutResponse(5000);
     s->setServiceID(0x31);
     s->setRequestData({0x31, 0x01});
     int started = -1;
     int completed = -1;
     std::thread waiter([&] {
-        started = s->waitStart(int64_t{5000});
-        completed = s->waitComplete(int64_t{5000});
+        started = s->waitStart(int64_t{10000});
+        completed = s->waitComplete(int64_t{20000});
     });
     int32_t result = -1;
     std::thread runner([&] { result = s->executeService(); });

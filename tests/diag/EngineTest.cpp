@@ -1,4 +1,5 @@
 #include "DiagFixture.h"
+#include "device/SimFixture.h"
 
 #include <thread>
 
@@ -208,6 +209,11 @@ TEST(EngineTest, FlowControlWaitsAndOtherStates)
         auto config = bench.nodeConfig();
         config.flow = c.flow;
         bench.node(answering(config));
+        // Each flow-control frame of the node goes once the engine awaits it:
+        // a frame that came sooner would be missed on a busy machine.
+        bench.bus->setGate([&bench](const _KXC_JUMBO_FRAME& frame) {
+            return (frame.data[0] >> 4) != 3 || (bench.service->getState() & ServiceFlowAwaitedOnResponseId) != 0;
+        });
         bench.service->setMaxFlowWait(c.maxFlowWait);
         bench.service->setRequestData(counting(20));
         EXPECT_EQ(bench.service->executeService(), c.result);
@@ -239,8 +245,11 @@ TEST(EngineTest, ResponsePending)
     for (uint32_t passes : {2u, 1u, 0u}) {
         DiagBench bench(ChannelCAN);
         auto config = bench.nodeConfig();
-        config.answers[{0x22, 0xF1, 0x90}] = {{{0x7F, 0x22, 0x78}}, {{0x62, 0xF1, 0x90, 0x41}, 30}};
+        // The answer after the pending one comes far later than the engine's
+        // turn to listen again, and far within its response time-out.
+        config.answers[{0x22, 0xF1, 0x90}] = {{{0x7F, 0x22, 0x78}}, {{0x62, 0xF1, 0x90, 0x41}, 300}};
         bench.node(config);
+        bench.service->setTimeoutResponse(5000);
         bench.service->setMaxContinueCount(passes);
         bench.service->setServiceID(0x22);
         bench.service->setRequestData({0x22, 0xF1, 0x90});
@@ -451,9 +460,14 @@ TEST(EngineTestThreaded, TwoServicesOnOneProtocol)
     bench.service->setRequestData({0x22, 0x01});
     second->setIsSimulatingRequest(false);
     second->setTimeoutResponse(0);
-    bench.bus->send(0x10, {0x02, 0x10, 0x03, 0, 0, 0, 0, 0}, 10);
+    // The second service waits for its request far longer than it takes to
+    // come; it is sent once that service listens.
+    second->setTimeoutFrame(10000);
     int32_t other = -1;
     std::thread t([&] { other = second->executeService(); });
+    const bool listening = kxtest::waitFor([&] { return (second->getState() & ServiceRequestInProgress) != 0; }, 10000);
+    EXPECT_TRUE(listening);
+    bench.bus->send(0x10, {0x02, 0x10, 0x03, 0, 0, 0, 0, 0});
     EXPECT_EQ(bench.service->executeService(), 0);
     t.join();
     EXPECT_EQ(other, 0);

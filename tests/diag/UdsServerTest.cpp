@@ -93,6 +93,8 @@ struct UdsServerThreaded : ::testing::TestWithParam<kxsim::LinkKind> {
             link->connection->getChannelByNumber(channel)->create_ISO_TP_Protocol("diag", {}));
         // Blocks of 16 keep a burst of datagrams within the socket's buffer.
         protocol->setBlockSize(16);
+        if (channel == kCan)
+            protocol->setTimeoutFrame(kxtest::DiagBench::kBusyFrameWaitMs);
         kxsim::IsoTpNodeConfig c;
         c.receiveId = protocol->getRequestFrameID();
         c.sendId = protocol->getResponseFrameID();
@@ -452,7 +454,9 @@ TEST_P(UdsServerThreaded, LongRecordAndLinWithNad)
     auto lin = serve(kLin);
     EXPECT_EQ(lin->getNAD(), 0x7F);
     auto onLin = make<Service_UDS_ReadDataByIdentifier>(&P_::createNewReadByIdentifier, lin);
-    onLin->setTimeoutFrame(20);
+    // The wait for each polled frame's read-back: far beyond the link's
+    // turn on a busy machine.
+    onLin->setTimeoutFrame(200);
     onLin->setRequestIdentifier(0xF190);
     ASSERT_EQ(onLin->executeService(), 0);
     EXPECT_EQ(onLin->getResponseData(), kVin);
@@ -517,19 +521,23 @@ TEST_P(TesterPresentThreaded, NewCycleTimeChangesThePeriodOfTheOneThread)
 {
     auto tp = tester();
     ASSERT_TRUE(tp->setCycleTime(100));
-    std::this_thread::sleep_for(milliseconds(250));
+    ASSERT_TRUE(kxtest::waitFor([&] { return count() >= 2; }, 5000));
     ASSERT_TRUE(tp->setCycleTime(500));
-    const std::size_t before = count();
-    std::this_thread::sleep_for(milliseconds(1300));
+    // The running sleep still ends in a request, and one sent just before the
+    // change may be seen after it: the gaps count from the second request
+    // seen after the change.
+    const std::size_t changed = count();
+    ASSERT_TRUE(kxtest::waitFor([&] { return count() >= changed + 2; }, 5000));
+    const std::size_t from = count() - 1;
+    ASSERT_TRUE(kxtest::waitFor([&] { return count() >= from + 3; }, 5000));
     const auto times = server->testerPresentTimes();
     tp->setCycleTime(0);
-    // After the running sleep, one request per 500 ms: a second thread would
-    // halve the gaps.
-    const auto gaps = gapsMs(times, before);
-    ASSERT_GE(gaps.size(), 1u);
+    // One request per 500 ms; a second thread, whatever its phase, would
+    // leave a gap of 250 ms or less.
+    const auto gaps = gapsMs(times, from);
+    ASSERT_GE(gaps.size(), 2u);
     for (long gap : gaps)
-        EXPECT_GE(gap, 480);
-    EXPECT_LE(times.size() - before, 4u);
+        EXPECT_GE(gap, 400);
 }
 
 TEST_P(TesterPresentThreaded, ZeroStopsWithinOneExecution)
@@ -579,9 +587,8 @@ TEST_P(TesterPresentThreaded, FailedStartIsReportedAndHoldsNothing)
     EXPECT_FALSE(tp->setCycleTime(50));  // tried again, not held as ended
     tp->setThreadStarter(nullptr);
     EXPECT_TRUE(tp->setCycleTime(50));
-    std::this_thread::sleep_for(milliseconds(120));
+    EXPECT_TRUE(kxtest::waitFor([&] { return count() >= 2; }, 5000));
     tp->setCycleTime(0);
-    EXPECT_GE(count(), 2u);
 }
 
 TEST_P(TesterPresentThreaded, CycleHoldingTheLastReferenceEndsCleanly)

@@ -35,6 +35,12 @@ void IsoTpTestBus::setPeer(std::shared_ptr<kxsim::SimIsoTpNode> peer)
     peer_ = std::move(peer);
 }
 
+void IsoTpTestBus::setGate(Gate ready)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    gate_ = std::move(ready);
+}
+
 void IsoTpTestBus::enqueue(uint32_t frameId, const uint8_t* data, std::size_t length, bool own, int delayMs)
 {
     if (count_ == ring_.size()) {
@@ -157,6 +163,17 @@ void IsoTpTestBus::run()
         }
         frame = front.frame;
         const bool fromLibrary = front.fromLibrary;
+        if (!fromLibrary && gate_) {
+            // Asked without the lock: the gate reads the engine's state.
+            const Gate gate = gate_;
+            const auto limit = std::chrono::steady_clock::now() + kGateLimit;
+            lock.unlock();
+            while (!gate(frame) && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            lock.lock();
+            if (stop_)
+                return;
+        }
         head_ = (head_ + 1) % ring_.size();
         --count_;
         busy_ = true;

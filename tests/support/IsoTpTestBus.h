@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -45,6 +46,12 @@ public:
 
     // The peer answering the library's frames (none: silence).
     void setPeer(std::shared_ptr<kxsim::SimIsoTpNode> peer);
+    // Holds every frame of another node, once due, until ready answers true
+    // for it (at most kGateLimit): a node that answers only when the engine
+    // listens, whatever the machine's load. Empty: frames go when due.
+    using Gate = std::function<bool(const _KXC_JUMBO_FRAME& frame)>;
+    void setGate(Gate ready);
+    static constexpr std::chrono::seconds kGateLimit{10};
     // A frame of another node on the bus, delayMs from now.
     void send(uint32_t frameId, const std::vector<uint8_t>& data, int delayMs = 0);
     // The peer sends a message of its own.
@@ -87,6 +94,7 @@ private:
     bool busy_ = false;
     bool stop_ = false;
     std::shared_ptr<kxsim::SimIsoTpNode> peer_;
+    Gate gate_;
     std::vector<kxsim::IsoTpFrame> out_;
     std::vector<BusRecord> records_;
     bool dropReadBack_ = false;
