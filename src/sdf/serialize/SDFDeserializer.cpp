@@ -7,7 +7,6 @@
 #include "sdf/serialize/SDFCallbackHandlerInterface.h"
 #include "sdf/serialize/SDFDeserializer_V2.h"
 #include "sdf/serialize/SDFDeserializer_V3.h"
-#include "sdf/serialize/SDFModelCreator.h"
 
 #include <algorithm>
 #include <climits>
@@ -379,19 +378,6 @@ std::unique_ptr<SDFDeserializer> SDFDeserializer::createDeserializer(const uint8
         return std::make_unique<SDFDeserializer_V2>(buffer, size, handler);
     debug::ErrorStream("", 0, "", "sdf.parser") << "Could not create loader for sdf";
     return nullptr;
-}
-
-bool loadSDFFromBuffer(std::shared_ptr<sdf::model::SDFFile>& file, const uint8_t* buffer, uint64_t size)
-{
-    // A reader counts in 32 bits; a larger image is refused rather than cut.
-    if (buffer == nullptr || size < 21 || size > UINT32_MAX)
-        return false;
-    SDFModelCreator creator;
-    auto reader = SDFDeserializer::createDeserializer(buffer, static_cast<uint32_t>(size), &creator);
-    if (!reader || !reader->deserialize())
-        return false;
-    file = creator.getFile();
-    return !reader->hasError() && file != nullptr;
 }
 
 } // namespace sdf::serialize

@@ -273,9 +273,4 @@ private:
     std::shared_ptr<const ProgressCallback> progress_;
 };
 
-// Reads a whole file image into file. False for a null buffer, fewer than 21
-// bytes, no reader, or a failed read; file holds the model also when the
-// read returned with the error flag set (the result is then false).
-bool loadSDFFromBuffer(std::shared_ptr<sdf::model::SDFFile>& file, const uint8_t* buffer, uint64_t size);
-
 } // namespace sdf::serialize

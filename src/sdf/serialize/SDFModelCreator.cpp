@@ -1,5 +1,7 @@
 #include "sdf/serialize/SDFModelCreator.h"
 
+#include "sdf/serialize/SDFDeserializer.h"
+
 #include "sdf/model/AbstractEncodingType.h"
 #include "sdf/model/AbstractSignal.h"
 #include "sdf/model/AbstractSimplified.h"
@@ -187,6 +189,19 @@ void SDFModelCreator::reconcileVirtualSignals(const std::shared_ptr<sdf::model::
 std::shared_ptr<sdf::model::AbstractSection> SDFModelCreator::getCurrentSection()
 {
     return section_;
+}
+
+bool loadSDFFromBuffer(std::shared_ptr<sdf::model::SDFFile>& file, const uint8_t* buffer, uint64_t size)
+{
+    // A reader counts in 32 bits; a larger image is refused rather than cut.
+    if (buffer == nullptr || size < 21 || size > UINT32_MAX)
+        return false;
+    SDFModelCreator creator;
+    auto reader = SDFDeserializer::createDeserializer(buffer, static_cast<uint32_t>(size), &creator);
+    if (!reader || !reader->deserialize())
+        return false;
+    file = creator.getFile();
+    return !reader->hasError() && file != nullptr;
 }
 
 } // namespace sdf::serialize
