@@ -5,8 +5,6 @@
 #include "core/NamedValueList.h"
 #include "core/SharedObject.h"
 #include "core/TextHelpers.h"
-#include "device/BaseDeviceConnection.h"
-#include "device/Connection.h"
 #include "log/LogFileSystem.h"
 #include "log/LogTargetAbstract.h"
 #include "log/LogTargetCSVSignal.h"
@@ -232,9 +230,8 @@ int LogFile::addComment(utils::PropertyTokenList& arguments)
                     return KX_ERR_INVALID_HANDLE;
             }
             commentChannel = channel->id();
-            Connection* connection = channel->getConnection();
-            if (connection != nullptr && connection->getTransport() != nullptr)
-                connection->getTransport()->getDebugLog().logf(3, "ApplicationComment: %s", comment.c_str());
+            if (LogDumper* log = channel->debugLog())
+                log->logf(3, "ApplicationComment: %s", comment.c_str());
         }
     }
     std::lock_guard<std::mutex> guard(mutex_);

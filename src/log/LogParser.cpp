@@ -305,7 +305,7 @@ uint64_t LogParser::channelHandle(Channel& sender, int32_t number)
 {
     Channel* channel = &sender;
     if (number >= 1) {
-        Connection* connection = sender.getConnection();
+        auto* connection = dynamic_cast<Connection*>(sender.getConnection());
         channel = connection ? connection->getChannelByNumber(static_cast<uint32_t>(number)) : nullptr;
     }
     if (!channel)
