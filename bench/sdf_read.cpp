@@ -19,6 +19,7 @@
 
 #include "sdf/model/SDFFile.h"
 #include "sdf/serialize/SDFDeserializer.h"
+#include "sdf/serialize/SDFModelCreator.h"
 
 #include <map>
 #include <sys/resource.h>

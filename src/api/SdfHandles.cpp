@@ -7,6 +7,7 @@
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/SDFFile.h"
 #include "sdf/serialize/SDFDeserializer.h"
+#include "sdf/serialize/SDFModelCreator.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,6 @@
 #include "channel/Channel.h"
 
+#include "channel/ChannelHost.h"
 #include "channel/ProtocolBase.h"
 #include "channel/ProtocolHandler.h"
 #include "channel/ReportQueueThread.h"
@@ -7,8 +8,7 @@
 #include "core/BitField.h"
 #include "core/DeviceTypeCatalog.h"
 #include "core/ErrorStream.h"
-#include "device/BaseDeviceConnection.h"
-#include "device/Connection.h"
+#include "device/KestrixProtocolHandlerBase.h"
 #include "device/Transaction.h"
 #include "sdf/model/AbstractFrame.h"
 #include "sdf/model/AbstractSection.h"
@@ -130,7 +130,7 @@ struct Channel::DecodeLayout {
 
 // ---- construction ----------------------------------------------------------
 
-Channel::Channel(Connection* connection, uint32_t number, uint32_t kind) : connection_(connection)
+Channel::Channel(ChannelHost* connection, uint32_t number, uint32_t kind) : connection_(connection)
 {
     layout_ = std::make_unique<DecodeLayout>();
     if (kind == kAskDevice)
@@ -196,15 +196,15 @@ utils::FurtherManagers Channel::getFurtherManagers()
     return {assigned ? assigned->getPropertyManager() : utils::PropertyManagerPtr()};
 }
 
-void Channel::setConnection(const std::shared_ptr<Connection>& connection)
+void Channel::setConnection(const std::shared_ptr<utils::BaseItem>& connection)
 {
-    connection_ = connection.get();
+    connection_ = dynamic_cast<ChannelHost*>(connection.get());
     setParent(connection);
 }
 
 LogDumper* Channel::debugLog() const
 {
-    return connection_ && connection_->getTransport() ? &connection_->getTransport()->getDebugLog() : nullptr;
+    return connection_ ? connection_->debugLog() : nullptr;
 }
 
 // ---- section and modes -------------------------------------------------------
@@ -548,7 +548,7 @@ bool Channel::hasRawSlaveFeature() const
 {
     if (!connection_)
         return false;
-    const _KXC_TARGETID& target = connection_->getTargetId();
+    const _KXC_TARGETID target = connection_->getTargetId();
     return isDeviceFeatureAvailable(target.hwtype, target.version, kRawSlaveFeature);
 }
 

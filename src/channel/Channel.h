@@ -40,7 +40,7 @@ class VarRef;
 
 namespace kestrix {
 
-class Connection;
+class ChannelHost;
 class ProtocolBase;
 class ProtocolHandler;
 class Transaction;
@@ -67,7 +67,7 @@ public:
 
     // kind: a ChannelType, or kAskDevice (-1) to ask the device "channel".
     // Kind 0 is named "LIN", 1 "CAN", 99 "DEVICE".
-    Channel(Connection* connection, uint32_t number, uint32_t kind);
+    Channel(ChannelHost* connection, uint32_t number, uint32_t kind);
     ~Channel() override;
 
     // Identity and description.
@@ -94,13 +94,16 @@ public:
         std::lock_guard<std::mutex> guard(logChannelNameMutex_);
         logChannelName_ = name;
     }
-    Connection* getConnection() const { return connection_; }
+    ChannelHost* getConnection() const { return connection_; }
+    // The connection's debug log; null without a connection or transport.
+    LogDumper* debugLog() const;
     uint16_t channelNumber() const override { return info_.id; }
     uint16_t channelKind() const override { return info_.type; }
     bool isBusChannel() const { return info_.type == ChannelLIN || info_.type == ChannelCAN; }
 
-    // Attaches the channel as a child of the connection.
-    void setConnection(const std::shared_ptr<Connection>& connection);
+    // Attaches the channel as a child of the connection (an item that is
+    // also the channel's host).
+    void setConnection(const std::shared_ptr<utils::BaseItem>& connection);
     // Assigns a section (or none) and resets the per-section state.
     void setSection(const std::shared_ptr<sdf::model::AbstractSection>& section);
     std::shared_ptr<sdf::model::AbstractSection> section() const;
@@ -363,7 +366,6 @@ private:
     void describeFixed(uint32_t number, uint32_t kind);
     void askDevice(uint32_t number);
     void ensureProtocolHandler();
-    LogDumper* debugLog() const;
     bool hasRawSlaveFeature() const;
     template <class Record>
     int processFrame(ReceivedReport<Record>* report, bool signalsOnly);
@@ -389,7 +391,7 @@ private:
 
     DirectModeBuffer directMode_;
 
-    Connection* connection_;
+    ChannelHost* connection_;
     _KXC_CHANNELINFO info_{};
     std::string name_;
     mutable std::mutex logChannelNameMutex_;

@@ -7,8 +7,9 @@
 #include "channel/Channel.h"
 #include "channel/ChannelCommandRules.h"
 #include "channel/CommandResult.h"
-#include "device/Connection.h"
+#include "channel/ChannelHost.h"
 #include "device/KestrixProtocolHandlerBase.h"
+#include "device/Transaction.h"
 
 #include <cstdint>
 #include <string>
@@ -89,16 +90,16 @@ template <class Fill>
 TransactionPtr sendMessage(Channel& channel, const char* name, Fill&& fill,
                            Transaction::CompletionCallback completion = {})
 {
-    TransactionQueue& queue = channel.getConnection()->getTransactionQueue();
-    TransactionPtr transaction = queue.createTransaction(channel.getNumber(), name);
+    ChannelHost& connection = *channel.getConnection();
+    TransactionPtr transaction = connection.createTransaction(channel.getNumber(), name);
     if (!transaction->getWriter() || fill(transaction->getWriter()) != 0 ||
-        queue.finishCommand(transaction) != 0) {
+        connection.finishTransaction(transaction) != 0) {
         transaction->setResultCode(-100008);
         return transaction;
     }
     if (completion)
         transaction->setCompletionCallback(std::move(completion));
-    queue.execute(transaction);
+    connection.executeTransaction(transaction);
     return transaction;
 }
 

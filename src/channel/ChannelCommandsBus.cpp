@@ -5,7 +5,6 @@
 #include "channel/ChannelCommandPattern.h"
 
 #include "core/DeviceTypeCatalog.h"
-#include "device/BaseDeviceConnection.h"
 #include "sdf/model/AbstractNode.h"
 #include "sdf/model/AbstractSection.h"
 
@@ -21,16 +20,15 @@ using C = ChannelCommand;
 // Above this count a raw master request runs continuously.
 constexpr int32_t kContinuousCount = 8190;
 
-bool hasFeature(Connection& connection, uint32_t feature)
+bool hasFeature(ChannelHost& connection, uint32_t feature)
 {
-    const _KXC_TARGETID& target = connection.getTargetId();
+    const _KXC_TARGETID target = connection.getTargetId();
     return isDeviceFeatureAvailable(target.hwtype, target.version, feature);
 }
 
-LogDumper* debugLogOf(Connection& connection)
+LogDumper* debugLogOf(ChannelHost& connection)
 {
-    BaseDeviceConnection* transport = connection.getTransport();
-    return transport ? &transport->getDebugLog() : nullptr;
+    return connection.debugLog();
 }
 
 // The check of "schedmode" and "schedule": a number (read as signed) below

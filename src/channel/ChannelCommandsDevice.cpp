@@ -4,7 +4,7 @@
 #include "channel/ChannelCommandPattern.h"
 
 #include "core/ErrorStream.h"
-#include "device/BaseDeviceConnection.h"
+#include "channel/ReportQueueThread.h"
 
 namespace kestrix {
 namespace commands {
@@ -206,8 +206,8 @@ CommandResult Channel::executeLog(const std::string& text)
     // The channel itself, without taking a share of its ownership.
     const std::shared_ptr<const ChannelIdentity> self(std::shared_ptr<void>{}, this);
     const std::string line = makeChannelIdPrefix(self) + text;
-    if (BaseDeviceConnection* transport = getConnection()->getTransport())
-        transport->getDebugLog().log(4, line.c_str());
+    if (LogDumper* log = getConnection()->debugLog())
+        log->log(4, line.c_str());
     return CommandResult(0);
 }
 

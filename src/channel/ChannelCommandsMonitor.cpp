@@ -3,7 +3,6 @@
 
 #include "channel/ChannelCommandPattern.h"
 
-#include "device/BaseDeviceConnection.h"
 #include "sdf/model/AbstractSection.h"
 
 #include <algorithm>
@@ -307,8 +306,8 @@ void Channel::receiveDirectModeData(const uint8_t* data, std::size_t length)
     const std::size_t dropped = directMode_.append(data, length);
     if (dropped == 0)
         return;
-    if (BaseDeviceConnection* transport = getConnection() ? getConnection()->getTransport() : nullptr)
-        transport->getDebugLog().logf(6, "Direct mode buffer full: dropped the oldest %zu bytes", dropped);
+    if (LogDumper* log = debugLog())
+        log->logf(6, "Direct mode buffer full: dropped the oldest %zu bytes", dropped);
 }
 
 } // namespace kestrix

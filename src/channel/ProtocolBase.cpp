@@ -1,7 +1,6 @@
 #include "channel/ProtocolBase.h"
 
 #include "channel/Channel.h"
-#include "diag/ServiceBase.h"
 
 #include <algorithm>
 
@@ -82,16 +81,16 @@ ProtocolBase::makeFirstFrameObject(const std::shared_ptr<ProtocolBase>&, const _
     return {};
 }
 
-void ProtocolBase::addRunningService(const std::shared_ptr<ServiceBase>& service)
+void ProtocolBase::addRunningService(const std::shared_ptr<RunningService>& service)
 {
     std::lock_guard<std::recursive_mutex> guard(getLock());
     if (service && std::find(running_.begin(), running_.end(), service) == running_.end())
         running_.push_back(service);
 }
 
-void ProtocolBase::removeRunningService(const ServiceBase* service)
+void ProtocolBase::removeRunningService(const RunningService* service)
 {
-    std::shared_ptr<ServiceBase> removed;  // released after the lock
+    std::shared_ptr<RunningService> removed;  // released after the lock
     std::lock_guard<std::recursive_mutex> guard(getLock());
     const auto it = std::find_if(running_.begin(), running_.end(),
                                  [service](const auto& entry) { return entry.get() == service; });
@@ -105,21 +104,6 @@ std::size_t ProtocolBase::getRunningServiceCount() const
 {
     std::lock_guard<std::recursive_mutex> guard(getLock());
     return running_.size();
-}
-
-std::shared_ptr<ServiceBase> ProtocolBase::getServiceByIndex(uint64_t index) const
-{
-    return std::static_pointer_cast<ServiceBase>(getChild(typeid(ServiceBase), index));
-}
-
-std::shared_ptr<ServiceBase> ProtocolBase::getServiceByName(const std::string& name) const
-{
-    return std::static_pointer_cast<ServiceBase>(findChildByName(typeid(ServiceBase), name));
-}
-
-uint64_t ProtocolBase::getServiceCount() const
-{
-    return getChildCount(typeid(ServiceBase));
 }
 
 void ProtocolBase::setFirstFrameCallback(FirstFrameCallback callback)

@@ -45,6 +45,16 @@ struct FlagWord {
     }
 };
 
+// What a protocol needs of a service it runs: each received frame. The
+// services implement it, so that the protocol never sees their class.
+class RunningService {
+public:
+    virtual void receiveFrame(const _KXC_JUMBO_FRAME& frame) = 0;
+
+protected:
+    ~RunningService() = default;
+};
+
 class ProtocolBase : public utils::BaseItem, public utils::PropertyManager<ProtocolBase> {
 public:
     using FirstFrameCallback = utils::PropertyCallback;
@@ -71,13 +81,27 @@ public:
     virtual std::shared_ptr<utils::PropertyManagerInterface>
     makeFirstFrameObject(const std::shared_ptr<ProtocolBase>& self, const _KXC_JUMBO_FRAME& frame);
 
-    void addRunningService(const std::shared_ptr<ServiceBase>& service);
-    void removeRunningService(const ServiceBase* service);
+    void addRunningService(const std::shared_ptr<RunningService>& service);
+    void removeRunningService(const RunningService* service);
     std::size_t getRunningServiceCount() const;
 
-    std::shared_ptr<ServiceBase> getServiceByIndex(uint64_t index) const;
-    std::shared_ptr<ServiceBase> getServiceByName(const std::string& name) const;
-    uint64_t getServiceCount() const;
+    // The service children. Templates on the service class, so that they
+    // are made where the services are known and the protocol needs none.
+    template <class Service = ServiceBase>
+    std::shared_ptr<Service> getServiceByIndex(uint64_t index) const
+    {
+        return std::static_pointer_cast<Service>(getChild(typeid(Service), index));
+    }
+    template <class Service = ServiceBase>
+    std::shared_ptr<Service> getServiceByName(const std::string& name) const
+    {
+        return std::static_pointer_cast<Service>(findChildByName(typeid(Service), name));
+    }
+    template <class Service = ServiceBase>
+    uint64_t getServiceCount() const
+    {
+        return getChildCount(typeid(Service));
+    }
 
     // Replaced under the mutex it is called under: once this returns, the
     // former callback never runs again.
@@ -125,7 +149,7 @@ private:
     std::string name_;
     std::recursive_mutex callbackMutex_;
     FirstFrameCallback firstFrameCallback_;
-    std::vector<std::shared_ptr<ServiceBase>> running_;
+    std::vector<std::shared_ptr<RunningService>> running_;
     std::atomic<uint32_t> flags_;
     std::atomic<uint32_t> timeoutResponse_{1000};
     std::atomic<uint32_t> timeoutFrame_{50};

@@ -1,8 +1,9 @@
 #include "channel/RawCommandHandler.h"
 
 #include "channel/Channel.h"
+#include "channel/ChannelHost.h"
 #include "core/ErrorCodes.h"
-#include "device/Connection.h"
+#include "device/Transaction.h"
 #include "dp/DpCodec.h"
 
 #include <string>
@@ -45,13 +46,12 @@ bool RawCommandHandler::execute(const utility::ParsedCommand& command, KXCComman
         logger.log("invalid argument list for command '__raw'!");
         return false;
     }
-    Connection* connection = args.getChannel() ? args.getChannel()->getConnection() : nullptr;
+    ChannelHost* connection = args.getChannel() ? args.getChannel()->getConnection() : nullptr;
     if (!connection) {
         args.setResult(CommandResult(KX_ERR_NOT_OPENED));
         return true;
     }
-    TransactionQueue& queue = connection->getTransactionQueue();
-    auto transaction = queue.createTransaction(args.getChannel()->getNumber(), arguments[0].getText());
+    auto transaction = connection->createTransaction(args.getChannel()->getNumber(), arguments[0].getText());
     std::vector<uint8_t> bytes;
     // Without a writer (a name the format refuses) the queue refuses the
     // incomplete message with -100008.
@@ -65,8 +65,8 @@ bool RawCommandHandler::execute(const utility::ParsedCommand& command, KXCComman
             return true;
         }
     }
-    queue.finishCommand(transaction);
-    queue.execute(transaction);
+    connection->finishTransaction(transaction);
+    connection->executeTransaction(transaction);
     args.setResult(transaction->getCommandResult());
     return true;
 }

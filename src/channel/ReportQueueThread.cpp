@@ -1,11 +1,10 @@
 #include "channel/ReportQueueThread.h"
 
 #include "channel/Channel.h"
+#include "channel/ChannelHost.h"
 #include "channel/ReportRecords.h"
 #include "core/DurationMeasurement.h"
 #include "core/LogDumper.h"
-#include "device/BaseDeviceConnection.h"
-#include "device/Connection.h"
 
 #include <array>
 #include <chrono>
@@ -299,10 +298,10 @@ constexpr std::array<const char*, kReportKindCount> kExtNames = KX_MANAGER_NAMES
 
 std::shared_ptr<Channel> connectionChannel(void* context, uint32_t number)
 {
-    auto* connection = static_cast<Connection*>(context);
+    auto* connection = static_cast<ChannelHost*>(context);
     if (!connection)
         return {};
-    return std::static_pointer_cast<Channel>(connection->getChild(typeid(Channel), number));
+    return connection->channelAt(number);
 }
 
 // The value that subscribers and slots of kind K receive, copied from the report.
@@ -353,10 +352,9 @@ constexpr bool ReportQueueThread::poolSizesAscend()
 struct ReportQueueThread::State {
     static_assert(poolSizesAscend(), "a record takes the first pool that holds it");
 
-    explicit State(Connection* owner) : connection(owner), resolverContext(owner)
+    explicit State(ChannelHost* owner) : connection(owner), resolverContext(owner)
     {
-        LogDumper* transportLog =
-            owner && owner->getTransport() ? &owner->getTransport()->getDebugLog() : nullptr;
+        LogDumper* transportLog = owner ? owner->debugLog() : nullptr;
         log.store(transportLog);
         for (std::size_t q = 0; q < kQueueCount; ++q) {
             const bool callback = q == kCallbackQueue;
@@ -374,7 +372,7 @@ struct ReportQueueThread::State {
     }
     std::shared_ptr<Channel> channelOf(uint32_t number) const { return resolver(resolverContext, number); }
 
-    Connection* connection;
+    ChannelHost* connection;
     std::atomic<LogDumper*> log{nullptr};
     ChannelResolver resolver = &connectionChannel;
     void* resolverContext;
@@ -389,7 +387,7 @@ struct ReportQueueThread::State {
     std::atomic<std::thread::id> threadId{};
 };
 
-ReportQueueThread::ReportQueueThread(Connection* owner)
+ReportQueueThread::ReportQueueThread(ChannelHost* owner)
     : utils::AbstractThread("RQT"), state_(std::make_shared<State>(owner))
 {
     for (std::size_t i = 0; i < kPoolCount; ++i)

@@ -25,7 +25,7 @@
 namespace kestrix {
 
 class Channel;
-class Connection;
+class ChannelHost;
 class LogDumper;
 
 // Fixed-size blocks for pooled reports: slabs grown on demand, blocks reused.
@@ -220,7 +220,7 @@ public:
         }
     };
 
-    explicit ReportQueueThread(Connection* owner);
+    explicit ReportQueueThread(ChannelHost* owner);
     // From the user-callback thread itself (a close inside a callback) the
     // thread is not joined: it ends after its callback on state it shares.
     ~ReportQueueThread() override;

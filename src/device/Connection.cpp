@@ -4,8 +4,8 @@
 #include "core/DeviceTypeCatalog.h"
 #include "core/ErrorStream.h"
 #include "core/SharedObject.h"
+#include "core/LibrarySettings.h"
 #include "device/BaseDeviceConnection.h"
-#include "properties/NullHandleClass.h"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/SDFFile.h"
 
@@ -53,7 +53,7 @@ Connection::Connection(BaseDeviceConnection* transport)
     name_.store(names_.back().get());
     if (isState(ConnectionState::Connected))
         startThreads();
-    setTimeoutHandlingEnabled(NullHandleClass::getInstance()->getTimeoutHandlingEnabled());
+    setTimeoutHandlingEnabled(utils::getTimeoutHandlingEnabled());
 }
 
 Connection::~Connection()
@@ -398,6 +398,11 @@ std::shared_ptr<Channel> Connection::getCANChannelByIndex(uint64_t index) const
 std::shared_ptr<Channel> Connection::getChannelByIndex(uint64_t index) const
 {
     return atIndex(getChannels(), index);
+}
+
+std::shared_ptr<Channel> Connection::channelAt(uint32_t index) const
+{
+    return std::static_pointer_cast<Channel>(getChild(typeid(Channel), index));
 }
 
 std::shared_ptr<Channel> Connection::getLINChannelByName(const std::string& name) const

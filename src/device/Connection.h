@@ -5,6 +5,7 @@
 // transaction queue and the command builder, runs the start-up sequence and
 // holds the channels as its children.
 
+#include "channel/ChannelHost.h"
 #include "channel/CommandResult.h"
 #include "channel/ReportQueueThread.h"
 #include "device/ConnectionBase.h"
@@ -39,8 +40,8 @@ bool readWholeFile(const std::string& path, const char* openText, std::vector<ui
 
 // Its handle face (ConnectionProperties.cpp) answers alike through the
 // connection's own manager part and the base's: its own table, then the
-// loaded SDF file.
-class Connection : public utils::DerivedPropertyManager<Connection, ConnectionBase> {
+// loaded SDF file. Its channels reach it through ChannelHost.
+class Connection : public utils::DerivedPropertyManager<Connection, ConnectionBase>, public ChannelHost {
 public:
     using ChannelList = std::vector<std::shared_ptr<Channel>>;
 
@@ -137,7 +138,7 @@ public:
     // connection's life.
     const std::string& getName() const override { return *name_.load(std::memory_order_acquire); }
     uint32_t getSupportredSDFVersion() const { return supportedSdfVersion_.load(); }
-    int32_t protocolSupportVersion() const { return protocolVersion_.load(); }
+    int32_t protocolSupportVersion() const override { return protocolVersion_.load(); }
     void setProtocolSupportVersion(int32_t version) { protocolVersion_.store(version); }
     int32_t getDeviceType() const { return deviceType_.load(); }
     // The loaded model, read and replaced under its own lock.
@@ -154,17 +155,37 @@ public:
 
     TransactionQueue& getTransactionQueue() { return transactions_; }
     ReceiverThread& getReceiver() { return receiver_; }
-    ReportQueueThread& getReportQueues() { return reportQueues_; }
+    ReportQueueThread& getReportQueues() override { return reportQueues_; }
     KeepAliveThread& getKeepAlive() { return keepAlive_; }
     LogParser& getLogParser() { return logParser_; }
-    KestrixProtocolHandlerBase& getProtocolHandler() { return *protocolHandler_; }
+    KestrixProtocolHandlerBase& getProtocolHandler() override { return *protocolHandler_; }
     std::mutex& getCommandMutex() { return commandMutex_; }
     std::mutex& getConnectionMutex() { return connectionMutex_; }
     // A copy of the device identity: a download reads it again while other
     // threads may read it.
-    _KXC_TARGETID getTargetId() const;
+    _KXC_TARGETID getTargetId() const override;
     // Publishes the identity and its name to the other threads.
     void setTargetId(const _KXC_TARGETID& id);
+    // What its channels send through: the transaction queue.
+    std::shared_ptr<Transaction> createTransaction(uint32_t channel, const std::string& name) override
+    {
+        return transactions_.createTransaction(channel, name);
+    }
+    int finishTransaction(const std::shared_ptr<Transaction>& transaction) override
+    {
+        return transactions_.finishCommand(transaction);
+    }
+    int32_t executeTransaction(const std::shared_ptr<Transaction>& transaction) override
+    {
+        return transactions_.execute(transaction);
+    }
+    int32_t waitForTransaction(const std::shared_ptr<Transaction>& transaction) override
+    {
+        return transactions_.waitForAnswer(transaction);
+    }
+    // The channel child at that position (not the channel number).
+    std::shared_ptr<Channel> channelAt(uint32_t index) const override;
+    LogDumper* debugLog() const override { return log(); }
     Channel* getLegacyAnswerChannel() const { return legacyAnswerChannel_.load(); }
     void setLegacyAnswerChannel(Channel* channel) { legacyAnswerChannel_.store(channel); }
 

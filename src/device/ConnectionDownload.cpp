@@ -7,15 +7,16 @@
 #include "core/ErrorCodes.h"
 #include "core/ErrorStream.h"
 #include "core/LoadSettings.h"
+#include "core/LibrarySettings.h"
 #include "core/MessageHandler.h"
 #include "device/Connection.h"
 #include "device/SDFSerializeToDevice.h"
-#include "properties/NullHandleClass.h"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/SDFFile.h"
 #include "sdf/model/SDFSupportBase.h"
 #include "sdf/serialize/SDFDataSerialize.h"
 #include "sdf/serialize/SDFDeserializer.h"
+#include "sdf/serialize/SDFModelCreator.h"
 #include "sdf/serialize/LoadLDFText.h"
 #include "sdf/serialize/SDFSerializerFactory.h"
 
@@ -305,7 +306,7 @@ int32_t Connection::downloadSectionLocked(const std::shared_ptr<sdf::model::Abst
 
 bool readWholeFile(const std::string& path, const char* openText, std::vector<uint8_t>& bytes)
 {
-    utils::File file = NullHandleClass::getInstance()->openFile(path, std::ios_base::in | std::ios_base::binary, false);
+    utils::File file = utils::openLibraryFile(path, std::ios_base::in | std::ios_base::binary, false);
     if (!file.isOpen()) {
         if (openText)
             debug::ErrorStream("", 0, "", "default") << openText;

@@ -1,10 +1,10 @@
 #include "device/KeepAliveThread.h"
 
 #include "core/ErrorCatalog.h"
+#include "core/LibrarySettings.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
 #include "device/Transaction.h"
-#include "properties/NullHandleClass.h"
 
 #include <chrono>
 
@@ -136,7 +136,7 @@ void KeepAliveThread::onTimeout()
 {
     setState(TimedOut);
     LogDumper* debugLog = log();
-    if (NullHandleClass::getInstance()->getTimeoutHandlingEnabled() &&
+    if (utils::getTimeoutHandlingEnabled() &&
         owner_->getTimeoutHandlingEnabled()) {
         owner_->getReceiver().createErrorReport(-1, kStatusConnectionLost);
         char text[1024];

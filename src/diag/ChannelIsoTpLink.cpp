@@ -1,9 +1,9 @@
 #include "diag/ChannelIsoTpLink.h"
 
 #include "channel/Channel.h"
-#include "device/Connection.h"
+#include "channel/ChannelHost.h"
 #include "device/KestrixProtocolHandlerBase.h"
-#include "device/TransactionQueue.h"
+#include "device/Transaction.h"
 
 namespace kestrix {
 
@@ -18,7 +18,7 @@ int32_t ChannelIsoTpLink::waitForAnswer(const Ticket& ticket)
 {
     if (!ticket)
         return 0;
-    return connection_.getTransactionQueue().waitForAnswer(std::static_pointer_cast<Transaction>(ticket));
+    return connection_.waitForTransaction(std::static_pointer_cast<Transaction>(ticket));
 }
 
 int32_t ChannelIsoTpLink::inject(uint32_t flags, uint32_t frameId, uint32_t length, const std::vector<uint32_t>& data,

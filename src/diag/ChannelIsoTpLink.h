@@ -8,11 +8,11 @@
 namespace kestrix {
 
 class Channel;
-class Connection;
+class ChannelHost;
 
 class ChannelIsoTpLink : public IsoTpLink {
 public:
-    ChannelIsoTpLink(Connection& connection, Channel& channel) : connection_(connection), channel_(channel) {}
+    ChannelIsoTpLink(ChannelHost& connection, Channel& channel) : connection_(connection), channel_(channel) {}
 
     Ticket post(uint32_t flags, uint32_t frameId, const std::vector<uint32_t>& data, uint32_t separation,
                 int32_t fill) override;
@@ -21,7 +21,7 @@ public:
                    uint32_t separation, int32_t fill) override;
 
 private:
-    Connection& connection_;
+    ChannelHost& connection_;
     Channel& channel_;
 };
 

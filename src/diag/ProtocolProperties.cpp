@@ -59,7 +59,7 @@ constexpr const utils::PropertyCreateInterface<Iso>* make = &utils::descriptor<S
     {
         {"name", rw<Base, &Base::getName, &Base::setName>},
         {"index", ro<Base, &Base::getIndex>},
-        {"service_count", ro<Base, &Base::getServiceCount>},
+        {"service_count", ro<Base, &Base::getServiceCount<>>},
         {"isolated_from_sdf", rw<Base, &Base::getSDFIsolated, &Base::setSDFIsolated>},
         {"extend_frameid", rw<Base, &Base::getUse29BitIDs, &Base::setUse29BitIDs>},
         {"lin_version", rw<Base, &Base::getLinVersion, &Base::setLinVersion>},

@@ -32,7 +32,9 @@ class Channel;
 class ProtocolBase;
 class ServiceDataCollector;
 
-class ServiceBase : public utils::BaseItem, public utils::PropertyManager<ServiceBase> {
+class ServiceBase : public utils::BaseItem,
+                    public utils::PropertyManager<ServiceBase>,
+                    public RunningService {
 public:
     using Callback = utils::PropertyCallback;
     using Bytes = std::vector<uint8_t>;
@@ -53,7 +55,7 @@ public:
     // The exchange; -100100 in the base class.
     virtual int32_t transfer(const std::shared_ptr<Channel>& channel);
     // One frame of the channel while the service runs (protocol-handler thread).
-    virtual void receiveFrame(const _KXC_JUMBO_FRAME& frame);
+    void receiveFrame(const _KXC_JUMBO_FRAME& frame) override;
 
     std::shared_ptr<ProtocolBase> getProtocol() const;
     std::shared_ptr<Channel> getChannel() const;

@@ -1,6 +1,7 @@
 #include "diag/ServiceISOTP.h"
 
 #include "channel/Channel.h"
+#include "channel/ChannelHost.h"
 #include "diag/ChannelIsoTpLink.h"
 #include "diag/Protocol_ISO_TP.h"
 
@@ -214,7 +215,7 @@ int32_t ServiceISOTP::transfer(const std::shared_ptr<Channel>& channel)
     std::optional<ChannelIsoTpLink> channelLink;
     IsoTpLink* link = link_.get();
     if (!link) {
-        Connection* connection = channel ? channel->getConnection() : nullptr;
+        ChannelHost* connection = channel ? channel->getConnection() : nullptr;
         if (!connection)
             return kInvalidHandle;
         channelLink.emplace(*connection, *channel);

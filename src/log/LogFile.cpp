@@ -1,12 +1,11 @@
 #include "log/LogFile.h"
 
 #include "channel/Channel.h"
+#include "channel/ChannelHost.h"
 #include "core/ErrorCodes.h"
 #include "core/NamedValueList.h"
 #include "core/SharedObject.h"
 #include "core/TextHelpers.h"
-#include "device/BaseDeviceConnection.h"
-#include "device/Connection.h"
 #include "log/LogFaultSink.h"
 #include "log/LogFileSystem.h"
 #include "log/LogParser.h"
@@ -110,7 +109,7 @@ public:
         std::vector<const utils::BaseItem*> seen;
         for (const std::shared_ptr<Channel>& channel : channels) {
             const std::shared_ptr<utils::BaseItem> parent = channel->getParent();
-            if (!dynamic_cast<Connection*>(parent.get()) ||
+            if (!dynamic_cast<ChannelHost*>(parent.get()) ||
                 std::find(seen.begin(), seen.end(), parent.get()) != seen.end())
                 continue;
             seen.push_back(parent.get());
@@ -122,10 +121,10 @@ public:
     {
         for (const std::weak_ptr<utils::BaseItem>& weak : connections_) {
             std::shared_ptr<utils::BaseItem> item = weak.lock();
-            auto* connection = dynamic_cast<Connection*>(item.get());
-            if (connection == nullptr)
+            auto* host = dynamic_cast<ChannelHost*>(item.get());
+            if (host == nullptr)
                 continue;
-            LogParser::deliverError(*connection, status);
+            LogParser::deliverError(*host, status);
             // A connection that was closed meanwhile ends on a thread of its
             // own: its close may wait for threads that wait for this one.
             if (item.use_count() == 1) {
@@ -300,9 +299,8 @@ int LogFile::addComment(utils::PropertyTokenList& arguments)
                     return KX_ERR_INVALID_HANDLE;
             }
             commentChannel = channel->id();
-            Connection* connection = channel->getConnection();
-            if (connection != nullptr && connection->getTransport() != nullptr)
-                connection->getTransport()->getDebugLog().logf(3, "ApplicationComment: %s", comment.c_str());
+            if (LogDumper* log = channel->debugLog())
+                log->logf(3, "ApplicationComment: %s", comment.c_str());
         }
     }
     std::lock_guard<std::mutex> guard(mutex_);

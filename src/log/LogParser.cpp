@@ -150,13 +150,13 @@ void LogParser::logMatched(const std::string& keyword, const std::vector<std::st
     owner_->getTransport()->getDebugLog().log(3, text.c_str());
 }
 
-void LogParser::deliverError(Connection& connection, uint16_t status)
+void LogParser::deliverError(ChannelHost& host, uint16_t status)
 {
     _KXC_ERROR record{};
     record.timestamp = steadyMilliseconds();
     record.type = static_cast<int16_t>(kErrorType);
     record.status = status;
-    connection.getReportQueues().pushReport(new ReceivedReport<_KXC_ERROR>(ReportError, 0, record));
+    host.getReportQueues().pushReport(new ReceivedReport<_KXC_ERROR>(ReportError, 0, record));
 }
 
 void LogParser::reportError(uint16_t status)
@@ -310,7 +310,7 @@ uint64_t LogParser::channelHandle(Channel& sender, int32_t number)
 {
     Channel* channel = &sender;
     if (number >= 1) {
-        Connection* connection = sender.getConnection();
+        auto* connection = dynamic_cast<Connection*>(sender.getConnection());
         channel = connection ? connection->getChannelByNumber(static_cast<uint32_t>(number)) : nullptr;
     }
     if (!channel)

@@ -29,6 +29,7 @@
 namespace kestrix {
 
 class Channel;
+class ChannelHost;
 class Connection;
 
 // One log file a device made.
@@ -108,7 +109,7 @@ public:
     void reportError(uint16_t status);
     // A library error report of type 32 with the status on channel 0 of the
     // connection, as if the device had sent it.
-    static void deliverError(Connection& connection, uint16_t status);
+    static void deliverError(ChannelHost& host, uint16_t status);
     void reportEvent(int32_t event, int64_t value);
     void logMatched(const std::string& keyword, const std::vector<std::string>& groups);
 

@@ -60,7 +60,7 @@ std::shared_ptr<NullHandleClass> NullHandleClass::getInstance()
 
 utils::File NullHandleClass::openFile(const std::string& path, std::ios_base::openmode mode, bool utf8) const
 {
-    return utils::File::open(path, mode, utf8 || getUseUTF());
+    return utils::openLibraryFile(path, mode, utf8);
 }
 
 std::string NullHandleClass::getVersion() const { return getLibraryVersionText(); }

@@ -5,12 +5,12 @@
 // devices' own log commands opened ("add"). It has no parent, no children
 // and no name; the one instance lives until process exit.
 
-#include <atomic>
 #include <ios>
 #include <memory>
 #include <string>
 
 #include "core/File.h"
+#include "core/LibrarySettings.h"
 #include "properties/PropertyManager.h"
 
 namespace kestrix {
@@ -28,12 +28,12 @@ public:
 
     std::string getVersion() const;
 
-    bool getUseUTF() const { return useUtf_.load(); }
-    void setUseUTF(bool enabled) { useUtf_.store(enabled); }
+    bool getUseUTF() const { return utils::getUseUTF8Paths(); }
+    void setUseUTF(bool enabled) { utils::setUseUTF8Paths(enabled); }
     // "timeout_handling_enabled": on by default; each new connection copies
     // it, and a command time-out raises its error report only while it is on.
-    bool getTimeoutHandlingEnabled() const { return timeoutHandlingEnabled_.load(); }
-    void setTimeoutHandlingEnabled(bool enabled) { timeoutHandlingEnabled_.store(enabled); }
+    bool getTimeoutHandlingEnabled() const { return utils::getTimeoutHandlingEnabled(); }
+    void setTimeoutHandlingEnabled(bool enabled) { utils::setTimeoutHandlingEnabled(enabled); }
 
     // The library-wide log settings, kept by LogConfig.
     bool getGlobalSdfLogEnabled() const;
@@ -49,10 +49,6 @@ public:
     // "add": comment=<text> and optionally channel=<handle> to every
     // connection's device log files.
     int addComment(utils::PropertyTokenList& arguments);
-
-private:
-    std::atomic<bool> useUtf_{false};
-    std::atomic<bool> timeoutHandlingEnabled_{true};
 };
 
 } // namespace kestrix

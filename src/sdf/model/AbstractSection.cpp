@@ -1,13 +1,12 @@
 #include "sdf/model/AbstractSection.h"
 
-#include "sdf/serialize/SDFDataSerialize.h"
-
 #include "sdf/model/AbstractFrame.h"
 #include "sdf/model/AbstractNode.h"
 #include "sdf/model/AbstractSchedule.h"
 #include "sdf/model/AbstractSignal.h"
 #include "sdf/model/AbstractSimplified.h"
 #include "sdf/model/CANFrame.h"
+#include "sdf/model/RequiredSDFVersion.h"
 #include "sdf/model/SimplifiedDBC.h"
 #include "sdf/model/EmulationSetup.h"
 #include "sdf/model/EventDevice.h"
@@ -106,7 +105,7 @@ uint32_t AbstractSection::getMaxBaudrateRequired() const
 
 SDFVersion AbstractSection::getRequiredVersion() const
 {
-    return sdf::serialize::SDFDataSerialize::calculateSDFVersion({selfPtr()}, 200, false);
+    return requiredSDFVersion({selfPtr()}, 200);
 }
 
 std::shared_ptr<AbstractSignal> AbstractSection::getSignalByNumber(int64_t number) const

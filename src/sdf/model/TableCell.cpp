@@ -2,7 +2,6 @@
 
 #include "core/NumberConversion.h"
 #include "sdf/model/TableColumnDescription.h"
-#include "sdf/model/TableRowDescription.h"
 
 #include <mutex>
 
@@ -32,11 +31,11 @@ TableCell::TableCell(const std::string& text, const std::shared_ptr<TableColumnD
 
 void TableCell::setParent(const Ptr& newParent)
 {
-    if (auto row = std::dynamic_pointer_cast<TableRowDescription>(newParent)) {
+    if (auto holder = std::dynamic_pointer_cast<TableCellHolder>(newParent)) {
         if (getParent() == newParent)
             return;
         if (auto self = std::static_pointer_cast<TableCell>(getSharedPtr()))
-            row->putCell(self);
+            holder->putCell(self);
         return;
     }
     SDFBaseItem::setParent(newParent);

@@ -11,13 +11,24 @@
 
 namespace sdf::model {
 
+class TableCell;
 class TableColumnDescription;
+
+// A parent that decides itself whether it takes a cell (a table row): the
+// cell hands itself over instead of being appended.
+class TableCellHolder {
+public:
+    virtual void putCell(const std::shared_ptr<TableCell>& cell) = 0;
+
+protected:
+    ~TableCellHolder() = default;
+};
 
 class TableCell : public SDFBaseItem, public utils::PropertyManager<TableCell> {
 public:
     TableCell(const std::string& text, const std::shared_ptr<TableColumnDescription>& column);
 
-    // A row parent takes the cell through TableRowDescription::putCell.
+    // A holder parent (a row) takes the cell through its putCell.
     void setParent(const Ptr& newParent) override;
     // The same text and column, no parent.
     std::shared_ptr<SDFBaseItem> clone() const override;

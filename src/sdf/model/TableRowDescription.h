@@ -4,6 +4,7 @@
 
 #include "properties/PropertyManager.h"
 #include "sdf/model/SDFBaseItem.h"
+#include "sdf/model/TableCell.h"
 
 #include <cstdint>
 #include <map>
@@ -12,10 +13,11 @@
 
 namespace sdf::model {
 
-class TableCell;
 class TableColumnDescription;
 
-class TableRowDescription : public SDFBaseItem, public utils::PropertyManager<TableRowDescription> {
+class TableRowDescription : public SDFBaseItem,
+                            public utils::PropertyManager<TableRowDescription>,
+                            public TableCellHolder {
 public:
     TableRowDescription() = default;
     // A row with one default cell for each column among items, in order;
@@ -39,7 +41,7 @@ public:
     // Takes cell as the cell of its column when the column has none, or
     // when the recorded one still holds the default text and cell another;
     // otherwise nothing changes.
-    void putCell(const std::shared_ptr<TableCell>& cell);
+    void putCell(const std::shared_ptr<TableCell>& cell) override;
 
     std::shared_ptr<TableCell> getCellForColumn(const std::shared_ptr<TableColumnDescription>& column) const;
     uint64_t getCellCount() const;

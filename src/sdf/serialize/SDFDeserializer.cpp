@@ -7,7 +7,6 @@
 #include "sdf/serialize/SDFCallbackHandlerInterface.h"
 #include "sdf/serialize/SDFDeserializer_V2.h"
 #include "sdf/serialize/SDFDeserializer_V3.h"
-#include "sdf/serialize/SDFModelCreator.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,8 +18,6 @@ namespace sdf::serialize {
 namespace {
 
 constexpr const char* kCategory = "sdf.deserialize";
-// The bytes of the smallest file a reader takes.
-constexpr uint64_t kSmallestFile = 21;
 constexpr int kPrintSize = 2048;
 
 // The names of the element codes in the reports, by unnamed code.
@@ -393,41 +390,6 @@ std::unique_ptr<SDFDeserializer> SDFDeserializer::createDeserializer(const uint8
         return std::make_unique<SDFDeserializer_V2>(buffer, size, handler);
     debug::ErrorStream("", 0, "", "sdf.parser") << "Could not create loader for sdf";
     return nullptr;
-}
-
-bool loadSDFFromBuffer(std::shared_ptr<sdf::model::SDFFile>& file, const uint8_t* buffer, uint64_t size,
-                       std::string* reason)
-{
-    auto because = [reason](std::string text) {
-        if (reason)
-            *reason = std::move(text);
-        return false;
-    };
-    // A reader counts in 32 bits; a larger image is refused rather than cut.
-    if (buffer == nullptr || size < kSmallestFile)
-        return because("the file holds " + std::to_string(buffer ? size : 0) + " bytes, fewer than the " +
-                       std::to_string(kSmallestFile) + " of the smallest SDF file");
-    if (size > UINT32_MAX)
-        return because("the file holds " + std::to_string(size) + " bytes, more than an SDF file may hold");
-    SDFModelCreator creator;
-    auto reader = SDFDeserializer::createDeserializer(buffer, static_cast<uint32_t>(size), &creator);
-    if (!reader)
-        return because("its first message is neither \"sdf_begin\" nor \"SDF\"");
-    const bool read = reader->deserialize();
-    file = creator.getFile();
-    if (read && !reader->hasError() && file != nullptr)
-        return true;
-    std::string texts;
-    for (const auto& text : reader->errorTexts())
-        texts += (texts.empty() ? "" : "\n") + text;
-    if (texts.empty())
-        texts = "reading stopped at dpmsg " + std::to_string(reader->getMessageNumber());
-    return because(std::move(texts));
-}
-
-std::string loadFailureText(const std::string& path, const std::string& reason)
-{
-    return "could not load sdf " + path + (reason.empty() ? std::string() : "\n" + reason);
 }
 
 } // namespace sdf::serialize

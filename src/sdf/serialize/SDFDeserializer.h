@@ -281,17 +281,4 @@ private:
     std::shared_ptr<const ProgressCallback> progress_;
 };
 
-// Reads a whole file image into file. False for a null buffer, fewer than 21
-// bytes, no reader, or a failed read; file holds the model also when the
-// read returned with the error flag set (the result is then false). On
-// failure reason, when given, says why: the reader's error texts, one a
-// line (the message number and name, the element, the section), or what
-// kept a reader from running.
-bool loadSDFFromBuffer(std::shared_ptr<sdf::model::SDFFile>& file, const uint8_t* buffer, uint64_t size,
-                       std::string* reason = nullptr);
-
-// The loaders' error text: "could not load sdf " and the path, then the
-// reason on the lines after it.
-std::string loadFailureText(const std::string& path, const std::string& reason);
-
 } // namespace sdf::serialize

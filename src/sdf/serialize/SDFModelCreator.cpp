@@ -1,5 +1,7 @@
 #include "sdf/serialize/SDFModelCreator.h"
 
+#include "sdf/serialize/SDFDeserializer.h"
+
 #include "sdf/model/AbstractEncodingType.h"
 #include "sdf/model/AbstractSignal.h"
 #include "sdf/model/AbstractSimplified.h"
@@ -191,6 +193,46 @@ void SDFModelCreator::reconcileVirtualSignals(const std::shared_ptr<sdf::model::
 std::shared_ptr<sdf::model::AbstractSection> SDFModelCreator::getCurrentSection()
 {
     return section_;
+}
+
+namespace {
+// The bytes of the smallest file a reader takes.
+constexpr uint64_t kSmallestFile = 21;
+} // namespace
+
+bool loadSDFFromBuffer(std::shared_ptr<sdf::model::SDFFile>& file, const uint8_t* buffer, uint64_t size,
+                       std::string* reason)
+{
+    auto because = [reason](std::string text) {
+        if (reason)
+            *reason = std::move(text);
+        return false;
+    };
+    // A reader counts in 32 bits; a larger image is refused rather than cut.
+    if (buffer == nullptr || size < kSmallestFile)
+        return because("the file holds " + std::to_string(buffer ? size : 0) + " bytes, fewer than the " +
+                       std::to_string(kSmallestFile) + " of the smallest SDF file");
+    if (size > UINT32_MAX)
+        return because("the file holds " + std::to_string(size) + " bytes, more than an SDF file may hold");
+    SDFModelCreator creator;
+    auto reader = SDFDeserializer::createDeserializer(buffer, static_cast<uint32_t>(size), &creator);
+    if (!reader)
+        return because("its first message is neither \"sdf_begin\" nor \"SDF\"");
+    const bool read = reader->deserialize();
+    file = creator.getFile();
+    if (read && !reader->hasError() && file != nullptr)
+        return true;
+    std::string texts;
+    for (const auto& text : reader->errorTexts())
+        texts += (texts.empty() ? "" : "\n") + text;
+    if (texts.empty())
+        texts = "reading stopped at dpmsg " + std::to_string(reader->getMessageNumber());
+    return because(std::move(texts));
+}
+
+std::string loadFailureText(const std::string& path, const std::string& reason)
+{
+    return "could not load sdf " + path + (reason.empty() ? std::string() : "\n" + reason);
 }
 
 } // namespace sdf::serialize

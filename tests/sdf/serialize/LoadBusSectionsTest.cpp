@@ -23,6 +23,7 @@
 #include "sdf/model/SDFSupport.h"
 #include "sdf/model/SignalMap.h"
 #include "sdf/serialize/SDFDeserializer.h"
+#include "sdf/serialize/SDFModelCreator.h"
 
 namespace {
 

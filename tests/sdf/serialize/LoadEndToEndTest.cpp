@@ -11,6 +11,7 @@
 #include "sdf/model/Sequence.h"
 #include "sdf/model/SequenceCommand.h"
 #include "sdf/serialize/SDFDeserializer.h"
+#include "sdf/serialize/SDFModelCreator.h"
 
 #include <atomic>
 #include <thread>

@@ -8,6 +8,7 @@
 #include "core/Crc.h"
 #include "sdf/model/SDFFile.h"
 #include "sdf/serialize/SDFDeserializer.h"
+#include "sdf/serialize/SDFModelCreator.h"
 
 #include <functional>
 

@@ -32,6 +32,7 @@
 #include "sdf/model/SDFSupportBase.h"
 #include "sdf/serialize/SDFDataSerialize.h"
 #include "sdf/serialize/SDFDeserializer.h"
+#include "sdf/serialize/SDFModelCreator.h"
 #include "sdf/serialize/SDFSerializerFactory.h"
 #include "support/CapturingSink.h"
 #include "support/DiagnosticsCapture.h"

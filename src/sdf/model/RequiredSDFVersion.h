@@ -1,0 +1,20 @@
+#pragma once
+// The lowest SDF format version that holds a set of sections: the highest
+// version record of a section whose item still exists, and the versions of
+// the content rules that hold for a section (tables and table commands 3.10;
+// protocol types, 64-bit values and added-signal limits 3.07; math functions
+// 3.05; goto parameters 3.03; protocols 3.02; math commands 3.01). Items
+// that are not sections add nothing. The model answers it itself (a
+// section's "sdf_version"); the writer asks it before it picks a format.
+
+#include "core/BaseItem.h"
+#include "sdf/model/SDFBaseItem.h"
+
+#include <memory>
+#include <vector>
+
+namespace sdf::model {
+
+SDFVersion requiredSDFVersion(const std::vector<std::shared_ptr<utils::BaseItem>>& items, SDFVersion base);
+
+} // namespace sdf::model
