@@ -37,6 +37,9 @@ public:
     // A copy: a download may replace the identity while channels read it.
     virtual _KXC_TARGETID getTargetId() const = 0;
     virtual ReportQueueThread& getReportQueues() = 0;
+    // Queues a library error report with that status on channel 0, as if
+    // the device had sent it.
+    virtual void reportLibraryError(uint16_t status) = 0;
     // The attached channel at that position, empty when there is none.
     virtual std::shared_ptr<Channel> channelAt(uint32_t index) const = 0;
     // The device's debug log; null without a transport.

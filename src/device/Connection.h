@@ -156,6 +156,7 @@ public:
     TransactionQueue& getTransactionQueue() { return transactions_; }
     ReceiverThread& getReceiver() { return receiver_; }
     ReportQueueThread& getReportQueues() override { return reportQueues_; }
+    void reportLibraryError(uint16_t status) override { LogParser::deliverError(*this, status); }
     KeepAliveThread& getKeepAlive() { return keepAlive_; }
     LogParser& getLogParser() { return logParser_; }
     KestrixProtocolHandlerBase& getProtocolHandler() override { return *protocolHandler_; }

@@ -8,7 +8,6 @@
 #include "core/TextHelpers.h"
 #include "log/LogFaultSink.h"
 #include "log/LogFileSystem.h"
-#include "log/LogParser.h"
 #include "log/LogTargetAbstract.h"
 #include "log/LogTargetCSVSignal.h"
 #include "log/LogTargetThread.h"
@@ -124,7 +123,7 @@ public:
             auto* host = dynamic_cast<ChannelHost*>(item.get());
             if (host == nullptr)
                 continue;
-            LogParser::deliverError(*host, status);
+            host->reportLibraryError(status);
             // A connection that was closed meanwhile ends on a thread of its
             // own: its close may wait for threads that wait for this one.
             if (item.use_count() == 1) {
