@@ -4,8 +4,8 @@
 // names on every tenth, frame format attributes per message): time per
 // signal should stay flat between the sizes.
 
+#include "sdf/creator/SDFModelCreator.h"
 #include "sdf/model/SDFFile.h"
-#include "sdf/serialize/SDFModelCreator.h"
 #include "support/DbcModelBuilder.h"
 
 #include <benchmark/benchmark.h>

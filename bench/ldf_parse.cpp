@@ -17,9 +17,9 @@
 #include "ldf/LINDescriptionFile.h"
 #include "ldf/ParseLDF.h"
 #include "ldf/ldfScanner.h"
+#include "sdf/creator/LoadLDFText.h"
+#include "sdf/creator/SDFModelCreator.h"
 #include "sdf/model/SDFFile.h"
-#include "sdf/serialize/LoadLDFText.h"
-#include "sdf/serialize/SDFModelCreator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,10 +15,10 @@
 #include "core/LogsFolderCache.h"
 #include "core/SharedObject.h"
 #include "device/Connection.h"
+#include "device/LogCommand.h"
+#include "device/LogParser.h"
 #include "kestrix/kestrix.h"
-#include "log/LogCommand.h"
 #include "log/LogConfig.h"
-#include "log/LogParser.h"
 
 namespace {
 

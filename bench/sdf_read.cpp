@@ -17,9 +17,9 @@
 #include "support/SdfFormat2Content.h"
 #include "support/SdfSetupBlocks.h"
 
+#include "sdf/creator/SDFModelCreator.h"
 #include "sdf/model/SDFFile.h"
-#include "sdf/serialize/SDFDeserializer.h"
-#include "sdf/serialize/SDFModelCreator.h"
+#include "sdf/reader/SDFDeserializer.h"
 
 #include <map>
 #include <sys/resource.h>

@@ -48,8 +48,8 @@
 #include "sdf/model/VeskKeyboard.h"
 #include "sdf/model/VeskKeyboardButton.h"
 #include "sdf/model/VeskLogger.h"
-#include "sdf/serialize/SDFDataSerialize.h"
-#include "sdf/serialize/SDFSerializerFactory.h"
+#include "sdf/writer/SDFDataSerialize.h"
+#include "sdf/writer/SDFSerializerFactory.h"
 #include "support/CapturingSink.h"
 #include "support/WriteModelGenerator.h"
 

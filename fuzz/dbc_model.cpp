@@ -4,7 +4,7 @@
 // attributes and links, some of them to nothing), which is then converted
 // into an SDF model.
 
-#include "sdf/serialize/SDFModelCreator.h"
+#include "sdf/creator/SDFModelCreator.h"
 #include "support/DbcModelBuilder.h"
 
 #include <cmath>

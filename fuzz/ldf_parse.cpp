@@ -5,7 +5,7 @@
 
 #include "ldf/LINDescriptionFile.h"
 #include "ldf/ParseLDF.h"
-#include "sdf/serialize/SDFModelCreator.h"
+#include "sdf/creator/SDFModelCreator.h"
 
 #include <cstdint>
 #include <sstream>

@@ -8,9 +8,9 @@
 #include "core/LogsFolderCache.h"
 #include "core/TextHelpers.h"
 #include "device/Connection.h"
-#include "log/LogCommand.h"
+#include "device/LogCommand.h"
+#include "device/LogParser.h"
 #include "log/LogConfig.h"
-#include "log/LogParser.h"
 #include "log/LogTargetAbstract.h"
 #include "log/LogTargetThread.h"
 

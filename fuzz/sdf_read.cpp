@@ -3,8 +3,8 @@
 // that files with any "crcsdf" also reach the end of the stream.
 
 #include "core/LoadSettings.h"
-#include "sdf/serialize/SDFDeserializer.h"
-#include "sdf/serialize/SDFModelCreator.h"
+#include "sdf/creator/SDFModelCreator.h"
+#include "sdf/reader/SDFDeserializer.h"
 
 #include <climits>
 #include <cstdint>

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "sdf/creator/SDFModelCreator.h"
 #include "sdf/model/SDFFile.h"
-#include "sdf/serialize/SDFDeserializer.h"
-#include "sdf/serialize/SDFModelCreator.h"
+#include "sdf/reader/SDFDeserializer.h"
 #include "support/FileFormLimits.h"
 #include "support/SdfWriting.h"
 

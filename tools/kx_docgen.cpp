@@ -57,7 +57,7 @@
 #include "log/LogFile.h"
 #include "log/LogOptions.h"
 #include "log/LogReportType.h"
-#include "properties/NullHandleClass.h"
+#include "root/NullHandleClass.h"
 #include "sdf/model/AbstractEncodingType.h"
 #include "sdf/model/AbstractFrame.h"
 #include "sdf/model/AbstractNode.h"

@@ -8,9 +8,9 @@
 #include "kestrix/kestrix_internal.hpp"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/SDFFile.h"
-#include "sdf/serialize/SDFDataSerialize.h"
-#include "sdf/serialize/SDFSerializeHandler.h"
-#include "sdf/serialize/SDFSerializerFactory.h"
+#include "sdf/writer/SDFDataSerialize.h"
+#include "sdf/writer/SDFSerializeHandler.h"
+#include "sdf/writer/SDFSerializerFactory.h"
 
 #include <cstdio>
 #include <fstream>

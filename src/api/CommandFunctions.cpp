@@ -10,7 +10,7 @@
 #include "device/Connection.h"
 #include "device/ConnectionASCII.h"
 #include "device/BaseDeviceConnection.h"
-#include "device/Transaction.h"
+#include "channel/Transaction.h"
 #include "dp/DpCodec.h"
 
 #include <chrono>

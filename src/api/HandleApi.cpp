@@ -10,9 +10,9 @@
 #include "core/DetatchableThread.h"
 #include "core/SharedObject.h"
 #include "kestrix/kestrix.h"
-#include "properties/NullHandleClass.h"
 #include "properties/PropertyPath.h"
 #include "properties/PropertyResult.h"
+#include "root/NullHandleClass.h"
 
 namespace {
 

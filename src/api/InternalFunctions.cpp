@@ -12,10 +12,10 @@
 #include "device/Connection.h"
 #include "device/ConnectionASCII.h"
 #include "kestrix/kestrix_internal.hpp"
+#include "sdf/creator/LoadLDFText.h"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/AbstractSignal.h"
 #include "sdf/model/SDFFile.h"
-#include "sdf/serialize/LoadLDFText.h"
 
 #include <atomic>
 #include <string_view>

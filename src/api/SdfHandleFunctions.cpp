@@ -7,9 +7,9 @@
 #include "core/ErrorStream.h"
 #include "core/SharedObject.h"
 #include "device/Connection.h"
+#include "sdf/creator/LoadLDFText.h"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/SDFFile.h"
-#include "sdf/serialize/LoadLDFText.h"
 
 #include <string_view>
 

@@ -3,11 +3,11 @@
 #include "core/ErrorStream.h"
 #include "core/SharedObject.h"
 #include "device/Connection.h"
-#include "properties/NullHandleClass.h"
+#include "root/NullHandleClass.h"
+#include "sdf/creator/SDFModelCreator.h"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/SDFFile.h"
-#include "sdf/serialize/SDFDeserializer.h"
-#include "sdf/serialize/SDFModelCreator.h"
+#include "sdf/reader/SDFDeserializer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The version and error-text exports.
 
 #include "api/ExportFrame.h"
-#include "api/LibraryVersion.h"
 #include "core/ErrorCatalog.h"
+#include "core/LibraryVersion.h"
 #include "core/MessageHandler.h"
 
 #include <cstring>

@@ -8,8 +8,8 @@
 #include "channel/ChannelCommandRules.h"
 #include "channel/CommandResult.h"
 #include "channel/ChannelHost.h"
-#include "device/KestrixProtocolHandlerBase.h"
-#include "device/Transaction.h"
+#include "channel/KestrixProtocolHandlerBase.h"
+#include "channel/Transaction.h"
 
 #include <cstdint>
 #include <string>

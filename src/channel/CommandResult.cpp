@@ -1,6 +1,6 @@
 #include "channel/CommandResult.h"
 
-#include "device/Transaction.h"
+#include "channel/Transaction.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 
 #include "channel/Channel.h"
 #include "channel/ChannelHost.h"
+#include "channel/Transaction.h"
 #include "core/ErrorCodes.h"
-#include "device/Transaction.h"
 #include "dp/DpCodec.h"
 
 #include <string>

@@ -11,10 +11,10 @@
 #include "device/ConnectionBase.h"
 #include "device/KeepAliveThread.h"
 #include "device/KestrixProtocolHandler.h"
+#include "device/LogParser.h"
 #include "device/ReceiverThread.h"
 #include "device/TransactionQueue.h"
 #include "kestrix/kx_records.h"
-#include "log/LogParser.h"
 
 #include <array>
 #include <atomic>

@@ -14,11 +14,11 @@
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/SDFFile.h"
 #include "sdf/model/SDFSupportBase.h"
-#include "sdf/serialize/SDFDataSerialize.h"
-#include "sdf/serialize/SDFDeserializer.h"
-#include "sdf/serialize/SDFModelCreator.h"
-#include "sdf/serialize/LoadLDFText.h"
-#include "sdf/serialize/SDFSerializerFactory.h"
+#include "sdf/writer/SDFDataSerialize.h"
+#include "sdf/reader/SDFDeserializer.h"
+#include "sdf/creator/SDFModelCreator.h"
+#include "sdf/creator/LoadLDFText.h"
+#include "sdf/writer/SDFSerializerFactory.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
 #include "device/KeepAliveThread.h"
 
+#include "channel/Transaction.h"
 #include "core/ErrorCatalog.h"
 #include "core/LibrarySettings.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
-#include "device/Transaction.h"
 
 #include <chrono>
 

@@ -3,7 +3,7 @@
 // form. A command whose arguments do not fit into the message is not sent;
 // its transaction carries -100008.
 
-#include "device/KestrixProtocolHandlerBase.h"
+#include "channel/KestrixProtocolHandlerBase.h"
 
 namespace kestrix {
 

@@ -3,7 +3,7 @@
 // device stream in one byte store and sends them to the device afterwards,
 // one transaction per message, with at most one message awaiting its answer.
 
-#include "sdf/serialize/SDFSerializeHandler.h"
+#include "sdf/writer/SDFSerializeHandler.h"
 
 #include <cstdint>
 #include <string>

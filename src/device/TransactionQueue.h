@@ -3,7 +3,7 @@
 // time, keeps those that await an answer, matches each answer to the first
 // pending transaction of the same name and channel, and lets callers wait.
 
-#include "device/Transaction.h"
+#include "channel/Transaction.h"
 
 #include <atomic>
 #include <condition_variable>

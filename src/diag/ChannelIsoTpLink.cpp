@@ -2,8 +2,8 @@
 
 #include "channel/Channel.h"
 #include "channel/ChannelHost.h"
-#include "device/KestrixProtocolHandlerBase.h"
-#include "device/Transaction.h"
+#include "channel/KestrixProtocolHandlerBase.h"
+#include "channel/Transaction.h"
 
 namespace kestrix {
 

@@ -5,7 +5,7 @@
 #include "channel/ProtocolBase.h"
 #include "core/SharedObject.h"
 #include "kestrix/kestrix.h"
-#include "properties/NullHandleClass.h"
+#include "root/NullHandleClass.h"
 #include "sdf/model/SDFFile.h"
 
 #include <gtest/gtest.h>

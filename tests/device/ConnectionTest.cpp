@@ -6,7 +6,7 @@
 #include "WireBytes.h"
 #include "core/ErrorCodes.h"
 #include "core/SharedObject.h"
-#include "properties/NullHandleClass.h"
+#include "root/NullHandleClass.h"
 #include "simdevice/SimCatalog.h"
 #include "simdevice/SimReports.h"
 #include "support/ModelBuilder.h"

@@ -6,7 +6,7 @@
 #include "SimFixture.h"
 #include "WireBytes.h"
 #include "core/ErrorCodes.h"
-#include "properties/NullHandleClass.h"
+#include "root/NullHandleClass.h"
 #include "simdevice/SimReports.h"
 
 #include <gtest/gtest.h>

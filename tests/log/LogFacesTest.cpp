@@ -9,7 +9,7 @@
 #include "log/LogFile.h"
 #include "log/LogTargetThread.h"
 #include "log/LogTestSupport.h"
-#include "properties/NullHandleClass.h"
+#include "root/NullHandleClass.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "channel/ReportQueueThread.h"
 #include "core/SharedObject.h"
 #include "device/Connection.h"
+#include "device/LogCommand.h"
+#include "device/LogParser.h"
 #include "kestrix/kestrix.h"
 #include "log/LineFormat.h"
-#include "log/LogCommand.h"
 #include "log/LogConfig.h"
-#include "log/LogParser.h"
 #include "log/LogTargetThread.h"
 #include "log/LogTestSupport.h"
 

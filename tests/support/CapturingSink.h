@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sdf/serialize/SDFSerializeHandler.h"
+#include "sdf/writer/SDFSerializeHandler.h"
 
 namespace kxtest {
 

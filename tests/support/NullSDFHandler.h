@@ -2,7 +2,7 @@
 // An SDF callback handler that does nothing: a base for handlers that need a
 // few callbacks only, and the sink of reader benchmarks.
 
-#include "sdf/serialize/SDFCallbackHandlerInterface.h"
+#include "sdf/reader/SDFCallbackHandlerInterface.h"
 
 #include "sdf/model/SDFBaseItem.h"
 

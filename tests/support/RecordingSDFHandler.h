@@ -7,7 +7,7 @@
 // Numbers in decimal, texts in double quotes, lists in brackets, frame lists
 // up to their -1, protocols and services by name, an item as item or null.
 
-#include "sdf/serialize/SDFCallbackHandlerInterface.h"
+#include "sdf/reader/SDFCallbackHandlerInterface.h"
 
 #include "sdf/model/SDFBaseItem.h"
 

@@ -3,7 +3,7 @@
 // instead of writing them, so that tests can state the traversal's and the
 // walkers' call order. getVersion answers the version it was made with.
 
-#include "sdf/serialize/SDFSerializer.h"
+#include "sdf/writer/SDFSerializer.h"
 #include "support/RecordingSDFHandler.h"
 
 namespace kxtest {

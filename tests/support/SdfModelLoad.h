@@ -8,9 +8,9 @@
 #include "support/DiagnosticsCapture.h"
 #include "support/SdfStreamBuilder.h"
 
+#include "sdf/creator/SDFModelCreator.h"
 #include "sdf/model/SDFFile.h"
-#include "sdf/serialize/SDFDeserializer.h"
-#include "sdf/serialize/SDFModelCreator.h"
+#include "sdf/reader/SDFDeserializer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "support/DiagnosticsCapture.h"
 
-#include "sdf/serialize/SDFDeserializer.h"
+#include "sdf/reader/SDFDeserializer.h"
 
 #include <cstdint>
 #include <string>

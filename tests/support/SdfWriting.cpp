@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "sdf/creator/SDFModelCreator.h"
 #include "sdf/model/AbstractSection.h"
-#include "sdf/serialize/SDFDataSerialize.h"
-#include "sdf/serialize/SDFDeserializer.h"
-#include "sdf/serialize/SDFModelCreator.h"
-#include "sdf/serialize/SDFSerializerFactory.h"
+#include "sdf/reader/SDFDeserializer.h"
+#include "sdf/writer/SDFDataSerialize.h"
+#include "sdf/writer/SDFSerializerFactory.h"
 #include "support/CapturingSink.h"
 #include "support/FileFormLimits.h"
 #include "support/ModelCompare.h"

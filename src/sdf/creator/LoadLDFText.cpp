@@ -1,0 +1,56 @@
+#include "sdf/creator/LoadLDFText.h"
+
+#include "core/ErrorStream.h"
+#include "core/MessageHandler.h"
+#include "ldf/LINDescriptionFile.h"
+#include "ldf/ParseLDF.h"
+#include "sdf/creator/SDFModelCreator.h"
+#include "sdf/model/SDFFile.h"
+
+#include <cstring>
+#include <istream>
+#include <streambuf>
+
+namespace sdf::serialize {
+
+namespace {
+
+// Reads the caller's bytes in place.
+class ByteBuffer : public std::streambuf {
+public:
+    explicit ByteBuffer(std::string_view bytes)
+    {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+};
+
+constexpr const char* NodeCapabilityText =
+    "File is a Node Capability File. \n Please generate Lin Description File first.";
+
+} // namespace
+
+LDFLoadResult loadLDFText(std::string_view bytes)
+{
+    if (const void* zero = std::memchr(bytes.data(), 0, bytes.size()))
+        bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - bytes.data()));
+    ByteBuffer buffer(bytes);
+    std::istream input(&buffer);
+    ldf::LINDescriptionFile ldf;
+
+    LDFLoadResult result;
+    result.parseResult = ldf::parseLDF(&input, &ldf);
+    if (result.parseResult != 0) {
+        if (result.parseResult == -1)
+            debug::ErrorStream("", 0, "", "default") << NodeCapabilityText;
+        result.error = debug::getMessageHandler().getLastError();
+        return result;
+    }
+    SDFModelCreator creator(ldf, {});
+    result.file = creator.getFile();
+    if (!result.file)
+        result.error = creator.getConversionError();
+    return result;
+}
+
+} // namespace sdf::serialize

@@ -1,0 +1,159 @@
+// The one LDF loading function: what it loads and how it fails, and every
+// public sample file converted (lin22.ldf's schedules entry by entry).
+
+#include "ConversionSupport.h"
+
+#include "sdf/creator/LoadLDFText.h"
+#include "sdf/model/SDFFile.h"
+#include "support/DiagnosticsCapture.h"
+#include "support/LdfCorpus.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kxtest::linesOf;
+using sdf::serialize::loadLDFText;
+using testing::HasSubstr;
+
+const std::string kValid = "LIN_description_file;\nLIN_protocol_version = \"2.1\";\nLIN_language_version = \"2.1\";\n"
+                           "LIN_speed = 19.2 kbps;\nNodes { Master: M, 5 ms, 0.1 ms; Slaves: S; }\n"
+                           "Signals { A: 8, 0, M, S; }\nFrames { F: 0x10, M, 1 { A, 0; } }\n"
+                           "Schedule_tables { T { F delay 10 ms; } }\n";
+
+TEST(LoadLDFText, LoadsTheTextUpToTheFirstZeroByte)
+{
+    const std::string bytes = kValid + std::string(1, '\0') + "garbage that would not parse {";
+    const auto loaded = loadLDFText(bytes);
+    EXPECT_EQ(loaded.parseResult, 0);
+    ASSERT_TRUE(loaded.file) << loaded.error;
+    EXPECT_EQ(loaded.file->getVersionMajor(), 2u);
+    EXPECT_EQ(linesOf(loaded.file, "sdf::model::LINFrame").size(), 1u);
+}
+
+TEST(LoadLDFText, RecoveredSyntaxErrorsStillLoad)
+{
+    // The event-triggered frame's list is broken; the parser recovers.
+    std::string text = kValid;
+    text.insert(text.find("Schedule_tables"), "Event_triggered_frames { E: 0x20, , ; }\n");
+    kxtest::DiagnosticsCapture capture;
+    const auto loaded = loadLDFText(text);
+    EXPECT_EQ(loaded.parseResult, 0);
+    EXPECT_TRUE(loaded.file) << loaded.error;
+    EXPECT_FALSE(capture.errors().empty());
+}
+
+TEST(LoadLDFText, ParsesThatDidNotFinishLoadNothing)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t result;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"stops at a syntax error", kValid.substr(0, kValid.find("Frames")), 1, "Line: "},
+        {"node capability file", "node_capability_file;\nLIN_language_version = \"2.1\";\n", -1,
+         "File is a Node Capability File. \n Please generate Lin Description File first."},
+    };
+    for (const Case& c : cases) {
+        kxtest::DiagnosticsCapture capture;
+        testing::internal::CaptureStderr();
+        const auto loaded = loadLDFText(c.text);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded.parseResult, c.result) << c.what;
+        EXPECT_FALSE(loaded.file) << c.what;
+        EXPECT_THAT(loaded.error, testing::StartsWith(c.error)) << c.what;
+        const auto errors = capture.errors();
+        ASSERT_FALSE(errors.empty()) << c.what;
+        EXPECT_EQ(errors.back(), "default: " + loaded.error) << c.what;
+    }
+}
+
+TEST(LoadLDFText, AFailedConversionFailsWithItsText)
+{
+    std::string text = kValid;
+    text.replace(text.find("F: 0x10, M"), 10, "F: 0x10, X");
+    kxtest::DiagnosticsCapture capture;
+    const auto loaded = loadLDFText(text);
+    EXPECT_FALSE(loaded.file);
+    EXPECT_EQ(loaded.error, "Frame F references undeclared Node(X).");
+    ASSERT_FALSE(capture.errors().empty());
+    EXPECT_EQ(capture.errors().back(), "default: Frame F references undeclared Node(X).");
+}
+
+using kxtest::readWholeText;
+
+TEST(LoadLDFTextCorpus, EveryFileConverts)
+{
+    const auto files = kxtest::ldfCorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no LDF corpus at " << KX_CORPUS_DIR;
+    for (const auto& path : files) {
+        const auto loaded = loadLDFText(readWholeText(path));
+        ASSERT_TRUE(loaded.file) << path.filename() << ": " << loaded.error;
+        const auto count = [&](const char* name) { return linesOf(loaded.file, name).size(); };
+        std::cout << path.filename().string() << ": nodes " << count("sdf::model::LINNode") << ", signals "
+                  << count("sdf::model::LINSignal") << ", frames " << count("sdf::model::LINFrame")
+                  << ", sporadic " << count("sdf::model::LINSporadicFrame") << ", event "
+                  << count("sdf::model::LINEventFrame") << ", tables " << count("sdf::model::LINSchedule")
+                  << ", entries " << count("sdf::model::LINScheduleFrame") << ", encoding types "
+                  << count("sdf::model::AbstractEncodingType") << "\n";
+    }
+}
+
+TEST(LoadLDFTextCorpus, Lin22SchedulesEntryByEntry)
+{
+    const fs::path path = fs::path(KX_CORPUS_DIR) / "ldf" / "lin22.ldf";
+    if (!fs::exists(path))
+        GTEST_SKIP() << "no LDF corpus at " << KX_CORPUS_DIR;
+    const auto loaded = loadLDFText(readWholeText(path));
+    ASSERT_TRUE(loaded.file) << loaded.error;
+    const auto prefix = [](const char* line) { return std::string("sdf::model::LINScheduleFrame \"\" ") + line; };
+    const std::vector<std::string> expected = {
+        // Configuration_Schedule: LSM (NAD 0x21, initial 1, 0x4A4F, 0x4841), RSM (NAD 0x20, 0x4E4E).
+        prefix("kind=3 number=-1 delay=15000 parameters=[1,19023,18497,33]"),
+        prefix("kind=5 number=-1 delay=15000 parameters=[33,0,6,193,66,3]"),
+        prefix("kind=5 number=-1 delay=15000 parameters=[33,0,1,2,3,4]"),
+        prefix("kind=6 number=-1 delay=15000 parameters=[23,0,32,255,0,24]"),
+        prefix("kind=7 number=-1 delay=15000 parameters=[33,1,2,3,4,5]"),
+        prefix("kind=8 number=-1 delay=15000 parameters=[33]"),
+        prefix("kind=9 number=-1 delay=15000 parameters=[32,20046,1,193]"),
+        prefix("kind=9 number=-1 delay=15000 parameters=[32,20046,2,196]"),
+        prefix("kind=9 number=-1 delay=15000 parameters=[32,20046,3,133]"),
+        prefix("kind=4 number=-1 delay=15000 parameters=[1,2,3,4,5,6,7,8]"),
+        // Normal_Schedule.
+        prefix("kind=0 number=0 delay=15000 parameters=[]"),
+        prefix("kind=0 number=2 delay=15000 parameters=[]"),
+        prefix("kind=0 number=4 delay=15000 parameters=[]"),
+        prefix("kind=2 number=0 delay=10000 parameters=[]"),
+        // MRF_schedule and SRF_schedule: no Diagnostic_frames, so no frame.
+        prefix("kind=0 number=-1 delay=10000 parameters=[]"),
+        prefix("kind=0 number=-1 delay=10000 parameters=[]"),
+        // Collision_resolver.
+        prefix("kind=0 number=0 delay=15000 parameters=[]"),
+        prefix("kind=0 number=2 delay=15000 parameters=[]"),
+        prefix("kind=0 number=4 delay=15000 parameters=[]"),
+        prefix("kind=0 number=3 delay=10000 parameters=[]"),
+        prefix("kind=0 number=0 delay=15000 parameters=[]"),
+        prefix("kind=0 number=2 delay=15000 parameters=[]"),
+        prefix("kind=0 number=4 delay=15000 parameters=[]"),
+        prefix("kind=0 number=1 delay=10000 parameters=[]"),
+    };
+    EXPECT_EQ(linesOf(loaded.file, "sdf::model::LINScheduleFrame"), expected);
+    const auto nodes = linesOf(loaded.file, "sdf::model::LINNode");
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_THAT(nodes[0], HasSubstr("\"CEM\" number=0 master=1 nad=-1 timebase=5000 jitter=100"));
+    EXPECT_THAT(nodes[1], HasSubstr("\"LSM\" number=1 master=0 nad=33 "));
+    EXPECT_THAT(nodes[2], HasSubstr("\"RSM\" number=2 master=0 nad=32 "));
+    EXPECT_THAT(linesOf(loaded.file, "sdf::model::LINEventFrame").at(0),
+                HasSubstr("\"Node_Status_Event\" number=0 collision=4 id=6 frames=[3,1]"));
+}
+
+} // namespace
