@@ -113,11 +113,11 @@ public:
         return static_cast<int32_t>(length);
     }
 
-    bool waitReadable(int timeoutMs) override
+    Readiness waitReadable(int timeoutMs) override
     {
         std::unique_lock<std::mutex> lock(mutex_);
         readable_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !answers_.empty() || closed_; });
-        return !answers_.empty();
+        return answers_.empty() ? Readiness::TimedOut : Readiness::Readable;
     }
 
     uint32_t getDefaultTimeout() const override { return 20; }

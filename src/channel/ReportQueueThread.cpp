@@ -4,7 +4,9 @@
 #include "channel/ChannelHost.h"
 #include "channel/ReportRecords.h"
 #include "core/DurationMeasurement.h"
+#include "core/ErrorCodes.h"
 #include "core/LogDumper.h"
+#include "core/Timeout.h"
 
 #include <array>
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace kestrix {
 
@@ -494,6 +497,8 @@ void appendTo(ReportQueueThread::Queue& queue, ReceivedReportBase* report, uint3
         queue.monitor.increase(queue.reports.size());
         while (queue.reports.size() > ReportQueueThread::kMaxQueued) {
             dropped.add(queue.reports.popFront());
+            if (wakeOne)
+                ++queue.dropped;
             queue.monitor.decrease(queue.reports.size());
         }
         // The callback queue has one waiter, its thread. A polling taker
@@ -673,6 +678,7 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
     // object, which a callback may destroy.
     while (!state->stop.load()) {
         std::size_t count = 0;
+        uint64_t drops = 0;
         {
             std::unique_lock<std::mutex> lock(lockQueue(queue.mutex), std::adopt_lock);
             if (queue.reports.empty()) {
@@ -686,11 +692,15 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
                 batch[count++] = queue.reports.popFront();
                 queue.monitor.decrease(queue.reports.size());
             }
+            drops = std::exchange(queue.dropped, 0);
         }
         // Reports of one channel come in runs: one lookup serves a run.
         std::shared_ptr<Channel> channel;
         uint32_t number = 0;
         LogDumper* log = count ? state->openLog() : nullptr;
+        // The dropped reports were older than the batch: their report comes first.
+        if (drops && !state->stop.load())
+            reportDrops(*state, drops, log);
         for (std::size_t i = 0; i < count; ++i) {
             ReceivedReportBase* report = batch[i];
             if (!state->stop.load()) {
@@ -703,6 +713,28 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
             }
             delete report;
         }
+    }
+}
+
+void ReportQueueThread::reportDrops(State& state, uint64_t count, LogDumper* log)
+{
+    // A report of the device's own channel, as every library error report.
+    _KXC_ERROR record{};
+    record.timestamp = static_cast<uint32_t>(utils::Timeout::steadyMilliseconds());
+    record.type = -1;
+    record.status = LibraryErrorReportQueueFull;
+    const std::shared_ptr<Channel> channel = state.channelOf(0);
+    const bool callback = channel && channel->getCallbackSlot(ReportError).isRegistered();
+    for (uint64_t i = 0; i < count && !state.stop.load(); ++i) {
+        ReceivedReport<_KXC_ERROR> report(ReportError, 0, record);
+        if (channel && channel->hasSubscribers(ReportError))
+            deliverInternal<ReportError>(*channel, report, log);
+        // Delivered here rather than queued behind the reports that pushed
+        // the lost ones out; without an error callback it is polled.
+        if (callback)
+            deliverExternal<ReportError>(*channel, report, log, state.ownerGone);
+        else
+            appendTo(state.queues[ReportError], new ReceivedReport<_KXC_ERROR>(ReportError, 0, record), 0, false);
     }
 }
 

@@ -4,7 +4,8 @@
 // callback queue when the application registered a callback of its kind on
 // its channel, else to the polling queue of its kind (a frame also, widened,
 // to the jumbo-frame queue when taken). Each queue holds at most 2000
-// reports, dropping the oldest; its reports are linked in arrival order and,
+// reports, dropping the oldest (a drop from the callback queue is reported
+// as a library error report); its reports are linked in arrival order and,
 // per channel, among their own channel's reports, so a take touches only its
 // channel's reports.
 
@@ -201,6 +202,10 @@ public:
         // A wake-up is on its way to the channel's waiters: later pushes of
         // that channel need not wake them again.
         bool wakePending[65] = {};
+        // Reports dropped because the queue was full and not yet reported.
+        // The callback queue's thread reports them once it has made room,
+        // beside the queue, so a report of a loss never pushes out another.
+        uint64_t dropped = 0;
 
         bool& wakePendingOf(uint32_t channel) { return wakePending[channel < 64 ? channel : 64]; }
 
@@ -285,6 +290,8 @@ private:
     static void* threadEntry(void* ticket);
     static void run(const std::shared_ptr<State>& state);
     void deliver(ReceivedReportBase* report, Channel* channel);
+    // The library error reports of the callback queue's drops, one a drop.
+    static void reportDrops(State& state, uint64_t count, LogDumper* log);
 
     // The pools' object sizes, ascending: a record of a given size comes from
     // the first pool that holds it, chosen at compile time.

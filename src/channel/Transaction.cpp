@@ -84,8 +84,8 @@ Transaction::Transaction(int32_t channel, const std::string& name, int32_t messa
                          const uint8_t* raw, int32_t rawLength)
     : commandName_(name), channel_(channel)
 {
-    std::memset(commandBuffer_, 0, sizeof(commandBuffer_));
-    std::memset(answerBuffer_, 0, sizeof(answerBuffer_));
+    // Neither buffer is cleared: the writer sets its whole context and only
+    // the bytes it wrote leave, and an answer is read within its copied length.
     const uint32_t capacity =
         std::min<uint32_t>(messageSize > 0 ? static_cast<uint32_t>(messageSize) : 0, kMaxMessage);
     writer_ = DP_initWriter(commandBuffer_, capacity + kWriterHeader);

@@ -158,10 +158,15 @@ int32_t NetDeviceConnection::writeRaw(const uint8_t* data, uint32_t length)
     uint32_t sent = 0;
     bool retried = false;
     while (sent < length) {
-        if (!poll_posix::waitWritable(fd, kWritableWaitMs))
-            break;
+        // Sent at once; only a full send buffer waits for room, as long as
+        // the wait allows.
         int error = 0;
-        const long n = socket_posix::sendSome(fd, data + sent, std::min(length - sent, kMaxSend), error);
+        long n = socket_posix::sendSome(fd, data + sent, std::min(length - sent, kMaxSend), error);
+        if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
+            if (!poll_posix::waitWritable(fd, kWritableWaitMs))
+                break;
+            n = socket_posix::sendSome(fd, data + sent, std::min(length - sent, kMaxSend), error);
+        }
         // A datagram refused earlier (the device was away) fails the next
         // send once; the device may be back, so the datagram goes again.
         if (n < 0 && error == ECONNREFUSED && getType() == ConnectionType::Udp && !retried) {

@@ -369,8 +369,12 @@ bool ReceiverThread::runPass()
                 continue;
             }
             ++answers;
-            if (!owner_ || !owner_->getTransactionQueue().matchAnswer(
-                               message->name, message->channelNumber, message->reader)) {
+            if (owner_ && owner_->getTransactionQueue().matchAnswer(message->name, message->channelNumber,
+                                                                    message->reader)) {
+                // The woken caller often shares this thread's processor:
+                // it goes on first instead of after the rest of the pass.
+                std::this_thread::yield();
+            } else {
                 logWithDump("Received message was no report and not an answer to a transaction: "
                             "\"%s\" on channel \"%d\":",
                             *message);

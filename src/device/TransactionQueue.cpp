@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace kestrix {
 
@@ -256,11 +257,10 @@ void TransactionQueue::awaitBriefly(const Transaction& transaction)
     // answer that long before sleeping saves the waiter's wake-up, the one
     // hand-off between threads a round trip would otherwise add.
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAwaitBrieflyUs);
-    while (!transaction.settled_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
+    // Each look gives the processor up: the receiver that reads the answer
+    // is often woken on this very processor and must not wait behind it.
+    while (!transaction.settled_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
 }
 
 int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& transaction)

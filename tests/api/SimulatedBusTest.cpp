@@ -12,6 +12,7 @@
 #include "ldf/ParseLDF.h"
 #include "ldf/ScheduleTables.h"
 #include "ldf/Signals.h"
+#include "support/LdfCorpus.h"
 #include "support/ModelBuilder.h"
 #include "support/SdfWriting.h"
 
@@ -31,14 +32,8 @@ namespace {
 std::vector<std::string> ldfFiles()
 {
     std::vector<std::string> files{kDemoLdf};
-    const std::filesystem::path corpus = std::filesystem::path(KX_CORPUS_DIR) / "ldf";
-    if (std::filesystem::is_directory(corpus)) {
-        for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-            if (entry.path().extension() == ".ldf")
-                files.push_back(entry.path().string());
-        }
-    }
-    std::sort(files.begin() + 1, files.end());
+    for (const auto& path : ldfCorpusFiles())
+        files.push_back(path.string());
     return files;
 }
 

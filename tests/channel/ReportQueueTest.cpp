@@ -505,3 +505,92 @@ TEST(ReportPoolThreaded, OwnerAndOtherProducersNeverShareABlock)
     EXPECT_EQ(doubles.load(), 0);
     EXPECT_LE(pool.slabCount(), 40u) << "100,000 allocations, at most 80 blocks held at once";
 }
+
+// Reports pushed out of the full callback queue come back as library error
+// reports (type -1, status 3), one a drop, before the reports that pushed
+// them out: to the error callback of the device's channel when it has one,
+// else to the error polling queue; the subscribers see them either way.
+TEST_F(ReportQueues, CallbackQueueDropsAreReportedOneEachThreaded)
+{
+    constexpr uint32_t kPushed = ReportQueueThread::kMaxQueued + 500;
+    for (const bool errorCallback : {true, false}) {
+        SCOPED_TRACE(errorCallback ? "error callback" : "error polling queue");
+        ChannelFixture local;
+        auto device = local.addChannel(0, ChannelDevice);
+        auto lin = local.addChannel(1, ChannelLIN);
+        ReportQueueThread& q = local.queues();
+        std::mutex mutex;
+        std::vector<uint32_t> frames;
+        uint32_t errorsBeforeFirstFrame = 0, errors = 0, badErrors = 0;
+        std::atomic<uint32_t> subscribed{0};
+        kxtest::SlotFunction onFrame = [&](const void* value) {
+            std::lock_guard<std::mutex> guard(mutex);
+            frames.push_back(static_cast<const _KXC_FRAME*>(value)->frameId);
+        };
+        kxtest::SlotFunction onError = [&](const void* value) {
+            const auto* e = static_cast<const _KXC_ERROR*>(value);
+            std::lock_guard<std::mutex> guard(mutex);
+            ++errors;
+            errorsBeforeFirstFrame += frames.empty();
+            badErrors += e->type != -1 || e->status != 3;
+        };
+        lin->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&onFrame));
+        if (errorCallback)
+            device->getCallbackSlot(ReportError).set(kxtest::callbackOf(&onError));
+        device->subscribers<ReportError>().add(1, [&](const _KXC_ERROR* e, int32_t channel) {
+            if (e->type == -1 && e->status == 3 && channel == 0)
+                ++subscribed;
+        });
+        for (uint32_t i = 0; i < kPushed; ++i)
+            q.pushReport(frameReport(makeFrame(1, i, {1})));
+        EXPECT_EQ(q.queuedCount(ReportCallbackQueue), ReportQueueThread::kMaxQueued);
+        ASSERT_EQ(q.start(), 0);
+        ASSERT_TRUE(waitFor([&] {
+            std::lock_guard<std::mutex> guard(mutex);
+            return frames.size() == ReportQueueThread::kMaxQueued;
+        }));
+        ASSERT_TRUE(waitFor([&] { return subscribed == 500; }));
+        std::vector<_KXC_ERROR> polled(600);
+        const int polledCount = q.takeReports(polled.data(), ReportError, 600, 0, 0);
+        q.stop();
+        q.joinThread();
+        EXPECT_EQ(frames.front(), 500u); // the oldest 500 were dropped
+        EXPECT_EQ(frames.back(), kPushed - 1);
+        EXPECT_EQ(errors, errorCallback ? 500u : 0u);
+        EXPECT_EQ(errorsBeforeFirstFrame, errors);
+        EXPECT_EQ(badErrors, 0u);
+        EXPECT_EQ(polledCount, errorCallback ? 0 : 500);
+        if (!errorCallback) {
+            EXPECT_EQ(polled[0].type, -1);
+            EXPECT_EQ(polled[499].status, 3u);
+        }
+    }
+}
+
+// A producer outruns a slow callback: every frame is either called back or
+// accounted for by one drop report, and the drop reports push out no frame.
+TEST_F(ReportQueues, FloodPastTheBoundLosesNothingUnreportedThreaded)
+{
+    std::atomic<uint64_t> frames{0}, drops{0};
+    kxtest::SlotFunction onFrame = [&](const void*) {
+        if (frames.fetch_add(1) % 256 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    kxtest::SlotFunction onError = [&](const void* value) {
+        const auto* e = static_cast<const _KXC_ERROR*>(value);
+        if (e->type == -1 && e->status == 3)
+            ++drops;
+    };
+    lin1->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&onFrame));
+    std::static_pointer_cast<Channel>(fixture.connection().getChild(typeid(Channel), 0))
+        ->getCallbackSlot(ReportError)
+        .set(kxtest::callbackOf(&onError));
+    ASSERT_EQ(queues().start(), 0);
+    constexpr uint64_t kPushed = 200000;
+    for (uint64_t i = 0; i < kPushed; ++i)
+        pushFrame(1, static_cast<uint32_t>(i));
+    ASSERT_TRUE(waitFor([&] { return frames + drops == kPushed; }, milliseconds(20000)))
+        << frames << " frames and " << drops << " drop reports";
+    EXPECT_GT(drops, 0u) << "the producer never outran the callback";
+    EXPECT_EQ(queues().queuedCount(ReportError), 0u);
+}

@@ -31,6 +31,9 @@ case "$name" in
   log_two_seconds)
     mkdir "$work/logs"
     set -- "$out/bin/$name" "$address" "$work/logs" ;;
+  uds_session)
+    # The simulated ECU answers on request id 0x1, response id 0x2.
+    set -- "$out/bin/$name" "$address" 0x1 0x2 ;;
   signals_by_name)
     set -- "$out/bin/$name" "$address" "$ldf" Mode 1 ;;
   ctypes_client)

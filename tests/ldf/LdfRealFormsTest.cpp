@@ -264,8 +264,9 @@ TEST(LdfRealForms, RealsKeepEveryDigit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const std::string text = ldf::realText(c.value, c.decimals);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(text, c.text);
+        }
         EXPECT_EQ(std::stod(text), c.value);
         EXPECT_NE(text.find('.'), std::string::npos);
     }
