@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite:
-#  0. the public headers compile as C,
+#  0. the source folders keep their layer order, the public headers compile as C,
 #  1. every test under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  2. the threaded tests (suites named *Threaded) under ThreadSanitizer,
 #  3. a Release build of the benchmarks and tools,
@@ -10,6 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 fuzz_budget=${KX_FUZZ_SECONDS:-300}
+
+echo "== Each folder of src/ includes only its own and lower layers"
+python3 scripts/check_layers.py src
 
 echo "== Public headers compile as C99"
 for header in include/kestrix/*.h; do

@@ -254,7 +254,7 @@ static int setOneSignal(KXC_HANDLE lin, int signals)
     char command[64];
     char name[64];
     uint64_t before = 0, after = 0;
-    int i, rounds, size;
+    int i, rounds, size = 0;
 
     for (i = 0; i < signals; ++i) {
         size = KXC_getSignalSize(lin, i);

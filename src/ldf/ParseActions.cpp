@@ -432,7 +432,10 @@ void ParseActions::attributeStatementError()
 
 void ParseActions::attributeString(std::string_view text)
 {
-    attributeWord("\"" + toString(text) + "\"");
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '"').append(text).append(1, '"');
+    attributeWord(quoted);
 }
 
 void ParseActions::initialNAD(int32_t nad)
