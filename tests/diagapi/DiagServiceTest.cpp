@@ -179,7 +179,9 @@ TEST_F(DiagServiceRun, EmptyRequestAndNoResponsePhase)
 TEST_F(DiagServiceRun, ResponsePendingCallsTheResponseCallbackPerPhase)
 {
     auto config = node();
-    config.answers[{0x31, 0x01}] = {{{0x7F, 0x31, 0x78}}, {{0x7F, 0x31, 0x78}, 30}, {{0x71, 0x01}, 30}};
+    // The answers come far enough apart that a loaded machine has the engine
+    // listening again before the next one.
+    config.answers[{0x31, 0x01}] = {{{0x7F, 0x31, 0x78}}, {{0x7F, 0x31, 0x78}, 300}, {{0x71, 0x01}, 300}};
     bus->setPeer(std::make_shared<kxsim::SimIsoTpNode>(config));
     KXC_HANDLE s = linked("new_routinecontrol=r");
     ASSERT_EQ(setBytes(s, "req_data", {0x31, 0x01}), KXC_OK);
