@@ -128,7 +128,7 @@ void BM_FrameFlood(benchmark::State& state)
         return;
     }
     // Frames without a section are reported in this mode.
-    static_cast<kestrix::Connection*>(connection)->findChannelByNumber(1)->setUnknownFrameMode(
+    kxtest::objectBehind<kestrix::Connection>(connection).findChannelByNumber(1)->setUnknownFrameMode(
         kestrix::ReportModeEvery);
     KXC_registerFrameCallback(lin, onFrame);
     KXC_registerErrorCallback(channel0, onError);

@@ -5,6 +5,7 @@
 // the input. Output arrays are heap blocks of exactly the count the call is
 // told, so ASan sees every write past them.
 
+#include "core/SharedObject.h"
 #include "device/Connection.h"
 #include "FuzzReader.h"
 #include "kestrix/kestrix.h"
@@ -48,7 +49,8 @@ struct Device {
             .frame("Big", 0x12, 8, 0, {{3, 0}, {0, 60}})
             .inFile(file)
             .build();
-        auto* object = static_cast<kestrix::Connection*>(connection);
+        const auto face = SharedObject::lookup(static_cast<SharedObject::Handle>(connection));
+        auto* object = dynamic_cast<kestrix::Connection*>(face->getSharedBaseItem().get());
         object->setSdfFile(file);
         object->assignSections(file);
         KX_sendCommand(connection, "disframe 0xff 1");
