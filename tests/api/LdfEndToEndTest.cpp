@@ -26,14 +26,6 @@ using namespace kxtest;
 
 namespace {
 
-std::vector<std::string> ldfFiles()
-{
-    std::vector<std::string> files{kDemoLdf};
-    for (const auto& path : ldfCorpusFiles())
-        files.push_back(path.string());
-    return files;
-}
-
 // The LSB-first bits of the frame data at the LDF offset.
 uint64_t bitsAt(const uint8_t* data, std::size_t length, uint32_t offset, uint32_t size)
 {

@@ -4,14 +4,25 @@
 // items by name.
 
 #include "api/ApiFixture.h"
+#include "support/LdfCorpus.h"
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kxtest {
 
 inline const std::string kDemoLdf = KX_SOURCE_DIR "/tools/kx_demo.ldf";
+
+// The demo's LDF first, then the corpus files when they are present.
+inline std::vector<std::string> ldfFiles()
+{
+    std::vector<std::string> files{kDemoLdf};
+    for (const auto& path : ldfCorpusFiles())
+        files.push_back(path.string());
+    return files;
+}
 
 struct LoadedDevice : ApiDevice {
     explicit LoadedDevice(kxsim::LinkKind kind = kxsim::LinkKind::Udp,

@@ -29,14 +29,6 @@ using namespace kxtest;
 
 namespace {
 
-std::vector<std::string> ldfFiles()
-{
-    std::vector<std::string> files{kDemoLdf};
-    for (const auto& path : ldfCorpusFiles())
-        files.push_back(path.string());
-    return files;
-}
-
 void linOnly(kxsim::DeviceConfig& config)
 {
     kxsim::configureForProtocolVersion(config, 6);
