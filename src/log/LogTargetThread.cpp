@@ -188,6 +188,10 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
                 writer->setState(LogTargetOpening);
                 continue;
             }
+            // The stop request is read before the queue: whatever was queued
+            // before the stop is then seen by this turn and written, not
+            // discarded with the closing writer.
+            const bool stopping = writer->isStopRequested();
             const Written written = writeQueued(writer);
             // What the turn wrote goes out now, so that the file and its byte
             // count show it while the writer waits for more.
@@ -197,7 +201,7 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
                 writer->setState(LogTargetOpening);
                 return true;
             }
-            if (!written.any && writer->isStopRequested()) {
+            if (!written.any && stopping) {
                 writer->setState(LogTargetClosing);
                 continue;
             }
