@@ -2,7 +2,7 @@
 // and UDP, beside the bare round trip of the same command through the same
 // simulated device: the command's bytes written and its answer read on the
 // transport directly, without the library. Medians in microseconds and their
-// ratio.
+// ratio, over seven series of 2,000 rounds each.
 
 #include "api/ApiFixture.h"
 #include "dp/DpCodec.h"
@@ -25,7 +25,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 5000;
+constexpr int kRounds = 2000;
+constexpr int kSeries = 7;
 
 double median(std::vector<double> samples)
 {
@@ -81,49 +82,74 @@ bool bareRound(int fd, const std::vector<uint8_t>& command)
     return false;
 }
 
+// One connection's rounds: the library's and the bare ones alternate so that
+// both meet the same load. False when a link did not open.
+bool measureOnce(kxsim::LinkKind kind, kxsim::SimDevice& device, kxsim::SimDevice& bareDevice,
+                 std::vector<double>& library, std::vector<double>& bare, int& failures)
+{
+    KXC_HANDLE connection = kxtest::openThroughApi(kind, device);
+    KXC_HANDLE lin = KXC_getChannelHandle(connection, 1);
+    if (!lin || KXC_sendCommand(lin, "status") != KXC_OK) {
+        KXC_close(connection);
+        return false;
+    }
+    // The very bytes the library sends.
+    std::vector<uint8_t> command;
+    for (const kxsim::ReceivedCommand& c : device.received())
+        if (c.name == "status")
+            command = c.bytes;
+    const int fd = openBare(kind, bareDevice);
+    if (fd < 0) {
+        KXC_close(connection);
+        return false;
+    }
+    for (int i = 0; i < kRounds; ++i) {
+        auto begin = Clock::now();
+        failures += KXC_sendCommand(lin, "status") != KXC_OK;
+        library.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+        begin = Clock::now();
+        failures += !bareRound(fd, command);
+        bare.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+    }
+    ::close(fd);
+    KXC_close(connection);
+    kestrix::setSerialPortPathResolver({});
+    return true;
+}
+
 void BM_SendCommandBesideBareEcho(benchmark::State& state)
 {
     const auto kind = static_cast<kxsim::LinkKind>(state.range(0));
     // Two devices of one kind: the library holds one, the bare rounds use
-    // the other, and the rounds alternate so that both meet the same load.
+    // the other.
     kxsim::SimDevice device(kind, kxtest::apiDeviceConfig());
     kxsim::SimDevice bareDevice(kind, kxtest::apiDeviceConfig());
     device.start();
     bareDevice.start();
     for (auto _ : state) {
-        KXC_HANDLE connection = kxtest::openThroughApi(kind, device);
-        KXC_HANDLE lin = KXC_getChannelHandle(connection, 1);
-        if (!lin || KXC_sendCommand(lin, "status") != KXC_OK) {
-            state.SkipWithError("the library did not open the device");
-            return;
-        }
-        // The very bytes the library sends.
-        std::vector<uint8_t> command;
-        for (const kxsim::ReceivedCommand& c : device.received())
-            if (c.name == "status")
-                command = c.bytes;
-        const int fd = openBare(kind, bareDevice);
-        if (fd < 0) {
-            state.SkipWithError("the bare link did not open");
-            return;
-        }
+        // Where the scheduler places a connection's threads sways a whole
+        // series: each series has a connection of its own, and the ratio
+        // quoted is the median of the series' ratios.
         std::vector<double> library;
         std::vector<double> bare;
+        std::vector<double> ratios;
         int failures = 0;
-        for (int i = 0; i < kRounds; ++i) {
-            auto begin = Clock::now();
-            failures += KXC_sendCommand(lin, "status") != KXC_OK;
-            library.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
-            begin = Clock::now();
-            failures += !bareRound(fd, command);
-            bare.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+        for (int series = 0; series < kSeries; ++series) {
+            std::vector<double> seriesLibrary;
+            std::vector<double> seriesBare;
+            if (!measureOnce(kind, device, bareDevice, seriesLibrary, seriesBare, failures)) {
+                state.SkipWithError("a link did not open");
+                return;
+            }
+            ratios.push_back(median(seriesLibrary) / median(seriesBare));
+            library.insert(library.end(), seriesLibrary.begin(), seriesLibrary.end());
+            bare.insert(bare.end(), seriesBare.begin(), seriesBare.end());
         }
-        ::close(fd);
-        KXC_close(connection);
-        kestrix::setSerialPortPathResolver({});
         state.counters["library_p50_us"] = median(library);
         state.counters["bare_p50_us"] = median(bare);
-        state.counters["ratio"] = median(bare) > 0 ? median(library) / median(bare) : 0;
+        state.counters["ratio"] = median(ratios);
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
         state.counters["failures"] = failures;
     }
     device.stop();

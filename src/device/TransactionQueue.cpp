@@ -348,10 +348,12 @@ bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_C
         transaction->takeAnswer(reader->message, static_cast<uint32_t>(reader->length));
         timeout.stop();
         transaction->answered_ = true;
-        transaction->settled_.store(true, std::memory_order_release);
         if (transaction->completion_)
             transaction->completion_(transaction);
     }
+    // Marked settled once the mutex is free: a caller looking for the mark
+    // takes the mutex next and must not fall asleep on it.
+    transaction->settled_.store(true, std::memory_order_release);
     timeout.getCondition().notify_all();
     return true;
 }
