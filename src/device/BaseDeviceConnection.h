@@ -36,6 +36,9 @@ public:
     // Whether waitReadable sleeps on a descriptor and wakes as bytes arrive
     // (otherwise it only sleeps).
     virtual bool waitsForBytes() const { return false; }
+    // Whether a read that gave n bytes of the `asked` ones took all the
+    // transport had, so that looking again at once would find nothing.
+    virtual bool readTookAll(int32_t /*n*/, uint32_t /*asked*/) const { return false; }
     // Ends the running or the next waitReadable at once; from any thread.
     void wakeReader();
 

@@ -4,6 +4,7 @@
 #include "device/BaseDeviceConnection.h"
 #include "kestrix/kx_records.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,11 @@ public:
     bool isClosed() override { return fd_.load() < 0; }
     Readiness waitReadable(int timeoutMs) override;
     bool waitsForBytes() const override { return true; }
+    // A terminal gives all it holds up to the transfer size.
+    bool readTookAll(int32_t n, uint32_t asked) const override
+    {
+        return static_cast<uint32_t>(n) < std::min(asked, kMaxTransfer);
+    }
 
     uint32_t getPortNumber() const { return port_; }
 

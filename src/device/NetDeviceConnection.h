@@ -35,6 +35,12 @@ public:
     bool isClosed() override;
     Readiness waitReadable(int timeoutMs) override;
     bool waitsForBytes() const override { return true; }
+    // A stream gives all it holds up to the room; a datagram socket gives
+    // one datagram, and more may wait behind it.
+    bool readTookAll(int32_t n, uint32_t asked) const override
+    {
+        return getType() != ConnectionType::Udp && static_cast<uint32_t>(n) < asked;
+    }
 
     const std::string& getAddress() const { return address_; }
     uint32_t getPort() const { return port_; }

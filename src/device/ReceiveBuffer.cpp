@@ -60,8 +60,8 @@ uint64_t ReceiveBuffer::fill()
         return 0;
     uint64_t total = 0;
     while (fillLength_ + total < kSize) {
-        const int32_t n = transport->read(bytes_ + fillLength_ + total,
-                                          static_cast<uint32_t>(kSize - fillLength_ - total));
+        const auto room = static_cast<uint32_t>(kSize - fillLength_ - total);
+        const int32_t n = transport->read(bytes_ + fillLength_ + total, room);
         if (n < 0) {
             if (LogDumper* debugLog = log())
                 debugLog->logf(6, "Unknown error on read: %d", n);
@@ -70,6 +70,11 @@ uint64_t ReceiveBuffer::fill()
         if (n == 0)
             break;
         total += static_cast<uint64_t>(n);
+        // The read that would find the transport empty is left to the next
+        // pass: an answer among these bytes reaches its caller one system
+        // call sooner.
+        if (transport->readTookAll(n, room))
+            break;
     }
     fillLength_ += total;
     return total;

@@ -21,8 +21,9 @@ public:
     // moves the unread ones to the front when needed. False when even then
     // no more than 5120 bytes would be free.
     bool makeRoom();
-    // Reads from the transport until a read gives nothing or the room is
-    // used up; answers the bytes read (0 when there was no room).
+    // Reads from the transport until a read gives nothing or took all the
+    // transport had, or the room is used up; answers the bytes read (0 when
+    // there was no room).
     uint64_t fill();
     // Drops the unread bytes up to the next byte that may start a message
     // (past the first one), or all of them; answers how many were dropped.
