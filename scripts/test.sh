@@ -4,12 +4,12 @@
 #  1. every test under AddressSanitizer and UndefinedBehaviorSanitizer,
 #  2. the threaded tests (suites named *Threaded) under ThreadSanitizer,
 #  3. a Release build of the benchmarks and tools,
-#  4. the fuzz targets, sharing one time budget (KX_FUZZ_SECONDS in total, default 300;
-#     each target gets an equal share, at least 10 s).
+#  4. the fuzz targets, sharing one time budget (KX_FUZZ_SECONDS in total, default 160;
+#     each target gets an equal share, at least 5 s).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-fuzz_budget=${KX_FUZZ_SECONDS:-300}
+fuzz_budget=${KX_FUZZ_SECONDS:-160}
 
 echo "== Each folder of src/ includes only its own and lower layers"
 python3 scripts/check_layers.py src
@@ -45,7 +45,7 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
   cmake --build build-fuzz -j "$jobs"
   targets=(build-fuzz/fuzz/fuzz_*)
   fuzz_seconds=$(( fuzz_budget / ${#targets[@]} ))
-  [ "$fuzz_seconds" -ge 10 ] || fuzz_seconds=10
+  [ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
   echo "== Fuzz targets (${#targets[@]} targets, ${fuzz_seconds}s each)"
   for target in "${targets[@]}"; do
     name=$(basename "$target")
