@@ -569,11 +569,16 @@ TEST_F(ReportQueues, CallbackQueueDropsAreReportedOneEachThreaded)
 
 // A producer outruns a slow callback: every frame is either called back or
 // accounted for by one drop report, and the drop reports push out no frame.
+// The first callback holds until all frames are pushed, so the producer
+// outruns it however the machine is loaded.
 TEST_F(ReportQueues, FloodPastTheBoundLosesNothingUnreportedThreaded)
 {
     std::atomic<uint64_t> frames{0}, drops{0};
+    std::atomic<bool> pushed{false};
     kxtest::SlotFunction onFrame = [&](const void*) {
-        if (frames.fetch_add(1) % 256 == 0)
+        if (frames.fetch_add(1) == 0)
+            waitFor([&] { return pushed.load(); }, milliseconds(20000));
+        else if (frames % 256 == 0)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     };
     kxtest::SlotFunction onError = [&](const void* value) {
@@ -589,6 +594,7 @@ TEST_F(ReportQueues, FloodPastTheBoundLosesNothingUnreportedThreaded)
     constexpr uint64_t kPushed = 200000;
     for (uint64_t i = 0; i < kPushed; ++i)
         pushFrame(1, static_cast<uint32_t>(i));
+    pushed = true;
     ASSERT_TRUE(waitFor([&] { return frames + drops == kPushed; }, milliseconds(20000)))
         << frames << " frames and " << drops << " drop reports";
     EXPECT_GT(drops, 0u) << "the producer never outran the callback";
