@@ -84,8 +84,9 @@ CommandResult run(Channel& channel, ChannelCommand command, Op&& op, Answer answ
 
 // A command whose message the channel writes itself: fill(writer) appends
 // the elements after "chid" (0 when they fit); the completion, when given,
-// runs on the receiver thread once the answer arrived. A message that cannot
-// be written is not sent and carries -100008.
+// runs once the answer arrived, on the thread that read it (the receiver or
+// the caller waiting for it). A message that cannot be written is not sent
+// and carries -100008.
 template <class Fill>
 TransactionPtr sendMessage(Channel& channel, const char* name, Fill&& fill,
                            Transaction::CompletionCallback completion = {})

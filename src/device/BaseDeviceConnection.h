@@ -39,6 +39,9 @@ public:
     // Whether a read that gave n bytes of the `asked` ones took all the
     // transport had, so that looking again at once would find nothing.
     virtual bool readTookAll(int32_t /*n*/, uint32_t /*asked*/) const { return false; }
+    // Whether a caller waiting for its answer reads the transport itself
+    // (ReceiverThread::readForWaiter) instead of leaving it to the receiver.
+    virtual bool waiterMayRead() const { return false; }
     // Ends the running or the next waitReadable at once; from any thread.
     void wakeReader();
 

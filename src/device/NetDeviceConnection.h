@@ -41,6 +41,8 @@ public:
     {
         return getType() != ConnectionType::Udp && static_cast<uint32_t>(n) < asked;
     }
+    // A socket's answer reaches a waiter that reads it one wake-up sooner.
+    bool waiterMayRead() const override { return true; }
 
     const std::string& getAddress() const { return address_; }
     uint32_t getPort() const { return port_; }

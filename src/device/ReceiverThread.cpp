@@ -51,6 +51,16 @@ constexpr ReportRow kReportTable[] = {
     row("m", &ReceiverThread::HandleM),
 };
 
+// Set while the receiver's own pass runs on this thread.
+thread_local bool tReceiverPass = false;
+
+struct ReceiverPass {
+    ReceiverPass() { tReceiverPass = true; }
+    ~ReceiverPass() { tReceiverPass = false; }
+    ReceiverPass(const ReceiverPass&) = delete;
+    ReceiverPass& operator=(const ReceiverPass&) = delete;
+};
+
 constexpr bool hashesDistinct()
 {
     for (std::size_t i = 0; i < std::size(kReportTable); ++i)
@@ -327,7 +337,7 @@ int32_t ReceiverThread::getWaitTime(int32_t pendingTransactions) const
     return 1;
 }
 
-bool ReceiverThread::runPass()
+ReceiverThread::ReadCounts ReceiverThread::readMessages()
 {
     uint64_t dataRead = buffer_.fill();
     bool cut = dataRead > 0;
@@ -373,7 +383,8 @@ bool ReceiverThread::runPass()
                                                                     message->reader)) {
                 // The woken caller often shares this thread's processor:
                 // it goes on first instead of after the rest of the pass.
-                std::this_thread::yield();
+                if (tReceiverPass)
+                    std::this_thread::yield();
             } else {
                 logWithDump("Received message was no report and not an answer to a transaction: "
                             "\"%s\" on channel \"%d\":",
@@ -384,6 +395,21 @@ bool ReceiverThread::runPass()
         }
     }
 
+    return {dataRead, parsed, answers, queued};
+}
+
+bool ReceiverThread::runPass()
+{
+    const ReceiverPass receiverPass;
+    // A waiting caller holds the pass for one read at most: this thread
+    // looks again instead of sleeping, so that the caller's release costs
+    // it no wake-up call.
+    std::unique_lock<std::mutex> lock(passMutex_, std::try_to_lock);
+    while (!lock.owns_lock()) {
+        std::this_thread::yield();
+        lock.try_lock();
+    }
+    const ReadCounts counts = readMessages();
     int handled = 0;
     while (!queued_.empty()) {
         ReceivedMessage* message = queued_.pop();
@@ -411,15 +437,41 @@ bool ReceiverThread::runPass()
             break;
     }
 
-    if (dataRead == 0 && handled == 0)
+    if (counts.dataRead == 0 && handled == 0)
         return false;
+    logPass(counts, handled);
+    return true;
+}
+
+bool ReceiverThread::readForWaiter()
+{
+    // The receiver's own thread never waits here: it is the one that reads.
+    if (tReceiverPass)
+        return false;
+    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+    if (!transport || !transport->waiterMayRead())
+        return false;
+    std::unique_lock<std::mutex> lock(passMutex_, std::try_to_lock);
+    if (!lock.owns_lock() || !waitersMayRead_)
+        return false;
+    const ReadCounts counts = readMessages();
+    if (counts.dataRead == 0)
+        return false;
+    logPass(counts, 0);
+    // Reports are handled by the receiver, in the order read.
+    if (!queued_.empty())
+        transport->wakeReader();
+    return true;
+}
+
+void ReceiverThread::logPass(const ReadCounts& counts, int handled)
+{
     if (LogDumper* debugLog = log())
         debugLog->logf(3,
                        "DataRead: %04d, DPMsgParsed: %03d, CMDResp: %01d, RepQueued: %03d, "
                        "RepProc: %03d, RepLeft: %03d",
-                       static_cast<int>(dataRead), parsed, answers, queued, handled,
-                       static_cast<int>(queued_.size()));
-    return true;
+                       static_cast<int>(counts.dataRead), counts.parsed, counts.answers, counts.queued,
+                       handled, static_cast<int>(queued_.size()));
 }
 
 void ReceiverThread::idleWait()
@@ -448,8 +500,17 @@ void ReceiverThread::idleWait()
     }
 }
 
+void ReceiverThread::setWaitersMayRead(bool may)
+{
+    std::lock_guard<std::mutex> guard(passMutex_);
+    waitersMayRead_ = may;
+}
+
 void ReceiverThread::threadFunction()
 {
+    // Waiting callers read only while this thread runs: it handles the
+    // reports they read, and the transport closes after it stopped.
+    setWaitersMayRead(true);
     while (!isStopRequested()) {
         const bool busy = runPass();
         if (owner_)
@@ -460,6 +521,7 @@ void ReceiverThread::threadFunction()
             break;
         idleWait();
     }
+    setWaitersMayRead(false);
     frameData_.clear();
     while (!queued_.empty())
         releaseMessage(queued_.pop());

@@ -59,6 +59,12 @@ public:
     // One read pass and one report pass; false when nothing was read and no
     // report handled (the caller then waits).
     bool runPass();
+    // A read pass for a caller waiting for its answer: it reads what the
+    // transport holds and matches answers itself instead of waiting for
+    // this thread to be scheduled; the reports read are handled by this
+    // thread. False when a pass is running, the thread does not run, the
+    // transport is not read this way, or nothing was read.
+    bool readForWaiter();
     // Cuts the next message of the unread bytes into block.
     int32_t extractNextDPMsg(std::vector<uint8_t>& block);
     // Reads the name and the channel of the message in message.raw.
@@ -122,6 +128,16 @@ private:
         std::size_t count_ = 0;
     };
 
+    struct ReadCounts {
+        uint64_t dataRead;
+        int parsed;
+        int answers;
+        int queued;
+    };
+    // Reads the transport, matches the answers and queues the reports.
+    ReadCounts readMessages();
+    void logPass(const ReadCounts& counts, int handled);
+    void setWaitersMayRead(bool may);
     ReceivedMessage* acquireMessage();
     void releaseMessage(ReceivedMessage* message);
     void idleWait();
@@ -143,6 +159,10 @@ private:
     std::vector<std::pair<std::string, EventCallback>> eventCallbacks_;
     std::map<std::pair<uint64_t, uint32_t>, std::vector<uint8_t>> frameData_;
 
+    // Held by each pass: the buffer, the queue and the records belong to
+    // the pass that holds it.
+    std::mutex passMutex_;
+    bool waitersMayRead_ = false;
     MessageRing queued_;
     std::vector<std::unique_ptr<ReceivedMessage>> pool_;  // every record made
     std::vector<ReceivedMessage*> free_;

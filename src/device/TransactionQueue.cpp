@@ -255,12 +255,18 @@ void TransactionQueue::awaitBriefly(const Transaction& transaction)
 {
     // A local link answers within some tens of microseconds: looking for the
     // answer that long before sleeping saves the waiter's wake-up, the one
-    // hand-off between threads a round trip would otherwise add.
+    // hand-off between threads a round trip would otherwise add. Where the
+    // transport allows it the waiter reads the answer itself, which also
+    // saves the receiver's wake-up.
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAwaitBrieflyUs);
-    // Each look gives the processor up: the receiver that reads the answer
-    // is often woken on this very processor and must not wait behind it.
-    while (!transaction.settled_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
+    // A look that read nothing gives the processor up: a receiver reading
+    // the answer is often woken on this very processor and must not wait
+    // behind it.
+    ReceiverThread* receiver = owner_ ? &owner_->getReceiver() : nullptr;
+    while (!transaction.settled_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+        if (!receiver || !receiver->readForWaiter())
+            std::this_thread::yield();
+    }
 }
 
 int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& transaction)

@@ -57,7 +57,7 @@ public:
     void removePending(const std::shared_ptr<Transaction>& transaction);
     int32_t getPendingCount();
 
-    // Called by the receiver for every message that is not a report; true
+    // Called by a read pass for every message that is not a report; true
     // when a pending transaction took it.
     bool matchAnswer(const char* name, int32_t channel, const DP_Context* reader);
 
@@ -101,7 +101,7 @@ private:
     bool linkLost(BaseDeviceConnection* transport) const;
     // Before a waiter sleeps it looks for the answer this long.
     static constexpr int kAwaitBrieflyUs = 150;
-    static void awaitBriefly(const Transaction& transaction);
+    void awaitBriefly(const Transaction& transaction);
     // The command mutex, for execute and post.
     std::unique_lock<std::mutex> lockCommands();
     void setGivingWay(const std::shared_ptr<Transaction>& transaction);

@@ -6,6 +6,7 @@
 #include "core/ErrorCodes.h"
 #include "core/MessageHandler.h"
 #include "simdevice/SimCatalog.h"
+#include "simdevice/SimReports.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,37 @@ TEST_P(LinkThreaded, AnswerForAnotherChannelIsNoAnswer)
     EXPECT_EQ(link.handler().status(1)->getResultCode(), kestrix::KX_ERR_TIMEOUT);
     EXPECT_TRUE(waitFor([&] { return !errorReports(*link.connection).empty(); }, 500));
     EXPECT_EQ(errorReports(*link.connection).front(), (std::pair<int, int>{-1, 4}));
+}
+
+TEST_P(LinkThreaded, ReportsThatComeWithAnAnswerKeepTheirOrder)
+{
+    // Each answer comes behind frame reports in the same write, so that
+    // whichever thread reads the answer reads them too: every frame still
+    // reaches the queue once, in the order sent.
+    LinkedDevice link(GetParam(), 4);
+    link.connection->getChannelByNumber(1)->setDefaultModes(1, 1);
+    constexpr int kCommands = 200;
+    constexpr int kFramesPerAnswer = 3;
+    int sent = 0;
+    for (int command = 0; command < kCommands; ++command) {
+        Reply reply;
+        for (int i = 0; i < kFramesPerAnswer; ++i, ++sent)
+            reply.before.push_back(kxsim::reports::frep(
+                1, sent, 0x04, {0x21, static_cast<uint8_t>(sent), static_cast<uint8_t>(sent >> 8)}));
+        link.device->setReplyOnce("version", reply);
+        ASSERT_EQ(link.handler().version(1)->getResultCode(), 0) << "command " << command;
+    }
+    std::vector<int> order;
+    _KXC_FRAME frames[64];
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (static_cast<int>(order.size()) < sent && Clock::now() < until) {
+        const int n = link.connection->getReportQueues().takeReports(frames, kestrix::ReportFrame, 64, 1, 100);
+        for (int i = 0; i < n; ++i)
+            order.push_back(frames[i].data[0] | frames[i].data[1] << 8);
+    }
+    ASSERT_EQ(static_cast<int>(order.size()), sent);
+    for (int i = 0; i < sent; ++i)
+        ASSERT_EQ(order[i], i) << "frame " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LinkThreaded, ::testing::Values(LinkKind::Pty, LinkKind::Tcp, LinkKind::Udp),
