@@ -36,7 +36,7 @@ public:
     }
     // Not read by a waiting caller: the terminal's line discipline fills it
     // from a kernel worker that often runs on the writer's processor, and a
-    // writer reading on meanwhile holds that worker back.
+    // writer that keeps reading meanwhile holds that worker back.
     bool waiterMayRead() const override { return false; }
 
     uint32_t getPortNumber() const { return port_; }

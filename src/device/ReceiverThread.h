@@ -162,7 +162,7 @@ private:
     // Held by each pass: the buffer, the queue and the records belong to
     // the pass that holds it.
     std::mutex passMutex_;
-    bool waitersMayRead_ = false;
+    bool waitersMayRead_ = false;  // while the thread runs; under passMutex_
     MessageRing queued_;
     std::vector<std::unique_ptr<ReceivedMessage>> pool_;  // every record made
     std::vector<ReceivedMessage*> free_;
