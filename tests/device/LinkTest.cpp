@@ -124,8 +124,8 @@ TEST_P(LinkThreaded, AnswerForAnotherChannelIsNoAnswer)
 
 TEST_P(LinkThreaded, ReportsThatComeWithAnAnswerKeepTheirOrder)
 {
-    // Each answer comes behind frame reports in the same write, so that
-    // whichever thread reads the answer reads them too: every frame still
+    // Each answer comes right behind three frame reports, so that whichever
+    // thread reads the answer often reads them with it: every frame still
     // reaches the queue once, in the order sent.
     LinkedDevice link(GetParam(), 4);
     link.connection->getChannelByNumber(1)->setDefaultModes(1, 1);
