@@ -2,7 +2,8 @@
 // debug report carries) goes to the interpreter of a connection without a
 // transport that has a device channel and two LIN channels. Every file a
 // writer opens must lie directly in the fixed folder, and the hand-written
-// matcher must agree with std::regex of the seven expressions on every line.
+// matcher must agree with std::regex of the seven expressions on every line
+// short of backslashes.
 
 #include "channel/Channel.h"
 #include "core/LogsFolderCache.h"
@@ -17,6 +18,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -76,9 +78,17 @@ std::vector<Expression> makeExpressions()
     return out;
 }
 
+// std::regex backtracks through every way of reading a run of backslashes
+// (an escape or two plain characters), so its time doubles with each two of
+// them; the scanner walks each position once. Past this many the oracle
+// would stall the run, and only the interpreter below takes the line.
+constexpr size_t kMaxBackslashesForRegex = 16;
+
 void checkAgreement(const std::string& line)
 {
     static const std::vector<Expression> expressions = makeExpressions();
+    if (static_cast<size_t>(std::count(line.begin(), line.end(), '\\')) > kMaxBackslashesForRegex)
+        return;
     for (const Expression& e : expressions) {
         kestrix::LogCommandScanner::Captures captures;
         std::smatch groups;
