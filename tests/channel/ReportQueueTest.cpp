@@ -576,9 +576,10 @@ TEST_F(ReportQueues, FloodPastTheBoundLosesNothingUnreportedThreaded)
     std::atomic<uint64_t> frames{0}, drops{0};
     std::atomic<bool> pushed{false};
     kxtest::SlotFunction onFrame = [&](const void*) {
-        if (frames.fetch_add(1) == 0)
+        const uint64_t frame = frames.fetch_add(1);
+        if (frame == 0)
             waitFor([&] { return pushed.load(); }, milliseconds(20000));
-        else if (frames % 256 == 0)
+        else if (frame % 256 == 0)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     };
     kxtest::SlotFunction onError = [&](const void* value) {
