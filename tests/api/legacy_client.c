@@ -7,16 +7,30 @@
  */
 #include <kestrix/kestrix.h>
 
+#include <pthread.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
 
-static volatile int callbackFrames = 0;
+/* Counted on the library's callback thread, read on the main thread. */
+static pthread_mutex_t counted = PTHREAD_MUTEX_INITIALIZER;
+static int callbackFrames = 0;
 
 static void onFrame(_KX_FRAME frame)
 {
+    pthread_mutex_lock(&counted);
     if (frame.count > 0)
         ++callbackFrames;
+    pthread_mutex_unlock(&counted);
+}
+
+static int framesCalledBack(void)
+{
+    int n;
+    pthread_mutex_lock(&counted);
+    n = callbackFrames;
+    pthread_mutex_unlock(&counted);
+    return n;
 }
 
 static void pause10ms(void)
@@ -73,9 +87,9 @@ int main(int argc, char** argv)
     /* The same frames through a legacy callback. */
     if (KX_registerFrameCallback(connection, onFrame) != KXC_OK)
         return 1;
-    for (i = 0; i < 300 && callbackFrames < 2; ++i)
+    for (i = 0; i < 300 && framesCalledBack() < 2; ++i)
         pause10ms();
-    if (KX_registerFrameCallback(connection, NULL) != KXC_OK || callbackFrames < 2)
+    if (KX_registerFrameCallback(connection, NULL) != KXC_OK || framesCalledBack() < 2)
         return 1;
     printf("frames reached the legacy callback\n");
 
