@@ -10,6 +10,7 @@ LD_LIBRARY_PATH or ldconfig). Prints "ctypes_client: ok" on success.
 """
 import ctypes
 import os
+import re
 import sys
 import threading
 import time
@@ -36,8 +37,16 @@ assert Frame.frameFlags.offset == 26  # one byte of padding after data
 
 # ---- the functions used, with their exact types ----------------------------
 
-address, ldf, folder = sys.argv[1], sys.argv[2], sys.argv[3]
-lib = ctypes.CDLL(sys.argv[4] if len(sys.argv) > 4 else "libkestrix.so.0")
+address = re.fullmatch(r"([0-9.]+):([0-9]{1,5})", sys.argv[1]) if len(sys.argv) in (4, 5) else None
+if not address or not 1 <= int(address[2]) <= 65535:
+    print("usage: ctypes_client.py IP:PORT FILE.ldf LOG_FOLDER [LIBRARY]", file=sys.stderr)
+    sys.exit(2)
+ip, port = address[1], int(address[2])
+ldf, folder = sys.argv[2], sys.argv[3]
+try:
+    lib = ctypes.CDLL(sys.argv[4] if len(sys.argv) > 4 else "libkestrix.so.0")
+except OSError as error:
+    sys.exit(f"ctypes_client.py: {error}")
 
 HANDLE = c_void_p  # handles are pointer-sized: never c_int
 FRAME_CALLBACK = CFUNCTYPE(None, HANDLE, Frame, c_void_p)
@@ -85,8 +94,7 @@ def check(code, what):
         raise SystemExit(f"{what}: {code} {KXC_getErrorString(code).decode()} {text.value.decode()}")
 
 
-ip, port = address.split(":")
-connection = KXC_openNet(ip.encode(), int(port))
+connection = KXC_openNet(ip.encode(), port)
 if not connection:
     raise SystemExit("KXC_openNet failed")
 

@@ -14,11 +14,12 @@ int main(int argc, char** argv)
 {
     char ip[64], path[1024], error[512];
     int port = 0, i, signals, code;
+    char rest;
     KXC_HANDLE connection, lin, root = NULL, log = NULL;
     struct timespec second = {1, 0};
     uint64_t value = 0, frames = 0;
 
-    if (argc != 4 || sscanf(argv[1], "%63[0-9.]:%d", ip, &port) != 2) {
+    if (argc != 4 || sscanf(argv[1], "%63[0-9.]:%d%c", ip, &port, &rest) != 2 || port < 1 || port > 65535) {
         fprintf(stderr, "usage: first_steps IP:PORT FILE.ldf LOG_FOLDER\n");
         return 2;
     }

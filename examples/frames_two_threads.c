@@ -61,6 +61,7 @@ int main(int argc, char** argv)
 {
     char ip[64];
     int port = 0;
+    char rest;
     KXC_HANDLE connection;
     KXC_HANDLE lin;
     pthread_t thread;
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
     struct timespec until;
     unsigned received;
 
-    if (argc != 2 || sscanf(argv[1], "%63[0-9.]:%d", ip, &port) != 2) {
+    if (argc != 2 || sscanf(argv[1], "%63[0-9.]:%d%c", ip, &port, &rest) != 2 || port < 1 || port > 65535) {
         fprintf(stderr, "usage: frames_two_threads IP:PORT\n");
         return 2;
     }

@@ -94,6 +94,7 @@ int main(int argc, char** argv)
 {
     char ip[64];
     int port = 0;
+    char rest;
     KXC_HANDLE connection;
     KXC_HANDLE lin;
     KXC_HANDLE root = NULL;
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
     uint64_t csvFrames;
     int files;
 
-    if (argc != 3 || sscanf(argv[1], "%63[0-9.]:%d", ip, &port) != 2) {
+    if (argc != 3 || sscanf(argv[1], "%63[0-9.]:%d%c", ip, &port, &rest) != 2 || port < 1 || port > 65535) {
         fprintf(stderr, "usage: log_two_seconds IP:PORT FOLDER\n");
         return 2;
     }

@@ -31,13 +31,14 @@ int main(int argc, char** argv)
 {
     char ip[64];
     int port = 0;
+    char rest;
     KXC_HANDLE connection;
     _KXC_SDFINFO info;
     int code;
     int i;
     int channels;
 
-    if (argc != 3 || sscanf(argv[1], "%63[0-9.]:%d", ip, &port) != 2) {
+    if (argc != 3 || sscanf(argv[1], "%63[0-9.]:%d%c", ip, &port, &rest) != 2 || port < 1 || port > 65535) {
         fprintf(stderr, "usage: sdf_sections IP:PORT FILE.sdf\n");
         return 2;
     }

@@ -57,6 +57,7 @@ int main(int argc, char** argv)
 {
     char ip[64];
     int port = 0;
+    char rest;
     KXC_HANDLE connection;
     KXC_HANDLE lin;
     int signals;
@@ -64,14 +65,17 @@ int main(int argc, char** argv)
     int schedule;
     int i;
     char command[128];
-    uint64_t wanted;
+    uint64_t wanted = 0;
+    char* end = NULL;
     uint64_t value = 0;
 
-    if (argc != 5 || sscanf(argv[1], "%63[0-9.]:%d", ip, &port) != 2) {
+    if (argc == 5)
+        wanted = strtoull(argv[4], &end, 0);
+    if (argc != 5 || sscanf(argv[1], "%63[0-9.]:%d%c", ip, &port, &rest) != 2 || port < 1 || port > 65535 ||
+        *argv[4] < '0' || *argv[4] > '9' || *end != '\0') {
         fprintf(stderr, "usage: signals_by_name IP:PORT FILE.ldf SIGNAL VALUE\n");
         return 2;
     }
-    wanted = strtoull(argv[4], NULL, 0);
     connection = KXC_openNet(ip, port);
     lin = KXC_getChannelHandle(connection, 1);
     if (!lin || KXC_loadLDF(connection, argv[2], 1) != KXC_OK) {

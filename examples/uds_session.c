@@ -3,13 +3,22 @@
  *
  *   uds_session IP:PORT [REQUEST_ID RESPONSE_ID]
  *
- * The frame identifiers default to 0x7E0 and 0x7E8. Exit code 0 when both
- * services answered positively.
+ * The frame identifiers (decimal, or hexadecimal with 0x) default to 0x1 and
+ * 0x2, those of the ECU of kx_simdev. Exit code 0 when both services answered
+ * positively.
  */
 #include <kestrix/kestrix.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+
+/* A frame identifier of the command line; false unless the whole text is one. */
+static int readId(const char* text, unsigned long* id)
+{
+    char* end = NULL;
+    *id = strtoul(text, &end, 0);
+    return *text >= '0' && *text <= '9' && *end == '\0' && *id <= 0x1FFFFFFFul;
+}
 
 static KXC_HANDLE make(KXC_HANDLE parent, const char* path)
 {
@@ -39,8 +48,9 @@ int main(int argc, char** argv)
     char ip[64];
     char path[256];
     int port = 0;
-    unsigned long request = 0x7E0;
-    unsigned long response = 0x7E8;
+    char rest;
+    unsigned long request = 0x1;
+    unsigned long response = 0x2;
     KXC_HANDLE connection;
     KXC_HANDLE protocol;
     KXC_HANDLE session;
@@ -50,13 +60,10 @@ int main(int argc, char** argv)
     uint64_t confirmed = 0;
     int failed = 0;
 
-    if ((argc != 2 && argc != 4) || sscanf(argv[1], "%63[0-9.]:%d", ip, &port) != 2) {
+    if ((argc != 2 && argc != 4) || sscanf(argv[1], "%63[0-9.]:%d%c", ip, &port, &rest) != 2 || port < 1 ||
+        port > 65535 || (argc == 4 && (!readId(argv[2], &request) || !readId(argv[3], &response)))) {
         fprintf(stderr, "usage: uds_session IP:PORT [REQUEST_ID RESPONSE_ID]\n");
         return 2;
-    }
-    if (argc == 4) {
-        request = strtoul(argv[2], NULL, 0);
-        response = strtoul(argv[3], NULL, 0);
     }
     connection = KXC_openNet(ip, port);
     if (!connection)

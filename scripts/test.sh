@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite:
-#  0. the source folders keep their layer order, the public headers compile as C,
-#  1. every test under AddressSanitizer and UndefinedBehaviorSanitizer,
+#  0. the source folders keep their layer order in their includes, the public headers compile as C,
+#  1. the library's objects keep it in their calls, and every test under AddressSanitizer and
+#     UndefinedBehaviorSanitizer,
 #  2. the threaded tests (suites named *Threaded) under ThreadSanitizer,
 #  3. a Release build of the benchmarks and tools,
 #  4. the fuzz targets, sharing one time budget (KX_FUZZ_SECONDS in total, default 160;
@@ -22,6 +23,8 @@ done | gcc -std=c99 -pedantic -Wall -Wextra -Werror -Iinclude -fsyntax-only -x c
 echo "== ASan + UBSan build and tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKX_SANITIZE=address -DKX_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
+echo "== Each folder's objects call only their own and lower layers"
+python3 scripts/check_layers.py src --objects build-asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 # Each sanitizer build is removed once its tests have passed, so that the

@@ -39,6 +39,14 @@ ProtocolBase::ProtocolBase(std::string name, const Channel* channel)
 
 ProtocolBase::~ProtocolBase() = default;
 
+// The face is the protocol's own property part; its table, whose "service"
+// child hands out the services, is filled by diag/ProtocolProperties.cpp
+// when the library loads.
+std::shared_ptr<utils::PropertyManagerInterface> ProtocolBase::getPropertyManager()
+{
+    return utils::managerPartOf<utils::PropertyManager<ProtocolBase>>(*this);
+}
+
 std::shared_ptr<Channel> ProtocolBase::getChannel() const
 {
     return std::dynamic_pointer_cast<Channel>(getParent());

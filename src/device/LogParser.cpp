@@ -13,6 +13,7 @@
 #include "core/TextHelpers.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
+#include "device/LogFileHandles.h"
 #include "kestrix/kestrix.h"
 
 namespace kestrix {
@@ -186,7 +187,7 @@ void LogParser::reportEvent(int32_t event, int64_t value)
 uint64_t LogParser::getRootHandle()
 {
     KXC_HANDLE root = nullptr;
-    if (KXC_createHandle(nullptr, "", &root) != 0)
+    if (LogFileHandles::installed().createHandle(nullptr, "", &root) != 0)
         return 0;
     return fromHandle(root);
 }
@@ -257,7 +258,7 @@ void LogParser::closeEntry(std::map<int32_t, Entry>::iterator entry)
         // A command still working on this log file finishes first.
         std::lock_guard<std::mutex> busy(entry->second->mutex());
     }
-    KXC_destroy(toHandle(entry->second->logFileHandle()));
+    LogFileHandles::installed().destroy(toHandle(entry->second->logFileHandle()));
     logFiles_.erase(entry);
 }
 
@@ -336,19 +337,19 @@ void LogParser::create(Channel& sender, const LogCommand::Arguments& arguments)
         return;
     }
     KXC_HANDLE logFile = nullptr;
-    if (KXC_createHandle(toHandle(root), "new_LogFile", &logFile) != 0 || logFile == nullptr) {
+    if (LogFileHandles::installed().createHandle(toHandle(root), "new_LogFile", &logFile) != 0 || logFile == nullptr) {
         reportError(kStatusInternal);
         return;
     }
     // A log file that cannot be entered is ended at once: no one else knows its handle.
-    if (KXC_setUnsignedNumber(logFile, "logfile_source", 1) != 0) {
-        KXC_destroy(logFile);
+    if (LogFileHandles::installed().setUnsignedNumber(logFile, "logfile_source", 1) != 0) {
+        LogFileHandles::installed().destroy(logFile);
         reportError(kStatusInternal);
         return;
     }
     const uint64_t channel = channelHandle(sender, 0);
     if (channel == 0) {
-        KXC_destroy(logFile);
+        LogFileHandles::installed().destroy(logFile);
         reportError(kStatusCreateFailed);
         return;
     }
@@ -403,9 +404,9 @@ void LogParser::config(Channel& sender, const LogCommand::Arguments& arguments)
         reportError(kStatusSecondNotHandle);
         return;
     }
-    const int result = KXC_setBinary(toHandle(found.entry->logFileHandle()), name.c_str(),
-                                     reinterpret_cast<const uint8_t*>(value.data()),
-                                     static_cast<uint32_t>(value.size()));
+    const int result = LogFileHandles::installed().setBinary(toHandle(found.entry->logFileHandle()), name.c_str(),
+                                                             reinterpret_cast<const uint8_t*>(value.data()),
+                                                             static_cast<uint32_t>(value.size()));
     if (result != 0)
         reportError(kStatusSecondNotHandle);
 }

@@ -118,13 +118,8 @@ constexpr const utils::PropertyCreateInterface<Iso>* make = &utils::descriptor<S
 
 } // namespace
 
-// The faces are defined with the tables, so that a program that has the
-// classes has their tables too.
-std::shared_ptr<utils::PropertyManagerInterface> ProtocolBase::getPropertyManager()
-{
-    return utils::managerPartOf<utils::PropertyManager<ProtocolBase>>(*this);
-}
-
+// The ISO-TP face is defined with its table, so that a program that has the
+// class has its table too (ProtocolBase's face lies in channel/ with the class).
 std::shared_ptr<utils::PropertyManagerInterface> Protocol_ISO_TP::getPropertyManager()
 {
     return utils::managerPartOf<utils::PropertyManager<Protocol_ISO_TP>>(*this);

@@ -45,8 +45,15 @@ grep -q "set(PACKAGE_VERSION \"$version\")" "$(dirname "$pc")/../cmake/kestrix/k
   echo "the CMake package version is not $version"; exit 1; }
 [ -e "$LD_LIBRARY_PATH/libkestrix.so.$version" ] || { echo "no libkestrix.so.$version installed"; exit 1; }
 
-# The demo starts kx_simdev from its own folder and finds its LDF there.
-ln -s "$(cd "$build/tools" && pwd)/kx_simdev" "$work/kx_simdev"
+# The tools are installed beside the library.
+for tool in kx_simdev kx_ldf2sdf kx_docgen; do
+  [ -x "$work/prefix/bin/$tool" ] || { echo "no bin/$tool installed"; exit 1; }
+done
+"$work/prefix/bin/kx_simdev" --help >"$work/help.out" 2>&1 || { cat "$work/help.out"; echo "kx_simdev --help failed"; exit 1; }
+grep -q 'request id 0x1, response' "$work/help.out" || { cat "$work/help.out"; echo "kx_simdev --help: no ECU ids"; exit 1; }
+
+# The demo starts kx_simdev (the installed one) from its own folder and finds its LDF there.
+ln -s "$work/prefix/bin/kx_simdev" "$work/kx_simdev"
 ln -s "$(cd "$source/tools" && pwd)/kx_demo.ldf" "$work/kx_demo.ldf"
 "$work/kx_demo" >"$work/demo.out" 2>&1 || { cat "$work/demo.out"; echo "kx_demo failed"; exit 1; }
 for line in '"version": \[0\]' 'frames taken in batches' 'frames reached the callback' 'KXC_getErrorString: "The given command is unknown."' 'signal reports; the values as the device plays them' 'Mode.*= "idle"' 'sets Speed from 0 to 1' 'Speed.*1 = "0.01 km/h"' 'The ASCII log of the run: /tmp/.*/kx_demo.asc, [1-9][0-9]* frames' 'answered: "KXSIMVIN000000001"' '^Done.$'; do
