@@ -33,7 +33,8 @@
 // Two version limits that are no fields: a 3.00 file carries no section
 // comment, so an LDF conversion written at 3.00 loses its speed comment; and
 // an LDF conversion holds a device section that needs 3.00, so a minimum
-// version of 200 writes it at 3.00.
+// version of 200 writes it at 3.00 (as it writes a CAN section, or more
+// sections than format 2 holds).
 
 #include <cstdint>
 #include <memory>
