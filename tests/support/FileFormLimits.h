@@ -20,8 +20,7 @@
 // - Schedule numbers: a schedule is written with its position, by which
 //   commands name it.
 // - From 3.16, a value reference to a signal that is gone: written as no
-//   reference; an empty byte array in a protocol or service field: the
-//   reader leaves the field empty.
+//   reference.
 // - The LIN "no requirement" flag (bit 0 of a LIN section's flags) and the
 //   version records: both follow from what the items need.
 // Not normalised here, as the readers and the model generator make none: an
