@@ -69,13 +69,15 @@ void notify(const char* text)
         notifyProgress(*progress, 0, 0, text);
 }
 
-// The first section without version requirement records, when its place
+// The first section without version requirement records that format 2 can
+// hold (a LIN section without content of a later version), when its place
 // among the file's sections is known; null otherwise.
 std::shared_ptr<sdf::model::AbstractSection> formatTwoSection(const sdf::model::SDFFile& file, uint32_t& index)
 {
     for (const auto& item : sectionsOf(file)) {
         auto section = std::static_pointer_cast<sdf::model::AbstractSection>(item);
-        if (section->getChildCount(typeid(sdf::model::SDFSupportBase)) != 0)
+        if (section->getChildCount(typeid(sdf::model::SDFSupportBase)) != 0 ||
+            section->getRequiredVersion() > sdf::SDFVersion(kMinimumVersion))
             continue;
         const int position = section->getIndex();
         if (position < 0)

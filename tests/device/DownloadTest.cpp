@@ -311,10 +311,15 @@ TEST(DownloadProtocol0Threaded, FormatTwoStreamAfterResetAndNoFraming)
     EXPECT_EQ(countOf(sent, "download_start") + countOf(sent, "download_end"), 0u);
     EXPECT_EQ(open.connection->getLINChannels().at(0)->section(), file->getSectionByIndex(0));
 
-    // Only sections with requirement records: nothing but "reset" goes out.
-    open.device->clearReceived();
-    EXPECT_EQ(open.connection->downloadSDF(linModel("Speed", 0, 306), kDownload), KX_ERR_DEVICE_SDF_V2_ONLY);
-    EXPECT_EQ(names(*open.device), (std::vector<std::string>{"reset"}));
+    // Only sections with requirement records, or only a CAN section without
+    // them, which format 2 cannot hold either: nothing but "reset" goes out.
+    auto canOnly = sdf::model::SDFFile::create(0, "test", 300);
+    kxtest::ModelBuilder::can("CAN1").inFile(canOnly).signal("Rpm", 16).build();
+    for (const auto& model : {linModel("Speed", 0, 306), canOnly}) {
+        open.device->clearReceived();
+        EXPECT_EQ(open.connection->downloadSDF(model, kDownload), KX_ERR_DEVICE_SDF_V2_ONLY);
+        EXPECT_EQ(names(*open.device), (std::vector<std::string>{"reset"}));
+    }
 }
 
 TEST(DownloadSectionThreaded, OneSectionIntoOneChannel)

@@ -140,16 +140,14 @@ void numberSchedulesByPosition(const std::shared_ptr<sdf::model::AbstractSection
         schedules[i]->setNumber(int32_t(i));
 }
 
-// From 3.16: a reference to a gone item is no reference, an empty byte array
-// in a field gives nothing.
+// From 3.16: a reference to a gone item is no reference.
 void clearReferencesToNothing(const std::shared_ptr<sdf::model::AbstractSection>& section, uint32_t writerVersion)
 {
     using namespace sdf::model;
     if (writerVersion < 316)
         return;
     auto clearIfNothing = [](const std::shared_ptr<VarRef>& ref) {
-        if ((ref->getKind() == VarRef::KIND_ITEM && !ref->getItem()) ||
-            (ref->getKind() == VarRef::KIND_BYTE_ARRAY && ref->getBytes().empty()))
+        if (ref->getKind() == VarRef::KIND_ITEM && !ref->getItem())
             ref->clear();
     };
     for (const auto& protocol : section->getBUSProtocols()) {

@@ -20,8 +20,7 @@
 // - Schedule numbers: a schedule is written with its position, by which
 //   commands name it.
 // - From 3.16, a value reference to a signal that is gone: written as no
-//   reference; an empty byte array in a protocol or service field: the
-//   reader leaves the field empty.
+//   reference.
 // - The LIN "no requirement" flag (bit 0 of a LIN section's flags) and the
 //   version records: both follow from what the items need.
 // Not normalised here, as the readers and the model generator make none: an
@@ -33,7 +32,8 @@
 // Two version limits that are no fields: a 3.00 file carries no section
 // comment, so an LDF conversion written at 3.00 loses its speed comment; and
 // an LDF conversion holds a device section that needs 3.00, so a minimum
-// version of 200 writes it at 3.00.
+// version of 200 writes it at 3.00 (as it writes a CAN section, or more
+// sections than format 2 holds).
 
 #include <cstdint>
 #include <memory>

@@ -124,15 +124,38 @@ SDFVersion contentVersion(const AbstractSection& section, SDFVersion v)
     return v;
 }
 
+// What a format 2 stream holds: one LIN section, with the sequences of at
+// most one device section; no CAN section. Its reader makes up the device
+// section, so a set without one fits as well.
+struct Format2Sections {
+    uint32_t lin = 0;
+    uint32_t device = 0;
+    uint32_t other = 0;
+    bool any = false;
+
+    void count(const AbstractSection& section)
+    {
+        any = true;
+        switch (section.type()) {
+        case sdf::SECTION_LIN: ++lin; break;
+        case sdf::SECTION_DEVICE: ++device; break;
+        default: ++other; break;
+        }
+    }
+    bool holds() const { return !any || (lin == 1 && device <= 1 && other == 0); }
+};
+
 } // namespace
 
 SDFVersion requiredSDFVersion(const std::vector<std::shared_ptr<utils::BaseItem>>& items, SDFVersion base)
 {
     SDFVersion v = base;
+    Format2Sections format2;
     for (const auto& item : items) {
         const auto* section = dynamic_cast<const AbstractSection*>(item.get());
         if (!section)
             continue;
+        format2.count(*section);
         // Records of items that no longer exist are stale and do not count.
         for (const auto& child : section->getChildrenCopy(typeid(SDFSupportBase))) {
             const auto& record = static_cast<const SDFSupportBase&>(*child);
@@ -142,6 +165,8 @@ SDFVersion requiredSDFVersion(const std::vector<std::shared_ptr<utils::BaseItem>
         if (v < 310)
             v = contentVersion(*section, v);
     }
+    if (v < 300 && !format2.holds())
+        v = 300;
     return v;
 }
 

@@ -102,7 +102,8 @@ private:
     // field). Invalid: a kind, signal number or byte array that gives nothing
     // (an empty byte array is still set into target).
     ReferenceRead readReference(sdf::model::VarRef& target, const char* field, bool required);
-    // A required reference into target; an invalid one leaves it empty.
+    // A required reference into target; an invalid one leaves it empty, an
+    // empty byte array is taken as it is.
     bool readReferenceField(sdf::model::VarRef& work, const char* field, sdf::model::VarRef& target);
     bool readProtocol();
     bool readService(const std::shared_ptr<sdf::model::BUSProtocol>& protocol, int64_t containerSize);

@@ -79,8 +79,8 @@ SDFDeserializer_V3::ReferenceRead SDFDeserializer_V3::readReference(VarRef& targ
         std::span<const uint8_t> bytes;
         if (!readBytes(DP_BIN, nullptr, bytes, "DP_BIN \"&bufptr\"", true))
             return ReferenceRead::Failed;
-        // An empty array gives nothing for a value field; a mapping takes it
-        // as the empty constant the writers write for one.
+        // An empty array is still set: a field and a mapping take it as it
+        // is; the protocol's container size takes its default instead.
         target.setByteArray(std::vector<uint8_t>(bytes.begin(), bytes.end()));
         return bytes.empty() ? ReferenceRead::Invalid : ReferenceRead::Read;
     }
@@ -96,9 +96,10 @@ bool SDFDeserializer_V3::readReferenceField(VarRef& work, const char* field, Var
     const ReferenceRead read = readReference(work, field, true);
     if (read == ReferenceRead::Failed)
         return false;
-    if (read == ReferenceRead::Invalid) {
-        // A kind the format does not know, a signal number that names no
-        // signal or an empty byte array: the field is left empty.
+    // An empty byte array is taken as it is, as the writers write one.
+    if (read == ReferenceRead::Invalid && work.getKind() != VarRef::KIND_BYTE_ARRAY) {
+        // A kind the format does not know or a signal number that names no
+        // signal: the field is left empty.
         debug::getMessageHandler().report(debug::MessageKindWarning, "", 0, "", "sdf.deserialize",
                                           std::string("invalid reference for \"") + field + "\" in dpmsg " +
                                               std::to_string(getMessageNumber()) + ", left empty");

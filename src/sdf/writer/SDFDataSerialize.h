@@ -70,8 +70,10 @@ public:
     // still exists, and the versions of the content rules that hold for a
     // section (tables and table commands 3.10; protocol types, 64-bit values
     // and added-signal limits 3.07; math functions 3.05; goto parameters
-    // 3.03; protocols 3.02; math commands 3.01). Items that are not sections
-    // add nothing; forDevice has no effect.
+    // 3.03; protocols 3.02; math commands 3.01), and 3.00 for sections that
+    // format 2 cannot hold (a CAN section, a second LIN or device section, no
+    // LIN section). Items that are not sections add nothing; forDevice has
+    // no effect.
     static sdf::SDFVersion calculateSDFVersion(const std::vector<std::shared_ptr<utils::BaseItem>>& items,
                                                sdf::SDFVersion base, bool forDevice);
 

@@ -122,7 +122,7 @@ TEST_F(SdfFace, FileAndSections)
         {Read::Signed, "section=0 macro_count", 0, 3},
         {Read::Signed, "section=0 table_count", 0, 2},
         {Read::Signed, "section=1 table_count", 0, 0},
-        {Read::Signed, "section=2 sdf_version", 0, 200},
+        {Read::Signed, "section=2 sdf_version", 0, 300}, // a device section alone is no format 2 stream
         {Read::Text, "section=0 sdf_version", 0, 0, "314"},
         // A device section has no bus description.
         {Read::Signed, "section=2 speed", 0, kAllOnes},

@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "ssmapSignal(2, s:S0, 6, -1, 4)", "ssmapsEnd()", "sservicesEnd()"}},
         // Mended: a reference that gives nothing leaves its field empty
         // instead of copying the field before it; for "csize" it counts as
-        // absent.
+        // absent. An empty byte array is taken as it is, as it was written.
         ProtocolCase{"InvalidReferencesLeaveTheirFieldEmpty", "3.16",
                      [](auto& s) {
                          head(s);
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                          newService(s, "Sig", signalRef("csize", 1));
                      },
                      true,
-                     {"sprotocolsBegin(2, 5)", "sprotocol(\"M\" type 0 slave 0 active e slot c30/e delay e fill e)",
+                     {"sprotocolsBegin(2, 5)", "sprotocol(\"M\" type 0 slave 0 active e slot c30/e delay b[] fill e)",
                       "sservice(\"Sig\"/\"RspSig\" id c60/s:S0 csize c8/c6 psize c3/c6 slot e/e delay c2 noresp 0 "
                       "macro -1)",
                       "ssmapsEnd()", "sservicesEnd()"}}));

@@ -88,7 +88,7 @@ TEST(RequiredVersion, ContentRules)
                  .build(false);
          },
          [](auto&) {}, 307},
-        {"CAN multiplexer value within 32 bits", can, [](auto&) {}, 200},
+        {"CAN multiplexer value within 32 bits: a CAN section, which format 2 has not", can, [](auto&) {}, 300},
         {"service mapping value beyond 32 bits", can,
          [](auto& s) {
              auto service = std::make_shared<BUSProtocolService>();
@@ -119,6 +119,34 @@ TEST(RequiredVersion, ContentRules)
         c.setup(section);
         EXPECT_EQ(SDFDataSerialize::calculateSDFVersion({section}, 200, false), c.expected) << c.what;
         EXPECT_EQ(section->getRequiredVersion(), c.expected) << c.what;
+    }
+}
+
+// Format 2 holds one LIN section, with at most one device section (whose
+// sequences it carries) and no CAN section: any other set of sections needs
+// 3.00, so that a write asked for 2.00 leaves none of them out.
+TEST(RequiredVersion, SetsOfSectionsFormat2CannotHold)
+{
+    const auto device = [] { return ModelBuilder::device().build(false); };
+    const struct {
+        const char* what;
+        Items sections;
+        sdf::SDFVersion expected;
+    } cases[] = {
+        {"no section", {}, 200},
+        {"a LIN section", {lin()}, 200},
+        {"a device and a LIN section", {device(), lin()}, 200},
+        {"a CAN section", {can()}, 300},
+        {"a device section alone", {device()}, 300},
+        {"two LIN sections", {lin(), lin()}, 300},
+        {"two device sections and a LIN section", {device(), device(), lin()}, 300},
+        {"a LIN and a CAN section", {lin(), can()}, 300},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SDFDataSerialize::calculateSDFVersion(c.sections, 200, false), c.expected) << c.what;
+        EXPECT_EQ(SDFDataSerialize::calculateSDFVersion(c.sections, 0, false), c.expected == 200 ? 0 : 300) << c.what;
+        // A higher base or rule stays.
+        EXPECT_EQ(SDFDataSerialize::calculateSDFVersion(c.sections, 306, false), 306) << c.what;
     }
 }
 

@@ -268,6 +268,66 @@ TEST(SDFModelTrip, ProtocolReferencesToNothingReadBack)
     }
 }
 
+// From 3.16 an empty byte array in a protocol or service field reads back as
+// written, and the protocol and service keep their options. (A container
+// size that is no constant reads back as the protocol's default, whatever it
+// holds, except in raw K-Line protocols.)
+TEST(SDFModelTrip, EmptyByteArraysInProtocolFieldsReadBackAsWritten)
+{
+    using Field = VarRef& (*)(BUSProtocol&, BUSProtocolService&);
+    struct Case {
+        const char* what;
+        uint32_t type;
+        bool slave;
+        Field field;
+    };
+    const Case cases[] = {
+        {"active of a slave protocol", 1, true,
+         [](BUSProtocol& p, BUSProtocolService&) -> VarRef& { return *p.getActive(); }},
+        {"protocol request slot time", 1, false,
+         [](BUSProtocol& p, BUSProtocolService&) -> VarRef& { return *p.getRequestSlotTime(); }},
+        {"protocol response delay", 1, false,
+         [](BUSProtocol& p, BUSProtocolService&) -> VarRef& { return *p.getResponseDelay(); }},
+        {"fill byte", 1, false, [](BUSProtocol& p, BUSProtocolService&) -> VarRef& { return *p.getFillByte(); }},
+        {"request frame ID", 1, false,
+         [](BUSProtocol&, BUSProtocolService& s) -> VarRef& { return *s.getRequestFrameId(); }},
+        {"response payload size", 1, false,
+         [](BUSProtocol&, BUSProtocolService& s) -> VarRef& { return *s.getResponsePayloadSize(); }},
+        {"response slot time", 1, false,
+         [](BUSProtocol&, BUSProtocolService& s) -> VarRef& { return *s.getResponseSlotTime(); }},
+        {"service response delay", 1, false,
+         [](BUSProtocol&, BUSProtocolService& s) -> VarRef& { return *s.getResponseDelay(); }},
+        {"request container size of a raw K-Line service", 6, false,
+         [](BUSProtocol&, BUSProtocolService& s) -> VarRef& { return *s.getRequestContainerSize(); }},
+    };
+    for (const uint32_t version : {316u, 321u}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(version));
+            const auto make = [&] {
+                kxtest::ProtocolSection s(kxtest::ProtocolBus::LIN, c.type);
+                auto file = SDFFile::create(0, "", version);
+                s.section->setParent(file);
+                s.service->setName("Req");
+                s.protocol->setSlaveMode(c.slave ? 1 : 0);
+                c.field(*s.protocol, *s.service).setByteArray(std::vector<uint8_t>{});
+                s.protocol->updateSDFSupport(s.section);
+                return file;
+            };
+            kxtest::DiagnosticsCapture diagnostics;
+            EXPECT_EQ(kxtest::fileFormTripDifference(make, version), "");
+            const auto trip = kxtest::roundTrip(make(), version);
+            ASSERT_TRUE(trip.model);
+            const auto protocol = trip.model->getSectionByIndex(0)->getBUSProtocols().at(0);
+            const auto services = SDFBaseItem::childrenOf<BUSProtocolService>(protocol);
+            ASSERT_EQ(services.size(), 1u);
+            const VarRef& read = c.field(*protocol, *services[0]);
+            EXPECT_EQ(read.getKind(), VarRef::KIND_BYTE_ARRAY);
+            EXPECT_TRUE(read.getBytes().empty());
+            EXPECT_EQ(diagnostics.warnings(), std::vector<std::string>{});
+        }
+    }
+}
+
 // A LIN section with macros but no bus description keeps them, at every
 // version; a device section's comment stays on the device section.
 TEST(SDFModelTrip, MacrosWithoutABusDescriptionAndDeviceCommentsReadBack)

@@ -539,15 +539,18 @@ TEST(SDFSetupBlocksDeviceForm, NoMenuSetupOrKeyboardCoolingAndSourceSetupAsInThe
             }
         }
     }
-    // Format 2 writes the blocks of its one LIN section only.
+    // Format 2 holds one LIN section: with a second one in front, asked for
+    // format 2, the writer writes format 3, with the blocks of the second.
     const auto file = everyBlock(kFormat2);
     auto first = kxtest::ModelBuilder::lin("First").signal("A", 8).build();
     file->addChild(first, 0);
     const auto written = write(file, kFormat2);
     ASSERT_EQ(written.error, "");
+    ASSERT_FALSE(written.lines.empty());
+    EXPECT_EQ(written.lines.front().rfind("sdf_begin version=str:\"3.0\" ", 0), 0u) << written.lines.front();
     for (const char* message : {"tovrin_ui_begin", "jorqsetup_begin", "vesk_logger_begin", "vesk_keyboard_begin",
                                 "cooling_begin", "source_setup_begin"})
-        EXPECT_FALSE(holds(written.lines, message)) << message;
+        EXPECT_TRUE(holds(written.lines, message)) << message;
 }
 
 // The model as text without the version records and the sections' flags,
