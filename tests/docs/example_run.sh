@@ -31,6 +31,8 @@ case "$name" in
   log_two_seconds)
     mkdir "$work/logs"
     set -- "$out/bin/$name" "$address" "$work/logs" ;;
+  can_capture)
+    set -- "$out/bin/$name" "$address" "$work/can.asc" ;;
   uds_session)
     # The simulated ECU answers on request id 0x1, response id 0x2.
     set -- "$out/bin/$name" "$address" 0x1 0x2 ;;
