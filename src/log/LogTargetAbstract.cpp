@@ -725,7 +725,7 @@ void LogTargetAbstract::noteDropped(uint64_t count)
     if (count == 0)
         return;
     const uint64_t total = droppedCount_.fetch_add(count, std::memory_order_relaxed) + count;
-    // One line per quiet time at most, so that a flood of drops does not
+    // At most one line per interval, so that a flood of drops does not
     // flood the error stream; each gives the total at its moment, and the
     // writer's end gives the final one.
     const int64_t now = steadyNanoseconds();

@@ -62,7 +62,7 @@ public:
     // The open file is looked at this often (and at each close) for whether
     // it was removed.
     static constexpr std::chrono::seconds kRemovalCheckInterval{1};
-    // Drops after at least this long without drops write one line.
+    // Drops write one line, then none until this long has passed.
     static constexpr std::chrono::seconds kDropReportInterval{10};
 
     // The writer for the configuration's logFormat (never null), owned by
