@@ -1,6 +1,7 @@
 #include "log/LogTargetAbstract.h"
 
 #include "core/ErrorStream.h"
+#include "core/MessageHandler.h"
 #include "log/LogFilePaths.h"
 #include "log/LogFileSystem.h"
 #include "log/LogTargetCSV.h"
@@ -571,7 +572,7 @@ void LogTargetAbstract::flushFile()
 
 void LogTargetAbstract::noteFileOutcome()
 {
-    noteDropped(stream_.takeLost());
+    noteDropped(stream_.takeLost(), faultBurst_);
     if (stream_.isFailing()) {
         if (!faultBurst_)
             postDiagnostic("Could not write log file \"" + currentFileName_ + "\": " +
@@ -717,10 +718,10 @@ void LogTargetAbstract::dropQueued()
         std::lock_guard<std::mutex> guard(queueMutex_);
         dropped = dropAll();
     }
-    noteDropped(dropped);
+    noteDropped(dropped, true);
 }
 
-void LogTargetAbstract::noteDropped(uint64_t count)
+void LogTargetAbstract::noteDropped(uint64_t count, bool followUp)
 {
     if (count == 0)
         return;
@@ -740,7 +741,8 @@ void LogTargetAbstract::noteDropped(uint64_t count)
         intervalMs % 1000 == 0 ? std::to_string(intervalMs / 1000) + " s" : std::to_string(intervalMs) + " ms";
     postDiagnostic("Log writer dropped reports that were never written; dropped so far: " + std::to_string(total) +
                    " (this line comes at most once in " + interval +
-                   " and once more at the end; count_dropped gives the running total)");
+                   " and once more at the end; count_dropped gives the running total)",
+                   followUp);
 }
 
 void LogTargetAbstract::postDropTotal()
@@ -750,35 +752,41 @@ void LogTargetAbstract::postDropTotal()
         postDiagnostic("Log writer ended; reports dropped in all: " + std::to_string(total));
 }
 
-void LogTargetAbstract::postDiagnostic(std::string text)
+void LogTargetAbstract::postDiagnostic(std::string text, bool followUp)
 {
     std::lock_guard<std::mutex> guard(diagnosticsLock_);
-    diagnostics_.push_back(std::move(text));
+    diagnostics_.push_back({std::move(text), followUp});
     diagnosticsPending_.store(true, std::memory_order_release);
 }
 
-void LogTargetAbstract::takeDiagnostics(std::vector<std::string>& out)
+void LogTargetAbstract::takeDiagnostics(std::vector<Diagnostic>& out)
 {
     if (!diagnosticsPending_.load(std::memory_order_acquire))
         return;
     std::lock_guard<std::mutex> guard(diagnosticsLock_);
-    for (std::string& line : diagnostics_)
+    for (Diagnostic& line : diagnostics_)
         out.push_back(std::move(line));
     diagnostics_.clear();
     diagnosticsPending_.store(false, std::memory_order_relaxed);
 }
 
-void LogTargetAbstract::writeDiagnostics(const std::vector<std::string>& lines)
+void LogTargetAbstract::writeDiagnostics(const std::vector<Diagnostic>& lines)
 {
-    for (const std::string& line : lines)
-        debug::ErrorStream("", 0, "", "log") << line;
+    for (const Diagnostic& line : lines) {
+        if (line.followUp) {
+            const debug::LastErrorKept keep;
+            debug::ErrorStream("", 0, "", "log") << line.text;
+        } else {
+            debug::ErrorStream("", 0, "", "log") << line.text;
+        }
+    }
 }
 
 void LogTargetAbstract::flushDiagnostics()
 {
     if (!diagnosticsPending_.load(std::memory_order_acquire))
         return;
-    std::vector<std::string> lines;
+    std::vector<Diagnostic> lines;
     takeDiagnostics(lines);
     writeDiagnostics(lines);
 }

@@ -247,12 +247,18 @@ private:
     void raiseFault(uint16_t status);
     // Hands a raised fault to the sink; writer thread, no lock held.
     void deliverFault();
-    void noteDropped(uint64_t count);
+    // followUp: the drops follow from a failure already posted (no file, a
+    // failing write), whose text stays the last error.
+    void noteDropped(uint64_t count, bool followUp = false);
     // Posts a line for the error stream; the thread or the producer writes
     // it once no lock is held.
-    void postDiagnostic(std::string text);
-    void takeDiagnostics(std::vector<std::string>& out);
-    static void writeDiagnostics(const std::vector<std::string>& lines);
+    struct Diagnostic {
+        std::string text;
+        bool followUp; // leaves the last error as it is
+    };
+    void postDiagnostic(std::string text, bool followUp = false);
+    void takeDiagnostics(std::vector<Diagnostic>& out);
+    static void writeDiagnostics(const std::vector<Diagnostic>& lines);
     // A last drop line when drops came after the line posted last.
     void postDropTotal();
     // Writer thread: whether setFileName handed over a name since the last
@@ -337,7 +343,7 @@ private:
     // The total that the last drop line gave.
     std::atomic<uint64_t> postedDropTotal_{0};
     std::mutex diagnosticsLock_;
-    std::vector<std::string> diagnostics_;
+    std::vector<Diagnostic> diagnostics_;
     std::atomic<bool> diagnosticsPending_{false};
 };
 

@@ -62,7 +62,7 @@ bool LogTargetThread::isActive() const
 
 void LogTargetThread::disposeInactive(LogTargetAbstract* writer)
 {
-    std::vector<std::string> lines;
+    std::vector<LogTargetAbstract::Diagnostic> lines;
     {
         std::lock_guard<std::mutex> guard(lock_);
         writers.erase(std::remove(writers.begin(), writers.end(), writer), writers.end());
@@ -237,7 +237,7 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
 bool LogTargetThread::retireClosed()
 {
     bool worked = false;
-    std::vector<std::string> lines;
+    std::vector<LogTargetAbstract::Diagnostic> lines;
     std::vector<LogTargetAbstract*> handedBack;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -305,7 +305,7 @@ void LogTargetThread::run()
 
 void LogTargetThread::finishWriters()
 {
-    std::vector<std::string> lines;
+    std::vector<LogTargetAbstract::Diagnostic> lines;
     {
         std::lock_guard<std::mutex> guard(lock_);
         for (LogTargetAbstract* writer : writers) {

@@ -434,12 +434,14 @@ TEST_F(LogFileFaultOnConnections, AFailedWriteIsMendedByTheNextOne)
         const char* what;
         std::string bad;
         std::string text; // in the last error after the failed "write"
+        int before;       // frames fed before it: the failed open drops them
         int between;      // frames fed between the two writes
     };
     const Case cases[] = {
-        {"a missing folder", folder + "missing/bus.asc", "the folder \"" + folder + "missing/\" does not exist", 0},
-        {"a path through a file", folder + "plain/bus.asc", "Not a directory", 0},
-        {"frames between the writes", folder + "missing/bus.asc", "does not exist", 40},
+        {"a missing folder", folder + "missing/bus.asc", "the folder \"" + folder + "missing/\" does not exist", 0, 0},
+        {"a path through a file", folder + "plain/bus.asc", "Not a directory", 0, 0},
+        {"frames before the failed write", folder + "missing/bus.asc", "does not exist", 20, 0},
+        {"frames between the writes", folder + "missing/bus.asc", "does not exist", 0, 40},
     };
     int run = 0;
     for (const Case& c : cases) {
@@ -448,7 +450,10 @@ TEST_F(LogFileFaultOnConnections, AFailedWriteIsMendedByTheNextOne)
         const size_t before = errors(*connections[0]).size();
         KXC_HANDLE log = newLog(folder);
         ASSERT_EQ(KXC_execute(log, "start"), 0);
+        feed(c.before / 2);
         EXPECT_EQ(KXC_execute(log, ("write filename=" + c.bad).c_str()), -100007);
+        // The drops that follow leave the cause as the last error.
+        EXPECT_TRUE(waitFor([&] { return counter(log, "count_dropped") == static_cast<uint64_t>(c.before); }));
         EXPECT_NE(lastError().find(c.text), std::string::npos) << lastError();
         feed(c.between / 2);
         EXPECT_EQ(KXC_execute(log, ("write filename=" + good).c_str()), 0) << "the new name replaces the failed one";
@@ -458,9 +463,10 @@ TEST_F(LogFileFaultOnConnections, AFailedWriteIsMendedByTheNextOne)
             return countLines(kxlogtest::readFile(good), "\r\n", " Rx ") + counter(log, "count_dropped") ==
                    counter(log, "count_frame");
         }));
-        EXPECT_EQ(counter(log, "count_frame"), 120u + c.between);
+        EXPECT_EQ(counter(log, "count_frame"), 120u + c.before + c.between);
         if (c.between == 0) {
-            EXPECT_EQ(counter(log, "count_dropped"), 0u) << "every frame is in the new file";
+            EXPECT_EQ(counter(log, "count_dropped"), static_cast<uint64_t>(c.before))
+                << "every frame from the mend on is in the new file";
         }
         EXPECT_EQ(counter(log, "count_bytes_written"), kxlogtest::readFile(good).size());
         for (auto& connection : connections)
