@@ -165,7 +165,7 @@ inline constexpr KeyNote kKeyNotes[] = {
     {"logfile", "start",
      "Subscribes to the assigned channels; from now on reports are kept in memory. The writer takes its copy of the keys here: later changes reach \"save\", not this log (no arguments)."},
     {"logfile", "write",
-     "`write [filename=PATH]`: opens the file; reports wait in memory until it runs. Without a name the file is file_path + file_prefix + the date by file_postfix + . + extension; a bare name goes into the default log folder, and a taken name gets _1, _2, ... before its extension. -100007 when the file cannot be created (tried again every second; another write names a new file); after a write that succeeded another answers -100093."},
+     "`write [filename=PATH]`: opens the file; reports wait in memory until it runs. Without a name the file is file_path + file_prefix + the date by file_postfix + . + extension; a bare name goes into the default log folder, and a taken name gets _1, _2, ... before its extension. -100007 when the file cannot be created (tried again every second; another write names a new file); a further write answers -100093 unless the one before answered -100007."},
     {"logfile", "stop",
      "Stops logging: reports after it are not taken; what was taken is still written (no arguments)."},
     {"logfile", "add",
