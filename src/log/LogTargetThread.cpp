@@ -251,7 +251,7 @@ bool LogTargetThread::retireClosed()
             writers.erase(closed);
             writer->discardQueue();
             writer->postDropTotal();
-        writer->takeDiagnostics(lines);
+            writer->takeDiagnostics(lines);
             if (writer->getConfig().blockOnDestruction)
                 handedBack.push_back(writer);
             else
@@ -321,7 +321,7 @@ void LogTargetThread::finishWriters()
                 writer->discardQueue();
             }
             writer->postDropTotal();
-        writer->takeDiagnostics(lines);
+            writer->takeDiagnostics(lines);
         }
         finished_.store(true);
     }
