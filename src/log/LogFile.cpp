@@ -317,10 +317,13 @@ int LogFile::write(utils::PropertyTokenList& arguments)
     uint32_t attempts = 0;
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (fileNameGiven_)
+        // A log file takes one name; a name whose file could not be opened
+        // may be mended by the next "write".
+        if (fileNameGiven_ && !writeFailed_)
             return KX_ERR_EXECUTION_FAILED;
         fileName_ = utils::NamedValueList::take(arguments, "filename", {});
         fileNameGiven_ = true;
+        writeFailed_ = false;
         if (writer_ == nullptr)
             return KX_OK;
         writer = writer_;
@@ -330,8 +333,14 @@ int LogFile::write(utils::PropertyTokenList& arguments)
     // The writer thread opens the file. The wait runs without the log file
     // mutex, so that deliveries go on; the writer lives as long as the log
     // file, whose action this is. A file that cannot be created is answered
-    // here; the writer keeps the name and tries again every second.
-    return awaitOpen(*writer, attempts) ? KX_OK : KX_ERR_FILE_OPEN;
+    // here, its text the last error; the writer keeps the name and tries
+    // again every second until a file opens or another "write" names one.
+    if (awaitOpen(*writer, attempts))
+        return KX_OK;
+    writer->flushDiagnostics();
+    std::lock_guard<std::mutex> guard(mutex_);
+    writeFailed_ = true;
+    return KX_ERR_FILE_OPEN;
 }
 
 int LogFile::saveConfig(utils::PropertyTokenList& arguments)

@@ -146,6 +146,9 @@ private:
     LogTargetAbstract* writer_ = nullptr;
     bool stopped_ = false;
     bool fileNameGiven_ = false;
+    // The last "write" answered that its file could not be opened: the
+    // next "write" replaces the name.
+    bool writeFailed_ = false;
     std::string fileName_;
 };
 

@@ -57,8 +57,12 @@ OpenedLogFile LogFilePaths::open(const std::string& path)
             return opened;
         }
         if (error != EEXIST) {
-            opened.path = std::move(candidate);
             opened.reason = logfs::errorText(error);
+            // A new file's folder must be there: none is created for it.
+            if (error == ENOENT)
+                opened.reason += " (the folder \"" + utils::FilePath(candidate).getDirectory() +
+                                 "\" does not exist, and no folder is created for a log file)";
+            opened.path = std::move(candidate);
             return opened;
         }
     }

@@ -25,6 +25,12 @@ void LogFileStream::attach(int file)
     failing_ = false;
     broken_ = false;
     error_ = 0;
+    reportsOnDisk_ = 0;
+}
+
+bool LogFileStream::isRemoved() const
+{
+    return file_ >= 0 && logfs::isRemoved(file_);
 }
 
 void LogFileStream::append(const void* bytes, size_t count)
@@ -102,6 +108,7 @@ void LogFileStream::writeWhole(bool now)
     const uint64_t before = onDisk_.load(std::memory_order_relaxed);
     if (result.written == whole) {
         onDisk_.store(before + whole, std::memory_order_relaxed);
+        reportsOnDisk_ += reportsIn(whole);
         failing_ = false;
         written_ = true;
         consume(whole);
@@ -119,6 +126,7 @@ void LogFileStream::writeWhole(bool now)
         onFile = result.written;
     }
     onDisk_.store(before + onFile, std::memory_order_relaxed);
+    reportsOnDisk_ += reportsIn(kept);
     if (kept != 0)
         written_ = true;
     lost_ += reportsIn(whole) - reportsIn(kept);

@@ -50,6 +50,10 @@ public:
     uint64_t bytesOnDisk() const { return onDisk_.load(std::memory_order_relaxed); }
     // What the file holds and what waits for it.
     uint64_t bytesHanded() const { return onDisk_.load(std::memory_order_relaxed) + buffer_.size(); }
+    // Reports whose bytes reached the file since it was attached.
+    uint64_t reportsOnDisk() const { return reportsOnDisk_; }
+    // Whether the open file was removed from its folder.
+    bool isRemoved() const;
     // Whether the last write failed.
     bool isFailing() const { return failing_; }
     // errno's value of the last failed write.
@@ -84,6 +88,7 @@ private:
     int error_ = 0;
     std::chrono::steady_clock::time_point retryAt_{};
     uint64_t lost_ = 0;
+    uint64_t reportsOnDisk_ = 0;
     bool written_ = false;
 };
 

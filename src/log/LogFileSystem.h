@@ -2,7 +2,8 @@
 // The file operations of the log writers: whether something exists at a
 // path (a link counts, it is not followed), the exclusive creation of a new
 // file, which neither truncates an existing file nor follows a link, and
-// the writes, truncation and close of such a file by its descriptor.
+// the writes, truncation, link count and close of such a file by its
+// descriptor.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,9 @@ struct WriteResult {
 WriteResult writeAll(int file, const void* bytes, size_t count);
 // Cuts the file to its first size bytes.
 bool truncate(int file, uint64_t size);
+// Whether the open file has no name left in any folder (it was removed, or
+// its folder was); false when that cannot be told.
+bool isRemoved(int file);
 void close(int file);
 
 // Test seam: while set, writeAll calls this instead of the system's write.

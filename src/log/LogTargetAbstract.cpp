@@ -1,6 +1,7 @@
 #include "log/LogTargetAbstract.h"
 
 #include "core/ErrorStream.h"
+#include "core/MessageHandler.h"
 #include "log/LogFilePaths.h"
 #include "log/LogFileSystem.h"
 #include "log/LogTargetCSV.h"
@@ -179,9 +180,10 @@ void LogTargetAbstract::setFileName(const std::string& name)
 {
     {
         std::lock_guard<std::mutex> guard(fileNameLock_);
-        if (!name.empty())
-            explicitFileName_ = name;
+        explicitFileName_ = name;
+        reopenPath_.clear();
     }
+    nameChanged_.store(true);
     fileNameGiven_.store(true);
     LogTargetThread::instance().wake();
 }
@@ -447,35 +449,48 @@ bool LogTargetAbstract::open()
 {
     close();
     std::string given;
+    std::string reopen;
     {
         std::lock_guard<std::mutex> guard(fileNameLock_);
         given = explicitFileName_;
+        reopen = reopenPath_;
     }
     OpenedLogFile opened;
     {
         std::lock_guard<std::mutex> guard(fileMutex_);
-        opened = LogFilePaths::instance().open(config_.makeFileName(given));
+        opened = LogFilePaths::instance().open(reopen.empty() ? config_.makeFileName(given) : reopen);
         currentFileName_ = opened.path;
         if (opened.file >= 0) {
             stream_.attach(opened.file);
             // The counters describe the file that is open now. Reports are
             // counted when queued, and those queued before the first file
-            // opened are written into it, so they stay counted.
-            if (hadFile_)
+            // opened are written into it, so they stay counted; so do those
+            // of a removed file, which were counted as dropped.
+            if (hadFile_ && reopen.empty())
                 resetCounters();
             hadFile_ = true;
         }
     }
-    lastOpenSucceeded_.store(opened.file >= 0);
-    openAttempts_.fetch_add(1);
+    if (opened.file >= 0 && !reopen.empty()) {
+        std::lock_guard<std::mutex> guard(fileNameLock_);
+        if (reopenPath_ == reopen)
+            reopenPath_.clear();
+    }
     if (opened.file < 0) {
+        // Posted before the outcome is published, so that a caller that
+        // waits for it finds the text.
         if (!openFailing_)
             postDiagnostic("Could not open log file \"" + opened.path + "\": " + opened.reason);
         openFailing_ = true;
         raiseFault(LogFaultSink::kCreateFailed);
         nextOpenAttempt_ = std::chrono::steady_clock::now() + kOpenRetryInterval;
+        lastOpenSucceeded_.store(false);
+        openAttempts_.fetch_add(1);
         return false;
     }
+    lastOpenSucceeded_.store(true);
+    openAttempts_.fetch_add(1);
+    nextRemovalCheck_ = std::chrono::steady_clock::now() + kRemovalCheckInterval;
     openFailing_ = false;
     faultBurst_ = false;
     inHeader_ = true;
@@ -491,14 +506,56 @@ bool LogTargetAbstract::open()
 void LogTargetAbstract::close()
 {
     writeTrailer();
+    uint64_t lost = 0;
+    bool removed = false;
     {
         std::lock_guard<std::mutex> guard(fileMutex_);
         if (!stream_.isOpen())
             return;
+        // The removal is looked for before the last bytes go out: once the
+        // file is closed it cannot be told.
+        removed = stream_.isRemoved();
         stream_.close();
         LogFilePaths::instance().release(currentFileName_);
+        if (removed)
+            lost = stream_.reportsOnDisk();
     }
     noteFileOutcome();
+    if (!removed)
+        return;
+    // What the file held went with it: those reports are counted as lost,
+    // and the removal is reported as a file that cannot be written.
+    noteDropped(lost);
+    postDiagnostic("Log file \"" + currentFileName_ + "\" was removed while it was written; the " +
+                   std::to_string(lost) + " reports in it are lost");
+    raiseFault(LogFaultSink::kWriteFailed);
+}
+
+void LogTargetAbstract::reopenIfRemoved()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextRemovalCheck_)
+        return;
+    nextRemovalCheck_ = now + kRemovalCheckInterval;
+    {
+        std::lock_guard<std::mutex> guard(fileMutex_);
+        if (!stream_.isRemoved())
+            return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(fileNameLock_);
+        reopenPath_ = currentFileName_;
+    }
+    // The close counts and reports the removed file; the open takes its
+    // path again (or fails, and is tried every second like any other).
+    open();
+}
+
+void LogTargetAbstract::retryNow()
+{
+    openFailing_ = false;
+    faultBurst_ = false;
+    nextOpenAttempt_ = {};
 }
 
 void LogTargetAbstract::flushFile()
@@ -515,7 +572,7 @@ void LogTargetAbstract::flushFile()
 
 void LogTargetAbstract::noteFileOutcome()
 {
-    noteDropped(stream_.takeLost());
+    noteDropped(stream_.takeLost(), faultBurst_);
     if (stream_.isFailing()) {
         if (!faultBurst_)
             postDiagnostic("Could not write log file \"" + currentFileName_ + "\": " +
@@ -661,49 +718,75 @@ void LogTargetAbstract::dropQueued()
         std::lock_guard<std::mutex> guard(queueMutex_);
         dropped = dropAll();
     }
-    noteDropped(dropped);
+    noteDropped(dropped, true);
 }
 
-void LogTargetAbstract::noteDropped(uint64_t count)
+void LogTargetAbstract::noteDropped(uint64_t count, bool followUp)
 {
     if (count == 0)
         return;
     const uint64_t total = droppedCount_.fetch_add(count, std::memory_order_relaxed) + count;
+    // At most one line per interval, so that a flood of drops does not
+    // flood the error stream; each gives the total at its moment, and the
+    // writer's end gives the final one.
     const int64_t now = steadyNanoseconds();
-    const int64_t previous = lastDropNs_.exchange(now);
-    if (previous == INT64_MIN || now - previous >= dropReportIntervalNs())
-        postDiagnostic("Log writer dropped reports that were never written; dropped so far: " + std::to_string(total));
+    int64_t previous = lastDropNs_.load();
+    do {
+        if (previous != INT64_MIN && now - previous < dropReportIntervalNs())
+            return;
+    } while (!lastDropNs_.compare_exchange_weak(previous, now));
+    postedDropTotal_.store(total);
+    const int64_t intervalMs = dropReportIntervalNs() / 1000000;
+    const std::string interval =
+        intervalMs % 1000 == 0 ? std::to_string(intervalMs / 1000) + " s" : std::to_string(intervalMs) + " ms";
+    postDiagnostic("Log writer dropped reports that were never written; dropped so far: " + std::to_string(total) +
+                   " (this line comes at most once in " + interval +
+                   " and once more at the end; count_dropped gives the running total)",
+                   followUp);
 }
 
-void LogTargetAbstract::postDiagnostic(std::string text)
+void LogTargetAbstract::postDropTotal()
+{
+    const uint64_t total = droppedCount_.load();
+    if (total != 0 && postedDropTotal_.exchange(total) != total)
+        postDiagnostic("Log writer ended; reports dropped in all: " + std::to_string(total));
+}
+
+void LogTargetAbstract::postDiagnostic(std::string text, bool followUp)
 {
     std::lock_guard<std::mutex> guard(diagnosticsLock_);
-    diagnostics_.push_back(std::move(text));
+    diagnostics_.push_back({std::move(text), followUp});
     diagnosticsPending_.store(true, std::memory_order_release);
 }
 
-void LogTargetAbstract::takeDiagnostics(std::vector<std::string>& out)
+void LogTargetAbstract::takeDiagnostics(std::vector<Diagnostic>& out)
 {
     if (!diagnosticsPending_.load(std::memory_order_acquire))
         return;
     std::lock_guard<std::mutex> guard(diagnosticsLock_);
-    for (std::string& line : diagnostics_)
+    for (Diagnostic& line : diagnostics_)
         out.push_back(std::move(line));
     diagnostics_.clear();
     diagnosticsPending_.store(false, std::memory_order_relaxed);
 }
 
-void LogTargetAbstract::writeDiagnostics(const std::vector<std::string>& lines)
+void LogTargetAbstract::writeDiagnostics(const std::vector<Diagnostic>& lines)
 {
-    for (const std::string& line : lines)
-        debug::ErrorStream("", 0, "", "log") << line;
+    for (const Diagnostic& line : lines) {
+        if (line.followUp) {
+            const debug::LastErrorKept keep;
+            debug::ErrorStream("", 0, "", "log") << line.text;
+        } else {
+            debug::ErrorStream("", 0, "", "log") << line.text;
+        }
+    }
 }
 
 void LogTargetAbstract::flushDiagnostics()
 {
     if (!diagnosticsPending_.load(std::memory_order_acquire))
         return;
-    std::vector<std::string> lines;
+    std::vector<Diagnostic> lines;
     takeDiagnostics(lines);
     writeDiagnostics(lines);
 }

@@ -59,7 +59,10 @@ public:
     static constexpr uint64_t kMinRotationSize = 10240;
     // A failed open is tried again after this long.
     static constexpr std::chrono::seconds kOpenRetryInterval{1};
-    // Drops after at least this long without drops write one line.
+    // The open file is looked at this often (and at each close) for whether
+    // it was removed.
+    static constexpr std::chrono::seconds kRemovalCheckInterval{1};
+    // Drops write one line, then none until this long has passed.
     static constexpr std::chrono::seconds kDropReportInterval{10};
 
     // The writer for the configuration's logFormat (never null), owned by
@@ -84,7 +87,8 @@ public:
     // Disables every type and asks the thread to finish the writer.
     virtual void stop();
     // A non-empty name replaces the given one; either way the writer may
-    // now open its file.
+    // now open its file. A name handed over while the open fails is tried
+    // at once; one handed over while a file is open starts the next file.
     virtual void setFileName(const std::string& name);
 
     // Report slots, run on the log writer thread under writeMutex while the
@@ -155,6 +159,10 @@ public:
 
     // Where the writer reports that its file cannot be created or written.
     void setFaultSink(std::shared_ptr<LogFaultSink> sink);
+    // Writes the lines posted for the error stream (the last one becomes
+    // the library's last error); any thread, with none of the writer's
+    // locks held.
+    void flushDiagnostics();
 
     // Queue side. enqueue expects queueMutex held.
     void setMemoryShare(uint64_t bytes);
@@ -170,8 +178,8 @@ public:
     uint64_t getLastReportTime(uint32_t index) const;
     uint64_t getTimestampStart() const { return stampClock_.getStart(); }
     // Reports taken but never written: trimmed by the bound, discarded at
-    // retirement or unload or while no file could be opened, or whose bytes
-    // did not reach the file.
+    // retirement or unload or while no file could be opened, whose bytes
+    // did not reach the file, or that were in a file removed while open.
     uint64_t getCountDropped() const { return droppedCount_.load(std::memory_order_relaxed); }
     uint64_t getQueuedBytes();
     size_t getQueuedCount();
@@ -239,13 +247,29 @@ private:
     void raiseFault(uint16_t status);
     // Hands a raised fault to the sink; writer thread, no lock held.
     void deliverFault();
-    void noteDropped(uint64_t count);
+    // followUp: the drops follow from a failure already posted (no file, a
+    // failing write), whose text stays the last error.
+    void noteDropped(uint64_t count, bool followUp = false);
     // Posts a line for the error stream; the thread or the producer writes
     // it once no lock is held.
-    void postDiagnostic(std::string text);
-    void takeDiagnostics(std::vector<std::string>& out);
-    static void writeDiagnostics(const std::vector<std::string>& lines);
-    void flushDiagnostics();
+    struct Diagnostic {
+        std::string text;
+        bool followUp; // leaves the last error as it is
+    };
+    void postDiagnostic(std::string text, bool followUp = false);
+    void takeDiagnostics(std::vector<Diagnostic>& out);
+    static void writeDiagnostics(const std::vector<Diagnostic>& lines);
+    // A last drop line when drops came after the line posted last.
+    void postDropTotal();
+    // Writer thread: whether setFileName handed over a name since the last
+    // call.
+    bool takeNameChange() { return nameChanged_.exchange(false); }
+    // Writer thread: when the open file was removed (looked at once per
+    // kRemovalCheckInterval), the next file of the same path is opened.
+    void reopenIfRemoved();
+    // Writer thread: a new name was handed over while the open failed; the
+    // next try comes now and a failure is reported anew.
+    void retryNow();
     // Writer thread only: the stream is only changed there.
     bool hasStream() const { return stream_.isOpen(); }
     // Copies the entry's report to its slot; writer thread, writeMutex free.
@@ -297,6 +321,12 @@ private:
     // The slot being dispatched handed bytes over.
     bool slotWrote_ = false;
     bool openFailing_ = false;
+    // Set by setFileName, taken by the writer thread.
+    std::atomic<bool> nameChanged_{false};
+    // The path of a file that was removed while open: the next open takes
+    // it again instead of a new name (under fileNameLock_).
+    std::string reopenPath_;
+    std::chrono::steady_clock::time_point nextRemovalCheck_{};
     // A burst of file failures runs (the writer thread's own).
     bool faultBurst_ = false;
     std::atomic<uint32_t> openAttempts_{0};
@@ -310,8 +340,10 @@ private:
 
     std::atomic<uint64_t> droppedCount_{0};
     std::atomic<int64_t> lastDropNs_{INT64_MIN};
+    // The total that the last drop line gave.
+    std::atomic<uint64_t> postedDropTotal_{0};
     std::mutex diagnosticsLock_;
-    std::vector<std::string> diagnostics_;
+    std::vector<Diagnostic> diagnostics_;
     std::atomic<bool> diagnosticsPending_{false};
 };
 

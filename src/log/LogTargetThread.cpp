@@ -62,12 +62,13 @@ bool LogTargetThread::isActive() const
 
 void LogTargetThread::disposeInactive(LogTargetAbstract* writer)
 {
-    std::vector<std::string> lines;
+    std::vector<LogTargetAbstract::Diagnostic> lines;
     {
         std::lock_guard<std::mutex> guard(lock_);
         writers.erase(std::remove(writers.begin(), writers.end(), writer), writers.end());
         writer->discardQueue();
         writer->close();
+        writer->postDropTotal();
         writer->takeDiagnostics(lines);
         splitMemory();
     }
@@ -117,7 +118,12 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
     // unless the writer is stopping, which writes everything.
     Written written;
     const bool everything = writer->isStopRequested() || finishRequested_.load();
-    while (writer->takeOldest(batch_, kBatchSize)) {
+    for (;;) {
+        // A file removed meanwhile is replaced before the next batch: the
+        // batch reaches a file that is still there, or the opening step.
+        writer->reopenIfRemoved();
+        if (!writer->hasStream() || !writer->takeOldest(batch_, kBatchSize))
+            break;
         const bool full = batch_.size() == kBatchSize;
         for (size_t i = 0; i < batch_.size(); ++i) {
             writer->dispatch(batch_[i]);
@@ -154,6 +160,9 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
             }
             return worked;
         case LogTargetOpening: {
+            // A new name is tried at once, and its failure reported anew.
+            if (writer->takeNameChange())
+                writer->retryNow();
             if (writer->openFailing_ && std::chrono::steady_clock::now() < writer->nextOpenAttempt_) {
                 // No file takes the reports until the next try: they are
                 // lost, and counted, rather than kept for a file that may
@@ -186,6 +195,12 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
         case LogTargetWriting: {
             if (!writer->hasStream()) {
                 writer->setState(LogTargetOpening);
+                continue;
+            }
+            // A name handed over while a file is open starts the next file.
+            if (writer->takeNameChange()) {
+                writer->open();
+                worked = true;
                 continue;
             }
             // The stop request is read before the queue: whatever was queued
@@ -222,7 +237,8 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
 bool LogTargetThread::retireClosed()
 {
     bool worked = false;
-    std::vector<std::string> lines;
+    std::vector<LogTargetAbstract::Diagnostic> lines;
+    std::vector<LogTargetAbstract*> handedBack;
     {
         std::lock_guard<std::mutex> guard(lock_);
         for (;;) {
@@ -234,10 +250,10 @@ bool LogTargetThread::retireClosed()
             LogTargetAbstract* writer = *closed;
             writers.erase(closed);
             writer->discardQueue();
+            writer->postDropTotal();
             writer->takeDiagnostics(lines);
-            // Past this point the writer belongs to its owner or is gone.
             if (writer->getConfig().blockOnDestruction)
-                writer->setState(LogTargetClearToDelete);
+                handedBack.push_back(writer);
             else
                 delete writer;
             splitMemory();
@@ -245,6 +261,10 @@ bool LogTargetThread::retireClosed()
         }
     }
     LogTargetAbstract::writeDiagnostics(lines);
+    // Past this point the writer belongs to its owner, whose wait ends only
+    // now that the writer's last lines are out.
+    for (LogTargetAbstract* writer : handedBack)
+        writer->setState(LogTargetClearToDelete);
     return worked;
 }
 
@@ -285,7 +305,7 @@ void LogTargetThread::run()
 
 void LogTargetThread::finishWriters()
 {
-    std::vector<std::string> lines;
+    std::vector<LogTargetAbstract::Diagnostic> lines;
     {
         std::lock_guard<std::mutex> guard(lock_);
         for (LogTargetAbstract* writer : writers) {
@@ -300,6 +320,7 @@ void LogTargetThread::finishWriters()
             } else if (state != LogTargetClosed && state != LogTargetClearToDelete) {
                 writer->discardQueue();
             }
+            writer->postDropTotal();
             writer->takeDiagnostics(lines);
         }
         finished_.store(true);

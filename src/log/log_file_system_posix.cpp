@@ -1,8 +1,8 @@
 // The log writers' file operations on POSIX: lstat and open with
 // O_CREAT|O_EXCL|O_NOFOLLOW, so that a file or link that appears between the
-// test and the open is never truncated or followed; plain write, ftruncate
-// and close on the descriptor, with no buffer of the C library between the
-// writer and the file, so that the writer knows which bytes reached it.
+// test and the open is never truncated or followed; plain write, ftruncate,
+// fstat and close on the descriptor, with no buffer of the C library between
+// the writer and the file, so that the writer knows which bytes reached it.
 
 #include "log/LogFileSystem.h"
 
@@ -70,6 +70,12 @@ bool truncate(int file, uint64_t size)
         result = ::ftruncate(file, static_cast<off_t>(size));
     while (result != 0 && errno == EINTR);
     return result == 0;
+}
+
+bool isRemoved(int file)
+{
+    struct stat status {};
+    return ::fstat(file, &status) == 0 && status.st_nlink == 0;
 }
 
 void close(int file)

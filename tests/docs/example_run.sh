@@ -40,6 +40,8 @@ case "$name" in
   log_two_seconds)
     mkdir "$work/logs"
     set -- "$work/logs" ;;
+  can_capture)
+    set -- "$work/can.asc" ;;
   signals_by_name)
     set -- "$ldf" Mode 1 ;;
   ctypes_client)

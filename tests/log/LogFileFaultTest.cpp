@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -348,6 +349,12 @@ protected:
                 connection->findChannelByNumber(1)->subscribers<ReportFrame>().call(
                     kxlogtest::makeFrame(0x21, static_cast<uint32_t>(i)));
     }
+    static std::string lastError()
+    {
+        char text[1024] = {};
+        KXC_getLastError(nullptr, text, sizeof text);
+        return text;
+    }
     static uint64_t counter(KXC_HANDLE log, const char* name)
     {
         uint64_t value = 0;
@@ -394,16 +401,18 @@ TEST_F(LogFileFaultOnConnections, AFolderThatCannotBeWrittenFailsWriteAndReports
         ASSERT_EQ(KXC_execute(log, "start"), 0);
         feed(20);
         EXPECT_EQ(KXC_execute(log, "write"), -100007) << "The file could not be opened.";
-        EXPECT_EQ(KXC_execute(log, "write"), -100093) << "the name was kept for the retry";
+        EXPECT_EQ(KXC_execute(log, "write"), -100007) << "a new name after a failure is taken and tried at once";
         feed(30);
         EXPECT_EQ(counter(log, "count_frame"), 100u);
         EXPECT_TRUE(waitFor([&] { return counter(log, "count_dropped") == 100; })) << "no file takes them";
         EXPECT_EQ(counter(log, "count_bytes_written"), 0u);
         for (auto& connection : connections)
-            EXPECT_TRUE(waitFor([&] { return errors(*connection).size() == before + 1; }));
+            EXPECT_TRUE(waitFor([&] { return errors(*connection).size() == before + 2; })) << "one per name";
         for (auto& connection : connections)
             EXPECT_EQ(errors(*connection).back(), 100) << "Could not create log file.";
         EXPECT_EQ(KXC_destroy(log), 0);
+        // The last text gives the true total, not the count of the first drop.
+        EXPECT_NE(lastError().find("dropped in all: 100"), std::string::npos) << lastError();
     }
     EXPECT_TRUE(kxlogtest::listFiles(folder).size() == 1u);
 
@@ -415,6 +424,98 @@ TEST_F(LogFileFaultOnConnections, AFolderThatCannotBeWrittenFailsWriteAndReports
     EXPECT_EQ(KXC_execute(log, "start"), 0);
     EXPECT_TRUE(waitFor([&] { return errors(*connections[1]).size() == before + 1; }));
     EXPECT_EQ(KXC_destroy(log), 0);
+}
+
+TEST_F(LogFileFaultOnConnections, AFailedWriteIsMendedByTheNextOne)
+{
+    const std::string folder = kxlogtest::makeFolder("mended");
+    std::ofstream(folder + "plain") << "a file, not a folder";
+    struct Case {
+        const char* what;
+        std::string bad;
+        std::string text; // in the last error after the failed "write"
+        int before;       // frames fed before it: the failed open drops them
+        int between;      // frames fed between the two writes
+    };
+    const Case cases[] = {
+        {"a missing folder", folder + "missing/bus.asc", "the folder \"" + folder + "missing/\" does not exist", 0, 0},
+        {"a path through a file", folder + "plain/bus.asc", "Not a directory", 0, 0},
+        {"frames before the failed write", folder + "missing/bus.asc", "does not exist", 20, 0},
+        {"frames between the writes", folder + "missing/bus.asc", "does not exist", 0, 40},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string good = folder + "good" + std::to_string(run++) + ".asc";
+        const size_t before = errors(*connections[0]).size();
+        KXC_HANDLE log = newLog(folder);
+        ASSERT_EQ(KXC_execute(log, "start"), 0);
+        feed(c.before / 2);
+        EXPECT_EQ(KXC_execute(log, ("write filename=" + c.bad).c_str()), -100007);
+        // The drops that follow leave the cause as the last error.
+        EXPECT_TRUE(waitFor([&] { return counter(log, "count_dropped") == static_cast<uint64_t>(c.before); }));
+        EXPECT_NE(lastError().find(c.text), std::string::npos) << lastError();
+        feed(c.between / 2);
+        EXPECT_EQ(KXC_execute(log, ("write filename=" + good).c_str()), 0) << "the new name replaces the failed one";
+        EXPECT_EQ(KXC_execute(log, ("write filename=" + good + "2").c_str()), -100093) << "a log file has its file";
+        feed(60);
+        EXPECT_TRUE(waitFor([&] {
+            return countLines(kxlogtest::readFile(good), "\r\n", " Rx ") + counter(log, "count_dropped") ==
+                   counter(log, "count_frame");
+        }));
+        EXPECT_EQ(counter(log, "count_frame"), 120u + c.before + c.between);
+        if (c.between == 0) {
+            EXPECT_EQ(counter(log, "count_dropped"), static_cast<uint64_t>(c.before))
+                << "every frame from the mend on is in the new file";
+        }
+        EXPECT_EQ(counter(log, "count_bytes_written"), kxlogtest::readFile(good).size());
+        for (auto& connection : connections)
+            EXPECT_TRUE(waitFor([&] { return errors(*connection).size() == before + 1; })) << "the failure only";
+        EXPECT_EQ(KXC_destroy(log), 0);
+        EXPECT_FALSE(kxlogtest::fileExists(good + "2"));
+    }
+}
+
+TEST_F(LogFileFaultOnConnections, AFileRemovedWhileWrittenIsReportedAndEveryFrameAccounted)
+{
+    struct Case {
+        const char* what;
+        bool folder; // the folder goes, not only the file
+    };
+    for (const Case& c : {Case{"the file", false}, Case{"its folder", true}}) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = kxlogtest::makeFolder(c.folder ? "gone" : "unlinked");
+        const std::string path = folder + "bus.asc";
+        const size_t before = errors(*connections[0]).size();
+        KXC_HANDLE log = newLog(folder);
+        ASSERT_EQ(KXC_execute(log, "start"), 0);
+        ASSERT_EQ(KXC_execute(log, ("write filename=" + path).c_str()), 0);
+        feed(50);
+        ASSERT_TRUE(waitFor([&] { return countLines(kxlogtest::readFile(path), "\r\n", " Rx ") == 100; }));
+        ASSERT_EQ(c.folder ? std::system(("rm -rf " + folder).c_str()) : ::unlink(path.c_str()), 0);
+        // Frames stream on until the removal is noticed and reported.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                feed(5);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return errors(*connections[0]).size() == before + 1;
+            },
+            std::chrono::seconds(10)));
+        for (auto& connection : connections)
+            EXPECT_TRUE(waitFor([&] { return errors(*connection).size() == before + 1; }));
+        EXPECT_EQ(errors(*connections[1]).back(), 106) << "Could not write to file.";
+        feed(40);
+        EXPECT_TRUE(waitFor([&] {
+            return countLines(kxlogtest::readFile(path), "\r\n", " Rx ") + counter(log, "count_dropped") ==
+                   counter(log, "count_frame");
+        })) << counter(log, "count_dropped") << " dropped of " << counter(log, "count_frame");
+        EXPECT_GE(counter(log, "count_dropped"), 100u) << "the removed file's frames are lost";
+        if (!c.folder) {
+            EXPECT_EQ(counter(log, "count_bytes_written"), kxlogtest::readFile(path).size()) << "a new file";
+            EXPECT_GT(countLines(kxlogtest::readFile(path), "\r\n", " Rx "), 0u);
+        }
+        EXPECT_EQ(KXC_destroy(log), 0);
+    }
 }
 
 TEST_F(LogFileFaultOnConnections, ALogNeverNamedCountsWhatItsMemoryDrops)

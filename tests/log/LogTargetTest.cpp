@@ -392,8 +392,14 @@ TEST_F(LogTarget, OneDropLinePerBurst)
     const std::vector<std::string> lines = log.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[1].find("dropped so far: " + std::to_string(before + 1)), std::string::npos) << lines[1];
+    burst();
     LogTargetAbstract::setDropReportInterval(std::chrono::nanoseconds(0));
-    kxlogtest::finishWriter(writer);
+    // The drops since the last line (and the queue never written) are in
+    // the writer's last line, before its owner gets it back.
+    const uint64_t total = finishCountingDrops(writer);
+    EXPECT_EQ(log.lines().size(), 3u);
+    EXPECT_NE(log.lines().back().find("dropped in all: " + std::to_string(total)), std::string::npos)
+        << log.lines().back();
 }
 
 TEST_F(LogTarget, AFileThatCannotBeOpenedIsRetriedAndWhatNoFileTakesIsCounted)

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -134,6 +136,47 @@ TEST(LogThreaded, DestructorRacingADelivery)
     SharedObject::release(handle);
     LogTargetAbstract::setFactoryOverride(nullptr);
     ASSERT_TRUE(waitFor([] { return LogTargetThread::instance().getWriterCount() == 0; }));
+}
+
+// A producer queues frames while the owner mends a failed name and while
+// the open file is removed: when the writer is done, every frame taken is
+// in the last file or counted as dropped.
+TEST(LogThreaded, ANewNameAndARemovedFileWhileFramesStream)
+{
+    const std::string folder = kxlogtest::makeFolder("streaming");
+    LogConfig config = kxlogtest::testConfig(folder);
+    config.blockOnDestruction = true;
+    auto* writer = new kxlogtest::LineFormat(config);
+    writer->updateClock();
+    writer->enableAllReportTypes();
+    std::atomic<bool> running{true};
+    std::thread producer([&] {
+        for (uint32_t i = 0; running.load(); ++i) {
+            writer->queueFrame(makeFrame(i, i), 1);
+            if (i % 64 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    writer->setFileName(folder + "missing/x.txt");
+    ASSERT_TRUE(waitFor([&] { return writer->getOpenAttempts() == 1; }));
+    EXPECT_FALSE(writer->lastOpenSucceeded());
+    writer->setFileName(folder + "good.txt");
+    ASSERT_TRUE(waitFor([&] { return writer->getOpenAttempts() == 2; })) << "tried at once, not a second later";
+    EXPECT_TRUE(writer->lastOpenSucceeded());
+    ASSERT_TRUE(waitFor([&] { return writer->getBytesWritten() > 1000; }));
+    ASSERT_EQ(::unlink((folder + "good.txt").c_str()), 0);
+    ASSERT_TRUE(waitFor([&] { return kxlogtest::fileExists(folder + "good.txt"); })) << "opened again";
+    running.store(false);
+    producer.join();
+    const uint64_t taken = writer->getReportCount(LogReportFrame);
+    writer->stop();
+    ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetClearToDelete; }));
+    const uint64_t dropped = writer->getCountDropped();
+    delete writer;
+    const std::vector<std::string> lines = kxlogtest::readLines(folder + "good.txt");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.size() - 2 + dropped, taken);
+    EXPECT_GT(dropped, 0u) << "the removed file's frames";
 }
 
 TEST(LogThreaded, UnloadWithAFileOpen)
