@@ -241,7 +241,7 @@ void BM_LoadLdf(benchmark::State& state)
     const int slaves = static_cast<int>(state.range(0));
     const std::string& text = ldfText(slaves);
     for (auto _ : state) {
-        auto loaded = sdf::serialize::loadLDFText(text);
+        auto loaded = sdf::serialize::loadLDFText(text, "bench.ldf");
         if (!loaded.file)
             state.SkipWithError(loaded.error.c_str());
         benchmark::DoNotOptimize(loaded.file.get());

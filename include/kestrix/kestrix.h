@@ -773,9 +773,11 @@ KX_API int KXC_dmReadTimeout(KXC_HANDLE handle, uint8_t* buffer, uint32_t buffer
    SDF stays loaded), KXC_ERR_INVALID_PARAMETER for a NULL filename. */
 KX_API int KXC_loadSDF(KXC_HANDLE handle, const char* filename, int download);
 /* Reads an LDF file and converts it; download other than 0 downloads
-   unconditionally. Syntax errors the parser recovers from load (the message
-   is the last error); a file the parser gives up on gives KXC_ERR_FILE with
-   its message and keeps the previous SDF. */
+   unconditionally. Problems the load gets over (syntax errors recovered from,
+   names that nothing declares, items the SDF model leaves out) cost only
+   their item and are named with their lines in the last error; a file the
+   parser gives up on or that cannot be converted gives KXC_ERR_FILE with its
+   cause and line and keeps the previous SDF. */
 KX_API int KXC_loadLDF(KXC_HANDLE handle, const char* filename, int download);
 /* Downloads the loaded SDF (KXC_ERR_NO_SDF without one). */
 KX_API int KXC_downloadSDF(KXC_HANDLE handle, int mode);

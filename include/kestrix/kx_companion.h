@@ -116,7 +116,9 @@ typedef struct SDF_SECTIONINFO {
    read (the reader reports why; an empty file stores "file "path" has size 0"). */
 KX_API KXC_HANDLE SDF_open(const char* path);
 /* A new SDF handle of the LDF file at path converted into an SDF; NULL on
-   failure with the reason as the last error. */
+   failure with the reason and its line as the last error. The problems a
+   load gets over are named with their lines in the last error, as
+   KXC_loadLDF does. */
 KX_API KXC_HANDLE SDF_openLDF(const char* path);
 /* Releases whatever registered handle it is given: KXC_OK, or
    KXC_ERR_NO_SDF_HANDLE when the handle is not registered. The model lives on

@@ -231,7 +231,8 @@ std::shared_ptr<sdf::model::SDFFile> __loadLDF(const char* path)
     std::vector<uint8_t> bytes;
     if (!path || !readModelFile(path, true, bytes))
         return nullptr;
-    return sdf::serialize::loadLDFText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+    return sdf::serialize::loadLDFText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                       path)
         .file;
 }
 

@@ -42,15 +42,10 @@ KXC_HANDLE SDF_openLDF(const char* path)
     std::vector<uint8_t> bytes;
     if (!path || !readModelFile(path, true, bytes))
         return nullptr;
-    const sdf::serialize::LDFLoadResult loaded =
-        sdf::serialize::loadLDFText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!loaded.file) {
-        // A parse that gave up has left the parser's own message.
-        if (loaded.parseResult == 0)
-            reportText(std::string("file \"") + path + "\" could not be converted into a SDF");
-        return nullptr;
-    }
-    return handleOf(loaded.file);
+    // A load without a model has reported why.
+    const sdf::serialize::LDFLoadResult loaded = sdf::serialize::loadLDFText(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+    return loaded.file ? handleOf(loaded.file) : nullptr;
 }
 
 int SDF_close(KXC_HANDLE handle)

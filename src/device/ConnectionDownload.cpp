@@ -352,8 +352,8 @@ int32_t Connection::loadLDF(const std::string& path, uint32_t mode)
     std::vector<uint8_t> bytes;
     if (!readWholeFile(path, ("file \"" + path + "\" not open").c_str(), bytes))
         return KX_ERR_FILE_OPEN;
-    sdf::serialize::LDFLoadResult loaded =
-        sdf::serialize::loadLDFText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    sdf::serialize::LDFLoadResult loaded = sdf::serialize::loadLDFText(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
     if (!loaded.file)
         return KX_ERR_FILE_OPEN;
     setSdfFile(loaded.file);

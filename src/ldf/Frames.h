@@ -30,10 +30,14 @@ public:
     virtual int32_t getId() const { return id_; }
     // Length in bytes.
     virtual int32_t getLength() const { return 0; }
+    // The line of the text that defines the frame; 0 for one not read from a text.
+    int getLine() const { return line_; }
+    void setLine(int line) { line_ = line; }
 
 private:
     std::string name_;
     int32_t id_ = -1;
+    int line_ = 0;
 };
 
 using FrameList = std::vector<std::shared_ptr<GenericFrame>>;

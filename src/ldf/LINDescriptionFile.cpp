@@ -51,6 +51,7 @@ void LINDescriptionFile::clear()
     channelName.clear();
     fileRevision.clear();
     byteOrder = BYTE_ORDER_NOT_GIVEN;
+    byteOrderLine = 0;
     nodes = Nodes();
     nodeCompositions.reset();
     diagnosticAddresses.reset();
@@ -87,12 +88,17 @@ std::shared_ptr<typename List::value_type::element_type> LINDescriptionFile::fin
     return pos == NameIndex::npos ? nullptr : list[pos];
 }
 
-std::shared_ptr<Node> LINDescriptionFile::findNode(std::string_view name, bool create)
+std::shared_ptr<Node> LINDescriptionFile::findDeclaredNode(std::string_view name)
 {
     if (nodes.master && nodes.master->getName() == name)
         return nodes.master;
-    if (auto slave = findIn(index_.slaves, nodes.slaves, name))
-        return slave;
+    return findIn(index_.slaves, nodes.slaves, name);
+}
+
+std::shared_ptr<Node> LINDescriptionFile::findNode(std::string_view name, bool create)
+{
+    if (auto node = findDeclaredNode(name))
+        return node;
     if (auto node = findIn(index_.nodePlaceholders, nodes.placeholders, name))
         return node;
     if (!create)
@@ -136,6 +142,24 @@ std::shared_ptr<GenericFrame> LINDescriptionFile::findFrame(std::string_view nam
         return frame;
     if (auto frame = findIn(index_.framePlaceholders, frames.placeholders, name))
         return frame;
+    if (auto frame = findOtherDeclaredFrame(name))
+        return frame;
+    if (!create)
+        return nullptr;
+    auto frame = std::make_shared<GenericFrame>(std::string(name), -1);
+    frames.placeholders.push_back(frame);
+    return frame;
+}
+
+std::shared_ptr<GenericFrame> LINDescriptionFile::findDeclaredFrame(std::string_view name)
+{
+    if (auto frame = findIn(index_.frames, frames, name))
+        return frame;
+    return findOtherDeclaredFrame(name);
+}
+
+std::shared_ptr<GenericFrame> LINDescriptionFile::findOtherDeclaredFrame(std::string_view name)
+{
     if (eventTriggeredFrames)
         if (auto frame = findIn(index_.eventTriggeredFrames, *eventTriggeredFrames, name))
             return frame;
@@ -147,11 +171,7 @@ std::shared_ptr<GenericFrame> LINDescriptionFile::findFrame(std::string_view nam
             if (frame && frame->getName() == name)
                 return frame;
     }
-    if (!create)
-        return nullptr;
-    auto frame = std::make_shared<GenericFrame>(std::string(name), -1);
-    frames.placeholders.push_back(frame);
-    return frame;
+    return nullptr;
 }
 
 std::shared_ptr<SignalEncodingType> LINDescriptionFile::findEncodingType(std::string_view name, bool create)

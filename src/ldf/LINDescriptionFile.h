@@ -58,6 +58,11 @@ public:
     // associated-frame lists and schedule entries refer to that placeholder,
     // and drops the placeholder. True when there was one.
     virtual bool resolveFrameReferences(const std::shared_ptr<GenericFrame>& frame);
+    // The declared object of that name, never a placeholder; null when none.
+    // A node is the master or a slave; a frame is unconditional, event-
+    // triggered, sporadic or diagnostic.
+    std::shared_ptr<Node> findDeclaredNode(std::string_view name);
+    std::shared_ptr<GenericFrame> findDeclaredFrame(std::string_view name);
 
     // Positions among the declared objects; NoIndex when no object has the name.
     virtual uint32_t getNodeIndex(std::string_view name) const;
@@ -92,6 +97,8 @@ public:
     // LDF_file_revision; empty when not given.
     std::string fileRevision;
     ByteOrder byteOrder = BYTE_ORDER_NOT_GIVEN;
+    // The line of the byte order statement; 0 when none was read.
+    int byteOrderLine = 0;
     Nodes nodes;
     std::shared_ptr<NodeCompositions> nodeCompositions;
     std::shared_ptr<DiagAddresses> diagnosticAddresses;
@@ -120,6 +127,7 @@ private:
     static std::shared_ptr<typename List::value_type::element_type> findIn(NameIndex& index, const List& list,
                                                                            std::string_view name);
     std::shared_ptr<GenericSignal> findDeclaredSignal(std::string_view name) const;
+    std::shared_ptr<GenericFrame> findOtherDeclaredFrame(std::string_view name);
     void unlinkCollisionTables();
 
     mutable Indexes index_;

@@ -38,7 +38,7 @@ int ParseActions::scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError&
     // The scanner's state is undefined now: end the token stream and let
     // the parse fail without further syntax reports.
     scannerFailed_ = true;
-    reports_.add(scanner.lineno(), "Line: " + std::to_string(scanner.lineno()) + " - " + error.what());
+    reports_.add(scanner.lineno(), linePrefix(scanner.lineno()) + error.what());
     return 0;
 }
 
@@ -50,14 +50,44 @@ bool ParseActions::itemInOrder(ldfFlexLexer& scanner)
     return !outOfOrder_;
 }
 
-void ParseActions::report(int line, std::string_view message, std::string_view token)
+void ParseActions::reportUndeclared(const TokenValue& name, const char* kind, const char* leftOut)
 {
-    std::string text = "Line: " + std::to_string(line) + " - ";
-    text += message;
-    text += " (";
-    text += token;
-    text += ")";
-    reports_.add(line, std::move(text));
+    std::string message = "no ";
+    message += kind;
+    message += " of this name is declared: ";
+    message += leftOut;
+    report(name.line, message, text(name));
+}
+
+std::shared_ptr<Node> ParseActions::declaredNode(const TokenValue& name, const char* leftOut)
+{
+    const std::string_view node = text(name);
+    if (auto declared = root_.findDeclaredNode(node))
+        return declared;
+    const size_t composite = compositeIndex_.find(compositeNodes_, node);
+    if (composite != NameIndex::npos)
+        return compositeNodes_[composite];
+    reportUndeclared(name, "node", leftOut);
+    return nullptr;
+}
+
+std::shared_ptr<GenericFrame> ParseActions::declaredFrame(const TokenValue& name, const char* leftOut)
+{
+    auto declared = root_.findDeclaredFrame(text(name));
+    if (!declared)
+        reportUndeclared(name, "frame", leftOut);
+    return declared;
+}
+
+std::shared_ptr<GenericSignal> ParseActions::declaredSignal(const TokenValue& name, const char* leftOut)
+{
+    // The Signals section stands before every section that names a signal
+    // this way: a name it does not declare (nor name in a faulty entry) is
+    // no signal of the file.
+    auto declared = root_.findSignal(text(name), false);
+    if (!declared)
+        reportUndeclared(name, "signal", leftOut);
+    return declared;
 }
 
 void ParseActions::reportError(ldfFlexLexer& scanner, const char* message)
@@ -83,10 +113,13 @@ void ParseActions::reportSyntaxError(ldfFlexLexer& scanner, int unexpected, cons
     reportParseError(scanner, message, &reports_);
 }
 
-void ParseActions::nodeCapabilityFile()
+void ParseActions::nodeCapabilityFile(int line)
 {
+    static constexpr const char* message =
+        "File is a Node Capability File. \n Please generate Lin Description File first.";
     nodeCapabilityFile_ = true;
-    std::cerr << "File is a Node Capability File. \n Please generate Lin Description File first.";
+    std::cerr << message;
+    reports_.add(line, linePrefix(line) + message);
 }
 
 void ParseActions::protocolVersion(std::string_view version)
@@ -114,9 +147,10 @@ void ParseActions::fileRevision(std::string_view revision)
     root_.fileRevision = toString(revision);
 }
 
-void ParseActions::byteOrder(ByteOrder order)
+void ParseActions::byteOrder(ByteOrder order, int line)
 {
     root_.byteOrder = order;
+    root_.byteOrderLine = line;
 }
 
 void ParseActions::speed(double kbps)
@@ -170,7 +204,10 @@ void ParseActions::compositeNode(bool first)
 
 void ParseActions::compositeNodeName(std::string_view name)
 {
-    scratch_.compositeNode.setNode(root_.findNode(name, true));
+    auto node = root_.findNode(name, true);
+    if (!root_.findDeclaredNode(name) && compositeIndex_.find(compositeNodes_, name) == NameIndex::npos)
+        compositeNodes_.push_back(node);
+    scratch_.compositeNode.setNode(std::move(node));
 }
 
 void ParseActions::functionalNode(std::string_view name, bool first)
@@ -268,6 +305,7 @@ void ParseActions::frame(std::string_view name, int32_t id, std::string_view pub
     scratch_.frame.setName(toString(name));
     scratch_.frame.setId(id);
     scratch_.frame.setPublisher(root_.findNode(publisher, true));
+    scratch_.frame.setLine(line);
 }
 
 void ParseActions::frameError()
@@ -280,18 +318,12 @@ void ParseActions::frameSize(int32_t size)
     scratch_.frame.setSize(size);
 }
 
-void ParseActions::frameSignal(std::string_view signal, int32_t offset, bool first, int line)
+void ParseActions::frameSignal(const TokenValue& signal, int32_t offset, bool first)
 {
     if (first)
         scratch_.frame.clearSignals();
-    // The Signals section stands before the frames: a name it does not
-    // declare (nor name in a faulty entry) is no signal of the file.
-    auto declared = root_.findSignal(signal, false);
-    if (!declared) {
-        report(line, "no signal of this name is declared: the frame entry is left out", signal);
-        return;
-    }
-    scratch_.frame.addSignal(SignalOffset(std::move(declared), static_cast<uint32_t>(offset)));
+    if (auto declared = declaredSignal(signal, "the frame entry is left out"))
+        scratch_.frame.addSignal(SignalOffset(std::move(declared), static_cast<uint32_t>(offset)));
 }
 
 void ParseActions::frameSignalsError()
@@ -309,10 +341,12 @@ void ParseActions::sporadicEntry(bool first)
     scratch_.sporadicFrame.reset();
 }
 
-void ParseActions::sporadicFrame(std::string_view name)
+void ParseActions::sporadicFrame(std::string_view name, int line)
 {
-    if (scratch_.sporadicFrame)
-        scratch_.sporadicFrame->setName(toString(name));
+    if (!scratch_.sporadicFrame)
+        return;
+    scratch_.sporadicFrame->setName(toString(name));
+    scratch_.sporadicFrame->setLine(line);
 }
 
 void ParseActions::sporadicFrameError()
@@ -343,12 +377,13 @@ void ParseActions::newEventFrame()
     scratch_.eventTriggeredFrame = std::make_shared<EventTriggeredFrame>();
 }
 
-void ParseActions::eventFrame(std::string_view name, int32_t id)
+void ParseActions::eventFrame(std::string_view name, int32_t id, int line)
 {
     if (!scratch_.eventTriggeredFrame)
         return;
     scratch_.eventTriggeredFrame->setName(toString(name));
     scratch_.eventTriggeredFrame->setId(id);
+    scratch_.eventTriggeredFrame->setLine(line);
 }
 
 void ParseActions::eventFrameError()
@@ -380,19 +415,26 @@ void ParseActions::diagnosticFrames()
 void ParseActions::nodeAttributeEntry(bool first)
 {
     NodeAttribute& attribute = scratch_.nodeAttribute;
+    auto& attributes = container(root_.nodeAttributes, first);
+    if (scratch_.nodeAttributeLeftOut) {
+        attribute = NodeAttribute();
+        return;
+    }
     if (!scratch_.protocolGiven || !scratch_.nadGiven)
         report(scratch_.nodeAttributeLine,
                scratch_.protocolGiven ? "node attributes without configured_NAD"
                                       : "node attributes without LIN_protocol",
                nameOf(attribute.node()));
-    container(root_.nodeAttributes, first).push_back(std::make_shared<NodeAttribute>(attribute));
+    attributes.push_back(std::make_shared<NodeAttribute>(attribute));
     attribute = NodeAttribute();
 }
 
-void ParseActions::nodeAttribute(std::string_view node, int line)
+void ParseActions::nodeAttribute(const TokenValue& node)
 {
-    scratch_.nodeAttribute.setNode(root_.findNode(node, true));
-    scratch_.nodeAttributeLine = line;
+    auto declared = declaredNode(node, "the node attributes are left out");
+    scratch_.nodeAttributeLeftOut = !declared;
+    scratch_.nodeAttribute.setNode(std::move(declared));
+    scratch_.nodeAttributeLine = node.line;
     scratch_.protocolGiven = false;
     scratch_.nadGiven = false;
 }
@@ -450,17 +492,20 @@ void ParseActions::productId(int32_t supplier, int32_t function, int32_t variant
     scratch_.nodeAttribute.setVariant(variant);
 }
 
-void ParseActions::responseError(std::string_view signal)
+void ParseActions::responseError(const TokenValue& signal)
 {
-    scratch_.nodeAttribute.setResponseError(root_.findSignal(signal, true));
+    if (auto declared = declaredSignal(signal, "the response_error statement is left out"))
+        scratch_.nodeAttribute.setResponseError(std::move(declared));
 }
 
-void ParseActions::faultStateSignal(std::string_view signal, bool first)
+void ParseActions::faultStateSignal(const TokenValue& signal, bool first)
 {
     if (first)
         scratch_.nodeAttribute.clearFaultStateSignals();
-    if (!signal.empty())
-        scratch_.nodeAttribute.addFaultStateSignal(root_.findSignal(signal, true));
+    if (text(signal).empty())
+        return;
+    if (auto declared = declaredSignal(signal, "the fault state signal is left out"))
+        scratch_.nodeAttribute.addFaultStateSignal(std::move(declared));
 }
 
 void ParseActions::timing(Timing which, double ms)
@@ -482,9 +527,10 @@ void ParseActions::timing(Timing which, double ms)
     }
 }
 
-void ParseActions::configurableFrame(std::string_view frame, int32_t messageId)
+void ParseActions::configurableFrame(const TokenValue& frame, int32_t messageId)
 {
-    scratch_.nodeAttribute.addConfigurableFrame({root_.findFrame(frame, true), messageId});
+    if (auto declared = declaredFrame(frame, "the configurable frame entry is left out"))
+        scratch_.nodeAttribute.addConfigurableFrame({std::move(declared), messageId});
 }
 
 void ParseActions::scheduleTableEntry(bool first)
@@ -515,62 +561,81 @@ void ParseActions::scheduleTableName(std::string_view name)
     scratch_.scheduleTable.setName(toString(name));
 }
 
-void ParseActions::command(int32_t kind, double delay)
+namespace {
+
+constexpr const char* entryLeftOut = "the schedule entry is left out";
+
+} // namespace
+
+void ParseActions::command(int32_t kind, double delay, int line)
 {
-    addItem(ScheduleItem(kind, delay));
+    addItem(ScheduleItem(kind, delay), line);
 }
 
-void ParseActions::frameSlot(std::string_view frame, double delay)
+void ParseActions::frameSlot(const TokenValue& frame, double delay)
 {
-    addItem(ScheduleItem(root_.findFrame(frame, true), delay));
+    if (auto declared = declaredFrame(frame, entryLeftOut))
+        addItem(ScheduleItem(std::move(declared), delay), frame.line);
 }
 
-void ParseActions::frameCommand(int32_t kind, std::string_view node, std::string_view frame, double delay)
+void ParseActions::frameCommand(int32_t kind, const TokenValue& node, const TokenValue& frame, double delay, int line)
 {
-    auto nodeObject = root_.findNode(node, true);
-    addItem(ScheduleItem(kind, std::move(nodeObject), root_.findFrame(frame, true), delay));
+    auto nodeObject = declaredNode(node, entryLeftOut);
+    if (!nodeObject)
+        return;
+    if (auto frameObject = declaredFrame(frame, entryLeftOut))
+        addItem(ScheduleItem(kind, std::move(nodeObject), std::move(frameObject), delay), line);
 }
 
-void ParseActions::nodeCommand(int32_t kind, std::string_view node, double delay)
+void ParseActions::nodeCommand(int32_t kind, const TokenValue& node, double delay, int line)
 {
-    addItem(ScheduleItem(kind, root_.findNode(node, true), delay));
+    if (auto nodeObject = declaredNode(node, entryLeftOut))
+        addItem(ScheduleItem(kind, std::move(nodeObject), delay), line);
 }
 
-void ParseActions::assignNAD(int32_t nad, int32_t newNad, int32_t supplier, int32_t function, double delay)
+void ParseActions::assignNAD(int32_t nad, int32_t newNad, int32_t supplier, int32_t function, double delay, int line)
 {
     addItem(ScheduleItem(static_cast<uint32_t>(nad), static_cast<uint32_t>(newNad), static_cast<uint32_t>(supplier),
-                         static_cast<uint32_t>(function), delay));
+                         static_cast<uint32_t>(function), delay),
+            line);
 }
 
-void ParseActions::freeFormat(const int32_t (&data)[8], double delay)
+void ParseActions::freeFormat(const int32_t (&data)[8], double delay, int line)
 {
     ScheduleItem item(SCHEDULE_FREE_FORMAT, delay);
     for (int i = 0; i < 8; ++i)
         item.setFreeFormatByte(i, lowByte(data[i]));
-    addItem(item);
+    addItem(std::move(item), line);
 }
 
-void ParseActions::assignFrameIdRange(std::string_view node, int32_t startIndex, const int32_t* pids, double delay)
+void ParseActions::assignFrameIdRange(const TokenValue& node, int32_t startIndex, const int32_t* pids, double delay,
+                                      int line)
 {
-    auto nodeObject = root_.findNode(node, true);
+    auto nodeObject = declaredNode(node, entryLeftOut);
+    if (!nodeObject)
+        return;
     if (pids)
         addItem(ScheduleItem(SCHEDULE_ASSIGN_FRAME_ID_RANGE, std::move(nodeObject), startIndex, pids[0], pids[1],
-                             pids[2], pids[3], delay));
+                             pids[2], pids[3], delay),
+                line);
     else
-        addItem(ScheduleItem(SCHEDULE_ASSIGN_FRAME_ID_RANGE, std::move(nodeObject), startIndex, delay));
+        addItem(ScheduleItem(SCHEDULE_ASSIGN_FRAME_ID_RANGE, std::move(nodeObject), startIndex, delay), line);
 }
 
 void ParseActions::conditionalChangeNAD(int32_t nad, int32_t id, int32_t byte, int32_t mask, int32_t invert,
-                                        int32_t newNad, double delay)
+                                        int32_t newNad, double delay, int line)
 {
     addItem(ScheduleItem(SCHEDULE_CONDITIONAL_CHANGE_NAD, static_cast<uint32_t>(nad), lowByte(id), lowByte(byte),
-                         lowByte(mask), lowByte(invert), static_cast<uint32_t>(newNad), delay));
+                         lowByte(mask), lowByte(invert), static_cast<uint32_t>(newNad), delay),
+            line);
 }
 
-void ParseActions::dataDump(std::string_view node, const int32_t (&data)[5], double delay)
+void ParseActions::dataDump(const TokenValue& node, const int32_t (&data)[5], double delay, int line)
 {
-    addItem(ScheduleItem(SCHEDULE_DATA_DUMP, root_.findNode(node, true), data[0], data[1], data[2], data[3], data[4],
-                         delay));
+    if (auto nodeObject = declaredNode(node, entryLeftOut))
+        addItem(ScheduleItem(SCHEDULE_DATA_DUMP, std::move(nodeObject), data[0], data[1], data[2], data[3], data[4],
+                             delay),
+                line);
 }
 
 void ParseActions::signalGroupEntry(bool first)
@@ -608,9 +673,10 @@ void ParseActions::encodingTypeEntry(bool first)
         types.push_back(std::make_shared<SignalEncodingType>(scratch_.encodingType));
 }
 
-void ParseActions::encodingType(std::string_view name, bool withEncodings)
+void ParseActions::encodingType(std::string_view name, bool withEncodings, int line)
 {
     scratch_.encodingType.setName(toString(name));
+    scratch_.encodingType.setLine(line);
     if (!withEncodings)
         scratch_.encodingType.clearEncodings();
 }

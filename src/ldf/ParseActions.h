@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ldfFlexLexer;
 
@@ -31,6 +32,8 @@ struct ParseScratch {
     CompositeNode compositeNode;
     NodeAttribute nodeAttribute;
     int nodeAttributeLine = 0;
+    // The block names no declared node: it is left out.
+    bool nodeAttributeLeftOut = false;
     bool protocolGiven = false;
     bool nadGiven = false;
     std::string attributeValue;
@@ -122,13 +125,13 @@ public:
     bool isNodeCapabilityFile() const { return nodeCapabilityFile_; }
 
     // Header.
-    void nodeCapabilityFile();
+    void nodeCapabilityFile(int line);
     void protocolVersion(std::string_view text);
     void protocolVersion(double number);
     void languageVersion(std::string_view text);
     void languageVersion(double number);
     void fileRevision(std::string_view revision);
-    void byteOrder(ByteOrder order);
+    void byteOrder(ByteOrder order, int line);
     void speed(double kbps);
     void channelName(std::string_view name);
 
@@ -159,15 +162,15 @@ public:
     void frame(std::string_view name, int32_t id, std::string_view publisher, int line);
     void frameError();
     void frameSize(int32_t size);
-    void frameSignal(std::string_view signal, int32_t offset, bool first, int line);
+    void frameSignal(const TokenValue& signal, int32_t offset, bool first);
     void frameSignalsError();
     void sporadicEntry(bool first);
-    void sporadicFrame(std::string_view name);
+    void sporadicFrame(std::string_view name, int line);
     void sporadicFrameError();
     void sporadicAssociated(std::string_view frame, bool first);
     void eventEntry(bool first);
     void newEventFrame();
-    void eventFrame(std::string_view name, int32_t id);
+    void eventFrame(std::string_view name, int32_t id, int line);
     void eventFrameError();
     void collisionTable(std::string_view table);
     void associatedFrame(std::string_view frame, bool first);
@@ -175,7 +178,7 @@ public:
 
     // Node attributes.
     void nodeAttributeEntry(bool first);
-    void nodeAttribute(std::string_view node, int line);
+    void nodeAttribute(const TokenValue& node);
     void protocol(std::string_view protocol);
     void configuredNAD(int32_t nad);
     void namedAttribute(std::string_view name);
@@ -184,24 +187,26 @@ public:
     void attributeStatementError();
     void initialNAD(int32_t nad);
     void productId(int32_t supplier, int32_t function, int32_t variant);
-    void responseError(std::string_view signal);
-    void faultStateSignal(std::string_view signal, bool first);
+    void responseError(const TokenValue& signal);
+    void faultStateSignal(const TokenValue& signal, bool first);
     void timing(Timing which, double ms);
-    void configurableFrame(std::string_view frame, int32_t messageId);
+    void configurableFrame(const TokenValue& frame, int32_t messageId);
 
     // Schedule tables.
     void scheduleTableEntry(bool first);
     void scheduleTableName(std::string_view name);
-    void command(int32_t kind, double delay);
-    void frameSlot(std::string_view frame, double delay);
-    void frameCommand(int32_t kind, std::string_view node, std::string_view frame, double delay);
-    void nodeCommand(int32_t kind, std::string_view node, double delay);
-    void assignNAD(int32_t nad, int32_t newNad, int32_t supplier, int32_t function, double delay);
-    void freeFormat(const int32_t (&data)[8], double delay);
-    void assignFrameIdRange(std::string_view node, int32_t startIndex, const int32_t* pids, double delay);
+    // Each entry is given with the line of its first token; an entry naming
+    // a node or frame that nothing declares is reported and left out.
+    void command(int32_t kind, double delay, int line);
+    void frameSlot(const TokenValue& frame, double delay);
+    void frameCommand(int32_t kind, const TokenValue& node, const TokenValue& frame, double delay, int line);
+    void nodeCommand(int32_t kind, const TokenValue& node, double delay, int line);
+    void assignNAD(int32_t nad, int32_t newNad, int32_t supplier, int32_t function, double delay, int line);
+    void freeFormat(const int32_t (&data)[8], double delay, int line);
+    void assignFrameIdRange(const TokenValue& node, int32_t startIndex, const int32_t* pids, double delay, int line);
     void conditionalChangeNAD(int32_t nad, int32_t id, int32_t byte, int32_t mask, int32_t invert, int32_t newNad,
-                              double delay);
-    void dataDump(std::string_view node, const int32_t (&data)[5], double delay);
+                              double delay, int line);
+    void dataDump(const TokenValue& node, const int32_t (&data)[5], double delay, int line);
 
     // Signal groups, encoding types, representations.
     void signalGroupEntry(bool first);
@@ -209,7 +214,7 @@ public:
     void signalGroupError(std::string_view name);
     void groupSignal(std::string_view signal, int32_t offset, bool first);
     void encodingTypeEntry(bool first);
-    void encodingType(std::string_view name, bool withEncodings);
+    void encodingType(std::string_view name, bool withEncodings, int line);
     void encoding(bool first);
     void logicalValue(int32_t value, std::string_view text);
     void physicalValue(int32_t min, int32_t max, double scale, double offset, std::string_view text);
@@ -221,9 +226,19 @@ public:
 
 private:
     int scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError& error);
-    void addItem(const ScheduleItem& item) { scratch_.scheduleTable.addItem(item); }
+    void addItem(ScheduleItem item, int line)
+    {
+        item.setLine(line);
+        scratch_.scheduleTable.addItem(item);
+    }
 
-    void report(int line, std::string_view message, std::string_view token);
+    void report(int line, std::string_view message, std::string_view token) { reports_.add(line, message, token); }
+    // The declared object that the name token names, or null after the
+    // report "no <kind> of this name is declared: <leftOut>".
+    std::shared_ptr<Node> declaredNode(const TokenValue& name, const char* leftOut);
+    std::shared_ptr<GenericFrame> declaredFrame(const TokenValue& name, const char* leftOut);
+    std::shared_ptr<GenericSignal> declaredSignal(const TokenValue& name, const char* leftOut);
+    void reportUndeclared(const TokenValue& name, const char* kind, const char* leftOut);
 
     LINDescriptionFile& root_;
     SectionFeed* feed_;
@@ -235,6 +250,9 @@ private:
     bool nodeCapabilityFile_ = false;
     ItemOrder order_;
     bool outOfOrder_ = false;
+    // The nodes that the composite section names; they count as declared.
+    std::vector<std::shared_ptr<Node>> compositeNodes_;
+    NameIndex compositeIndex_;
 };
 
 } // namespace ldf

@@ -109,7 +109,7 @@ int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts, Parse
 
 void reportParseError(ldfFlexLexer& scanner, std::string_view message, ParseReports* reports)
 {
-    std::string text = "Line: " + std::to_string(scanner.lineno()) + " - ";
+    std::string text = linePrefix(scanner.lineno());
     text += message;
     text += " (";
     text += scanner.YYText();
@@ -122,6 +122,21 @@ void reportParseError(ldfFlexLexer& scanner, std::string_view message, ParseRepo
 
 void ParseReports::add(int line, std::string text)
 {
+    reports_.push_back({line, std::move(text)});
+}
+
+std::string linePrefix(int line)
+{
+    return line ? "Line: " + std::to_string(line) + " - " : std::string();
+}
+
+void ParseReports::add(int line, std::string_view message, std::string_view item)
+{
+    std::string text = linePrefix(line);
+    text += message;
+    text += " (";
+    text += item;
+    text += ")";
     reports_.push_back({line, std::move(text)});
 }
 
@@ -151,9 +166,12 @@ void ParseReports::flush()
 
 namespace {
 
-int32_t finish(ParseActions& actions, int result)
+int32_t finish(ParseActions& actions, int result, ParseReports* reports)
 {
-    actions.reports().flush();
+    if (reports)
+        reports->merge(std::move(actions.reports()));
+    else
+        actions.reports().flush();
     if (actions.isNodeCapabilityFile())
         return -1;
     if (actions.scannerFailed())
@@ -163,7 +181,7 @@ int32_t finish(ParseActions& actions, int result)
 
 } // namespace
 
-int32_t parseLDF(std::istream* input, LINDescriptionFile* root)
+int32_t parseLDF(std::istream* input, LINDescriptionFile* root, ParseReports* reports)
 {
     if (!input || !root) {
         debug::ErrorStream("", 0, "", "default") << "ldf::parseLDF: no input stream or no model to fill";
@@ -203,18 +221,18 @@ int32_t parseLDF(std::istream* input, LINDescriptionFile* root)
         Scanner scanner(&whole.input(), &std::cerr);
         const int result = runParser(scanner, actions);
         if (!actions.outOfOrder())
-            return finish(actions, result);
+            return finish(actions, result, reports);
     }
     root->clear();
-    ParseReports reports;
-    SectionFeed feed(text, orderSections(text, reports));
+    ParseReports cutReports;
+    SectionFeed feed(text, orderSections(text, cutReports));
     ParseActions actions(*root, &feed);
     Scanner scanner(&feed.input(), &std::cerr);
     scanner.restartAt(&feed.input(), feed.firstLine());
     const int result = runParser(scanner, actions);
     // The reports of the cut (items given twice) join the parser's.
-    actions.reports().merge(std::move(reports));
-    return finish(actions, result);
+    actions.reports().merge(std::move(cutReports));
+    return finish(actions, result, reports);
 }
 
 } // namespace ldf

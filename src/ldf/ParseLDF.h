@@ -15,14 +15,17 @@ class ldfFlexLexer;
 namespace ldf {
 
 class LINDescriptionFile;
+class ParseReports;
 
 // Parses the LDF text of `input` into `root`, which the caller created with
 // its defaults. 0 when the text was accepted (also after syntax errors that
 // recovery got over), 1 when the parse stopped at an error, 2 when the parse
 // stack ran out ("memory exhausted"), -1 for a node capability file. Every
-// syntax error is reported through the error stream (category "default");
-// the root keeps whatever was built up to where the parse ended.
-int32_t parseLDF(std::istream* input, LINDescriptionFile* root);
+// problem (a syntax error, a name that nothing declares) is reported through
+// the error stream (category "default"), or, with `reports`, added to them
+// for the caller to hand on; the root keeps whatever was built up to where
+// the parse ended.
+int32_t parseLDF(std::istream* input, LINDescriptionFile* root, ParseReports* reports = nullptr);
 
 // The value of one token: a number, and the token's text as a place among
 // the parse's token texts; a text holds at most 135 characters, the text of
@@ -77,15 +80,18 @@ private:
     size_t size_ = 0;
 };
 
-// The problems one parse reports. They are collected, since the parse reads
-// the sections in the grammar's order and not always in the file's, and are
-// handed to the error stream in the order of their lines at the end.
+// The problems one parse reports, and those of what is made of its model.
+// They are collected, since the parse reads the sections in the grammar's
+// order and not always in the file's, and are handed to the error stream in
+// the order of their lines at the end.
 class ParseReports {
 public:
     // At most this many reach the summary; it counts the rest.
     static constexpr size_t SummaryLimit = 20;
 
     void add(int line, std::string text);
+    // linePrefix(line) + "<message> (<item>)".
+    void add(int line, std::string_view message, std::string_view item);
     size_t size() const { return reports_.size(); }
     void merge(ParseReports&& other);
     // Each report to the error stream in line order, then, when there were
@@ -100,6 +106,9 @@ private:
     };
     std::vector<Report> reports_;
 };
+
+// "Line: <line> - ", or nothing for line 0: an item that no text gave.
+std::string linePrefix(int line);
 
 // Reads the next token, fills its value (its text goes to `texts`) and
 // answers its number, or LIMITS_ERROR (258) for a token whose text is too long.

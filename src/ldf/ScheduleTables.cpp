@@ -174,13 +174,13 @@ bool ScheduleItem::operator==(const ScheduleItem& other) const
     }
 }
 
-void ScheduleItem::write(std::string& out, int indent) const
+std::optional<std::string> ScheduleItem::commandText() const
 {
     std::string command;
     switch (kind_) {
     case SCHEDULE_FRAME:
         if (!frame_)
-            return;
+            return std::nullopt;
         command = frame_->getName();
         break;
     case SCHEDULE_MASTER_REQ:
@@ -192,7 +192,7 @@ void ScheduleItem::write(std::string& out, int indent) const
     case SCHEDULE_ASSIGN_FRAME_ID:
     case SCHEDULE_UNASSIGN_FRAME_ID:
         if (!node_ || !frame_)
-            return;
+            return std::nullopt;
         command = formatString(kind_ == SCHEDULE_ASSIGN_FRAME_ID ? "AssignFrameId { %s, %s }" : "UnassignFrameId { %s, %s }",
                                node_->getName().c_str(), frame_->getName().c_str());
         break;
@@ -207,7 +207,7 @@ void ScheduleItem::write(std::string& out, int indent) const
         break;
     case SCHEDULE_ASSIGN_FRAME_ID_RANGE:
         if (!node_)
-            return;
+            return std::nullopt;
         command = pids_[0] < 0 ? formatString("AssignFrameIdRange { %s, %i }", node_->getName().c_str(), startIndex_)
                                : formatString("AssignFrameIdRange { %s, %i, 0x%02x, 0x%02x, 0x%02x, 0x%02x }",
                                               node_->getName().c_str(), startIndex_, pids_[0], pids_[1], pids_[2],
@@ -219,20 +219,28 @@ void ScheduleItem::write(std::string& out, int indent) const
         break;
     case SCHEDULE_DATA_DUMP:
         if (!node_)
-            return;
+            return std::nullopt;
         command = formatString("DataDump { %s, 0x%02x, 0x%02x, 0x%02x, 0x%02x, 0x%02x }", node_->getName().c_str(),
                                dump_[0], dump_[1], dump_[2], dump_[3], dump_[4]);
         break;
     case SCHEDULE_SAVE_CONFIGURATION:
         if (!node_)
-            return;
+            return std::nullopt;
         command = formatString("SaveConfiguration { %s }", node_->getName().c_str());
         break;
     default:
-        return;
+        return std::nullopt;
     }
+    return command;
+}
+
+void ScheduleItem::write(std::string& out, int indent) const
+{
+    const std::optional<std::string> command = commandText();
+    if (!command)
+        return;
     appendIndent(out, indent);
-    out += command;
+    out += *command;
     out += " delay ";
     out += realText(delay_, 4);
     out += " ms ;\r\n";

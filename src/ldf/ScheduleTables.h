@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     virtual ~ScheduleItem() = default;
 
     void write(std::string& out, int indent) const override;
+    // The command as the text writes it, without its delay ("AssignNAD { LRM }");
+    // none for an entry that is written as nothing.
+    std::optional<std::string> commandText() const;
     bool operator==(const ScheduleItem& other) const;
 
     int32_t getType() const { return kind_; }
@@ -99,6 +103,9 @@ public:
     const uint8_t* getData() const { return data_.data(); }
     void setFreeFormatData(const uint8_t* bytes, size_t count);
     void setFreeFormatByte(int index, uint8_t byte);
+    // The line of the text the entry stands on; 0 for one not read from a text.
+    int getLine() const { return line_; }
+    void setLine(int line) { line_ = line; }
 
 private:
     int32_t kind_ = SCHEDULE_NONE;
@@ -117,6 +124,7 @@ private:
     uint8_t invert_ = 0;
     int32_t startIndex_ = 0;
     std::array<int32_t, 4> pids_{-1, -1, -1, -1};
+    int line_ = 0;
 };
 
 class ScheduleTable : public WriterInterface, public Checkable {

@@ -104,10 +104,14 @@ public:
     EncodingList::const_iterator getEncodingsBegin() const { return encodings_.begin(); }
     EncodingList::const_iterator getEncodingsEnd() const { return encodings_.end(); }
     size_t getEncodingCount() const { return encodings_.size(); }
+    // The line of the text that defines the type; 0 for one not read from a text.
+    int getLine() const { return line_; }
+    void setLine(int line) { line_ = line; }
 
 private:
     std::string name_;
     EncodingList encodings_;
+    int line_ = 0;
 };
 
 class SignalEncodingTypes : public std::vector<std::shared_ptr<SignalEncodingType>>, public WriterInterface {

@@ -199,7 +199,8 @@ TEST(LdfGrammar, NodeCapabilityFileIsRefused)
     const auto run = ldftest::parse("NODE_CAPABILITY_FILE; LIN_language_version = \"1.3\"; LIN_speed = 9.6 kbps;", root);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.result, -1);
-    EXPECT_TRUE(run.errors.empty());
+    EXPECT_EQ(run.errors, std::vector<std::string>{"Line: 1 - File is a Node Capability File. \n Please generate Lin "
+                                                   "Description File first."});
     EXPECT_EQ(err, "File is a Node Capability File. \n Please generate Lin Description File first.");
     EXPECT_EQ(root.getLanguageVersion(), "2.1");
     EXPECT_DOUBLE_EQ(root.getSpeed(), 20.0);

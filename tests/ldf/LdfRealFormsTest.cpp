@@ -50,6 +50,10 @@ std::vector<std::string> frameNames(const LINDescriptionFile& root)
     return names;
 }
 
+// Node attributes that name signals that nothing declares.
+const std::string undeclaredInAttributes = "Node_attributes { S { LIN_protocol = \"2.1\"; configured_NAD = 1;\n"
+                                           "response_error = Lost; fault_state_signals = A, Gone, B; } }\n";
+const std::string composite = "composite { configuration C { K { S } } }\n";
 const FormCase formCases[] = {
     {"numbers written against their units",
      "LIN_description_file; LIN_language_version = \"2.1\"; LIN_speed = 19kbps;\n"
@@ -139,6 +143,39 @@ const FormCase formCases[] = {
      header + nodes + signals + frames + "Node_attributes {\nS { configured_NAD = 1; }\n}\n" + schedules,
      {"Line: 6 - node attributes without LIN_protocol (S)"},
      [](const LINDescriptionFile& root) { EXPECT_EQ(onlyAttribute(root).getConfiguredNAD(), 1u); }},
+    // A name that nothing declares costs the statement or entry that uses
+    // it; a composite node counts as declared, a name that only some other
+    // list used (a placeholder) does not.
+    {"signals of a node attribute block", header + nodes + signals + frames + undeclaredInAttributes + schedules,
+     {"Line: 6 - no signal of this name is declared: the response_error statement is left out (Lost)",
+      "Line: 6 - no signal of this name is declared: the fault state signal is left out (Gone)"},
+     [](const LINDescriptionFile& root) {
+         const auto& attribute = onlyAttribute(root);
+         EXPECT_FALSE(attribute.getResponseError());
+         std::vector<std::string> kept;
+         for (auto it = attribute.getFaultStateSignalsBegin(); it != attribute.getFaultStateSignalsEnd(); ++it)
+             kept.push_back(ldf::nameOf(it->get()));
+         EXPECT_EQ(kept, (std::vector<std::string>{"A", "B"}));
+         EXPECT_EQ(attribute.getConfiguredNAD(), 1u);
+     }},
+    {"a composite node", header + nodes + composite + signals + frames +
+         "Node_attributes { K { LIN_protocol = \"2.1\"; configured_NAD = 2; } }\n"
+         "Schedule_tables { T { SaveConfiguration { K } delay 5 ms; } }\n",
+     {},
+     [](const LINDescriptionFile& root) {
+         EXPECT_EQ(ldf::nameOf(onlyAttribute(root).node()), "K");
+         EXPECT_EQ(root.scheduleTables.front()->getItemCount(), 1u);
+     }},
+    {"a frame only a sporadic frame named",
+     header + nodes + signals + frames + "Sporadic_frames { SP: F, X; }\n" +
+         "Schedule_tables { T { SP delay 5 ms; X delay 5 ms; F delay 5 ms; } }\n",
+     {"Line: 6 - no frame of this name is declared: the schedule entry is left out (X)"},
+     [](const LINDescriptionFile& root) {
+         const auto& items = root.scheduleTables.front()->getItems();
+         ASSERT_EQ(items.size(), 2u);
+         EXPECT_EQ(items[0].getFrame(), root.sporadicFrames->front());
+         EXPECT_EQ(items[1].getFrame(), root.frames.front());
+     }},
 };
 
 TEST(LdfRealForms, ReadIntoTheModel)
@@ -186,8 +223,9 @@ TEST(LdfRealForms, RecoveryPerItem)
          header + nodes + "Signals { A: 8, 0, M, S; C: 8, 0, S, M; B: 8# 0, S, M }\n" +
              "Frames { F: 1, M { A, 0; } H: 3, S { C, 0; } }\n" + schedules,
          1, loadsFAndH},
+        // The schedule entry of the faulty frame names no declared frame.
         {"the first frame faulty",
-         header + nodes + signals + "Frames { F#: 1, M { A, 0; } G: 2, S { B, 0; } }\n" + schedules, 1,
+         header + nodes + signals + "Frames { F#: 1, M { A, 0; } G: 2, S { B, 0; } }\n" + schedules, 2,
          [](const LINDescriptionFile& root) { EXPECT_EQ(frameNames(root), std::vector<std::string>{"G"}); }},
         {"a bad node attribute statement",
          header + nodes + signals + frames +

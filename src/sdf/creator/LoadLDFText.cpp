@@ -25,31 +25,31 @@ public:
     }
 };
 
-constexpr const char* NodeCapabilityText =
-    "File is a Node Capability File. \n Please generate Lin Description File first.";
-
 } // namespace
 
-LDFLoadResult loadLDFText(std::string_view bytes)
+LDFLoadResult loadLDFText(std::string_view bytes, const std::string& path)
 {
     if (const void* zero = std::memchr(bytes.data(), 0, bytes.size()))
         bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - bytes.data()));
     ByteBuffer buffer(bytes);
     std::istream input(&buffer);
     ldf::LINDescriptionFile ldf;
+    ldf::ParseReports reports;
 
     LDFLoadResult result;
-    result.parseResult = ldf::parseLDF(&input, &ldf);
+    result.parseResult = ldf::parseLDF(&input, &ldf, &reports);
     if (result.parseResult != 0) {
-        if (result.parseResult == -1)
-            debug::ErrorStream("", 0, "", "default") << NodeCapabilityText;
+        reports.flush();
         result.error = debug::getMessageHandler().getLastError();
         return result;
     }
-    SDFModelCreator creator(ldf, {});
+    SDFModelCreator creator(ldf, {}, &reports);
+    reports.flush();
     result.file = creator.getFile();
-    if (!result.file)
-        result.error = creator.getConversionError();
+    if (!result.file) {
+        result.error = "file \"" + path + "\" could not be converted into a SDF\n" + creator.getConversionError();
+        debug::ErrorStream("", 0, "", "default") << result.error;
+    }
     return result;
 }
 

@@ -26,9 +26,11 @@ struct LDFLoadResult {
 
 // Parses `bytes` up to the first zero byte and converts the result. Only a
 // parse that answered 0 is converted: a parse that stopped early would give a
-// model of half the file. The parser reports its own errors; the text of a
-// node capability file, which it writes to standard error only, and the text
-// of a failed conversion go to the error stream as well.
-LDFLoadResult loadLDFText(std::string_view bytes);
+// model of half the file. The problems of the parse and those of the
+// conversion (items the model leaves out or changes) reach the error stream
+// together, in the order of their lines, with one summary when there are
+// several. A conversion that fails then reports "file "<path>" could not be
+// converted into a SDF" and, on the next line, its cause with its line.
+LDFLoadResult loadLDFText(std::string_view bytes, const std::string& path);
 
 } // namespace sdf::serialize

@@ -20,6 +20,7 @@
 
 namespace ldf {
 class LINDescriptionFile;
+class ParseReports;
 }
 
 namespace utils {
@@ -65,9 +66,12 @@ public:
     SDFModelCreator();
     // SDFModelCreator_FromLDF.cpp: the model of a parsed LIN description
     // (version 2.00, an empty device section and a LIN section). The progress
-    // function is neither called nor kept. After a failure getFile() is empty
-    // and getConversionError() tells why.
-    SDFModelCreator(const ldf::LINDescriptionFile& ldf, const ConversionProgress& progress);
+    // function is neither called nor kept. Every item the model leaves out or
+    // changes, and the cause of a failure, is reported with its line: added
+    // to `reports` when given, else to the error stream at the end. After a
+    // failure getFile() is empty and getConversionError() tells why.
+    SDFModelCreator(const ldf::LINDescriptionFile& ldf, const ConversionProgress& progress,
+                    ldf::ParseReports* reports = nullptr);
     // SDFModelCreator_FromDBC.cpp: the model of a DBC model held under `root`
     // (version 3.00, an empty device section and a CAN section). The progress
     // function is called during the conversion and kept for the section's
@@ -307,10 +311,11 @@ private:
     void beginSignalList(const std::shared_ptr<sdf::model::AbstractSimplified>& description, int32_t announced);
     void reconcileVirtualSignals(const std::shared_ptr<sdf::model::AbstractSimplified>& description);
     // Ends a conversion without a model: the text goes to the error
-    // reporter (when set) and the error stream.
-    void failConversion(const std::string& text);
+    // reporter (when set) and, with the line of the item that failed, to the
+    // reports.
+    void failConversion(int line, const std::string& text, ldf::ParseReports& reports);
     // The steps of the conversions that run after the headers.
-    void convertLDF(const ldf::LINDescriptionFile& ldf);
+    void convertLDF(const ldf::LINDescriptionFile& ldf, ldf::ParseReports& reports);
     void convertDBC(const std::shared_ptr<utils::BaseItem>& root, const ConversionProgress& progress);
     // The current section's table tableNr when it has the row and column
     // asked for (hasRow, hasColumn); else reported as what, and empty.

@@ -4,6 +4,7 @@
 // diagnostic signals), frames, sporadic and event-triggered frames and
 // schedule tables. It drives the creator's own callbacks; every lookup of an
 // LDF object is a map built once, so the conversion is linear in the model.
+// What the model cannot take is reported with the line of the LDF item.
 
 #include "sdf/creator/SDFModelCreator.h"
 
@@ -12,6 +13,7 @@
 #include "core/ErrorStream.h"
 #include "core/MessageHandler.h"
 #include "ldf/LINDescriptionFile.h"
+#include "ldf/ParseLDF.h"
 #include "sdf/creator/NumberHelpers.h"
 #include "sdf/model/AbstractNode.h"
 #include "sdf/model/AbstractSimplified.h"
@@ -191,9 +193,11 @@ struct ScheduleEntry {
     }
 };
 
-// The SDF entry of an LDF schedule item; false when the item gives none.
-bool scheduleEntry(const ldf::ScheduleItem& item, const LDFTables& tables, const std::string& tableName,
-                   size_t position, ScheduleEntry& out)
+constexpr const char* NoAttributes = "the node has no node attributes";
+
+// The SDF entry of an LDF schedule item; null, or why the item gives none.
+const char* scheduleEntry(const ldf::ScheduleItem& item, const LDFTables& tables, const std::string& tableName,
+                          size_t position, ScheduleEntry& out)
 {
     const auto* attribute = tables.attributeOf(item.node());
     switch (item.getType()) {
@@ -206,8 +210,8 @@ bool scheduleEntry(const ldf::ScheduleItem& item, const LDFTables& tables, const
         else if ((out.number = numberOf(tables.events, frame)) >= 0)
             out.kind = 2;
         else
-            return false;
-        return true;
+            return "the frame is no unconditional, sporadic or event-triggered frame";
+        return nullptr;
     }
     case ldf::SCHEDULE_MASTER_REQ:
     case ldf::SCHEDULE_SLAVE_RESP:
@@ -218,19 +222,23 @@ bool scheduleEntry(const ldf::ScheduleItem& item, const LDFTables& tables, const
                 "Loading LDF: schedule table " + tableName + " entry " + std::to_string(position) + " names " +
                     (item.getType() == ldf::SCHEDULE_MASTER_REQ ? "MasterReq" : "SlaveResp") +
                     ", but the file has no Diagnostic_frames: the entry names no frame");
-        return true;
+        return nullptr;
     case ldf::SCHEDULE_ASSIGN_FRAME_ID:
     case ldf::SCHEDULE_UNASSIGN_FRAME_ID: {
-        if (!attribute || !item.frame())
-            return false;
+        if (!attribute)
+            return NoAttributes;
+        if (!item.frame())
+            return "the entry names no frame";
         const auto* entry = configurableEntry(*attribute, item.frame());
-        if (!entry || entry->messageId == -1)
-            return false;
+        if (!entry)
+            return "the frame is none of the node's configurable frames";
+        if (entry->messageId == -1)
+            return "the node's configurable frame has no message id";
         const bool assign = item.getType() == ldf::SCHEDULE_ASSIGN_FRAME_ID;
         out.kind = assign ? 9 : 10;
         out.add({static_cast<int32_t>(attribute->getConfiguredNAD()), attribute->getSupplierId(), entry->messageId,
                  assign ? protectedId(item.frame()->getId()) : 0x40});
-        return true;
+        return nullptr;
     }
     case ldf::SCHEDULE_ASSIGN_NAD:
         out.kind = 3;
@@ -241,22 +249,22 @@ bool scheduleEntry(const ldf::ScheduleItem& item, const LDFTables& tables, const
             out.add({attribute->getInitialNAD(), attribute->getSupplierId(), attribute->getFunctionId(),
                      static_cast<int32_t>(attribute->getConfiguredNAD())});
         else
-            return false;
-        return true;
+            return NoAttributes;
+        return nullptr;
     case ldf::SCHEDULE_FREE_FORMAT:
         out.kind = 4;
         for (int i = 0; i < 8; ++i)
             out.add({item.getData()[i]});
-        return true;
+        return nullptr;
     case ldf::SCHEDULE_ASSIGN_FRAME_ID_RANGE: {
         if (!attribute)
-            return false;
+            return NoAttributes;
         out.kind = 5;
         out.add({static_cast<int32_t>(attribute->getConfiguredNAD()), item.getStartIndex()});
         const auto& pids = item.getPIDs();
         if (std::all_of(pids.begin(), pids.end(), [](int32_t pid) { return pid >= 0; })) {
             out.add({pids[0], pids[1], pids[2], pids[3]});
-            return true;
+            return nullptr;
         }
         const auto count = static_cast<int64_t>(attribute->getConfigurableFrameCount());
         for (int64_t k = 0; k < 4; ++k) {
@@ -267,43 +275,49 @@ bool scheduleEntry(const ldf::ScheduleItem& item, const LDFTables& tables, const
                 at >= 0 && at < count ? (attribute->getConfigurableFramesBegin() + at)->frame.get() : nullptr;
             out.add({frame ? protectedId(frame->getId()) : 0xFF});
         }
-        return true;
+        return nullptr;
     }
     case ldf::SCHEDULE_CONDITIONAL_CHANGE_NAD:
         out.kind = 6;
         out.add({static_cast<int32_t>(item.getNAD()), item.getId(), item.getByte(), item.getMask(), item.getInvert(),
                  static_cast<int32_t>(item.getNewNAD())});
-        return true;
+        return nullptr;
     case ldf::SCHEDULE_DATA_DUMP:
         if (!attribute)
-            return false;
+            return NoAttributes;
         out.kind = 7;
         out.add({static_cast<int32_t>(attribute->getConfiguredNAD())});
         for (int i = 0; i < 5; ++i)
             out.add({item.getDataByte(i)});
-        return true;
+        return nullptr;
     case ldf::SCHEDULE_SAVE_CONFIGURATION:
         if (!attribute)
-            return false;
+            return NoAttributes;
         out.kind = 8;
         out.add({static_cast<int32_t>(attribute->getConfiguredNAD())});
-        return true;
+        return nullptr;
     default:
-        return true;
+        return nullptr;
     }
 }
 
-// The unconditional frame numbers of associated frames, -1 after them; false
-// when they do not fit the list (the frames that are none are left out).
-bool associatedFrames(const ldf::FrameList& frames, const LDFTables& tables,
-                      SDFCallbackHandlerInterface::FrameList& list)
+// The unconditional frame numbers of the associated frames of `owner`, -1
+// after them; false when they do not fit the list. A frame that is no
+// unconditional frame is reported and left out.
+bool associatedFrames(const ldf::GenericFrame& owner, const ldf::FrameList& frames, const LDFTables& tables,
+                      SDFCallbackHandlerInterface::FrameList& list, ldf::ParseReports& reports)
 {
     list.fill(-1);
     size_t next = 0;
     for (const auto& frame : frames) {
         const int32_t number = numberOf(tables.frames, frame.get());
-        if (number < 0)
+        if (number < 0) {
+            reports.add(owner.getLine(),
+                        "Loading LDF: an associated frame of " + owner.getName() +
+                            " is no unconditional frame: it is left out",
+                        ldf::nameOf(frame.get()));
             continue;
+        }
         if (next == list.size())
             return false;
         list[next++] = number;
@@ -313,25 +327,28 @@ bool associatedFrames(const ldf::FrameList& frames, const LDFTables& tables,
 
 } // namespace
 
-void SDFModelCreator::failConversion(const std::string& text)
+void SDFModelCreator::failConversion(int line, const std::string& text, ldf::ParseReports& reports)
 {
     file_.reset();
-    conversionError_ = text;
+    conversionError_ = ldf::linePrefix(line) + text;
     if (errorReporter)
         errorReporter("", 0, "", text, true);
-    debug::ErrorStream("", 0, "", "default") << text;
+    reports.add(line, conversionError_);
 }
 
-SDFModelCreator::SDFModelCreator(const ldf::LINDescriptionFile& ldf, const ConversionProgress&)
+SDFModelCreator::SDFModelCreator(const ldf::LINDescriptionFile& ldf, const ConversionProgress&,
+                                 ldf::ParseReports* reports)
 {
+    ldf::ParseReports own;
     setHeader(1, 0, "", 200);
     sectionBegin(0, "DeviceSection", "", SECTION_DEVICE, 0);
     sectionEnd();
     sectionBegin(0, "LINSection", "", SECTION_LIN, 0);
-    convertLDF(ldf);
+    convertLDF(ldf, reports ? *reports : own);
+    own.flush();
 }
 
-void SDFModelCreator::convertLDF(const ldf::LINDescriptionFile& ldf)
+void SDFModelCreator::convertLDF(const ldf::LINDescriptionFile& ldf, ldf::ParseReports& reports)
 {
     LDFTables tables(ldf);
 
@@ -342,9 +359,9 @@ void SDFModelCreator::convertLDF(const ldf::LINDescriptionFile& ldf)
     std::make_shared<SDFComment>(1, std::to_string(speed))->setParent(linSection_);
     // The SDF has no byte order: signals are laid out as in every other file.
     if (ldf.byteOrder == ldf::BYTE_ORDER_BIG_ENDIAN)
-        debug::getMessageHandler().report(debug::MessageKindWarning, "", 0, "", "default",
-                                          "Loading LDF: LIN_sig_byte_order_big_endian is not kept: the SDF has no byte "
-                                          "order, signals are laid out as in a little-endian file");
+        reports.add(ldf.byteOrderLine,
+                    "Loading LDF: the SDF has no byte order, signals are laid out as in a little-endian file",
+                    "LIN_sig_byte_order_big_endian");
     if (!leadingVersion(ldf.getLanguageVersion(), tables.languageVersion))
         tables.languageVersion = 2;
 
@@ -368,7 +385,9 @@ void SDFModelCreator::convertLDF(const ldf::LINDescriptionFile& ldf)
             if (!type)
                 continue;
             if (type->getEncodingCount() == 0) {
-                std::cerr << "Loading LDF: empty SignalEncodingType skipped\n";
+                static constexpr const char* skipped = "Loading LDF: empty SignalEncodingType skipped";
+                std::cerr << skipped << "\n";
+                reports.add(type->getLine(), skipped, type->getName());
                 continue;
             }
             tables.encodingTypes.emplace(type.get(), counter);
@@ -449,13 +468,21 @@ void SDFModelCreator::convertLDF(const ldf::LINDescriptionFile& ldf)
         const std::string& publisher = ldf::nameOf(frame.publisher());
         const auto node = frame.publisher() ? nodeNumbers.find(publisher) : nodeNumbers.end();
         if (node == nodeNumbers.end()) {
-            failConversion("Frame " + frame.getName() + " references undeclared Node(" + publisher + ").");
+            failConversion(frame.getLine(),
+                           "Frame " + frame.getName() + " references undeclared Node(" + publisher + ").", reports);
             return;
         }
         maps.clear();
-        for (auto entry = frame.getSignalsBegin(); entry != frame.getSignalsEnd(); ++entry)
-            if (const int32_t signal = numberOf(tables.signals, entry->signal()); signal >= 0)
-                maps.emplace_back(signal, static_cast<int32_t>(entry->getOffset()));
+        for (auto entry = frame.getSignalsBegin(); entry != frame.getSignalsEnd(); ++entry) {
+            const int32_t signal = numberOf(tables.signals, entry->signal());
+            if (signal < 0) {
+                reports.add(frame.getLine(),
+                            "Loading LDF: a signal of " + frame.getName() + " is not declared: it is left out",
+                            ldf::nameOf(entry->signal()));
+                continue;
+            }
+            maps.emplace_back(signal, static_cast<int32_t>(entry->getOffset()));
+        }
         const int32_t id = frame.getId();
         const int32_t version =
             id == MasterReqId || id == SlaveRespId ? 1 : frameLinVersion(frame, node->second, tables);
@@ -472,8 +499,9 @@ void SDFModelCreator::convertLDF(const ldf::LINDescriptionFile& ldf)
     if (ldf.sporadicFrames)
         for (size_t number = 0; number < ldf.sporadicFrames->size(); ++number) {
             const ldf::SporadicFrame& frame = *(*ldf.sporadicFrames)[number];
-            if (!associatedFrames(frame.getFrames(), tables, list)) {
-                failConversion("Sporadic frame " + frame.getName() + " has more than 64 associated frames.");
+            if (!associatedFrames(frame, frame.getFrames(), tables, list, reports)) {
+                failConversion(frame.getLine(),
+                               "Sporadic frame " + frame.getName() + " has more than 64 associated frames.", reports);
                 return;
             }
             lsporadic(static_cast<int32_t>(number), frame.getName(), list);
@@ -481,8 +509,10 @@ void SDFModelCreator::convertLDF(const ldf::LINDescriptionFile& ldf)
     if (ldf.eventTriggeredFrames)
         for (size_t number = 0; number < ldf.eventTriggeredFrames->size(); ++number) {
             const ldf::EventTriggeredFrame& frame = *(*ldf.eventTriggeredFrames)[number];
-            if (!associatedFrames(frame.getFrames(), tables, list)) {
-                failConversion("Event triggered frame " + frame.getName() + " has more than 64 associated frames.");
+            if (!associatedFrames(frame, frame.getFrames(), tables, list, reports)) {
+                failConversion(frame.getLine(),
+                               "Event triggered frame " + frame.getName() + " has more than 64 associated frames.",
+                               reports);
                 return;
             }
             const auto table = frame.getCollisionResolvingScheduleTable();
@@ -497,9 +527,13 @@ void SDFModelCreator::convertLDF(const ldf::LINDescriptionFile& ldf)
         size_t position = 0;
         for (auto item = table.getItemsBegin(); item != table.getItemsEnd(); ++item, ++position) {
             ScheduleEntry entry;
-            if (scheduleEntry(*item, tables, table.getName(), position, entry))
-                lscheduleEntry(entry.kind, entry.number, std::span<const int32_t>(entry.parameters.data(), entry.count),
-                               microseconds(item->getDelay()));
+            if (const char* leftOut = scheduleEntry(*item, tables, table.getName(), position, entry)) {
+                reports.add(item->getLine(), std::string("Loading LDF: ") + leftOut + ": the schedule entry is left out",
+                            item->commandText().value_or(""));
+                continue;
+            }
+            lscheduleEntry(entry.kind, entry.number, std::span<const int32_t>(entry.parameters.data(), entry.count),
+                           microseconds(item->getDelay()));
         }
         lscheduleEnd();
     }

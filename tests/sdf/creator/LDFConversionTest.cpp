@@ -291,19 +291,43 @@ TEST(LDFConversion, NodeConfigurationCommands)
     }
 }
 
-TEST(LDFConversion, CommandsWithoutTheirAttributeDataGiveNoEntry)
+TEST(LDFConversion, CommandsWithoutTheirAttributeDataGiveNoEntryAndAReport)
 {
-    // F3's entry has no message identifier; S2 has no attribute.
-    const Sections sections{kNodes, "A: 8, 0, M, S1;", "F3: 0x03, M, 1 { A, 0; }",
+    // F3's entry has no message identifier, G is none of S1's configurable
+    // frames; S2 has no attribute.
+    const Sections sections{kNodes, "A: 8, 0, M, S1;", "F3: 0x03, M, 1 { A, 0; } G: 0x04, M, 1 { }",
                             "Node_attributes { S1 { LIN_protocol = \"2.1\"; configured_NAD = 0x0A; "
                             "product_id = 0x1E, 0x0001; configurable_frames { F3; } } }\n",
-                            "T { AssignFrameId { S1, F3 } delay 5 ms; UnassignFrameId { S1, F3 } delay 5 ms; "
-                            "AssignNAD { S2 } delay 5 ms; SaveConfiguration { S2 } delay 5 ms; F3 delay 5 ms; }"};
+                            "T { AssignFrameId { S1, F3 } delay 5 ms; UnassignFrameId { S1, F3 } delay 5 ms;\n"
+                            "AssignFrameId { S1, G } delay 5 ms; AssignNAD { S2 } delay 5 ms;\n"
+                            "SaveConfiguration { S2 } delay 5 ms; DataDump { S2, 1, 2, 3, 4, 5 } delay 5 ms;\n"
+                            "AssignFrameIdRange { S2, 0 } delay 5 ms; F3 delay 5 ms; }"};
+    kxtest::DiagnosticsCapture capture;
     const auto converted = convert(sections.text());
     ASSERT_TRUE(converted.file);
     const auto entries = converted.lines("sdf::model::LINScheduleFrame");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_THAT(entries[0], HasSubstr("kind=0 number=0 "));
+    const auto leftOut = [](int line, const std::string& why, const std::string& entry) {
+        return "default: Line: " + std::to_string(line) + " - Loading LDF: " + why +
+               ": the schedule entry is left out (" + entry + ")";
+    };
+    const std::string noMessageId = "the node's configurable frame has no message id";
+    const std::string noAttributes = "the node has no node attributes";
+    std::vector<std::string> expected = {
+        leftOut(12, noMessageId, "AssignFrameId { S1, F3 }"),
+        leftOut(12, noMessageId, "UnassignFrameId { S1, F3 }"),
+        leftOut(13, "the frame is none of the node's configurable frames", "AssignFrameId { S1, G }"),
+        leftOut(13, noAttributes, "AssignNAD { S2 }"),
+        leftOut(14, noAttributes, "SaveConfiguration { S2 }"),
+        leftOut(14, noAttributes, "DataDump { S2, 0x01, 0x02, 0x03, 0x04, 0x05 }"),
+        leftOut(15, noAttributes, "AssignFrameIdRange { S2, 0 }"),
+    };
+    auto errors = capture.errors();
+    ASSERT_EQ(errors.size(), expected.size() + 1) << testing::PrintToString(errors);
+    EXPECT_THAT(errors.back(), testing::StartsWith("default: 7 problems in the LDF text:\n"));
+    errors.pop_back();
+    EXPECT_EQ(errors, expected);
 }
 
 TEST(LDFConversion, SporadicAndEventTriggeredFrames)
@@ -341,10 +365,13 @@ TEST(LDFConversion, AssociatedFrameListsHoldSixtyFourFramesAndNoMore)
         // Not an unconditional frame: left out of the list.
         sporadic->addFrame(std::make_shared<ldf::GenericFrame>("Unknown"));
         ldf.sporadicFrames->push_back(sporadic);
+        kxtest::DiagnosticsCapture capture;
         const auto converted = convertModel(ldf);
         if (count == 64) {
             ASSERT_TRUE(converted.file) << converted.error;
             EXPECT_THAT(converted.lines("sdf::model::LINSporadicFrame").at(0), HasSubstr(",62,63]"));
+            EXPECT_EQ(capture.errors(), std::vector<std::string>{"default: Loading LDF: an associated frame of SP is "
+                                                                 "no unconditional frame: it is left out (Unknown)"});
         } else {
             EXPECT_FALSE(converted.file);
             EXPECT_EQ(converted.error, "Sporadic frame SP has more than 64 associated frames.");
@@ -403,8 +430,8 @@ TEST(LDFConversion, FrameRangeOfANodeWithoutConfigurableFrames)
 }
 
 // What the SDF has no field for is kept in the LDF model only: a big-endian
-// file converts as a little-endian one, with one warning; the J2602 master
-// line and node attributes change nothing.
+// file converts as a little-endian one, with one report naming the statement;
+// the J2602 master line and node attributes change nothing.
 TEST(LDFConversion, ByteOrderAndJ2602ExtrasLeaveTheModelAsItIs)
 {
     const Sections plain{kNodes, "A: 16, 0, M, S1;", "F: 0x10, M, 2 { A, 3; }",
@@ -413,7 +440,7 @@ TEST(LDFConversion, ByteOrderAndJ2602ExtrasLeaveTheModelAsItIs)
     kxtest::DiagnosticsCapture plainCapture;
     const auto expected = convert(plain.text());
     ASSERT_TRUE(expected.file);
-    EXPECT_TRUE(plainCapture.ofKind(debug::MessageKindWarning).empty());
+    EXPECT_TRUE(plainCapture.errors().empty());
 
     std::string bigEndian = plain.text();
     bigEndian.insert(bigEndian.find("Nodes"), "LIN_sig_byte_order_big_endian;\n");
@@ -421,18 +448,19 @@ TEST(LDFConversion, ByteOrderAndJ2602ExtrasLeaveTheModelAsItIs)
     j2602.nodes = "Nodes { Master: M, 5 ms, 0.1 ms, 48 bits, 40 %; Slaves: S1, S2; }\n";
     j2602.middle = "Node_attributes { S1 { LIN_protocol = \"2.1\"; configured_NAD = 0x0A; response_tolerance = 38 %;"
                    " wakeup_time = 50 ms; } }\n";
-    const std::pair<std::string, size_t> cases[] = {{bigEndian, 1}, {j2602.text(), 0}};
-    for (const auto& [text, warningCount] : cases) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {bigEndian,
+         {"default: Line: 5 - Loading LDF: the SDF has no byte order, signals are laid out as in a little-endian file "
+          "(LIN_sig_byte_order_big_endian)"}},
+        {j2602.text(), {}}};
+    for (const auto& [text, reports] : cases) {
         kxtest::DiagnosticsCapture capture;
         const auto converted = convert(text);
         ASSERT_TRUE(converted.file);
         for (const char* kind : {"sdf::model::LINSignal", "sdf::model::LINFrame", "sdf::model::LINNode"})
             EXPECT_EQ(converted.lines(kind), expected.lines(kind)) << kind;
-        const auto warnings = capture.ofKind(debug::MessageKindWarning);
-        ASSERT_EQ(warnings.size(), warningCount);
-        if (warningCount) {
-            EXPECT_THAT(warnings[0], HasSubstr("LIN_sig_byte_order_big_endian"));
-        }
+        EXPECT_EQ(capture.errors(), reports);
+        EXPECT_TRUE(capture.ofKind(debug::MessageKindWarning).empty());
     }
 }
 

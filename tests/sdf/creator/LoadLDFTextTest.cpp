@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace {
 
@@ -30,7 +31,7 @@ const std::string kValid = "LIN_description_file;\nLIN_protocol_version = \"2.1\
 TEST(LoadLDFText, LoadsTheTextUpToTheFirstZeroByte)
 {
     const std::string bytes = kValid + std::string(1, '\0') + "garbage that would not parse {";
-    const auto loaded = loadLDFText(bytes);
+    const auto loaded = loadLDFText(bytes, "t.ldf");
     EXPECT_EQ(loaded.parseResult, 0);
     ASSERT_TRUE(loaded.file) << loaded.error;
     EXPECT_EQ(loaded.file->getVersionMajor(), 2u);
@@ -43,7 +44,7 @@ TEST(LoadLDFText, RecoveredSyntaxErrorsStillLoad)
     std::string text = kValid;
     text.insert(text.find("Schedule_tables"), "Event_triggered_frames { E: 0x20, , ; }\n");
     kxtest::DiagnosticsCapture capture;
-    const auto loaded = loadLDFText(text);
+    const auto loaded = loadLDFText(text, "t.ldf");
     EXPECT_EQ(loaded.parseResult, 0);
     EXPECT_TRUE(loaded.file) << loaded.error;
     EXPECT_FALSE(capture.errors().empty());
@@ -60,12 +61,12 @@ TEST(LoadLDFText, ParsesThatDidNotFinishLoadNothing)
     const Case cases[] = {
         {"stops at a syntax error", kValid.substr(0, kValid.find("Frames")), 1, "Line: "},
         {"node capability file", "node_capability_file;\nLIN_language_version = \"2.1\";\n", -1,
-         "File is a Node Capability File. \n Please generate Lin Description File first."},
+         "Line: 1 - File is a Node Capability File. \n Please generate Lin Description File first."},
     };
     for (const Case& c : cases) {
         kxtest::DiagnosticsCapture capture;
         testing::internal::CaptureStderr();
-        const auto loaded = loadLDFText(c.text);
+        const auto loaded = loadLDFText(c.text, "t.ldf");
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(loaded.parseResult, c.result) << c.what;
         EXPECT_FALSE(loaded.file) << c.what;
@@ -76,16 +77,17 @@ TEST(LoadLDFText, ParsesThatDidNotFinishLoadNothing)
     }
 }
 
-TEST(LoadLDFText, AFailedConversionFailsWithItsText)
+TEST(LoadLDFText, AFailedConversionFailsWithItsCauseAndLine)
 {
     std::string text = kValid;
     text.replace(text.find("F: 0x10, M"), 10, "F: 0x10, X");
     kxtest::DiagnosticsCapture capture;
-    const auto loaded = loadLDFText(text);
+    const auto loaded = loadLDFText(text, "t.ldf");
     EXPECT_FALSE(loaded.file);
-    EXPECT_EQ(loaded.error, "Frame F references undeclared Node(X).");
+    EXPECT_EQ(loaded.error, "file \"t.ldf\" could not be converted into a SDF\n"
+                            "Line: 7 - Frame F references undeclared Node(X).");
     ASSERT_FALSE(capture.errors().empty());
-    EXPECT_EQ(capture.errors().back(), "default: Frame F references undeclared Node(X).");
+    EXPECT_EQ(capture.errors().back(), "default: " + loaded.error);
 }
 
 using kxtest::readWholeText;
@@ -95,9 +97,24 @@ TEST(LoadLDFTextCorpus, EveryFileConverts)
     const auto files = kxtest::ldfCorpusFiles();
     if (files.empty())
         GTEST_SKIP() << "no LDF corpus at " << KX_CORPUS_DIR;
+    // The two files whose AssignFrameId entries have configurable frames
+    // without message ids: the model leaves those entries out, each reported.
+    const std::map<std::string, size_t> leftOutEntries = {{"ecubus_2_2.ldf", 9}, {"ecubus_LINdb.ldf", 9}};
     for (const auto& path : files) {
-        const auto loaded = loadLDFText(readWholeText(path));
+        kxtest::DiagnosticsCapture capture;
+        const auto loaded = loadLDFText(readWholeText(path), path.string());
         ASSERT_TRUE(loaded.file) << path.filename() << ": " << loaded.error;
+        const auto known = leftOutEntries.find(path.filename().string());
+        const size_t reports = known == leftOutEntries.end() ? 0 : known->second;
+        auto errors = capture.errors();
+        if (reports > 1) {
+            EXPECT_THAT(errors.back(),
+                        testing::StartsWith("default: " + std::to_string(reports) + " problems in the LDF text:\n"));
+            errors.pop_back();
+        }
+        EXPECT_EQ(errors.size(), reports) << path.filename();
+        for (const auto& error : errors)
+            EXPECT_THAT(error, HasSubstr("no message id: the schedule entry is left out (AssignFrameId {"));
         const auto count = [&](const char* name) { return linesOf(loaded.file, name).size(); };
         std::cout << path.filename().string() << ": nodes " << count("sdf::model::LINNode") << ", signals "
                   << count("sdf::model::LINSignal") << ", frames " << count("sdf::model::LINFrame")
@@ -113,7 +130,7 @@ TEST(LoadLDFTextCorpus, Lin22SchedulesEntryByEntry)
     const fs::path path = fs::path(KX_CORPUS_DIR) / "ldf" / "lin22.ldf";
     if (!fs::exists(path))
         GTEST_SKIP() << "no LDF corpus at " << KX_CORPUS_DIR;
-    const auto loaded = loadLDFText(readWholeText(path));
+    const auto loaded = loadLDFText(readWholeText(path), path.string());
     ASSERT_TRUE(loaded.file) << loaded.error;
     const auto prefix = [](const char* line) { return std::string("sdf::model::LINScheduleFrame \"\" ") + line; };
     const std::vector<std::string> expected = {

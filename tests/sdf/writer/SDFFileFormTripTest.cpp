@@ -40,7 +40,7 @@ TEST(SDFFileFormTrip, CorpusConversionsAtEveryVersion)
     for (const auto& path : files) {
         const std::string text = kxtest::readWholeText(path);
         kxtest::DiagnosticsCapture quiet;
-        const auto convert = [&text] { return sdf::serialize::loadLDFText(text).file; };
+        const auto convert = [&text] { return sdf::serialize::loadLDFText(text, "t.ldf").file; };
         ASSERT_TRUE(convert()) << path.filename();
         for (const uint32_t version : everyVersion())
             EXPECT_EQ(kxtest::fileFormTripDifference(convert, version), "")

@@ -1,0 +1,221 @@
+// What an LDF load tells a C program in its last error: names that nothing
+// declares, items the SDF model leaves out or changes, and the cause of a
+// failed conversion, each with its line; through SDF_openLDF and
+// KXC_loadLDF alike.
+
+#include "api/CompanionFixture.h"
+#include "support/ModelCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+using namespace kxtest;
+
+namespace {
+
+const std::string kLdf = "LIN_description_file;\n"
+                         "LIN_protocol_version = \"2.1\";\n"
+                         "LIN_language_version = \"2.1\";\n"
+                         "LIN_speed = 19.2 kbps;\n"
+                         "Nodes { Master: M, 5 ms, 0.1 ms; Slaves: S; }\n"
+                         "Signals { A: 8, 0, M, S; B: 8, 0, S, M; }\n"
+                         "Frames {\n"
+                         "  F: 0x10, M, 1 { A, 0; }\n"
+                         "  G: 0x11, S, 1 { B, 0; }\n"
+                         "}\n"
+                         "Node_attributes {\n"
+                         "  S { LIN_protocol = \"2.0\"; configured_NAD = 0x0A; product_id = 0x1E, 0x01;\n"
+                         "      configurable_frames { F = 0x1001; G = 0x1002; } }\n"
+                         "}\n"
+                         "Schedule_tables {\n"
+                         "  T { F delay 10 ms; G delay 10 ms;\n"
+                         "      AssignFrameId { S, F } delay 10 ms; }\n"
+                         "}\n";
+
+// kLdf with the first `from` replaced by `to`.
+std::string edited(const std::string& from, const std::string& to)
+{
+    std::string text = kLdf;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+// The number of the line of `text` that holds `marker`.
+int lineOf(const std::string& text, const std::string& marker)
+{
+    const size_t at = text.find(marker);
+    EXPECT_NE(at, std::string::npos) << marker;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+std::string at(int line, const std::string& report)
+{
+    return "Line: " + std::to_string(line) + " - " + report;
+}
+
+// The items of that class in the model.
+size_t count(const std::shared_ptr<sdf::model::SDFFile>& file, const std::string& className)
+{
+    std::istringstream lines(describeModel(file));
+    size_t found = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t start = line.find_first_not_of(' ');
+        found += start != std::string::npos && line.compare(start, className.size() + 1, className + " ") == 0;
+    }
+    return found;
+}
+
+void setSentinel()
+{
+    debug::ErrorStream("", 0, "", "default") << "sentinel";
+}
+
+// The two ways a C program loads an LDF file: into a model of its own, and
+// into a connection. Each gives the loaded model, or none.
+struct Loader {
+    const char* name;
+    std::function<std::shared_ptr<sdf::model::SDFFile>(const std::string& path)> load;
+};
+
+std::vector<Loader> loaders(ApiDevice& api)
+{
+    return {
+        {"SDF_openLDF",
+         [](const std::string& path) -> std::shared_ptr<sdf::model::SDFFile> {
+             const KXC_HANDLE handle = SDF_openLDF(path.c_str());
+             if (!handle)
+                 return nullptr;
+             auto model = kestrix::api::resolveSdf(handle);
+             SDF_close(handle);
+             return model;
+         }},
+        {"KXC_loadLDF",
+         [&api](const std::string& path) -> std::shared_ptr<sdf::model::SDFFile> {
+             return KXC_loadLDF(api.connection, path.c_str(), 0) == 0 ? api.object().sdfFile() : nullptr;
+         }},
+    };
+}
+
+} // namespace
+
+TEST(LdfLoadReports, EachProblemNamesItsItemAndLineOnALoadThatSucceeds)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string lastError;
+        size_t entries; // of the schedule table, three in kLdf
+    };
+    const std::string undeclaredFrame = edited("G delay 10 ms;", "G delay 10 ms; NoSuchFrame delay 10 ms;");
+    const std::string undeclaredNode = edited("AssignFrameId { S, F }", "AssignFrameId { Ghost, F }");
+    const std::string saveUndeclared = edited("G delay 10 ms;", "G delay 10 ms; SaveConfiguration { LRM } delay 5 ms;");
+    const std::string configurable = edited("G = 0x1002;", "G = 0x1002; Lost = 0x1003;");
+    const std::string attributes =
+        edited("G = 0x1002; } }\n", "G = 0x1002; } }\n  Ghost { LIN_protocol = \"2.1\"; configured_NAD = 1; }\n");
+    const std::string bigEndian = edited("Nodes", "LIN_sig_byte_order_big_endian;\nNodes");
+    const std::string noMessageId = edited("F = 0x1001;", "F;");
+    const std::string emptyEncoding = kLdf + "Signal_encoding_types { E { } }\n";
+    const Case cases[] = {
+        {"a schedule entry naming an undeclared frame", undeclaredFrame,
+         at(lineOf(undeclaredFrame, "NoSuchFrame"),
+            "no frame of this name is declared: the schedule entry is left out (NoSuchFrame)"),
+         3},
+        {"an assign command naming an undeclared node", undeclaredNode,
+         at(lineOf(undeclaredNode, "Ghost"), "no node of this name is declared: the schedule entry is left out (Ghost)"),
+         2},
+        {"a node command naming an undeclared node", saveUndeclared,
+         at(lineOf(saveUndeclared, "LRM"), "no node of this name is declared: the schedule entry is left out (LRM)"), 3},
+        {"a configurable frame that is not declared", configurable,
+         at(lineOf(configurable, "Lost"),
+            "no frame of this name is declared: the configurable frame entry is left out (Lost)"),
+         3},
+        {"node attributes of an undeclared node", attributes,
+         at(lineOf(attributes, "Ghost"), "no node of this name is declared: the node attributes are left out (Ghost)"),
+         3},
+        {"a big-endian file", bigEndian,
+         at(lineOf(bigEndian, "big_endian"), "Loading LDF: the SDF has no byte order, signals are laid out as in a "
+                                             "little-endian file (LIN_sig_byte_order_big_endian)"),
+         3},
+        {"an AssignFrameId whose configurable frame has no message id", noMessageId,
+         at(lineOf(noMessageId, "AssignFrameId"), "Loading LDF: the node's configurable frame has no message id: the "
+                                                  "schedule entry is left out (AssignFrameId { S, F })"),
+         2},
+        {"an empty encoding type", emptyEncoding,
+         at(lineOf(emptyEncoding, "E { }"), "Loading LDF: empty SignalEncodingType skipped (E)"), 3},
+        {"an empty Schedule_tables section", edited("  T { F delay 10 ms; G delay 10 ms;\n"
+                                                    "      AssignFrameId { S, F } delay 10 ms; }\n",
+                                                    ""),
+         "sentinel", 0},
+    };
+    ApiDevice api;
+    const TempFile file("reports.ldf");
+    for (const Loader& loader : loaders(api))
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(loader.name) + ": " + c.what);
+            file.write(c.text);
+            setSentinel();
+            testing::internal::CaptureStderr();
+            const auto model = loader.load(file.path());
+            testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(model) << lastError();
+            EXPECT_EQ(lastError(), c.lastError);
+            EXPECT_EQ(count(model, "sdf::model::LINScheduleFrame"), c.entries);
+            EXPECT_EQ(count(model, "sdf::model::LINFrame"), 2u);
+            EXPECT_EQ(count(model, "sdf::model::LINSignal"), 2u);
+        }
+}
+
+// Several problems come in one summary, in the order of their lines, the
+// parser's and the conversion's together.
+TEST(LdfLoadReports, ParseAndConversionProblemsShareOneSummary)
+{
+    const std::string text = edited("Nodes", "LIN_sig_byte_order_big_endian;\nNodes");
+    const std::string both = text.substr(0, text.find("AssignFrameId")) + "AssignFrameId { S, Lost } delay 10 ms; }\n}\n";
+    ApiDevice api;
+    const TempFile file("summary.ldf");
+    file.write(both);
+    for (const Loader& loader : loaders(api)) {
+        SCOPED_TRACE(loader.name);
+        ASSERT_TRUE(loader.load(file.path())) << lastError();
+        EXPECT_EQ(lastError(), "2 problems in the LDF text:\n" +
+                                   at(5, "Loading LDF: the SDF has no byte order, signals are laid out as in a "
+                                         "little-endian file (LIN_sig_byte_order_big_endian)\n") +
+                                   at(lineOf(both, "Lost"),
+                                      "no frame of this name is declared: the schedule entry is left out (Lost)"));
+    }
+}
+
+TEST(LdfLoadReports, AFailedLoadGivesItsCauseAndLine)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<std::string(const std::string& path)> lastError;
+    };
+    const std::string publisher = edited("G: 0x11, S,", "G: 0x11, X,");
+    const Case cases[] = {
+        {"a frame published by an undeclared node", publisher,
+         [&](const std::string& path) {
+             return "file \"" + path + "\" could not be converted into a SDF\n" +
+                    at(lineOf(publisher, "G: 0x11"), "Frame G references undeclared Node(X).");
+         }},
+        {"a node capability file", edited("LIN_description_file;", "Node_capability_file;"),
+         [](const std::string&) {
+             return at(1, "File is a Node Capability File. \n Please generate Lin Description File first.");
+         }},
+    };
+    ApiDevice api;
+    const TempFile file("failed.ldf");
+    for (const Loader& loader : loaders(api))
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(loader.name) + ": " + c.what);
+            file.write(c.text);
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(loader.load(file.path()));
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(lastError(), c.lastError(file.path()));
+        }
+}
