@@ -262,9 +262,11 @@ KX_API int KXC_setSignedNumber(KXC_HANDLE handle, const char* path, int64_t valu
 KX_API int KXC_setUnsignedNumber(KXC_HANDLE handle, const char* path, uint64_t value);
 
 /* Writes a property from length bytes of data (not zero-terminated; data may
-   be NULL when length is 0). A number property reads the bytes as decimal
-   text, or "true"/"false" (KXC_ERR_INVALID_ARGUMENT for anything else).
-   Codes as KXC_setSignedNumber. */
+   be NULL when length is 0). A number property takes the whole bytes as one
+   decimal number, with an optional sign, blanks around it and one trailing
+   zero byte allowed; a flag also takes "true" and "false". Anything else
+   ("12abc", "0xF190", an empty text) gives KXC_ERR_INVALID_ARGUMENT and the
+   value stays. Codes as KXC_setSignedNumber. */
 KX_API int KXC_setBinary(KXC_HANDLE handle, const char* path, const uint8_t* data, uint32_t length);
 
 /* Stores function as the callback property named by path; NULL clears it.
