@@ -831,7 +831,11 @@ KX_API int KXC_isSignalEmulated(KXC_HANDLE handle, int idx);
 KX_API int KXC_getNodeForSignal(KXC_HANDLE handle, int signalNr);
 /* The value's encoded text into encSignal and its unit into encUnit (the
    unit follows the text after a blank without encUnit); *buffLen0 and
-   *buffLen1 are the buffers' sizes in and the characters written out.
+   *buffLen1 are the buffers' sizes in bytes in and the characters written
+   out. A buffer too small for its whole text and zero byte still gets the
+   text cut to fit, zero-terminated, its size becomes the bytes the whole
+   text needs (its zero byte included) and the result is
+   KXC_ERR_BUFFER_TOO_SMALL, as for KXC_getBinary.
    **WARNING: buffLen0 and buffLen1 point to size_t (8 bytes), unlike every
    other length of this API (int, uint32_t). Passing the address of an int
    has 8 bytes read and written: a neighbouring variable is overwritten and
