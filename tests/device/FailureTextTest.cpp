@@ -35,5 +35,18 @@ TEST(FailureTextThreaded, OpenNetOnATcpDeviceSaysNothingAnsweredOverUdp)
                                std::to_string(device.port()) + " (a TCP device is opened with KXC_openPort)");
 }
 
+TEST(FailureTextThreaded, AnUnansweredCommandOverUdpSaysSo)
+{
+    ApiDevice api(LinkKind::Udp);
+    ASSERT_NE(api.connection, nullptr);
+    kxsim::Reply silent;
+    silent.mode = kxsim::Reply::NoAnswer;
+    api.device->setReply("status", silent);
+    setSentinel();
+    EXPECT_EQ(KXC_sendCommand(api.lin, "status"), KXC_ERR_TIMEOUT);
+    EXPECT_EQ(lastError(), "A timeout has occurred. No answer to \"status\" from 127.0.0.1:" +
+                               std::to_string(api.device->port()) + " within 2000 ms.");
+}
+
 } // namespace
 } // namespace kxtest
