@@ -25,6 +25,11 @@ void setSentinel()
     debug::ErrorStream("", 0, "", "default") << "sentinel";
 }
 
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 TEST(FailureTextThreaded, OpenNetOnATcpDeviceSaysNothingAnsweredOverUdp)
 {
     kxsim::SimDevice device(LinkKind::Tcp, apiDeviceConfig());
@@ -47,6 +52,47 @@ TEST(FailureTextThreaded, AnUnansweredCommandOverUdpSaysSo)
     EXPECT_EQ(lastError(), "A timeout has occurred. No answer to \"status\" from 127.0.0.1:" +
                                std::to_string(api.device->port()) + " within 2000 ms.");
 }
+
+struct LinkCase {
+    const char* label;
+    LinkKind link;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class DownloadCutThreaded : public ::testing::TestWithParam<LinkCase> {};
+
+// The device goes away while the download waits for an answer: the text
+// names the link's failure, not only the time-out code the wait ends with.
+TEST_P(DownloadCutThreaded, TheLastErrorNamesTheDeadLink)
+{
+    auto device = std::make_unique<kxsim::SimDevice>(GetParam().link, apiDeviceConfig());
+    device->start();
+    KXC_HANDLE connection = openThroughApi(GetParam().link, *device);
+    ASSERT_NE(connection, nullptr);
+    kxsim::DownloadScript script;
+    script.silentAt = 1;
+    device->setDownloadScript(script);
+    auto loading = std::async(std::launch::async, [&] {
+        return KXC_loadLDF(connection, KX_SOURCE_DIR "/tools/kx_demo.ldf", KXC_DOWNLOAD_ALWAYS);
+    });
+    ASSERT_TRUE(waitFor([&] { return device->downloadMessages() > 1; }, 10000));
+    device.reset();
+    EXPECT_EQ(loading.get(), KXC_ERR_TIMEOUT);
+    const std::string text = lastError();
+    EXPECT_TRUE(contains(text, "Error occured on this DPMSG: [ ")) << text;
+    EXPECT_FALSE(contains(text, "DPMSG: [  ]")) << "the message is not printed";
+    EXPECT_TRUE(contains(text, "\r\n\r\nThe link to the device is lost: could not ")) << text;
+    EXPECT_EQ(KXC_close(connection), KXC_OK);
+    kestrix::setSerialPortPathResolver({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DownloadCutThreaded,
+                         ::testing::Values(LinkCase{"Tcp", LinkKind::Tcp}, LinkCase{"Pty", LinkKind::Pty}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace kxtest
