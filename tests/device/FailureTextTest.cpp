@@ -94,5 +94,44 @@ INSTANTIATE_TEST_SUITE_P(Links, DownloadCutThreaded,
                          ::testing::Values(LinkCase{"Tcp", LinkKind::Tcp}, LinkCase{"Pty", LinkKind::Pty}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+std::shared_ptr<sdf::model::SDFFile> canFile()
+{
+    auto file = sdf::model::SDFFile::create(0, "test", 300);
+    auto builder = ModelBuilder::can("CAN1");
+    builder.inFile(file).node("Gateway").signal("Speed", 16);
+    builder.frame("Status", 0x100, 8, 0, {{0, 0}});
+    builder.build();
+    return file;
+}
+
+// A device of protocol 0 takes only a section of SDF version 2.00, which a CAN
+// section never is: loaded alone or downloaded, the text names the section
+// and what it needs.
+TEST(FailureTextThreaded, ACanFileRefusedByTheDeviceSaysWhy)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kx_failure_text_can" + std::to_string(::getpid()) + ".sdf"))
+                                 .string();
+    ASSERT_TRUE(writeStreamFile(path, canFile(), 306));
+    ApiDevice api(LinkKind::Udp, [](kxsim::DeviceConfig& config) {
+        config = kxsim::DeviceConfig{};
+        config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}};
+    });
+    ASSERT_NE(api.connection, nullptr);
+    for (int mode : {0, KXC_DOWNLOAD_ALWAYS}) {  // 0: load without download
+        SCOPED_TRACE(mode);
+        setSentinel();
+        EXPECT_EQ(KXC_loadSDF(api.connection, path.c_str(), mode), KXC_ERR_SDF_VERSION);
+        const std::string text = lastError();
+        EXPECT_EQ(text.rfind("The SDF is a SDFv3, but the Kestrix device does only support SDFv2. The device takes "
+                             "one section of SDF version 2.00, and every section of the file needs a later one "
+                             "(section \"CAN1\" needs 3.",
+                             0),
+                  0u)
+            << text;
+    }
+    std::filesystem::remove(path);
+}
+
 } // namespace
 } // namespace kxtest
