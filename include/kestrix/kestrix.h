@@ -262,9 +262,11 @@ KX_API int KXC_setSignedNumber(KXC_HANDLE handle, const char* path, int64_t valu
 KX_API int KXC_setUnsignedNumber(KXC_HANDLE handle, const char* path, uint64_t value);
 
 /* Writes a property from length bytes of data (not zero-terminated; data may
-   be NULL when length is 0). A number property reads the bytes as decimal
-   text, or "true"/"false" (KXC_ERR_INVALID_ARGUMENT for anything else).
-   Codes as KXC_setSignedNumber. */
+   be NULL when length is 0). A number property takes the whole bytes as one
+   decimal number, with an optional sign, blanks around it and one trailing
+   zero byte allowed; a flag also takes "true" and "false". Anything else
+   ("12abc", "0xF190", an empty text) gives KXC_ERR_INVALID_ARGUMENT and the
+   value stays. Codes as KXC_setSignedNumber. */
 KX_API int KXC_setBinary(KXC_HANDLE handle, const char* path, const uint8_t* data, uint32_t length);
 
 /* Stores function as the callback property named by path; NULL clears it.
@@ -831,7 +833,11 @@ KX_API int KXC_isSignalEmulated(KXC_HANDLE handle, int idx);
 KX_API int KXC_getNodeForSignal(KXC_HANDLE handle, int signalNr);
 /* The value's encoded text into encSignal and its unit into encUnit (the
    unit follows the text after a blank without encUnit); *buffLen0 and
-   *buffLen1 are the buffers' sizes in and the characters written out.
+   *buffLen1 are the buffers' sizes in bytes in and the characters written
+   out. A buffer too small for its whole text and zero byte still gets the
+   text cut to fit, zero-terminated, its size becomes the bytes the whole
+   text needs (its zero byte included) and the result is
+   KXC_ERR_BUFFER_TOO_SMALL, as for KXC_getBinary.
    **WARNING: buffLen0 and buffLen1 point to size_t (8 bytes), unlike every
    other length of this API (int, uint32_t). Passing the address of an int
    has 8 bytes read and written: a neighbouring variable is overwritten and

@@ -158,6 +158,65 @@ sdf::model::AbstractFrame::Id frameIdFor(const Channel& channel, unsigned int fr
     return id;
 }
 
+// A text buffer of KXC_encodeSignal: the caller counts bytes, the encoder
+// characters before the terminator. A buffer of no byte gets a stand-in that
+// takes no character, so the unit still goes apart from the number.
+class EncodeBuffer {
+public:
+    EncodeBuffer(char* buffer, size_t* size) : buffer_(buffer), size_(size) {}
+
+    bool given() const { return buffer_ != nullptr; }
+    char* target() { return !buffer_ ? nullptr : *size_ > 0 ? buffer_ : &standIn_; }
+    uint64_t characters() const { return buffer_ && *size_ > 0 ? *size_ - 1 : 0; }
+    // Whether the encoder may have cut the text: it filled the buffer.
+    bool mayBeCut() const { return buffer_ && (*size_ == 0 || std::strlen(buffer_) + 1 == *size_); }
+
+    // Sets the size out: the characters written, or the bytes the whole text
+    // needs (needed, 0 when unknown) when that is more than the buffer holds.
+    // False for a buffer too small.
+    bool settle(size_t needed)
+    {
+        if (!buffer_)
+            return true;
+        const bool fits = needed <= *size_;
+        *size_ = fits ? (*size_ > 0 ? std::strlen(buffer_) : 0) : needed;
+        return fits;
+    }
+
+private:
+    char* buffer_;
+    size_t* size_;
+    char standIn_ = '\0';
+};
+
+// The bytes, zero included, that a value's whole encoded texts need: encoded
+// again into buffers that grow until neither text fills its own.
+struct EncodedSizes {
+    size_t text;
+    size_t unit;
+};
+
+EncodedSizes encodedSizes(const sdf::model::AbstractSignal& signal, uint64_t value, bool withUnit)
+{
+    std::string text(64, '\0');
+    std::string unit(64, '\0');
+    for (;;) {
+        uint64_t textSize = text.size() - 1;
+        uint64_t unitSize = unit.size() - 1;
+        (void)signal.encode(value, text.data(), textSize, withUnit ? unit.data() : nullptr, unitSize);
+        const size_t textLength = std::strlen(text.c_str());
+        const size_t unitLength = withUnit ? std::strlen(unit.c_str()) : 0;
+        const bool textFull = textLength + 1 == text.size();
+        const bool unitFull = unitLength + 1 == unit.size();
+        if (!textFull && !unitFull)
+            return {textLength + 1, unitLength + 1};
+        if (textFull)
+            text.resize(text.size() * 2);
+        if (unitFull)
+            unit.resize(unit.size() * 2);
+    }
+}
+
 } // namespace
 
 int KXC_getNodeCount(KXC_HANDLE handle)
@@ -368,18 +427,20 @@ int KXC_encodeSignal(KXC_HANDLE handle, int signalNr, unsigned long long value, 
         return trace.result(failNull("buffLen0"));
     if (encUnit && !buffLen1)
         return trace.result(failNull("buffLen1"));
-    // The caller gives bytes, the encoder counts characters before the
-    // terminator; a buffer of no byte is not written at all.
-    char* text = encSignal && *buffLen0 > 0 ? encSignal : nullptr;
-    char* unit = encUnit && *buffLen1 > 0 ? encUnit : nullptr;
-    uint64_t textSize = text ? *buffLen0 - 1 : 0;
-    uint64_t unitSize = unit ? *buffLen1 - 1 : 0;
-    const int code = signal->encode(value, text, textSize, unit, unitSize);
-    if (buffLen0 && encSignal)
-        *buffLen0 = text ? static_cast<size_t>(std::strlen(text)) : 0;
-    if (buffLen1 && encUnit)
-        *buffLen1 = unit ? static_cast<size_t>(std::strlen(unit)) : 0;
-    return trace.result(code);
+    EncodeBuffer text(encSignal, buffLen0);
+    EncodeBuffer unit(encUnit, buffLen1);
+    uint64_t textSize = text.characters();
+    uint64_t unitSize = unit.characters();
+    const int code = signal->encode(value, text.target(), textSize, unit.target(), unitSize);
+    if (code != KXC_OK || (!text.mayBeCut() && !unit.mayBeCut())) {
+        text.settle(0);
+        unit.settle(0);
+        return trace.result(code);
+    }
+    const EncodedSizes needed = encodedSizes(*signal, value, unit.given());
+    const bool textWhole = text.settle(needed.text);
+    const bool unitWhole = unit.settle(needed.unit);
+    return trace.result(textWhole && unitWhole ? KXC_OK : KXC_ERR_BUFFER_TOO_SMALL);
 }
 
 int KXC_decodeSignal(KXC_HANDLE handle, int signalNr, const char* encSignal, int64_t* value)

@@ -2,6 +2,7 @@
 
 #include "channel/Channel.h"
 #include "core/DeviceTypeCatalog.h"
+#include "core/ErrorCodes.h"
 #include "core/ErrorStream.h"
 #include "core/SharedObject.h"
 #include "core/LibrarySettings.h"
@@ -186,8 +187,15 @@ bool Connection::initialize()
     LogDumper* debugLog = log();
     debugLog->log(3, "Initialize communication");
     const int32_t silenced = protocolHandler_->silence(kNone, 0)->getResultCode();
-    if (silenced != 0 && silenced != -1)
+    if (silenced != 0 && silenced != -1) {
+        // A datagram finds no peer to refuse it, so a wrong address or a TCP
+        // device behind the port only shows as silence.
+        if (silenced == KX_ERR_TIMEOUT && transport_->getType() == ConnectionType::Udp)
+            debug::ErrorStream("", 0, "", "default")
+                << "silence failed with code " << silenced << ": nothing answered over UDP at "
+                << transport_->getName() << " (a TCP device is opened with KXC_openPort)";
         return false;
+    }
 
     setProtocolSupportVersion(0);
     debugLog->log(3, "Request protocol version 4");

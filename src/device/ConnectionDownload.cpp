@@ -4,6 +4,7 @@
 #include "channel/Channel.h"
 #include "core/Crc.h"
 #include "core/DeviceTypeCatalog.h"
+#include "core/ErrorCatalog.h"
 #include "core/ErrorCodes.h"
 #include "core/ErrorStream.h"
 #include "core/LoadSettings.h"
@@ -88,6 +89,26 @@ std::shared_ptr<sdf::model::AbstractSection> formatTwoSection(const sdf::model::
     return nullptr;
 }
 
+// A device of protocol 0 takes one section of SDF version 2.00: the
+// catalogue's text, then why no section of the file is one.
+int32_t refuseFormatTwo(const sdf::model::SDFFile& file)
+{
+    debug::ErrorStream error("", 0, "", "default");
+    error << getShortErrorText(KX_ERR_DEVICE_SDF_V2_ONLY)
+          << " The device takes one section of SDF version 2.00, and every section of the file needs a later one";
+    for (const auto& item : sectionsOf(file)) {
+        const utils::BaseItem::List records = item->getChildrenCopy(typeid(sdf::model::SDFSupportBase));
+        if (records.empty())
+            continue;
+        const auto& record = static_cast<const sdf::model::SDFSupportBase&>(*records.front());
+        error << " (section \"" << static_cast<const sdf::model::AbstractSection&>(*item).getName() << "\" needs "
+              << versionText(static_cast<uint32_t>(record.getVersion())) << ": " << record.getReason() << ")";
+        break;
+    }
+    error << ".";
+    return KX_ERR_DEVICE_SDF_V2_ONLY;
+}
+
 // The first four bytes of an answer value, most significant first.
 bool bigEndianValue(const CommandResultEntry& entry, uint32_t& value)
 {
@@ -144,7 +165,7 @@ int32_t Connection::downloadSDF(const std::shared_ptr<sdf::model::SDFFile>& file
     if (protocol == 0) {
         uint32_t index = 0;
         if (!formatTwoSection(*file, index))
-            return KX_ERR_DEVICE_SDF_V2_ONLY;
+            return refuseFormatTwo(*file);
         auto writer = sdf::serialize::createSerializer(&sink, hardwareType, sections, true, index, kMinimumVersion);
         if (!writer)
             return KX_ERR_DEVICE_SDF_V2_ONLY;
@@ -341,7 +362,7 @@ int32_t Connection::loadSDF(const std::string& path, uint32_t mode)
     if (protocolSupportVersion() == 0) {
         uint32_t index = 0;
         if (!formatTwoSection(*model, index))
-            return KX_ERR_DEVICE_SDF_V2_ONLY;
+            return refuseFormatTwo(*model);
     }
     return assignSections(model);
 }

@@ -4,6 +4,7 @@
 #include "core/ErrorCatalog.h"
 #include "core/ErrorStream.h"
 #include "core/LoadSettings.h"
+#include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
 #include "device/TransactionQueue.h"
 
@@ -34,10 +35,20 @@ std::string printed(const uint8_t* bytes, uint32_t length)
     DP_Context* reader = DP_openReader(bytes, static_cast<int>(length));
     if (!reader)
         return {};
-    const int written = DP_printMessageToBuffer_(reader, text.data(), kPrintSize);
+    const int printedCode = DP_printMessageToBuffer_(reader, text.data(), kPrintSize);
     DP_closeReader(reader);
-    text.resize(written > 0 ? std::strlen(text.c_str()) : 0);
+    text.resize(printedCode == 0 ? std::strlen(text.c_str()) : 0);
     return text;
+}
+
+// What follows a failure's text when the link died under the download: its
+// time-out code alone would hide that nothing timed out.
+std::string lostLinkCause(const Connection* connection)
+{
+    const BaseDeviceConnection* transport = connection ? connection->getTransport() : nullptr;
+    if (!transport || !transport->isLost())
+        return {};
+    return "\r\n\r\nThe link to the device is lost: " + transport->lostReason();
 }
 
 } // namespace
@@ -127,7 +138,8 @@ int32_t SDFSerializeToDevice::waitForCompletion()
     if (awaited && !failedMidway && !answerArrived()) {
         const std::string text = printed(store_.data() + awaitedMessage->offset, awaitedMessage->length);
         debug::ErrorStream("", 0, "", kCategory)
-            << "error downloading SDF with returncode " << result << " for dpmsg [ " << text << " ]";
+            << "error downloading SDF with returncode " << result << " for dpmsg [ " << text << " ]"
+            << lostLinkCause(connection_);
     } else if (failedMidway) {
         const std::string text = printed(store_.data() + awaitedMessage->offset, awaitedMessage->length);
         std::string detail(kDetailSize, '\0');
@@ -135,7 +147,7 @@ int32_t SDFSerializeToDevice::waitForCompletion()
             detail[0] = '\0';
         detail.resize(std::strlen(detail.c_str()));
         debug::ErrorStream("", 0, "", kCategory)
-            << detail << "\r\n\r\nError occured on this DPMSG: [ " << text << " ]";
+            << detail << "\r\n\r\nError occured on this DPMSG: [ " << text << " ]" << lostLinkCause(connection_);
     }
     if (result != 0 && awaited)
         queue.removePending(awaited);

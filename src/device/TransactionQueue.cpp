@@ -251,6 +251,17 @@ void TransactionQueue::logTimeout(Transaction& transaction)
                                       transaction.timeout_.toString().c_str());
 }
 
+void TransactionQueue::reportTimeout(const Transaction& transaction)
+{
+    // The time-out is all a caller learns (over UDP a device that is gone
+    // shows only so), so the last error names what went unanswered.
+    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+    debug::ErrorStream("", 0, "", transport ? transport->errorCategory() : "default")
+        << "A timeout has occurred. No answer to \"" << transaction.commandName_ << "\" from "
+        << (transport ? transport->getName() : std::string("the device")) << " within "
+        << transaction.timeout_.getTimeout() << " ms.";
+}
+
 void TransactionQueue::awaitBriefly(const Transaction& transaction)
 {
     // A local link answers within some tens of microseconds: looking for the
@@ -304,6 +315,7 @@ int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& tran
         reportLostLink();
     } else if (!answered) {
         removePending(transaction);
+        reportTimeout(*transaction);
     }
     return code;
 }

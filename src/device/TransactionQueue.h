@@ -93,6 +93,8 @@ private:
 
     void applyDefaultTimeout(Transaction& transaction);
     void logTimeout(Transaction& transaction);
+    // Makes the time-out of a command waited for the last error.
+    void reportTimeout(const Transaction& transaction);
     // Marks it failed for the lost link; needs its time-out mutex.
     void failForLostLink(Transaction& transaction);
     // Makes the lost link's failure the last error of a command that failed

@@ -85,7 +85,8 @@ public:
         }
         if constexpr (kSet == Category::Number) {
             int64_t number = 0;
-            if (!property_value::readNumberText(data, length, number)) {
+            constexpr bool kFlag = std::is_same_v<property_value::SetterValue<Setter>, bool>;
+            if (!property_value::readNumberText(data, length, kFlag, number)) {
                 return property_result::kInvalidArgument;
             }
             return writeNumber(object, static_cast<uint64_t>(number));

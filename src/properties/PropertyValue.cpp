@@ -37,38 +37,38 @@ int writeNumberText(uint64_t bits, bool asSigned, uint8_t* buffer, uint32_t* len
     return property_result::kOk;
 }
 
-bool readNumberText(const uint8_t* data, uint32_t length, int64_t& value)
+bool readNumberText(const uint8_t* data, uint32_t length, bool flag, int64_t& value)
 {
-    const std::string_view text(reinterpret_cast<const char*>(data), data ? length : 0);
-    size_t pos = 0;
-    while (pos < text.size() && isStreamSpace(text[pos])) {
-        ++pos;
+    std::string_view text(reinterpret_cast<const char*>(data), data ? length : 0);
+    // A caller may count the terminating zero of a C text.
+    if (!text.empty() && text.back() == '\0') {
+        text.remove_suffix(1);
     }
-    // from_chars takes a minus but not a plus; a sign must be followed by a digit.
-    size_t start = pos;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        if (text[pos] == '+') {
-            start = pos + 1;
-        }
-        ++pos;
+    while (!text.empty() && isStreamSpace(text.front())) {
+        text.remove_prefix(1);
     }
-    if (pos < text.size() && isDigit(text[pos])) {
-        int64_t number = 0;
-        const auto read = std::from_chars(text.data() + start, text.data() + text.size(), number);
-        if (read.ec == std::errc()) {
-            value = number;
-            return true;
-        }
+    while (!text.empty() && isStreamSpace(text.back())) {
+        text.remove_suffix(1);
     }
-    if (text == "true") {
-        value = 1;
+    if (flag && (text == "true" || text == "false")) {
+        value = text == "true" ? 1 : 0;
         return true;
     }
-    if (text == "false") {
-        value = 0;
-        return true;
+    // from_chars takes a minus but no plus; after a plus a digit must follow.
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus) {
+        text.remove_prefix(1);
     }
-    return false;
+    if (text.empty() || (plus && !isDigit(text.front()))) {
+        return false;
+    }
+    int64_t number = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (read.ec != std::errc() || read.ptr != text.data() + text.size()) {
+        return false;
+    }
+    value = number;
+    return true;
 }
 
 int writeText(std::string_view text, uint8_t* buffer, uint32_t* length)

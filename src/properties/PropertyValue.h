@@ -229,10 +229,11 @@ constexpr bool printsSigned = std::is_signed_v<V> && !std::is_enum_v<V>;
 // Writes a number's decimal text and a terminating zero; the buffer must hold
 // both, else -100096 with nothing written.
 int writeNumberText(uint64_t bits, bool asSigned, uint8_t* buffer, uint32_t* length);
-// Reads bytes as a stream reads a signed 64-bit decimal number (leading white
-// space, optional sign, digits up to the first other character), else the
-// exact texts "true" and "false". False when neither reads.
-bool readNumberText(const uint8_t* data, uint32_t length, int64_t& value);
+// Reads the whole bytes as a signed 64-bit decimal number: an optional sign
+// and digits, white space around them and one terminating zero byte allowed.
+// A flag also reads "true" and "false". False for anything else (a number
+// followed by other characters, "0x..." and the empty text included).
+bool readNumberText(const uint8_t* data, uint32_t length, bool flag, int64_t& value);
 
 // ---- texts and bytes -------------------------------------------------
 

@@ -136,9 +136,47 @@ TEST(SDFQueries, MappingsSignalsAndEncodings)
     EXPECT_EQ(KXC_encodeSignal(api.lin, temperature, 100, text, &textSize, nullptr, nullptr), 0);
     EXPECT_EQ(std::string(text), number + " C");
     EXPECT_EQ(textSize, number.size() + 2);
-    textSize = 4;
-    EXPECT_EQ(KXC_encodeSignal(api.lin, temperature, 100, text, &textSize, nullptr, nullptr), 0);
-    EXPECT_EQ(std::string(text), (number + " C").substr(0, 3));
+    // A buffer too small gets the text cut and the size the whole one needs.
+    struct Cut {
+        uint64_t value;
+        size_t textBytes;  // 0: no unit buffer
+        size_t unitBytes;
+        int expected;
+        std::string text;
+        size_t textOut;
+        std::string unit;
+        size_t unitOut;
+    };
+    const Cut cuts[] = {
+        {0, 3, 0, KXC_ERR_BUFFER_TOO_SMALL, "of", 4, "", 0},
+        {0, 4, 0, KXC_OK, "off", 3, "", 0},
+        {0, 0, 0, KXC_ERR_BUFFER_TOO_SMALL, "", 4, "", 0},
+        {100, 4, 0, KXC_ERR_BUFFER_TOO_SMALL, number.substr(0, 3), number.size() + 3, "", 0},
+        {100, number.size() + 3, 0, KXC_OK, number + " C", number.size() + 2, "", 0},
+        {100, 3, 1, KXC_ERR_BUFFER_TOO_SMALL, number.substr(0, 2), number.size() + 1, "", 2},
+        {100, number.size() + 1, 2, KXC_OK, number, number.size(), "C", 1},
+        {0, 4, 1, KXC_OK, "off", 3, "", 0},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.textBytes);
+        std::memset(text, '#', sizeof text);
+        std::memset(unit, '#', sizeof unit);
+        textSize = c.textBytes;
+        unitSize = c.unitBytes;
+        char* unitBuffer = c.unitBytes > 0 ? unit : nullptr;
+        EXPECT_EQ(KXC_encodeSignal(api.lin, temperature, c.value, text, &textSize, unitBuffer,
+                                   unitBuffer ? &unitSize : nullptr),
+                  c.expected);
+        EXPECT_EQ(textSize, c.textOut);
+        if (c.textBytes > 0) {
+            EXPECT_EQ(std::string(text), c.text);
+        }
+        EXPECT_EQ(text[c.textBytes], '#') << "written past the buffer";
+        if (unitBuffer) {
+            EXPECT_EQ(std::string(unit), c.unit);
+            EXPECT_EQ(unitSize, c.unitOut);
+        }
+    }
     textSize = sizeof text;
     EXPECT_EQ(KXC_encodeSignal(api.lin, temperature, 255, text, &textSize, nullptr, nullptr), -100001);
     EXPECT_STREQ(text, "???");

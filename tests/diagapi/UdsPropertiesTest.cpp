@@ -43,11 +43,14 @@ TEST(UdsProperties, SessionResetTesterPresentAndTiming)
          nullptr},
         {DSC, nullptr, "50 01", "rsp_sessionparameterrecord", 'U', "0", NOGET, nullptr, nullptr},
         {DSC, nullptr, "50 01", "rsp_sessionparameterrecord", 'u', "1", NOSET, nullptr, nullptr},
-        // Number keys also take and give decimal text, "true" and "false".
+        // Number keys also take and give decimal text, all of it one number;
+        // "true" and "false" are for flags only.
         {DSC, nullptr, "50 01 00 32", "rsp_p2", 'T', "50", OK, nullptr, nullptr},
-        {DSC, nullptr, nullptr, "req_subfunction", 't', "3", OK, "10 03", nullptr},
-        {DSC, nullptr, nullptr, "req_subfunction", 't', "false", OK, "10 00", nullptr},
+        {DSC, nullptr, nullptr, "req_subfunction", 't', " 3 ", OK, "10 03", nullptr},
+        {DSC, nullptr, nullptr, "req_subfunction", 't', "false", RANGE, nullptr, nullptr},
         {DSC, nullptr, nullptr, "req_subfunction", 't', "x", RANGE, nullptr, nullptr},
+        {DSC, nullptr, nullptr, "req_subfunction", 't', "0x02", RANGE, nullptr, nullptr},
+        {DSC, nullptr, nullptr, "req_subfunction", 't', "2x", RANGE, nullptr, nullptr},
         {DSC, nullptr, nullptr, "req_subfunction", 'u', "256", RANGE, nullptr, nullptr},
         {DSC, nullptr, "50 01", "rsp_p2", 'u', "65536", RANGE, nullptr, nullptr},
         {ER, nullptr, "51 01 05", "rsp_powerdowntime", 'U', "5", OK, nullptr, nullptr},

@@ -211,6 +211,11 @@ TEST_F(LogFileFace, ConversionsRangeChecksAndLineBreaks)
         {"log_format", Case::Unsigned, 5, nullptr, 0, 5, "5"},
         {"max_filesize", Case::Unsigned, 0, nullptr, 0, 10240, "10240"},
         {"max_filesize", Case::Signed, static_cast<uint64_t>(-1), nullptr, 0, 107374182400ull, nullptr},
+        // Text is one decimal number or refused; the clamp still applies to it.
+        {"max_filesize", Case::Text, 0, "12abc", -100096, 107374182400ull, nullptr},
+        {"max_filesize", Case::Text, 0, "0xF190", -100096, 107374182400ull, nullptr},
+        {"max_filesize", Case::Text, 0, " 20480 ", 0, 20480, nullptr},
+        {"max_filesize", Case::Text, 0, "12", 0, 10240, nullptr},
         {"max_memorysize", Case::Unsigned, 10239, nullptr, 0, 10240, nullptr},
         {"max_memorysize", Case::Unsigned, 104857601, nullptr, 0, 104857600, nullptr},
         {"logfile_source", Case::Unsigned, 2, nullptr, 0, 0, nullptr},

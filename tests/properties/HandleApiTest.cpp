@@ -150,6 +150,34 @@ TEST_F(HandleApi, ReadsAndWritesPropertiesAtThePath)
     EXPECT_EQ(length, 5u);
 }
 
+// A number property takes text only when all of it is one decimal number; a
+// refused text leaves the value as it was.
+TEST_F(HandleApi, SetBinaryOfANumberTakesTheWholeTextOrNothing)
+{
+    struct Case {
+        std::string text;  // given with its exact length
+        int expected;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {" 42 ", KXC_OK, 42},
+        {std::string("42\0", 3), KXC_OK, 42},  // the C text's zero byte counted
+        {"12abc", KXC_ERR_INVALID_ARGUMENT, 1234},
+        {"0xF190", KXC_ERR_INVALID_ARGUMENT, 1234},
+        {"", KXC_ERR_INVALID_ARGUMENT, 1234},
+        {std::string("42\0\0", 4), KXC_ERR_INVALID_ARGUMENT, 1234},
+        {std::string("4\0" "2", 3), KXC_ERR_INVALID_ARGUMENT, 1234},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gadget->count = 1234;
+        EXPECT_EQ(KXC_setBinary(boxHandle, "gadget=0 count", reinterpret_cast<const uint8_t*>(c.text.data()),
+                                static_cast<uint32_t>(c.text.size())),
+                  c.expected);
+        EXPECT_EQ(gadget->count, c.stored);
+    }
+}
+
 // Handle and path failures clear the caller's data; property failures leave
 // it as the property left it.
 TEST_F(HandleApi, GetBinaryClearsTheResultOnHandleAndPathFailures)
