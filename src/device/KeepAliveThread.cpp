@@ -3,6 +3,7 @@
 #include "channel/Transaction.h"
 #include "core/ErrorCatalog.h"
 #include "core/LibrarySettings.h"
+#include "core/MessageHandler.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
 
@@ -218,7 +219,9 @@ void KeepAliveThread::sendNop()
         nop_ = nop;
     }
     // A command queued while the "nop" is outstanding does not wait for its
-    // answer.
+    // answer. An unanswered "nop" is reported as a lost connection; its
+    // time-out text would only overwrite the caller's last error.
+    const debug::LastErrorKept keep;
     (void)queue.execute(nop, true);
 }
 
