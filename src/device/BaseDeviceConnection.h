@@ -42,6 +42,13 @@ public:
     // Whether a caller waiting for its answer reads the transport itself
     // (ReceiverThread::readForWaiter) instead of leaving it to the receiver.
     virtual bool waiterMayRead() const { return false; }
+    // Whether each read gives one whole datagram, whose rest is lost when
+    // the room is too small.
+    virtual bool readsDatagrams() const { return false; }
+    // The datagrams lost on the way (dropped by the system for want of
+    // room, or cut) since the last call, before the bytes of the last read.
+    // Called by the one reader.
+    virtual uint32_t takeLostDatagrams() { return 0; }
     // Ends the running or the next waitReadable at once; from any thread.
     void wakeReader();
 

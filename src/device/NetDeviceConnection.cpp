@@ -14,6 +14,9 @@ namespace {
 
 std::atomic<int32_t> wsaStarted{0};
 
+// Room for a device's bursts of reports while the receiver is held up.
+constexpr int kDatagramReceiveBuffer = 8 * 1024 * 1024;
+
 void reportSocketError(const char* text, int error)
 {
     debug::ErrorStream("", 0, "", "network.connect")
@@ -66,6 +69,12 @@ bool NetDeviceConnection::open()
     if (fd == socket_posix::kInvalidSocket) {
         reportSocketError("could not create socket: ", error);
         return false;
+    }
+    if (type == ConnectionType::Udp) {
+        receiveBufferSize_ = socket_posix::askReceiveBuffer(fd, kDatagramReceiveBuffer);
+        const bool counted = socket_posix::countDrops(fd);
+        getDebugLog().logf(3, "Socket receive buffer: %d bytes granted of %d asked%s", receiveBufferSize_,
+                           kDatagramReceiveBuffer, counted ? "" : ", drops not counted");
     }
     {
         std::lock_guard<std::mutex> guard(socketMutex_);
@@ -133,7 +142,8 @@ int32_t NetDeviceConnection::read(uint8_t* buffer, uint32_t length)
     if (fd < 0)
         return 0;
     int error = 0;
-    const long n = socket_posix::receive(fd, buffer, length, error);
+    const long n = getType() == ConnectionType::Udp ? receiveDatagram(fd, buffer, length, error)
+                                                    : socket_posix::receive(fd, buffer, length, error);
     giveBackSocket();
     if (n > 0)
         return static_cast<int32_t>(n);
@@ -146,6 +156,43 @@ int32_t NetDeviceConnection::read(uint8_t* buffer, uint32_t length)
             markReadLost(serial_posix::errorText(error));
     }
     return 0;
+}
+
+long NetDeviceConnection::receiveDatagram(int fd, uint8_t* buffer, uint32_t length, int& error)
+{
+    socket_posix::Datagram datagram;
+    long n = socket_posix::receiveDatagram(fd, buffer, length, datagram, error);
+    if (n >= 0 && datagram.hasDrops)
+        noteDrops(datagram.drops);
+    if (n >= 0 && datagram.truncated) {
+        // Never with room for the largest message; should a device send a
+        // longer one, its cut bytes are dropped and it counts as lost.
+        getDebugLog().logf(6, "Datagram longer than %u bytes dropped", length);
+        ++lost_;
+        n = 0;
+    }
+    // With nothing waiting, drops behind the last datagram are counted too.
+    uint32_t drops = 0;
+    if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK) && socket_posix::droppedSoFar(fd, drops))
+        noteDrops(drops);
+    return n;
+}
+
+void NetDeviceConnection::noteDrops(uint32_t dropsSoFar)
+{
+    // The count only grows (and may wrap).
+    const auto more = static_cast<int32_t>(dropsSoFar - dropsSeen_);
+    if (more <= 0)
+        return;
+    dropsSeen_ = dropsSoFar;
+    lost_ += static_cast<uint32_t>(more);
+}
+
+uint32_t NetDeviceConnection::takeLostDatagrams()
+{
+    const uint32_t lost = lost_;
+    lost_ = 0;
+    return lost;
 }
 
 int32_t NetDeviceConnection::writeRaw(const uint8_t* data, uint32_t length)

@@ -43,6 +43,11 @@ public:
     }
     // A socket's answer reaches a waiter that reads it one wake-up sooner.
     bool waiterMayRead() const override { return true; }
+    bool readsDatagrams() const override { return getType() == ConnectionType::Udp; }
+    uint32_t takeLostDatagrams() override;
+    // The receive buffer the system granted a datagram socket (0 for a
+    // stream or when unknown).
+    int getReceiveBufferSize() const { return receiveBufferSize_; }
 
     const std::string& getAddress() const { return address_; }
     uint32_t getPort() const { return port_; }
@@ -50,6 +55,9 @@ public:
 private:
     // A hold on the socket for one operation; -1 when none can be taken.
     int takeSocket();
+    long receiveDatagram(int fd, uint8_t* buffer, uint32_t length, int& error);
+    // Counts the datagrams the system dropped up to its count now.
+    void noteDrops(uint32_t dropsSoFar);
     void giveBackSocket();
 
     std::mutex socketMutex_;
@@ -58,6 +66,11 @@ private:
     bool ownHoldGiven_ = false;
     std::string address_;
     uint32_t port_;
+    int receiveBufferSize_ = 0;
+    // Of the one reader: the system's drop count last seen and the datagrams
+    // lost since the last takeLostDatagrams.
+    uint32_t dropsSeen_ = 0;
+    uint32_t lost_ = 0;
 };
 
 // The process-wide count of socket-library users. The system needs no

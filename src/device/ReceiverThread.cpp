@@ -358,6 +358,7 @@ ReceiverThread::ReadCounts ReceiverThread::readMessages()
     int queued = 0;
     if (cut) {
         while (buffer_.unreadLength() > 0) {
+            queueLibraryErrors(kStatusLost, buffer_.takeLosses(false), queued);
             ReceivedMessage* message = acquireMessage();
             const int32_t result = extractNextDPMsg(message->raw);
             if (result == ExtractNoStart || result == ExtractIncomplete) {
@@ -394,7 +395,8 @@ ReceiverThread::ReadCounts ReceiverThread::readMessages()
             releaseMessage(message);
         }
     }
-
+    // Losses whose place was not reached (no bytes after them) come last.
+    queueLibraryErrors(kStatusLost, buffer_.takeLosses(true), queued);
     return {dataRead, parsed, answers, queued};
 }
 
@@ -413,22 +415,7 @@ bool ReceiverThread::runPass()
     int handled = 0;
     while (!queued_.empty()) {
         ReceivedMessage* message = queued_.pop();
-        switch (dispatchReport(*message)) {
-        case DispatchNoHandler:
-            logWithDump("Received message has no known report type: \"%s\" on channel \"%d\":",
-                        *message);
-            break;
-        case DispatchWrongState:
-            logWithDump("Received message was not handled due to wrong connection state: \"%s\" on "
-                        "channel \"%d\":",
-                        *message);
-            break;
-        case DispatchRefused:
-            logWithDump("Received message could not be handled: \"%s\" on channel \"%d\":", *message);
-            break;
-        default:
-            break;
-        }
+        dispatchQueued(*message);
         releaseMessage(message);
         ++handled;
         // An answer behind these reports must not wait for all of them.
@@ -443,6 +430,45 @@ bool ReceiverThread::runPass()
     return true;
 }
 
+void ReceiverThread::queueLibraryErrors(uint16_t status, uint32_t count, int& queued)
+{
+    if (count == 0)
+        return;
+    ReceivedMessage* entry = acquireMessage();
+    entry->libraryStatus = status;
+    entry->libraryErrors = count;
+    queued_.push(entry);
+    ++queued;
+}
+
+void ReceiverThread::dispatchQueued(ReceivedMessage& message)
+{
+    if (message.libraryErrors > 0) {
+        if (message.libraryStatus == kStatusLost) {
+            if (LogDumper* debugLog = log())
+                debugLog->logf(6, "%u messages lost on the way from the device", message.libraryErrors);
+        }
+        for (uint32_t i = 0; i < message.libraryErrors; ++i)
+            createErrorReport(-1, message.libraryStatus);
+        return;
+    }
+    switch (dispatchReport(message)) {
+    case DispatchNoHandler:
+        logWithDump("Received message has no known report type: \"%s\" on channel \"%d\":", message);
+        break;
+    case DispatchWrongState:
+        logWithDump("Received message was not handled due to wrong connection state: \"%s\" on "
+                    "channel \"%d\":",
+                    message);
+        break;
+    case DispatchRefused:
+        logWithDump("Received message could not be handled: \"%s\" on channel \"%d\":", message);
+        break;
+    default:
+        break;
+    }
+}
+
 bool ReceiverThread::readForWaiter()
 {
     // The receiver's own thread never waits here: it is the one that reads.
@@ -455,7 +481,7 @@ bool ReceiverThread::readForWaiter()
     if (!lock.owns_lock() || !waitersMayRead_)
         return false;
     const ReadCounts counts = readMessages();
-    if (counts.dataRead == 0)
+    if (counts.dataRead == 0 && counts.queued == 0)
         return false;
     logPass(counts, 0);
     // Reports are handled by the receiver, in the order read.
