@@ -76,12 +76,7 @@ bool NetDeviceConnection::open()
         getDebugLog().logf(3, "Socket receive buffer: %d bytes granted of %d asked%s", receiveBufferSize_,
                            kDatagramReceiveBuffer, counted ? "" : ", drops not counted");
     }
-    {
-        std::lock_guard<std::mutex> guard(socketMutex_);
-        socket_ = fd;
-        useCount_ = 1;
-        ownHoldGiven_ = false;
-    }
+    socket_.open(fd);
     // The connect is bounded by the transport's command time-out.
     if (!socket_posix::connectSocket(fd, address_, port_, static_cast<int>(getDefaultTimeout()),
                                      error)) {
@@ -94,22 +89,11 @@ bool NetDeviceConnection::open()
 
 int NetDeviceConnection::takeSocket()
 {
-    std::lock_guard<std::mutex> guard(socketMutex_);
-    if (useCount_ < 1)
-        return -1;
-    ++useCount_;
-    return socket_;
+    return socket_.take();
 }
 
-void NetDeviceConnection::giveBackSocket()
+void NetDeviceConnection::closeReleased(int fd)
 {
-    std::lock_guard<std::mutex> guard(socketMutex_);
-    if (useCount_ <= 0)
-        return;
-    if (--useCount_ > 0)
-        return;
-    const int fd = socket_;
-    socket_ = -1;
     int error = 0;
     if (fd >= 0 && wsaStarted.load() >= 1 && !socket_posix::closeSocket(fd, error)) {
         debug::ErrorStream("", 0, "", "network.host.cmd")
@@ -117,21 +101,19 @@ void NetDeviceConnection::giveBackSocket()
     }
 }
 
+void NetDeviceConnection::giveBackSocket()
+{
+    closeReleased(socket_.giveBack());
+}
+
 void NetDeviceConnection::close()
 {
-    {
-        std::lock_guard<std::mutex> guard(socketMutex_);
-        if (ownHoldGiven_ || useCount_ <= 0)
-            return;
-        ownHoldGiven_ = true;
-    }
-    giveBackSocket();
+    closeReleased(socket_.close());
 }
 
 bool NetDeviceConnection::isClosed()
 {
-    std::lock_guard<std::mutex> guard(socketMutex_);
-    return socket_ < 0;
+    return socket_.isClosed();
 }
 
 int32_t NetDeviceConnection::read(uint8_t* buffer, uint32_t length)

@@ -2,6 +2,7 @@
 // The transport over a UDP or TCP socket to a network device.
 
 #include "device/BaseDeviceConnection.h"
+#include "device/DescriptorHold.h"
 #include "device/adapter_list_posix.h"
 
 #include <cstdint>
@@ -55,15 +56,14 @@ public:
 private:
     // A hold on the socket for one operation; -1 when none can be taken.
     int takeSocket();
+    // Closes a socket whose last hold was given back (fd -1: nothing).
+    static void closeReleased(int fd);
     long receiveDatagram(int fd, uint8_t* buffer, uint32_t length, int& error);
     // Counts the datagrams the system dropped up to its count now.
     void noteDrops(uint32_t dropsSoFar);
     void giveBackSocket();
 
-    std::mutex socketMutex_;
-    int32_t useCount_ = 0;
-    int socket_ = -1;
-    bool ownHoldGiven_ = false;
+    DescriptorHold socket_;
     std::string address_;
     uint32_t port_;
     int receiveBufferSize_ = 0;
