@@ -113,7 +113,8 @@ bool TransactionQueue::send(const std::shared_ptr<Transaction>& transaction)
 
 bool TransactionQueue::linkLost(BaseDeviceConnection* transport) const
 {
-    return linkLost_ || (transport && transport->isLost());
+    return linkLost_ || (transport && transport->isLost()) ||
+           (closed_.load() && std::this_thread::get_id() != closingThread_);
 }
 
 void TransactionQueue::failForLostLink(Transaction& transaction)
@@ -126,16 +127,33 @@ void TransactionQueue::failForLostLink(Transaction& transaction)
 void TransactionQueue::reportLostLink()
 {
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
-    if (transport && transport->isLost())
+    if (transport && closed_.load())
+        debug::ErrorStream("", 0, "", transport->errorCategory())
+            << "the connection to device " << transport->getName() << " was closed";
+    else if (transport && transport->isLost())
         debug::ErrorStream("", 0, "", transport->errorCategory()) << transport->lostReason();
 }
 
 void TransactionQueue::failAll()
 {
+    failPending([this] { linkLost_ = true; });
+}
+
+void TransactionQueue::close()
+{
+    failPending([this] {
+        closed_.store(true);
+        closingThread_ = std::this_thread::get_id();
+    });
+}
+
+template <class Mark>
+void TransactionQueue::failPending(Mark mark)
+{
     std::list<std::shared_ptr<Transaction>> failed;
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        linkLost_ = true;
+        mark();
         failed.swap(pending_);
         pendingCount_.store(0, std::memory_order_release);
     }
@@ -299,8 +317,9 @@ int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& tran
     }
     if (linkFailure) {
         if (BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr)
-            transport->getDebugLog().logf(3, "Command \"%s\" failed, the link to the device is lost",
-                                          transaction->commandName_.c_str());
+            transport->getDebugLog().logf(3, "Command \"%s\" failed, %s", transaction->commandName_.c_str(),
+                                          closed_.load() ? "the connection was closed"
+                                                         : "the link to the device is lost");
         reportLostLink();
     } else if (!answered) {
         removePending(transaction);

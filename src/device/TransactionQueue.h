@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,10 @@ public:
     // The link is lost: every pending transaction fails at once (-100022)
     // and wakes its waiter; later sends fail without writing.
     void failAll();
+    // The connection closes: the same, and the failures say so; only the
+    // closing thread may still send (its last words to the device) until
+    // failAll.
+    void close();
 
     // The receiver's wait on the transport: milliseconds until the first
     // posted transaction runs out (-1 for none). A later post that runs out
@@ -98,7 +103,11 @@ private:
     // Makes the lost link's failure the last error of a command that failed
     // for it.
     void reportLostLink();
+    // Needs mutex_.
     bool linkLost(BaseDeviceConnection* transport) const;
+    // Runs mark under the queue mutex, then fails every pending transaction.
+    template <class Mark>
+    void failPending(Mark mark);
     // Before a waiter sleeps it looks for the answer this long.
     static constexpr int kAwaitBrieflyUs = 150;
     void awaitBriefly(const Transaction& transaction);
@@ -116,6 +125,8 @@ private:
     std::atomic<int32_t> pendingCount_{0};  // pending_.size()
     std::condition_variable sendSignal_;
     bool linkLost_ = false;  // guarded by mutex_
+    std::atomic<bool> closed_{false};
+    std::thread::id closingThread_;  // guarded by mutex_
     // When the receiver wakes at the latest (steady ms), guarded by mutex_.
     int64_t receiverWakeAt_ = 0;
     uint64_t wakeups_ = 0;  // guarded by mutex_

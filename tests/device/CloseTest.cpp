@@ -4,6 +4,7 @@
 
 #include "SimFixture.h"
 #include "core/ErrorCodes.h"
+#include "core/MessageHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,40 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using kxsim::LinkKind;
+
+class CloseThreaded : public ::testing::TestWithParam<LinkKind> {};
+
+TEST_P(CloseThreaded, ACommandWithoutAnswerFailsAtOnceWhenTheConnectionCloses)
+{
+    LinkedDevice link(GetParam(), 4);
+    kxsim::Reply silent;
+    silent.mode = kxsim::Reply::NoAnswer;
+    link.device->setReply("status", silent);
+    std::atomic<int32_t> code{0};
+    std::atomic<bool> done{false};
+    Clock::time_point ended;
+    std::thread caller([&] {
+        code = link.handler().status(1)->getResultCode();
+        ended = Clock::now();
+        done = true;
+    });
+    ASSERT_TRUE(link.device->waitForReceived(1, 2000));
+    const auto closing = Clock::now();
+    link.connection->shutdown();
+    caller.join();
+    EXPECT_EQ(code.load(), kestrix::KX_ERR_TIMEOUT);
+    // The time-out would be 500 ms on the serial link, 2000 ms on a socket.
+    EXPECT_LT(ended - closing, std::chrono::milliseconds(100));
+    EXPECT_NE(debug::getMessageHandler().getLastError().find("was closed"), std::string::npos)
+        << debug::getMessageHandler().getLastError();
+    // A command after the close fails without being written.
+    const std::size_t received = link.device->received().size();
+    EXPECT_EQ(link.handler().status(1)->getResultCode(), kestrix::KX_ERR_TIMEOUT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(link.device->received().size(), received);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, CloseThreaded, kAllLinks, linkName);
 
 TEST(SerialCloseThreaded, CommandsFromThreadsEndPromptlyAndNothingIsWrittenAfterTheClose)
 {
