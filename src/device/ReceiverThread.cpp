@@ -216,7 +216,7 @@ int32_t ReceiverThread::extractNextDPMsg(std::vector<uint8_t>& block)
             debugLog->log(6, "DPMsg was not valid, skip DPMsg Header and then remove garbage to get "
                              "next message");
         buffer_.consume(1);
-        createErrorReport(-1, kStatusInvalidMessage);
+        queueLibraryErrors(kStatusInvalidMessage, 1);
         return ExtractInvalid;
     }
     if (length > 0) {
@@ -339,6 +339,7 @@ int32_t ReceiverThread::getWaitTime(int32_t pendingTransactions) const
 
 ReceiverThread::ReadCounts ReceiverThread::readMessages()
 {
+    const std::size_t queuedBefore = queued_.size();
     uint64_t dataRead = buffer_.fill();
     bool cut = dataRead > 0;
     if (dataRead == 0 && buffer_.getReadOffset() == 0 &&
@@ -349,16 +350,15 @@ ReceiverThread::ReadCounts ReceiverThread::readMessages()
         if (LogDumper* debugLog = log())
             debugLog->logf(6, "Receiver buffer dropped %lu bytes that hold no complete message",
                            static_cast<unsigned long>(dropped));
-        createErrorReport(-1, kStatusInvalidMessage);
+        queueLibraryErrors(kStatusInvalidMessage, 1);
         dataRead = buffer_.fill();
         cut = true;
     }
     int parsed = 0;
     int answers = 0;
-    int queued = 0;
     if (cut) {
         while (buffer_.unreadLength() > 0) {
-            queueLibraryErrors(kStatusLost, buffer_.takeLosses(false), queued);
+            queueLibraryErrors(kStatusLost, buffer_.takeLosses(false));
             ReceivedMessage* message = acquireMessage();
             const int32_t result = extractNextDPMsg(message->raw);
             if (result == ExtractNoStart || result == ExtractIncomplete) {
@@ -376,7 +376,6 @@ ReceiverThread::ReadCounts ReceiverThread::readMessages()
             }
             if (isReport(*message)) {
                 queued_.push(message);
-                ++queued;
                 continue;
             }
             ++answers;
@@ -390,14 +389,14 @@ ReceiverThread::ReadCounts ReceiverThread::readMessages()
                 logWithDump("Received message was no report and not an answer to a transaction: "
                             "\"%s\" on channel \"%d\":",
                             *message);
-                createErrorReport(-1, kStatusUnexpectedMessage);
+                queueLibraryErrors(kStatusUnexpectedMessage, 1);
             }
             releaseMessage(message);
         }
     }
     // Losses whose place was not reached (no bytes after them) come last.
-    queueLibraryErrors(kStatusLost, buffer_.takeLosses(true), queued);
-    return {dataRead, parsed, answers, queued};
+    queueLibraryErrors(kStatusLost, buffer_.takeLosses(true));
+    return {dataRead, parsed, answers, static_cast<int>(queued_.size() - queuedBefore)};
 }
 
 bool ReceiverThread::runPass()
@@ -430,7 +429,7 @@ bool ReceiverThread::runPass()
     return true;
 }
 
-void ReceiverThread::queueLibraryErrors(uint16_t status, uint32_t count, int& queued)
+void ReceiverThread::queueLibraryErrors(uint16_t status, uint32_t count)
 {
     if (count == 0)
         return;
@@ -438,7 +437,6 @@ void ReceiverThread::queueLibraryErrors(uint16_t status, uint32_t count, int& qu
     entry->libraryStatus = status;
     entry->libraryErrors = count;
     queued_.push(entry);
-    ++queued;
 }
 
 void ReceiverThread::dispatchQueued(ReceivedMessage& message)

@@ -142,7 +142,7 @@ private:
     void logPass(const ReadCounts& counts, int handled);
     // Queues count library error reports among the reports read, so that
     // they keep the order of the bytes.
-    void queueLibraryErrors(uint16_t status, uint32_t count, int& queued);
+    void queueLibraryErrors(uint16_t status, uint32_t count);
     // Dispatches one queued record: a report, or library error reports.
     void dispatchQueued(ReceivedMessage& message);
     void setWaitersMayRead(bool may);
