@@ -130,6 +130,16 @@ DeviceConnection::Readiness DeviceConnection::waitReadable(int timeoutMs)
     return readiness;
 }
 
+bool DeviceConnection::waitForBytes(int timeoutMs)
+{
+    const int fd = isLost() ? -1 : fd_.take();
+    if (fd < 0)
+        return false;
+    const Readiness readiness = poll_posix::waitReadable(fd, waiterWakeDescriptor(), timeoutMs);
+    serial_posix::closePort(fd_.giveBack());
+    return readiness == Readiness::Readable;
+}
+
 int32_t DeviceConnection::enumeratePorts(_KXC_PORTINFO* records, const int32_t* capacity)
 {
     return enumeratePorts(records, capacity, "/sys");

@@ -36,10 +36,11 @@ public:
     {
         return static_cast<uint32_t>(n) < std::min(asked, kMaxTransfer);
     }
-    // Not read by a waiting caller: the terminal's line discipline fills it
-    // from a kernel worker that often runs on the writer's processor, and a
-    // writer that keeps reading meanwhile holds that worker back.
-    bool waiterMayRead() const override { return false; }
+    // A waiting caller sleeps on the port rather than looking: the
+    // terminal's line discipline fills it from a kernel worker that often
+    // runs on the writer's processor, which a looking writer holds back.
+    bool waiterSleepsOnBytes() const override { return true; }
+    bool waitForBytes(int timeoutMs) override;
 
     uint32_t getPortNumber() const { return port_; }
 

@@ -222,6 +222,16 @@ NetDeviceConnection::Readiness NetDeviceConnection::waitReadable(int timeoutMs)
     return readiness;
 }
 
+bool NetDeviceConnection::waitForBytes(int timeoutMs)
+{
+    const int fd = isLost() ? -1 : takeSocket();
+    if (fd < 0)
+        return false;
+    const Readiness readiness = poll_posix::waitReadable(fd, waiterWakeDescriptor(), timeoutMs);
+    giveBackSocket();
+    return readiness == Readiness::Readable;
+}
+
 std::set<std::string> selectAdapterAddresses(const std::vector<adapter_list::AdapterInfo>& adapters)
 {
     std::set<std::string> addresses;

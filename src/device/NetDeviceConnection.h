@@ -43,7 +43,8 @@ public:
         return getType() != ConnectionType::Udp && static_cast<uint32_t>(n) < asked;
     }
     // A socket's answer reaches a waiter that reads it one wake-up sooner.
-    bool waiterMayRead() const override { return true; }
+    bool waiterSleepsOnBytes() const override { return true; }
+    bool waitForBytes(int timeoutMs) override;
     bool readsDatagrams() const override { return getType() == ConnectionType::Udp; }
     uint32_t takeLostDatagrams() override;
     // The receive buffer the system granted a datagram socket (0 for a

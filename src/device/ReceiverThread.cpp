@@ -5,6 +5,7 @@
 #include "channel/ReportQueueThread.h"
 #include "core/ErrorCatalog.h"
 #include "core/ErrorCodes.h"
+#include "core/SpinLook.h"
 #include "core/StringHash.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
@@ -379,13 +380,8 @@ ReceiverThread::ReadCounts ReceiverThread::readMessages()
                 continue;
             }
             ++answers;
-            if (owner_ && owner_->getTransactionQueue().matchAnswer(message->name, message->channelNumber,
-                                                                    message->reader)) {
-                // The woken caller often shares this thread's processor:
-                // it goes on first instead of after the rest of the pass.
-                if (tReceiverPass)
-                    std::this_thread::yield();
-            } else {
+            if (!owner_ || !owner_->getTransactionQueue().matchAnswer(message->name, message->channelNumber,
+                                                                      message->reader)) {
                 logWithDump("Received message was no report and not an answer to a transaction: "
                             "\"%s\" on channel \"%d\":",
                             *message);
@@ -403,13 +399,10 @@ bool ReceiverThread::runPass()
 {
     const ReceiverPass receiverPass;
     // A waiting caller holds the pass for one read at most: this thread
-    // looks again instead of sleeping, so that the caller's release costs
-    // it no wake-up call.
-    std::unique_lock<std::mutex> lock(passMutex_, std::try_to_lock);
-    while (!lock.owns_lock()) {
-        std::this_thread::yield();
-        lock.try_lock();
-    }
+    // looks again a little before it sleeps on the mutex, so that the
+    // caller's release mostly costs it no wake-up call.
+    utils::lockAfterLook(passMutex_, kPassLookTries);
+    std::unique_lock<std::mutex> lock(passMutex_, std::adopt_lock);
     const ReadCounts counts = readMessages();
     int handled = 0;
     while (!queued_.empty()) {
@@ -473,7 +466,7 @@ bool ReceiverThread::readForWaiter()
     if (tReceiverPass)
         return false;
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
-    if (!transport || !transport->waiterMayRead())
+    if (!transport || !transport->waiterSleepsOnBytes())
         return false;
     std::unique_lock<std::mutex> lock(passMutex_, std::try_to_lock);
     if (!lock.owns_lock() || !waitersMayRead_)

@@ -51,6 +51,9 @@ public:
     static constexpr uint16_t kStatusLost = LibraryErrorReportQueueFull;
     // With a pending transaction a report pass ends after this many reports.
     static constexpr int kReportsBeforeYield = 11;
+    // How often a pass tries the pass mutex a waiting caller holds before
+    // it sleeps on it.
+    static constexpr int kPassLookTries = 200;
 
     explicit ReceiverThread(Connection* owner);
     ~ReceiverThread() override;

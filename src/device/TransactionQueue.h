@@ -21,6 +21,7 @@ namespace kestrix {
 
 class BaseDeviceConnection;
 class Connection;
+class ReceiverThread;
 
 class TransactionQueue {
 public:
@@ -108,9 +109,15 @@ private:
     // Runs mark under the queue mutex, then fails every pending transaction.
     template <class Mark>
     void failPending(Mark mark);
-    // Before a waiter sleeps it looks for the answer this long.
-    static constexpr int kAwaitBrieflyUs = 150;
+    // Before a waiter sleeps on its time-out it sleeps on the transport.
     void awaitBriefly(const Transaction& transaction);
+    // Where the waiter sleeps on the transport's bytes: that long at most,
+    // in steps of that many milliseconds.
+    static constexpr int kAwaitOnBytesMs = 50;
+    static constexpr int kAwaitOnBytesStepMs = 5;
+    // Ends a waiter's sleep on the transport.
+    void wakeWaiter();
+    void awaitOnBytes(const Transaction& transaction, BaseDeviceConnection& transport, ReceiverThread& receiver);
     // The command mutex, for execute and post.
     std::unique_lock<std::mutex> lockCommands();
     void setGivingWay(const std::shared_ptr<Transaction>& transaction);
