@@ -6,6 +6,7 @@
 // as many busy loops as the machine has processors (started and ended here).
 
 #include "api/ApiFixture.h"
+#include "BusyLoops.h"
 #include "dp/DpCodec.h"
 
 #include <benchmark/benchmark.h>
@@ -31,32 +32,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 2000;
 constexpr int kSeries = 7;
-
-// Busy loops on every processor, twice over, for as long as it lives.
-class BusyLoops {
-public:
-    BusyLoops()
-    {
-        const unsigned count = 2 * std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < count; ++i)
-            loops_.emplace_back([this] {
-                volatile uint64_t spins = 0;
-                while (!stop_.load(std::memory_order_relaxed))
-                    spins = spins + 1;
-            });
-    }
-    ~BusyLoops()
-    {
-        stop_.store(true);
-        for (std::thread& loop : loops_)
-            loop.join();
-    }
-    std::size_t size() const { return loops_.size(); }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> loops_;
-};
 
 double median(std::vector<double> samples)
 {
@@ -150,9 +125,9 @@ bool measureOnce(kxsim::LinkKind kind, kxsim::SimDevice& device, kxsim::SimDevic
 void BM_SendCommandBesideBareEcho(benchmark::State& state)
 {
     const auto kind = static_cast<kxsim::LinkKind>(state.range(0));
-    std::unique_ptr<BusyLoops> load;
+    std::unique_ptr<kxbench::BusyLoops> load;
     if (state.range(1) != 0)
-        load = std::make_unique<BusyLoops>();
+        load = std::make_unique<kxbench::BusyLoops>();
     // Two devices of one kind: the library holds one, the bare rounds use
     // the other.
     kxsim::SimDevice device(kind, kxtest::apiDeviceConfig());
