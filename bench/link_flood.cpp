@@ -3,8 +3,11 @@
 // each one to a frame callback (once also into an ASCII log file). Reported:
 // frames sent and received, the rate, the losses and the library's error
 // reports of type -1 (the way a dropped message is reported), beside the rate
-// at which a bare socket takes the same stream.
+// at which a bare socket takes the same stream; quiet, and loaded with twice
+// as many busy loops as processors. Every frame not received must have been
+// reported lost (status 3): "unaccounted" counts the others.
 
+#include "BusyLoops.h"
 #include "api/ApiFixture.h"
 #include "core/LogsFolderCache.h"
 #include "log/LogConfig.h"
@@ -21,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -113,6 +117,9 @@ void BM_FrameFlood(benchmark::State& state)
 {
     const auto kind = static_cast<kxsim::LinkKind>(state.range(0));
     const bool logged = state.range(1) != 0;
+    std::unique_ptr<kxbench::BusyLoops> load;
+    if (state.range(2) != 0)
+        load = std::make_unique<kxbench::BusyLoops>();
     char pattern[] = "/tmp/kx_flood_XXXXXX";
     const std::string folder = std::string(::mkdtemp(pattern)) + "/";
     utils::setLogsFolderOverride(folder);
@@ -166,6 +173,9 @@ void BM_FrameFlood(benchmark::State& state)
         state.counters["received"] = static_cast<double>(received);
         state.counters["lost"] = static_cast<double>(sent - std::min(sent, received));
         state.counters["loss_reports"] = static_cast<double>(errorReports.load());
+        const uint64_t reportedLost = errorsByStatus[3].load();
+        state.counters["unaccounted"] =
+            static_cast<double>(sent) - static_cast<double>(received) - static_cast<double>(reportedLost);
         for (int status = 1; status < 9; ++status)
             if (const uint64_t n = errorsByStatus[status].load())
                 state.counters["status" + std::to_string(status)] = static_cast<double>(n);
@@ -182,11 +192,8 @@ void BM_FrameFlood(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_FrameFlood)
-    ->ArgNames({"link", "log"})
-    ->Args({static_cast<int>(kxsim::LinkKind::Udp), 0})
-    ->Args({static_cast<int>(kxsim::LinkKind::Tcp), 0})
-    ->Args({static_cast<int>(kxsim::LinkKind::Udp), 1})
-    ->Args({static_cast<int>(kxsim::LinkKind::Tcp), 1})
+    ->ArgNames({"link", "log", "loaded"})
+    ->ArgsProduct({{static_cast<int>(kxsim::LinkKind::Udp), static_cast<int>(kxsim::LinkKind::Tcp)}, {0, 1}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

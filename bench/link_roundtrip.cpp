@@ -2,9 +2,11 @@
 // and UDP, beside the bare round trip of the same command through the same
 // simulated device: the command's bytes written and its answer read on the
 // transport directly, without the library. Medians in microseconds and their
-// ratio, over seven series of 2,000 rounds each.
+// ratio, over seven series of 2,000 rounds each; quiet, and loaded with twice
+// as many busy loops as the machine has processors (started and ended here).
 
 #include "api/ApiFixture.h"
+#include "BusyLoops.h"
 #include "dp/DpCodec.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +21,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -120,6 +125,9 @@ bool measureOnce(kxsim::LinkKind kind, kxsim::SimDevice& device, kxsim::SimDevic
 void BM_SendCommandBesideBareEcho(benchmark::State& state)
 {
     const auto kind = static_cast<kxsim::LinkKind>(state.range(0));
+    std::unique_ptr<kxbench::BusyLoops> load;
+    if (state.range(1) != 0)
+        load = std::make_unique<kxbench::BusyLoops>();
     // Two devices of one kind: the library holds one, the bare rounds use
     // the other.
     kxsim::SimDevice device(kind, kxtest::apiDeviceConfig());
@@ -151,15 +159,16 @@ void BM_SendCommandBesideBareEcho(benchmark::State& state)
         state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
         state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
         state.counters["failures"] = failures;
+        state.counters["busy_loops"] = load ? static_cast<double>(load->size()) : 0;
     }
     device.stop();
     bareDevice.stop();
 }
 BENCHMARK(BM_SendCommandBesideBareEcho)
-    ->ArgName("link")
-    ->Arg(static_cast<int>(kxsim::LinkKind::Pty))
-    ->Arg(static_cast<int>(kxsim::LinkKind::Tcp))
-    ->Arg(static_cast<int>(kxsim::LinkKind::Udp))
+    ->ArgNames({"link", "loaded"})
+    ->ArgsProduct({{static_cast<int>(kxsim::LinkKind::Pty), static_cast<int>(kxsim::LinkKind::Tcp),
+                    static_cast<int>(kxsim::LinkKind::Udp)},
+                   {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

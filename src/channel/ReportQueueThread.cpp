@@ -6,6 +6,7 @@
 #include "core/DurationMeasurement.h"
 #include "core/ErrorCodes.h"
 #include "core/LogDumper.h"
+#include "core/SpinLook.h"
 #include "core/Timeout.h"
 
 #include <array>
@@ -191,14 +192,7 @@ namespace {
 // wake-up cost far more.
 std::mutex& lockQueue(std::mutex& mutex)
 {
-    for (int i = 0; i < 64; ++i) {
-        if (mutex.try_lock())
-            return mutex;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
-    mutex.lock();
+    utils::lockAfterLook(mutex, 64);
     return mutex;
 }
 

@@ -85,6 +85,8 @@ private:
     bool linkFailure_ = false;
     // answered_ or linkFailure_ set: the waiter may look without the mutex.
     std::atomic<bool> settled_{false};
+    // The waiter sleeps on the transport's bytes: settling it wakes it there.
+    mutable std::atomic<bool> waiterOnBytes_{false};
     CompletionCallback completion_;
 };
 

@@ -12,7 +12,8 @@ BaseDeviceConnection::BaseDeviceConnection(uint32_t comPort, const DebugLogPlace
     : name_(std::to_string(comPort)),
       type_(ConnectionType::Serial),
       debugLog_(comPort, logPlace),
-      wakeFd_(poll_posix::createWake())
+      wakeFd_(poll_posix::createWake()),
+      waiterWakeFd_(poll_posix::createWake())
 {
 }
 
@@ -21,13 +22,15 @@ BaseDeviceConnection::BaseDeviceConnection(const std::string& address, uint32_t 
     : name_(address + ":" + std::to_string(port)),
       type_(type),
       debugLog_(address, static_cast<int>(port), logPlace),
-      wakeFd_(poll_posix::createWake())
+      wakeFd_(poll_posix::createWake()),
+      waiterWakeFd_(poll_posix::createWake())
 {
 }
 
 BaseDeviceConnection::~BaseDeviceConnection()
 {
     poll_posix::closeWake(wakeFd_);
+    poll_posix::closeWake(waiterWakeFd_);
 }
 
 BaseDeviceConnection::Readiness BaseDeviceConnection::waitReadable(int timeoutMs)
@@ -38,6 +41,11 @@ BaseDeviceConnection::Readiness BaseDeviceConnection::waitReadable(int timeoutMs
 void BaseDeviceConnection::wakeReader()
 {
     poll_posix::signalWake(wakeFd_);
+}
+
+void BaseDeviceConnection::wakeWaiter()
+{
+    poll_posix::signalWake(waiterWakeFd_);
 }
 
 const char* BaseDeviceConnection::errorCategory() const

@@ -39,9 +39,23 @@ public:
     // Whether a read that gave n bytes of the `asked` ones took all the
     // transport had, so that looking again at once would find nothing.
     virtual bool readTookAll(int32_t /*n*/, uint32_t /*asked*/) const { return false; }
-    // Whether a caller waiting for its answer reads the transport itself
-    // (ReceiverThread::readForWaiter) instead of leaving it to the receiver.
-    virtual bool waiterMayRead() const { return false; }
+    // Whether each read gives one whole datagram, whose rest is lost when
+    // the room is too small.
+    virtual bool readsDatagrams() const { return false; }
+    // The datagrams lost on the way (dropped by the system for want of
+    // room, or cut) since the last call, before the bytes of the last read.
+    // Called by the one reader.
+    virtual uint32_t takeLostDatagrams() { return 0; }
+    // Whether a caller waiting for its answer sleeps until bytes arrive
+    // (waitForBytes) and then reads them itself
+    // (ReceiverThread::readForWaiter): the device's bytes wake it directly,
+    // with no hand-over from the receiver.
+    virtual bool waiterSleepsOnBytes() const { return false; }
+    // Waits up to timeoutMs for bytes to read or wakeWaiter; false when no
+    // bytes came (or the transport cannot tell).
+    virtual bool waitForBytes(int /*timeoutMs*/) { return false; }
+    // Ends the running or the next waitForBytes at once; from any thread.
+    void wakeWaiter();
     // Ends the running or the next waitReadable at once; from any thread.
     void wakeReader();
 
@@ -71,6 +85,7 @@ protected:
     // "could not read from device <name>: " + what.
     void markReadLost(const std::string& what);
     int wakeDescriptor() const { return wakeFd_; }
+    int waiterWakeDescriptor() const { return waiterWakeFd_; }
 
     // A serial port: named by its number, logged as "debug_port<N>".
     explicit BaseDeviceConnection(uint32_t comPort, const DebugLogPlace& logPlace = {});
@@ -86,6 +101,7 @@ private:
     ConnectionType type_;
     LogDumper debugLog_;
     const int wakeFd_;
+    const int waiterWakeFd_;
     std::atomic<bool> lost_{false};
     mutable std::mutex lostMutex_;
     std::string lostReason_;

@@ -245,8 +245,12 @@ bool Connection::close()
         return true;
     transport_->getDebugLog().log(3, "Close connection, silence device");
     logParser_.closeAllLogFiles();
+    // Commands in flight and those waiting for their turn fail now, later
+    // ones without being written; the device still hears "silence".
+    transactions_.close();
     if (!transport_->isClosed() && !transport_->isLost())
         protocolHandler_->silence(kNone, kNone);
+    transactions_.failAll();
     // The threads stop before the transport closes, so that the receiver
     // never reads a descriptor that is being closed.
     stopThreads();

@@ -77,23 +77,25 @@ bool DeviceConnection::open()
         serial_posix::closePort(fd);
         return false;
     }
-    fd_.store(fd);
+    fd_.open(fd);
     return true;
 }
 
 void DeviceConnection::close()
 {
-    int fd = fd_.exchange(-1);
-    serial_posix::closePort(fd);
+    serial_posix::closePort(fd_.close());
 }
 
 int32_t DeviceConnection::read(uint8_t* buffer, uint32_t length)
 {
-    int fd = fd_.load();
-    if (fd < 0 || !buffer)
+    if (!buffer)
+        return 0;
+    const int fd = fd_.take();
+    if (fd < 0)
         return 0;
     int error = 0;
     const long n = serial_posix::readSome(fd, buffer, std::min(length, kMaxTransfer), error);
+    serial_posix::closePort(fd_.giveBack());
     // A read of nothing is no sign on a terminal; an error (EIO once the
     // other side is gone) is.
     if (n < 0) {
@@ -105,23 +107,37 @@ int32_t DeviceConnection::read(uint8_t* buffer, uint32_t length)
 
 int32_t DeviceConnection::writeRaw(const uint8_t* data, uint32_t length)
 {
-    int fd = fd_.load();
-    if (fd < 0 || !data)
+    if (!data)
+        return 0;
+    const int fd = fd_.take();
+    if (fd < 0)
         return 0;
     int error = 0;
-    return static_cast<int32_t>(
-        serial_posix::writeSome(fd, data, std::min(length, kMaxTransfer), kWriteWaitMs, error));
+    const std::size_t n = serial_posix::writeSome(fd, data, std::min(length, kMaxTransfer), kWriteWaitMs, error);
+    serial_posix::closePort(fd_.giveBack());
+    return static_cast<int32_t>(n);
 }
 
 DeviceConnection::Readiness DeviceConnection::waitReadable(int timeoutMs)
 {
-    int fd = fd_.load();
-    if (fd < 0 || isLost())
+    const int fd = isLost() ? -1 : fd_.take();
+    if (fd < 0)
         return BaseDeviceConnection::waitReadable(timeoutMs);
     const Readiness readiness = poll_posix::waitReadable(fd, wakeDescriptor(), timeoutMs);
+    serial_posix::closePort(fd_.giveBack());
     if (readiness == Readiness::HungUp)
         markReadLost("the device hung up");
     return readiness;
+}
+
+bool DeviceConnection::waitForBytes(int timeoutMs)
+{
+    const int fd = isLost() ? -1 : fd_.take();
+    if (fd < 0)
+        return false;
+    const Readiness readiness = poll_posix::waitReadable(fd, waiterWakeDescriptor(), timeoutMs);
+    serial_posix::closePort(fd_.giveBack());
+    return readiness == Readiness::Readable;
 }
 
 int32_t DeviceConnection::enumeratePorts(_KXC_PORTINFO* records, const int32_t* capacity)

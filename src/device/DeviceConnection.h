@@ -2,10 +2,10 @@
 // The transport over a serial port: the device's USB-UART bridge.
 
 #include "device/BaseDeviceConnection.h"
+#include "device/DescriptorHold.h"
 #include "kestrix/kx_records.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -25,8 +25,10 @@ public:
     int32_t writeRaw(const uint8_t* data, uint32_t length) override;
     uint32_t getDefaultTimeout() const override { return 500; }
     bool open() override;
+    // Gives back the transport's own hold on the port; the port closes when
+    // the last running read or write has given back its hold too.
     void close() override;
-    bool isClosed() override { return fd_.load() < 0; }
+    bool isClosed() override { return fd_.isClosed(); }
     Readiness waitReadable(int timeoutMs) override;
     bool waitsForBytes() const override { return true; }
     // A terminal gives all it holds up to the transfer size.
@@ -34,10 +36,11 @@ public:
     {
         return static_cast<uint32_t>(n) < std::min(asked, kMaxTransfer);
     }
-    // Not read by a waiting caller: the terminal's line discipline fills it
-    // from a kernel worker that often runs on the writer's processor, and a
-    // writer that keeps reading meanwhile holds that worker back.
-    bool waiterMayRead() const override { return false; }
+    // A waiting caller sleeps on the port rather than looking: the
+    // terminal's line discipline fills it from a kernel worker that often
+    // runs on the writer's processor, which a looking writer holds back.
+    bool waiterSleepsOnBytes() const override { return true; }
+    bool waitForBytes(int timeoutMs) override;
 
     uint32_t getPortNumber() const { return port_; }
 
@@ -51,7 +54,7 @@ public:
                                   const std::string& sysfsRoot);
 
 private:
-    std::atomic<int> fd_{-1};
+    DescriptorHold fd_;
     uint32_t port_;
 };
 

@@ -14,6 +14,9 @@ namespace {
 
 std::atomic<int32_t> wsaStarted{0};
 
+// Room for a device's bursts of reports while the receiver is held up.
+constexpr int kDatagramReceiveBuffer = 8 * 1024 * 1024;
+
 void reportSocketError(const char* text, int error)
 {
     debug::ErrorStream("", 0, "", "network.connect")
@@ -67,12 +70,13 @@ bool NetDeviceConnection::open()
         reportSocketError("could not create socket: ", error);
         return false;
     }
-    {
-        std::lock_guard<std::mutex> guard(socketMutex_);
-        socket_ = fd;
-        useCount_ = 1;
-        ownHoldGiven_ = false;
+    if (type == ConnectionType::Udp) {
+        receiveBufferSize_ = socket_posix::askReceiveBuffer(fd, kDatagramReceiveBuffer);
+        const bool counted = socket_posix::countDrops(fd);
+        getDebugLog().logf(3, "Socket receive buffer: %d bytes granted of %d asked%s", receiveBufferSize_,
+                           kDatagramReceiveBuffer, counted ? "" : ", drops not counted");
     }
+    socket_.open(fd);
     // The connect is bounded by the transport's command time-out.
     if (!socket_posix::connectSocket(fd, address_, port_, static_cast<int>(getDefaultTimeout()),
                                      error)) {
@@ -85,22 +89,11 @@ bool NetDeviceConnection::open()
 
 int NetDeviceConnection::takeSocket()
 {
-    std::lock_guard<std::mutex> guard(socketMutex_);
-    if (useCount_ < 1)
-        return -1;
-    ++useCount_;
-    return socket_;
+    return socket_.take();
 }
 
-void NetDeviceConnection::giveBackSocket()
+void NetDeviceConnection::closeReleased(int fd)
 {
-    std::lock_guard<std::mutex> guard(socketMutex_);
-    if (useCount_ <= 0)
-        return;
-    if (--useCount_ > 0)
-        return;
-    const int fd = socket_;
-    socket_ = -1;
     int error = 0;
     if (fd >= 0 && wsaStarted.load() >= 1 && !socket_posix::closeSocket(fd, error)) {
         debug::ErrorStream("", 0, "", "network.host.cmd")
@@ -108,21 +101,19 @@ void NetDeviceConnection::giveBackSocket()
     }
 }
 
+void NetDeviceConnection::giveBackSocket()
+{
+    closeReleased(socket_.giveBack());
+}
+
 void NetDeviceConnection::close()
 {
-    {
-        std::lock_guard<std::mutex> guard(socketMutex_);
-        if (ownHoldGiven_ || useCount_ <= 0)
-            return;
-        ownHoldGiven_ = true;
-    }
-    giveBackSocket();
+    closeReleased(socket_.close());
 }
 
 bool NetDeviceConnection::isClosed()
 {
-    std::lock_guard<std::mutex> guard(socketMutex_);
-    return socket_ < 0;
+    return socket_.isClosed();
 }
 
 int32_t NetDeviceConnection::read(uint8_t* buffer, uint32_t length)
@@ -133,7 +124,8 @@ int32_t NetDeviceConnection::read(uint8_t* buffer, uint32_t length)
     if (fd < 0)
         return 0;
     int error = 0;
-    const long n = socket_posix::receive(fd, buffer, length, error);
+    const long n = getType() == ConnectionType::Udp ? receiveDatagram(fd, buffer, length, error)
+                                                    : socket_posix::receive(fd, buffer, length, error);
     giveBackSocket();
     if (n > 0)
         return static_cast<int32_t>(n);
@@ -146,6 +138,43 @@ int32_t NetDeviceConnection::read(uint8_t* buffer, uint32_t length)
             markReadLost(serial_posix::errorText(error));
     }
     return 0;
+}
+
+long NetDeviceConnection::receiveDatagram(int fd, uint8_t* buffer, uint32_t length, int& error)
+{
+    socket_posix::Datagram datagram;
+    long n = socket_posix::receiveDatagram(fd, buffer, length, datagram, error);
+    if (n >= 0 && datagram.hasDrops)
+        noteDrops(datagram.drops);
+    if (n >= 0 && datagram.truncated) {
+        // Never with room for the largest message; should a device send a
+        // longer one, its cut bytes are dropped and it counts as lost.
+        getDebugLog().logf(6, "Datagram longer than %u bytes dropped", length);
+        ++lost_;
+        n = 0;
+    }
+    // With nothing waiting, drops behind the last datagram are counted too.
+    uint32_t drops = 0;
+    if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK) && socket_posix::droppedSoFar(fd, drops))
+        noteDrops(drops);
+    return n;
+}
+
+void NetDeviceConnection::noteDrops(uint32_t dropsSoFar)
+{
+    // The count only grows (and may wrap).
+    const auto more = static_cast<int32_t>(dropsSoFar - dropsSeen_);
+    if (more <= 0)
+        return;
+    dropsSeen_ = dropsSoFar;
+    lost_ += static_cast<uint32_t>(more);
+}
+
+uint32_t NetDeviceConnection::takeLostDatagrams()
+{
+    const uint32_t lost = lost_;
+    lost_ = 0;
+    return lost;
 }
 
 int32_t NetDeviceConnection::writeRaw(const uint8_t* data, uint32_t length)
@@ -191,6 +220,16 @@ NetDeviceConnection::Readiness NetDeviceConnection::waitReadable(int timeoutMs)
     if (readiness == Readiness::HungUp && getType() != ConnectionType::Udp)
         markReadLost("the device hung up");
     return readiness;
+}
+
+bool NetDeviceConnection::waitForBytes(int timeoutMs)
+{
+    const int fd = isLost() ? -1 : takeSocket();
+    if (fd < 0)
+        return false;
+    const Readiness readiness = poll_posix::waitReadable(fd, waiterWakeDescriptor(), timeoutMs);
+    giveBackSocket();
+    return readiness == Readiness::Readable;
 }
 
 std::set<std::string> selectAdapterAddresses(const std::vector<adapter_list::AdapterInfo>& adapters)

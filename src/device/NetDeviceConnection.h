@@ -2,6 +2,7 @@
 // The transport over a UDP or TCP socket to a network device.
 
 #include "device/BaseDeviceConnection.h"
+#include "device/DescriptorHold.h"
 #include "device/adapter_list_posix.h"
 
 #include <cstdint>
@@ -42,7 +43,13 @@ public:
         return getType() != ConnectionType::Udp && static_cast<uint32_t>(n) < asked;
     }
     // A socket's answer reaches a waiter that reads it one wake-up sooner.
-    bool waiterMayRead() const override { return true; }
+    bool waiterSleepsOnBytes() const override { return true; }
+    bool waitForBytes(int timeoutMs) override;
+    bool readsDatagrams() const override { return getType() == ConnectionType::Udp; }
+    uint32_t takeLostDatagrams() override;
+    // The receive buffer the system granted a datagram socket (0 for a
+    // stream or when unknown).
+    int getReceiveBufferSize() const { return receiveBufferSize_; }
 
     const std::string& getAddress() const { return address_; }
     uint32_t getPort() const { return port_; }
@@ -50,14 +57,21 @@ public:
 private:
     // A hold on the socket for one operation; -1 when none can be taken.
     int takeSocket();
+    // Closes a socket whose last hold was given back (fd -1: nothing).
+    static void closeReleased(int fd);
+    long receiveDatagram(int fd, uint8_t* buffer, uint32_t length, int& error);
+    // Counts the datagrams the system dropped up to its count now.
+    void noteDrops(uint32_t dropsSoFar);
     void giveBackSocket();
 
-    std::mutex socketMutex_;
-    int32_t useCount_ = 0;
-    int socket_ = -1;
-    bool ownHoldGiven_ = false;
+    DescriptorHold socket_;
     std::string address_;
     uint32_t port_;
+    int receiveBufferSize_ = 0;
+    // Of the one reader: the system's drop count last seen and the datagrams
+    // lost since the last takeLostDatagrams.
+    uint32_t dropsSeen_ = 0;
+    uint32_t lost_ = 0;
 };
 
 // The process-wide count of socket-library users. The system needs no

@@ -26,6 +26,7 @@ bool ReceiveBuffer::makeRoom()
     if (readOffset_ == fillLength_) {
         readOffset_ = 0;
         fillLength_ = 0;
+        lossOffset_ = 0;
         return true;
     }
     if (kSize - fillLength_ > kReadRoom)
@@ -40,6 +41,7 @@ bool ReceiveBuffer::makeRoom()
     }
     const uint64_t unreadBytes = fillLength_ - readOffset_;
     std::memmove(bytes_, bytes_ + readOffset_, unreadBytes);
+    lossOffset_ = lossOffset_ > readOffset_ ? lossOffset_ - readOffset_ : 0;
     readOffset_ = 0;
     fillLength_ = unreadBytes;
     if (kSize - fillLength_ > kReadRoom)
@@ -58,14 +60,23 @@ uint64_t ReceiveBuffer::fill()
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
     if (!transport)
         return 0;
+    // A datagram longer than the room would be cut by the system.
+    const uint64_t leastRoom = transport->readsDatagrams() ? kReadRoom : 0;
     uint64_t total = 0;
-    while (fillLength_ + total < kSize) {
+    while (kSize - fillLength_ - total > leastRoom) {
         const auto room = static_cast<uint32_t>(kSize - fillLength_ - total);
         const int32_t n = transport->read(bytes_ + fillLength_ + total, room);
         if (n < 0) {
             if (LogDumper* debugLog = log())
                 debugLog->logf(6, "Unknown error on read: %d", n);
             return 0;
+        }
+        if (const uint32_t lost = transport->takeLostDatagrams()) {
+            if (losses_ == 0)
+                lossOffset_ = fillLength_ + total;
+            losses_ += lost;
+            total += static_cast<uint64_t>(n);
+            break;
         }
         if (n == 0)
             break;
@@ -78,6 +89,15 @@ uint64_t ReceiveBuffer::fill()
     }
     fillLength_ += total;
     return total;
+}
+
+uint32_t ReceiveBuffer::takeLosses(bool any)
+{
+    if (losses_ == 0 || (!any && readOffset_ < lossOffset_))
+        return 0;
+    const uint32_t losses = losses_;
+    losses_ = 0;
+    return losses;
 }
 
 uint64_t ReceiveBuffer::dropToNextStart()

@@ -23,8 +23,14 @@ public:
     bool makeRoom();
     // Reads from the transport until a read gives nothing or took all the
     // transport had, or the room is used up; answers the bytes read (0 when
-    // there was no room).
+    // there was no room). A transport of datagrams always gets room for the
+    // largest message: with less left the fill ends, and the bytes read are
+    // cut first. A read after which the transport tells of lost datagrams
+    // ends the fill too, so that their place among the bytes is kept.
     uint64_t fill();
+    // The datagrams lost in front of the unread bytes, once the framing has
+    // reached their place (any place: all of them); 0 for none.
+    uint32_t takeLosses(bool any);
     // Drops the unread bytes up to the next byte that may start a message
     // (past the first one), or all of them; answers how many were dropped.
     // Frees a buffer that is full without holding a complete message.
@@ -44,6 +50,9 @@ private:
     uint8_t bytes_[kSize];
     uint64_t readOffset_ = 0;
     uint64_t fillLength_ = 0;
+    // Lost datagrams and the offset of the bytes read right after them.
+    uint32_t losses_ = 0;
+    uint64_t lossOffset_ = 0;
 };
 
 } // namespace kestrix

@@ -35,6 +35,10 @@ struct ReceivedMessage {
     const uint8_t* recordData = nullptr;
     uint32_t recordLength = 0;
     int64_t deviceTime = 0;
+    // In place of a message: this many library error reports of the status,
+    // kept among the reports in the order of the bytes that raised them.
+    uint32_t libraryErrors = 0;
+    uint16_t libraryStatus = 0;
 
     ReceivedMessage() = default;
     ReceivedMessage(const ReceivedMessage&) = delete;
@@ -55,6 +59,8 @@ struct ReceivedMessage {
         recordData = nullptr;
         recordLength = 0;
         deviceTime = 0;
+        libraryErrors = 0;
+        libraryStatus = 0;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "channel/ReportQueueThread.h"
 #include "core/ErrorCatalog.h"
 #include "core/ErrorCodes.h"
+#include "core/SpinLook.h"
 #include "core/StringHash.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
@@ -216,7 +217,7 @@ int32_t ReceiverThread::extractNextDPMsg(std::vector<uint8_t>& block)
             debugLog->log(6, "DPMsg was not valid, skip DPMsg Header and then remove garbage to get "
                              "next message");
         buffer_.consume(1);
-        createErrorReport(-1, kStatusInvalidMessage);
+        queueLibraryErrors(kStatusInvalidMessage, 1);
         return ExtractInvalid;
     }
     if (length > 0) {
@@ -339,6 +340,7 @@ int32_t ReceiverThread::getWaitTime(int32_t pendingTransactions) const
 
 ReceiverThread::ReadCounts ReceiverThread::readMessages()
 {
+    const std::size_t queuedBefore = queued_.size();
     uint64_t dataRead = buffer_.fill();
     bool cut = dataRead > 0;
     if (dataRead == 0 && buffer_.getReadOffset() == 0 &&
@@ -349,15 +351,15 @@ ReceiverThread::ReadCounts ReceiverThread::readMessages()
         if (LogDumper* debugLog = log())
             debugLog->logf(6, "Receiver buffer dropped %lu bytes that hold no complete message",
                            static_cast<unsigned long>(dropped));
-        createErrorReport(-1, kStatusInvalidMessage);
+        queueLibraryErrors(kStatusInvalidMessage, 1);
         dataRead = buffer_.fill();
         cut = true;
     }
     int parsed = 0;
     int answers = 0;
-    int queued = 0;
     if (cut) {
         while (buffer_.unreadLength() > 0) {
+            queueLibraryErrors(kStatusLost, buffer_.takeLosses(false));
             ReceivedMessage* message = acquireMessage();
             const int32_t result = extractNextDPMsg(message->raw);
             if (result == ExtractNoStart || result == ExtractIncomplete) {
@@ -375,60 +377,37 @@ ReceiverThread::ReadCounts ReceiverThread::readMessages()
             }
             if (isReport(*message)) {
                 queued_.push(message);
-                ++queued;
                 continue;
             }
             ++answers;
-            if (owner_ && owner_->getTransactionQueue().matchAnswer(message->name, message->channelNumber,
-                                                                    message->reader)) {
-                // The woken caller often shares this thread's processor:
-                // it goes on first instead of after the rest of the pass.
-                if (tReceiverPass)
-                    std::this_thread::yield();
-            } else {
+            if (!owner_ || !owner_->getTransactionQueue().matchAnswer(message->name, message->channelNumber,
+                                                                      message->reader)) {
                 logWithDump("Received message was no report and not an answer to a transaction: "
                             "\"%s\" on channel \"%d\":",
                             *message);
-                createErrorReport(-1, kStatusUnexpectedMessage);
+                queueLibraryErrors(kStatusUnexpectedMessage, 1);
             }
             releaseMessage(message);
         }
     }
-
-    return {dataRead, parsed, answers, queued};
+    // Losses whose place was not reached (no bytes after them) come last.
+    queueLibraryErrors(kStatusLost, buffer_.takeLosses(true));
+    return {dataRead, parsed, answers, static_cast<int>(queued_.size() - queuedBefore)};
 }
 
 bool ReceiverThread::runPass()
 {
     const ReceiverPass receiverPass;
     // A waiting caller holds the pass for one read at most: this thread
-    // looks again instead of sleeping, so that the caller's release costs
-    // it no wake-up call.
-    std::unique_lock<std::mutex> lock(passMutex_, std::try_to_lock);
-    while (!lock.owns_lock()) {
-        std::this_thread::yield();
-        lock.try_lock();
-    }
+    // looks again a little before it sleeps on the mutex, so that the
+    // caller's release mostly costs it no wake-up call.
+    utils::lockAfterLook(passMutex_, kPassLookTries);
+    std::unique_lock<std::mutex> lock(passMutex_, std::adopt_lock);
     const ReadCounts counts = readMessages();
     int handled = 0;
     while (!queued_.empty()) {
         ReceivedMessage* message = queued_.pop();
-        switch (dispatchReport(*message)) {
-        case DispatchNoHandler:
-            logWithDump("Received message has no known report type: \"%s\" on channel \"%d\":",
-                        *message);
-            break;
-        case DispatchWrongState:
-            logWithDump("Received message was not handled due to wrong connection state: \"%s\" on "
-                        "channel \"%d\":",
-                        *message);
-            break;
-        case DispatchRefused:
-            logWithDump("Received message could not be handled: \"%s\" on channel \"%d\":", *message);
-            break;
-        default:
-            break;
-        }
+        dispatchQueued(*message);
         releaseMessage(message);
         ++handled;
         // An answer behind these reports must not wait for all of them.
@@ -443,19 +422,57 @@ bool ReceiverThread::runPass()
     return true;
 }
 
+void ReceiverThread::queueLibraryErrors(uint16_t status, uint32_t count)
+{
+    if (count == 0)
+        return;
+    ReceivedMessage* entry = acquireMessage();
+    entry->libraryStatus = status;
+    entry->libraryErrors = count;
+    queued_.push(entry);
+}
+
+void ReceiverThread::dispatchQueued(ReceivedMessage& message)
+{
+    if (message.libraryErrors > 0) {
+        if (message.libraryStatus == kStatusLost) {
+            if (LogDumper* debugLog = log())
+                debugLog->logf(6, "%u messages lost on the way from the device", message.libraryErrors);
+        }
+        for (uint32_t i = 0; i < message.libraryErrors; ++i)
+            createErrorReport(-1, message.libraryStatus);
+        return;
+    }
+    switch (dispatchReport(message)) {
+    case DispatchNoHandler:
+        logWithDump("Received message has no known report type: \"%s\" on channel \"%d\":", message);
+        break;
+    case DispatchWrongState:
+        logWithDump("Received message was not handled due to wrong connection state: \"%s\" on "
+                    "channel \"%d\":",
+                    message);
+        break;
+    case DispatchRefused:
+        logWithDump("Received message could not be handled: \"%s\" on channel \"%d\":", message);
+        break;
+    default:
+        break;
+    }
+}
+
 bool ReceiverThread::readForWaiter()
 {
     // The receiver's own thread never waits here: it is the one that reads.
     if (tReceiverPass)
         return false;
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
-    if (!transport || !transport->waiterMayRead())
+    if (!transport || !transport->waiterSleepsOnBytes())
         return false;
     std::unique_lock<std::mutex> lock(passMutex_, std::try_to_lock);
     if (!lock.owns_lock() || !waitersMayRead_)
         return false;
     const ReadCounts counts = readMessages();
-    if (counts.dataRead == 0)
+    if (counts.dataRead == 0 && counts.queued == 0)
         return false;
     logPass(counts, 0);
     // Reports are handled by the receiver, in the order read.

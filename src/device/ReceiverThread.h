@@ -4,6 +4,7 @@
 // queue at once and dispatches reports to their handlers after each read.
 
 #include "core/AbstractThread.h"
+#include "core/ErrorCodes.h"
 #include "device/ReceiveBuffer.h"
 #include "device/ReceivedMessage.h"
 #include "kestrix/kx_records.h"
@@ -46,8 +47,13 @@ public:
     // Library error statuses raised here.
     static constexpr uint16_t kStatusInvalidMessage = 2;
     static constexpr uint16_t kStatusUnexpectedMessage = 4;
+    // A message lost on the way: a datagram the system dropped or cut.
+    static constexpr uint16_t kStatusLost = LibraryErrorReportQueueFull;
     // With a pending transaction a report pass ends after this many reports.
     static constexpr int kReportsBeforeYield = 11;
+    // How often a pass tries the pass mutex a waiting caller holds before
+    // it sleeps on it.
+    static constexpr int kPassLookTries = 200;
 
     explicit ReceiverThread(Connection* owner);
     ~ReceiverThread() override;
@@ -137,6 +143,11 @@ private:
     // Reads the transport, matches the answers and queues the reports.
     ReadCounts readMessages();
     void logPass(const ReadCounts& counts, int handled);
+    // Queues count library error reports among the reports read, so that
+    // they keep the order of the bytes.
+    void queueLibraryErrors(uint16_t status, uint32_t count);
+    // Dispatches one queued record: a report, or library error reports.
+    void dispatchQueued(ReceivedMessage& message);
     void setWaitersMayRead(bool may);
     ReceivedMessage* acquireMessage();
     void releaseMessage(ReceivedMessage* message);

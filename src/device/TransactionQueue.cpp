@@ -113,7 +113,8 @@ bool TransactionQueue::send(const std::shared_ptr<Transaction>& transaction)
 
 bool TransactionQueue::linkLost(BaseDeviceConnection* transport) const
 {
-    return linkLost_ || (transport && transport->isLost());
+    return linkLost_ || (transport && transport->isLost()) ||
+           (closed_.load() && std::this_thread::get_id() != closingThread_);
 }
 
 void TransactionQueue::failForLostLink(Transaction& transaction)
@@ -126,16 +127,33 @@ void TransactionQueue::failForLostLink(Transaction& transaction)
 void TransactionQueue::reportLostLink()
 {
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
-    if (transport && transport->isLost())
+    if (transport && closed_.load())
+        debug::ErrorStream("", 0, "", transport->errorCategory())
+            << "the connection to device " << transport->getName() << " was closed";
+    else if (transport && transport->isLost())
         debug::ErrorStream("", 0, "", transport->errorCategory()) << transport->lostReason();
 }
 
 void TransactionQueue::failAll()
 {
+    failPending([this] { linkLost_ = true; });
+}
+
+void TransactionQueue::close()
+{
+    failPending([this] {
+        closed_.store(true);
+        closingThread_ = std::this_thread::get_id();
+    });
+}
+
+template <class Mark>
+void TransactionQueue::failPending(Mark mark)
+{
     std::list<std::shared_ptr<Transaction>> failed;
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        linkLost_ = true;
+        mark();
         failed.swap(pending_);
         pendingCount_.store(0, std::memory_order_release);
     }
@@ -147,6 +165,13 @@ void TransactionQueue::failAll()
         }
         transaction->timeout_.getCondition().notify_all();
     }
+    wakeWaiter();
+}
+
+void TransactionQueue::wakeWaiter()
+{
+    if (BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr)
+        transport->wakeWaiter();
 }
 
 std::unique_lock<std::mutex> TransactionQueue::lockCommands()
@@ -264,20 +289,29 @@ void TransactionQueue::reportTimeout(const Transaction& transaction)
 
 void TransactionQueue::awaitBriefly(const Transaction& transaction)
 {
-    // A local link answers within some tens of microseconds: looking for the
-    // answer that long before sleeping saves the waiter's wake-up, the one
-    // hand-off between threads a round trip would otherwise add. Where the
-    // transport allows it the waiter reads the answer itself, which also
-    // saves the receiver's wake-up.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kAwaitBrieflyUs);
-    // A look that read nothing gives the processor up: a receiver reading
-    // the answer is often woken on this very processor and must not wait
-    // behind it.
     ReceiverThread* receiver = owner_ ? &owner_->getReceiver() : nullptr;
-    while (!transaction.settled_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
-        if (!receiver || !receiver->readForWaiter())
-            std::this_thread::yield();
+    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+    if (receiver && transport && transport->waiterSleepsOnBytes())
+        awaitOnBytes(transaction, *transport, *receiver);
+}
+
+void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceConnection& transport,
+                                    ReceiverThread& receiver)
+{
+    // A waiter that looks for its answer by yielding or spinning can lose
+    // the processor for milliseconds on a busy machine. Instead it sleeps on
+    // the transport, as a plain reader of the device would: the answer's
+    // bytes wake it and it reads them itself, which saves the hand-over from
+    // the receiver. When the receiver is reading them already, it is woken
+    // when the answer is matched. The steps are short, so that a failure
+    // that wakes nobody here is seen soon.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAwaitOnBytesMs);
+    transaction.waiterOnBytes_.store(true);
+    while (!transaction.settled_.load() && std::chrono::steady_clock::now() < until) {
+        if (transport.waitForBytes(kAwaitOnBytesStepMs) && !receiver.readForWaiter())
+            break;
     }
+    transaction.waiterOnBytes_.store(false);
 }
 
 int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& transaction)
@@ -310,8 +344,9 @@ int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& tran
     }
     if (linkFailure) {
         if (BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr)
-            transport->getDebugLog().logf(3, "Command \"%s\" failed, the link to the device is lost",
-                                          transaction->commandName_.c_str());
+            transport->getDebugLog().logf(3, "Command \"%s\" failed, %s", transaction->commandName_.c_str(),
+                                          closed_.load() ? "the connection was closed"
+                                                         : "the link to the device is lost");
         reportLostLink();
     } else if (!answered) {
         removePending(transaction);
@@ -371,8 +406,10 @@ bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_C
     }
     // Marked settled once the mutex is free: a caller looking for the mark
     // takes the mutex next and must not fall asleep on it.
-    transaction->settled_.store(true, std::memory_order_release);
+    transaction->settled_.store(true);
     timeout.getCondition().notify_all();
+    if (transaction->waiterOnBytes_.load())
+        wakeWaiter();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace kestrix {
 
 class BaseDeviceConnection;
 class Connection;
+class ReceiverThread;
 
 class TransactionQueue {
 public:
@@ -69,6 +71,10 @@ public:
     // The link is lost: every pending transaction fails at once (-100022)
     // and wakes its waiter; later sends fail without writing.
     void failAll();
+    // The connection closes: the same, and the failures say so; only the
+    // closing thread may still send (its last words to the device) until
+    // failAll.
+    void close();
 
     // The receiver's wait on the transport: milliseconds until the first
     // posted transaction runs out (-1 for none). A later post that runs out
@@ -100,10 +106,20 @@ private:
     // Makes the lost link's failure the last error of a command that failed
     // for it.
     void reportLostLink();
+    // Needs mutex_.
     bool linkLost(BaseDeviceConnection* transport) const;
-    // Before a waiter sleeps it looks for the answer this long.
-    static constexpr int kAwaitBrieflyUs = 150;
+    // Runs mark under the queue mutex, then fails every pending transaction.
+    template <class Mark>
+    void failPending(Mark mark);
+    // Before a waiter sleeps on its time-out it sleeps on the transport.
     void awaitBriefly(const Transaction& transaction);
+    // Where the waiter sleeps on the transport's bytes: that long at most,
+    // in steps of that many milliseconds.
+    static constexpr int kAwaitOnBytesMs = 50;
+    static constexpr int kAwaitOnBytesStepMs = 5;
+    // Ends a waiter's sleep on the transport.
+    void wakeWaiter();
+    void awaitOnBytes(const Transaction& transaction, BaseDeviceConnection& transport, ReceiverThread& receiver);
     // The command mutex, for execute and post.
     std::unique_lock<std::mutex> lockCommands();
     void setGivingWay(const std::shared_ptr<Transaction>& transaction);
@@ -118,6 +134,8 @@ private:
     std::atomic<int32_t> pendingCount_{0};  // pending_.size()
     std::condition_variable sendSignal_;
     bool linkLost_ = false;  // guarded by mutex_
+    std::atomic<bool> closed_{false};
+    std::thread::id closingThread_;  // guarded by mutex_
     // When the receiver wakes at the latest (steady ms), guarded by mutex_.
     int64_t receiverWakeAt_ = 0;
     uint64_t wakeups_ = 0;  // guarded by mutex_

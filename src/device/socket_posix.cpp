@@ -4,17 +4,14 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace kestrix::socket_posix {
-namespace {
-
-constexpr int kDatagramReceiveBuffer = 4 * 1024 * 1024;
-
-} // namespace
 
 int createSocket(bool datagram, int& error)
 {
@@ -27,11 +24,6 @@ int createSocket(bool datagram, int& error)
     if (!datagram) {
         int one = 1;
         (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-    } else {
-        // Room for bursts of reports while the receiver is busy; the system
-        // caps it at its own limit.
-        int bytes = kDatagramReceiveBuffer;
-        (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
     }
     error = 0;
     return fd;
@@ -81,6 +73,63 @@ long receive(int fd, uint8_t* buffer, std::size_t size, int& error)
     } while (n < 0 && errno == EINTR);
     error = n < 0 ? errno : 0;
     return static_cast<long>(n);
+}
+
+int askReceiveBuffer(int fd, int bytes)
+{
+    (void)::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
+    int granted = 0;
+    socklen_t len = sizeof(granted);
+    if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &len) != 0)
+        return 0;
+    return granted;
+}
+
+bool countDrops(int fd)
+{
+    int one = 1;
+    return ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &one, sizeof(one)) == 0;
+}
+
+long receiveDatagram(int fd, uint8_t* buffer, std::size_t size, Datagram& datagram, int& error)
+{
+    iovec part{buffer, size};
+    // Room for the drop count's control message.
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint32_t))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    ssize_t n;
+    do {
+        message.msg_control = control;
+        message.msg_controllen = sizeof(control);
+        message.msg_flags = 0;
+        n = ::recvmsg(fd, &message, MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    error = n < 0 ? errno : 0;
+    datagram.truncated = n >= 0 && (message.msg_flags & MSG_TRUNC) != 0;
+    datagram.hasDrops = false;
+    if (n < 0)
+        return -1;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL &&
+            c->cmsg_len >= CMSG_LEN(sizeof(uint32_t))) {
+            std::memcpy(&datagram.drops, CMSG_DATA(c), sizeof(uint32_t));
+            datagram.hasDrops = true;
+        }
+    }
+    return static_cast<long>(n);
+}
+
+bool droppedSoFar(int fd, uint32_t& drops)
+{
+    uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t len = sizeof(info);
+    if (::getsockopt(fd, SOL_SOCKET, SO_MEMINFO, info, &len) != 0 ||
+        len < (SK_MEMINFO_DROPS + 1) * sizeof(uint32_t))
+        return false;
+    drops = info[SK_MEMINFO_DROPS];
+    return true;
 }
 
 long sendSome(int fd, const uint8_t* data, std::size_t size, int& error)

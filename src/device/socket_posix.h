@@ -26,6 +26,28 @@ std::size_t receiveSome(int fd, uint8_t* buffer, std::size_t size);
 // a stream), or -1 with the errno value in error (EAGAIN: nothing waiting).
 long receive(int fd, uint8_t* buffer, std::size_t size, int& error);
 
+// Asks the system for a receive buffer of bytes; answers the size granted
+// (the system's own figure, which includes its bookkeeping), 0 when unknown.
+int askReceiveBuffer(int fd, int bytes);
+
+// Asks a datagram socket to tell, with each datagram, how many datagrams
+// the system dropped so far for want of room. False when it cannot.
+bool countDrops(int fd);
+
+struct Datagram {
+    bool truncated = false;  // longer than the buffer: its rest is gone
+    bool hasDrops = false;   // drops holds the count told with it
+    uint32_t drops = 0;      // datagrams dropped before this one arrived
+};
+
+// One datagram of at most size bytes: the bytes placed (0 for an empty
+// one), or -1 with the errno value in error (EAGAIN: nothing waiting).
+long receiveDatagram(int fd, uint8_t* buffer, std::size_t size, Datagram& datagram, int& error);
+
+// The datagrams the system dropped for the socket so far; false when it
+// does not tell.
+bool droppedSoFar(int fd, uint32_t& drops);
+
 // One send of at most size bytes; the number sent, or -1 with the errno
 // value in error.
 long sendSome(int fd, const uint8_t* data, std::size_t size, int& error);

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 namespace kxtest {
@@ -151,6 +152,59 @@ TEST_P(LinkThreaded, ReportsThatComeWithAnAnswerKeepTheirOrder)
     ASSERT_EQ(static_cast<int>(order.size()), sent);
     for (int i = 0; i < sent; ++i)
         ASSERT_EQ(order[i], i) << "frame " << i;
+}
+
+TEST_P(LinkThreaded, ErrorReportsKeepTheirPlaceAmongTheFrames)
+{
+    // Each answer comes behind frames with an invalid message and a message
+    // nobody waits for among them: whichever thread frames these bytes, the
+    // frames and the library's error reports arrive in the order of the bytes.
+    LinkedDevice link(GetParam(), 4);
+    kestrix::Connection& connection = *link.connection;
+    connection.getChannelByNumber(1)->setDefaultModes(1, 1);
+    std::mutex mutex;
+    std::vector<int> order;  // frame numbers, and minus the status of an error report
+    connection.getChannelByNumber(1)->subscribers<kestrix::ReportFrame>().add(
+        1, [&](const _KXC_FRAME* frame, int32_t) {
+            std::lock_guard<std::mutex> guard(mutex);
+            order.push_back(frame->data[0] | frame->data[1] << 8);
+        });
+    connection.getChannelByNumber(0)->subscribers<kestrix::ReportError>().add(
+        1, [&](const _KXC_ERROR* error, int32_t) {
+            std::lock_guard<std::mutex> guard(mutex);
+            if (error->type == -1)
+                order.push_back(-error->status);
+        });
+    const Bytes invalid{0x80, 0x91, 'a', 0x87, 0x00, 0x8F};
+    const Bytes unexpected = kxsim::buildMessage("nobody", {});
+    constexpr int kCommands = 100;
+    std::vector<int> expected;
+    int frame = 0;
+    auto frep = [&] {
+        expected.push_back(frame);
+        const int n = frame++;
+        return kxsim::reports::frep(1, n, 0x04, {0x21, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)});
+    };
+    for (int command = 0; command < kCommands; ++command) {
+        Reply reply;
+        reply.before.push_back(frep());
+        reply.before.push_back(invalid);
+        expected.push_back(-2);
+        reply.before.push_back(frep());
+        reply.before.push_back(unexpected);
+        expected.push_back(-4);
+        reply.before.push_back(frep());
+        link.device->setReplyOnce("version", reply);
+        ASSERT_EQ(link.handler().version(1)->getResultCode(), 0) << "command " << command;
+    }
+    EXPECT_TRUE(waitFor(
+        [&] {
+            std::lock_guard<std::mutex> guard(mutex);
+            return order.size() >= expected.size();
+        },
+        10000));
+    std::lock_guard<std::mutex> guard(mutex);
+    EXPECT_EQ(order, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LinkThreaded, ::testing::Values(LinkKind::Pty, LinkKind::Tcp, LinkKind::Udp),
