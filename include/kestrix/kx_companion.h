@@ -118,9 +118,10 @@ KX_API KXC_HANDLE SDF_open(const char* path);
 /* A new SDF handle of the LDF file at path converted into an SDF; NULL on
    failure with the reason as the last error. */
 KX_API KXC_HANDLE SDF_openLDF(const char* path);
-/* Releases whatever registered handle it is given: KXC_OK, or
-   KXC_ERR_NO_SDF_HANDLE when the handle is not registered. The model lives on
-   while a connection uses it. */
+/* Ends the hold that SDF_open or SDF_openLDF gave: KXC_OK, or
+   KXC_ERR_NO_SDF_HANDLE, changing nothing, for a handle that is no SDF
+   handle or whose hold has ended already. The model lives on while a
+   connection uses it or a KXC_createHandle hold keeps its handle. */
 KX_API int SDF_close(KXC_HANDLE handle);
 KX_API int SDF_getSectionCount(KXC_HANDLE sdf);
 /* The handle of section index (the same handle every time); NULL when sdf is

@@ -336,7 +336,9 @@ void LogParser::create(Channel& sender, const LogCommand::Arguments& arguments)
         return;
     }
     KXC_HANDLE logFile = nullptr;
-    if (KXC_createHandle(toHandle(root), "new_LogFile", &logFile) != 0 || logFile == nullptr) {
+    const int made = KXC_createHandle(toHandle(root), "new_LogFile", &logFile);
+    KXC_releaseHandle(toHandle(root));
+    if (made != 0 || logFile == nullptr) {
         reportError(kStatusInternal);
         return;
     }
