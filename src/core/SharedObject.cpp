@@ -25,10 +25,15 @@ using InterfacePtr = SharedObject::InterfacePtr;
 // SharedObject::hold, and the handles lent to running callbacks.
 enum class Hold { Owner, Counted, Lent };
 
-struct HandleEntry {
+// A cache line of its own each, so that lending the handles of different
+// objects from different threads does not pass one line between them.
+struct alignas(64) HandleEntry {
     utils::BaseItem* baseItem = nullptr; // identity only, never dereferenced
     Interface* interface = nullptr;      // key of the object entry
     std::weak_ptr<Interface> object;
+    // Whether the handle may outlive a callback it was lent to (the object's
+    // keepsHandle, asked at registration).
+    bool keeps = true;
     bool owned = false;
     uint64_t counted = 0;
     // Changed under the shared lock too (a callback's handle of an object
@@ -72,11 +77,13 @@ struct ObjectEntry {
 struct Registration {
     utils::BaseItem* baseItem = nullptr;
     bool root = false;
+    bool keepsHandle = true;
 };
 
 Registration describe(const InterfacePtr& object)
 {
     Registration reg;
+    reg.keepsHandle = object->keepsHandle();
     if (const std::shared_ptr<utils::BaseItem> base = object->getSharedBaseItem()) {
         reg.baseItem = base.get();
         reg.root = !base->getParent();
@@ -357,6 +364,7 @@ struct SharedObject::State {
         entry.baseItem = reg.baseItem;
         entry.interface = object.get();
         entry.object = object;
+        entry.keeps = reg.keepsHandle;
         objects[object.get()] = ObjectEntry{reg.root ? object : InterfacePtr(), handle};
         return entry;
     }
@@ -464,30 +472,35 @@ struct SharedObject::State {
     }
 
     // Gives a lent handle back under the shared lock; true when nothing more
-    // is to be done: nothing was lent, or another hold is left.
+    // is to be done: there is no such handle or nothing was lent, or another
+    // hold is left on a handle that may outlive the callback.
     bool givenBackWhileHeld(Handle handle)
     {
         SharedGuard reading(lock);
         const auto it = handles.find(handle);
-        return it == handles.end() || !it->second.giveBack() || it->second.held();
+        if (it == handles.end()) {
+            return true;
+        }
+        HandleEntry& entry = it->second;
+        return entry.keeps && (!entry.giveBack() || entry.held());
     }
 
     void releaseTemporaryHandle(Handle handle)
     {
-        if (!handle) {
+        if (!handle || givenBackWhileHeld(handle)) {
             return;
         }
-        InterfacePtr object = lookup(handle);
-        // Asked before the lock, as no object code runs under it.
-        const bool keeps = object && object->keepsHandle();
-        if (keeps && givenBackWhileHeld(handle)) {
-            return;
-        }
+        // Declared before the lock, so that the reference is dropped after it.
+        InterfacePtr object;
         InterfacePtr owner;
         {
             std::lock_guard<RegistryLock> guard(lock);
             const auto it = handles.find(handle);
-            if (it == handles.end() || (keeps && it->second.held())) {
+            if (it == handles.end()) {
+                return;
+            }
+            object = it->second.object.lock();
+            if (object && it->second.keeps && it->second.held()) {
                 return; // lent again or held meanwhile
             }
             owner = takeOut(it);
