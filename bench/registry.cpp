@@ -1,7 +1,8 @@
 // Handle registry lookups per second, from 1, 2, 4 and 8 threads sharing
 // one registry (the figure is the total of all threads), each thread on
-// handles of its own and all threads on the same handles; and what a write
-// (a temporary handle made and given back) costs beside them.
+// handles of its own and all threads on the same handles; a callback's
+// handle lent and given back for objects that have one, the same ways; and
+// what a write (a temporary handle made and given back) costs beside them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,14 +26,18 @@ struct Population {
     std::shared_ptr<Object> root = std::make_shared<Object>();
     std::vector<std::shared_ptr<Object>> children;
     std::vector<SharedObject::Handle> handles;
+    std::vector<SharedObject::InterfacePtr> faces; // in the order of handles
 
     Population()
     {
-        handles.push_back(SharedObject::getHandle(root));
+        faces.push_back(root);
         for (int i = 0; i < 63; ++i) {
             children.push_back(std::make_shared<Object>());
             children.back()->setParent(root);
-            handles.push_back(SharedObject::getHandle(children.back()));
+            faces.push_back(children.back());
+        }
+        for (const SharedObject::InterfacePtr& face : faces) {
+            handles.push_back(SharedObject::getHandle(face));
         }
     }
     ~Population() { SharedObject::releaseAll(); }
@@ -40,10 +45,12 @@ struct Population {
 
 Population* population = nullptr;
 
+enum class Use { Lookup, Lend };
+
 // Each thread's loop over a range of the handles: its own 8 (as threads
 // that poll their own channels) or all 64 in turn, where threads meet on
 // the same objects and their reference counts.
-void lookupLoop(benchmark::State& state, bool ownHandles)
+void handleLoop(benchmark::State& state, bool ownHandles, Use use)
 {
     if (state.thread_index() == 0) {
         population = new Population;
@@ -54,8 +61,14 @@ void lookupLoop(benchmark::State& state, bool ownHandles)
     const size_t count = ownHandles ? 8 : 64;
     size_t i = 0;
     for (auto _ : state) {
-        const auto& handles = population->handles;
-        benchmark::DoNotOptimize(SharedObject::lookup(handles[(first + i++ % count) % handles.size()]));
+        const size_t at = (first + i++ % count) % population->handles.size();
+        if (use == Use::Lookup) {
+            benchmark::DoNotOptimize(SharedObject::lookup(population->handles[at]));
+        } else {
+            const SharedObject::Handle lent = SharedObject::acquireTemporaryHandle(population->faces[at]);
+            benchmark::DoNotOptimize(lent);
+            SharedObject::releaseTemporaryHandle(lent);
+        }
     }
     state.SetItemsProcessed(state.iterations());
     if (state.thread_index() == 0) {
@@ -66,12 +79,22 @@ void lookupLoop(benchmark::State& state, bool ownHandles)
 
 void RegistryLookup(benchmark::State& state)
 {
-    lookupLoop(state, true);
+    handleLoop(state, true, Use::Lookup);
 }
 
 void RegistryLookupSharedObjects(benchmark::State& state)
 {
-    lookupLoop(state, false);
+    handleLoop(state, false, Use::Lookup);
+}
+
+void RegistryLentHandle(benchmark::State& state)
+{
+    handleLoop(state, true, Use::Lend);
+}
+
+void RegistryLentHandleSharedObjects(benchmark::State& state)
+{
+    handleLoop(state, false, Use::Lend);
 }
 
 // The writer side: a temporary handle made and given back for an object
@@ -104,3 +127,5 @@ void RegistryTemporaryHandle(benchmark::State& state)
 BENCHMARK(RegistryTemporaryHandle)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(RegistryLookup)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(RegistryLookupSharedObjects)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(RegistryLentHandle)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(RegistryLentHandleSharedObjects)->Threads(1)->Threads(8)->UseRealTime();

@@ -215,8 +215,10 @@ typedef void (*KXC_RESULT_CALLBACK)(int result, KXC_HANDLE object, void* user);
 /* Sets *result to a handle of the object at path below handle, or of a new
    object when the path ends in a creator ("new_logfile=name key=value ...").
    Handle NULL with an empty path gives the root object of the library
-   settings. *result is NULL on failure; a handle made stays valid until
-   KXC_releaseHandle or KXC_destroy. Returns KXC_OK, a path code, or
+   settings. *result is NULL on failure. An object has one handle value:
+   asked for an object that has one (a connection, a channel), the call gives
+   that value and adds a hold of the caller's to it, which stays until
+   KXC_releaseHandle or KXC_destroy ends it. Returns KXC_OK, a path code, or
    KXC_ERR_VALUE_NOT_READABLE (the object refuses handles). A creator that
    fails answers KXC_ERR_PATH_COMPONENT_AT(n), n the number of tokens used
    up when it gave up: those of the walk, plus those the creator took. An
@@ -298,14 +300,20 @@ KX_API int KXC_execute(KXC_HANDLE handle, const char* path);
 KX_API int KXC_execute_async(KXC_HANDLE handle, const char* path, KXC_RESULT_CALLBACK result,
                              void* user);
 
-/* Ends the handle; an object that nothing else holds is destroyed with its
-   children, whose handles then stop resolving. Returns KXC_OK, also for NULL
-   or an unknown handle. */
+/* Ends one hold that KXC_createHandle made for the handle; the handle stays
+   valid while anything else holds it (the opener of a connection until
+   KXC_close, a connection for its channels, SDF_open until SDF_close, another
+   KXC_createHandle, a running callback). An object that nothing else holds
+   is destroyed with its children, whose handles then stop resolving. A
+   handle that no KXC_createHandle hold backs is left as it is. Returns
+   KXC_OK, also for NULL or an unknown handle. */
 KX_API int KXC_releaseHandle(KXC_HANDLE handle);
 
-/* Ends the handle and closes its object when the object allows it (a
-   connection is closed; the object is taken from its parent and destroyed).
-   Returns KXC_OK in all cases, also for NULL or an unknown handle. */
+/* Closes the handle's object when the object allows it (a connection is
+   closed; the object is taken from its parent and destroyed), which ends
+   every hold of its handle; of any other object it ends one hold as
+   KXC_releaseHandle does. Returns KXC_OK in all cases, also for NULL or an
+   unknown handle. */
 KX_API int KXC_destroy(KXC_HANDLE handle);
 
 /* ---- Macro result codes of the device ---------------------------------- */
@@ -330,8 +338,10 @@ KX_API int KXC_destroy(KXC_HANDLE handle);
  *
  * A connection handle comes from one of the open functions and stays valid
  * until KXC_close or KXC_closeAll; a channel handle comes from
- * KXC_getChannelHandle and stays valid while its connection is open. A
- * function given a handle of the wrong kind, 0, or a closed handle returns
+ * KXC_getChannelHandle and stays valid while its connection is open. Every
+ * handle value lies above 2^32, so no small integer passed by mistake names
+ * an object. A function given a handle of the wrong kind, 0, or a closed
+ * handle returns
  * KXC_ERR_INVALID_HANDLE (0 for functions that return a handle) and stores
  * no last-error text. Every other failing argument check stores its text
  * (KXC_getLastError) and writes nothing to the caller's outputs. Functions
@@ -363,8 +373,9 @@ KX_API KXC_HANDLE KXC_openUSB(void);
    text; the record is then all zero or untouched. */
 KX_API int KXC_convertUrl(const char* url, _KXC_PORTINFO* portInfo);
 
-/* Closes the connection and ends its handle and its channels' handles.
-   KXC_OK, or KXC_ERR_INVALID_HANDLE for anything but a connection. */
+/* Closes the connection and ends its handle (KXC_createHandle holds on it
+   included) and its channels' handles. KXC_OK, or KXC_ERR_INVALID_HANDLE,
+   changing nothing, for anything but a connection. */
 KX_API int KXC_close(KXC_HANDLE handle);
 
 /* Ends every handle the library gave out; connections nothing else holds are

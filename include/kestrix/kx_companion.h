@@ -120,9 +120,10 @@ KX_API KXC_HANDLE SDF_open(const char* path);
    load gets over are named with their lines in the last error, as
    KXC_loadLDF does. */
 KX_API KXC_HANDLE SDF_openLDF(const char* path);
-/* Releases whatever registered handle it is given: KXC_OK, or
-   KXC_ERR_NO_SDF_HANDLE when the handle is not registered. The model lives on
-   while a connection uses it. */
+/* Ends the hold that SDF_open or SDF_openLDF gave: KXC_OK, or
+   KXC_ERR_NO_SDF_HANDLE, changing nothing, for a handle that is no SDF
+   handle or whose hold has ended already. The model lives on while a
+   connection uses it or a KXC_createHandle hold keeps its handle. */
 KX_API int SDF_close(KXC_HANDLE handle);
 KX_API int SDF_getSectionCount(KXC_HANDLE sdf);
 /* The handle of section index (the same handle every time); NULL when sdf is

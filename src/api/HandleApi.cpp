@@ -169,7 +169,7 @@ KX_EXTERN_C KX_API int KXC_createHandle(KXC_HANDLE handle, const char* path, KXC
     if (!object->isValid()) {
         return result::kValueNotReadable;
     }
-    const SharedObject::Handle made = SharedObject::getHandle(object);
+    const SharedObject::Handle made = SharedObject::hold(object);
     if (made == nullptr) {
         // The registry could not register the object: no handle to give.
         return result::kValueNotReadable;
@@ -307,7 +307,7 @@ KX_EXTERN_C KX_API int KXC_execute_async(KXC_HANDLE handle, const char* path, KX
 
 KX_EXTERN_C KX_API int KXC_releaseHandle(KXC_HANDLE handle)
 {
-    SharedObject::release(fromHandle(handle));
+    SharedObject::endHold(fromHandle(handle));
     return result::kOk;
 }
 

@@ -11,6 +11,7 @@ public:
     {
         return KXC_createHandle(parent, path, handle);
     }
+    int releaseHandle(KXC_HANDLE handle) override { return KXC_releaseHandle(handle); }
     int destroy(KXC_HANDLE handle) override { return KXC_destroy(handle); }
     int setBinary(KXC_HANDLE handle, const char* name, const uint8_t* data, uint32_t length) override
     {

@@ -50,9 +50,10 @@ KXC_HANDLE SDF_openLDF(const char* path)
 
 int SDF_close(KXC_HANDLE handle)
 {
-    if (!SharedObject::lookup(static_cast<SharedObject::Handle>(handle)))
+    // Only the hold that SDF_open gave ends here: a channel, a connection or
+    // a model held through the handle API alone stays as it is.
+    if (!resolveSdf(handle) || !SharedObject::releaseOwn(static_cast<SharedObject::Handle>(handle)))
         return KXC_ERR_NO_SDF_HANDLE;
-    SharedObject::release(static_cast<SharedObject::Handle>(handle));
     return KXC_OK;
 }
 

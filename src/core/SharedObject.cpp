@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/BaseItem.h"
@@ -20,11 +21,50 @@ using Handle = SharedObject::Handle;
 using Interface = SharedObject::Interface;
 using InterfacePtr = SharedObject::InterfacePtr;
 
-struct HandleEntry {
+// What holds a handle: the owner's own hold, the holds made by
+// SharedObject::hold, and the handles lent to running callbacks.
+enum class Hold { Owner, Counted, Lent };
+
+// A cache line of its own each, so that lending the handles of different
+// objects from different threads does not pass one line between them.
+struct alignas(64) HandleEntry {
     utils::BaseItem* baseItem = nullptr; // identity only, never dereferenced
-    bool temporary = false;
     Interface* interface = nullptr;      // key of the object entry
     std::weak_ptr<Interface> object;
+    // Whether the handle may outlive a callback it was lent to (the object's
+    // keepsHandle, asked at registration).
+    bool keeps = true;
+    bool owned = false;
+    uint64_t counted = 0;
+    // Changed under the shared lock too (a callback's handle of an object
+    // that has one), so that lending it does not wait for the writer side.
+    std::atomic<uint32_t> lent{0};
+
+    void add(Hold hold)
+    {
+        switch (hold) {
+        case Hold::Owner:
+            owned = true;
+            break;
+        case Hold::Counted:
+            ++counted;
+            break;
+        case Hold::Lent:
+            lent.fetch_add(1, std::memory_order_relaxed);
+            break;
+        }
+    }
+
+    // Gives one lent handle back; false when none is lent.
+    bool giveBack()
+    {
+        uint32_t current = lent.load(std::memory_order_relaxed);
+        while (current > 0 && !lent.compare_exchange_weak(current, current - 1, std::memory_order_relaxed)) {
+        }
+        return current > 0;
+    }
+
+    bool held() const { return owned || counted > 0 || lent.load(std::memory_order_relaxed) > 0; }
 };
 
 struct ObjectEntry {
@@ -37,11 +77,13 @@ struct ObjectEntry {
 struct Registration {
     utils::BaseItem* baseItem = nullptr;
     bool root = false;
+    bool keepsHandle = true;
 };
 
 Registration describe(const InterfacePtr& object)
 {
     Registration reg;
+    reg.keepsHandle = object->keepsHandle();
     if (const std::shared_ptr<utils::BaseItem> base = object->getSharedBaseItem()) {
         reg.baseItem = base.get();
         reg.root = !base->getParent();
@@ -315,10 +357,16 @@ struct SharedObject::State {
         return &objects.find(key)->second;
     }
 
-    void insert(Handle handle, const InterfacePtr& object, const Registration& reg, bool temporary)
+    // A new entry pair for an object that has none, holding nothing yet.
+    HandleEntry& insert(Handle handle, const InterfacePtr& object, const Registration& reg)
     {
-        handles[handle] = HandleEntry{reg.baseItem, temporary, object.get(), object};
+        HandleEntry& entry = handles.try_emplace(handle).first->second;
+        entry.baseItem = reg.baseItem;
+        entry.interface = object.get();
+        entry.object = object;
+        entry.keeps = reg.keepsHandle;
         objects[object.get()] = ObjectEntry{reg.root ? object : InterfacePtr(), handle};
+        return entry;
     }
 
     InterfacePtr lookup(Handle handle)
@@ -353,7 +401,7 @@ struct SharedObject::State {
         if (liveHandle(handle) || liveObject(object.get())) {
             return 0;
         }
-        insert(handle, object, reg, false);
+        insert(handle, object, reg).add(Hold::Owner);
         Handle& kept = keptHandle(*object);
         if (!kept) {
             kept = handle;
@@ -361,20 +409,20 @@ struct SharedObject::State {
         return 1;
     }
 
-    Handle handleOf(const InterfacePtr& object, bool temporary)
+    Handle handleOf(const InterfacePtr& object, Hold hold)
     {
         if (!object) {
             return nullptr;
         }
-        if (const Handle held = heldHandle(object.get(), temporary)) {
-            return held;
+        if (hold != Hold::Counted) {
+            if (const Handle held = heldHandle(object.get(), hold)) {
+                return held;
+            }
         }
         const Registration reg = describe(object);
         std::lock_guard<RegistryLock> guard(lock);
         if (ObjectEntry* existing = liveObject(object.get())) {
-            if (!temporary) {
-                handles[existing->handle].temporary = false;
-            }
+            handles.find(existing->handle)->second.add(hold);
             return existing->handle;
         }
         Handle& kept = keptHandle(*object);
@@ -382,53 +430,68 @@ struct SharedObject::State {
         if (liveHandle(handle)) {
             return nullptr; // a caller registered that value for another object
         }
-        insert(handle, object, reg, temporary);
+        insert(handle, object, reg).add(hold);
         kept = handle;
         return handle;
     }
 
-    // Whether giving back a temporary handle has nothing to do: there is no
-    // such handle, or it is the permanent handle of a live object that keeps
-    // it. Read under the shared lock; the object is asked after it, as no
-    // object code runs under the lock.
-    bool nothingToRelease(Handle handle, InterfacePtr& object)
+    // The live handle entry of a registered object; the caller holds the
+    // lock, shared or alone.
+    std::pair<const Handle, HandleEntry>* registeredEntry(Interface* key)
     {
-        bool permanent = false;
-        {
-            SharedGuard reading(lock);
-            const auto it = handles.find(handle);
-            if (it == handles.end()) {
-                return true;
-            }
-            permanent = !it->second.temporary;
-            object = it->second.object.lock();
-        }
-        return object && permanent && object->keepsHandle();
-    }
-
-    // The handle of a live registered object when asking for it changes
-    // nothing (the entry is already permanent, or a temporary one is asked
-    // for); read under the shared lock, as most requests are repeats.
-    Handle heldHandle(Interface* key, bool temporary)
-    {
-        SharedGuard reading(lock);
         const auto object = objects.find(key);
         if (object == objects.end()) {
             return nullptr;
         }
         const auto entry = handles.find(object->second.handle);
-        if (entry == handles.end() || entry->second.object.expired() || (!temporary && entry->second.temporary)) {
+        return entry == handles.end() || entry->second.object.expired() ? nullptr : &*entry;
+    }
+
+    Handle findHandle(Interface* key)
+    {
+        SharedGuard reading(lock);
+        const auto* entry = registeredEntry(key);
+        return entry ? entry->first : nullptr;
+    }
+
+    // The handle of a live registered object when the hold asked for needs
+    // no writer: the owner's hold that it has already, or a lent one, which
+    // is counted atomically. Read under the shared lock, as most requests are
+    // repeats and callbacks mostly concern objects that have a handle.
+    Handle heldHandle(Interface* key, Hold hold)
+    {
+        SharedGuard reading(lock);
+        auto* entry = registeredEntry(key);
+        if (!entry || (hold == Hold::Owner && !entry->second.owned)) {
             return nullptr;
+        }
+        if (hold == Hold::Lent) {
+            entry->second.add(Hold::Lent);
         }
         return entry->first;
     }
 
+    // Gives a lent handle back under the shared lock; true when nothing more
+    // is to be done: there is no such handle or nothing was lent, or another
+    // hold is left on a handle that may outlive the callback.
+    bool givenBackWhileHeld(Handle handle)
+    {
+        SharedGuard reading(lock);
+        const auto it = handles.find(handle);
+        if (it == handles.end()) {
+            return true;
+        }
+        HandleEntry& entry = it->second;
+        return entry.keeps && (!entry.giveBack() || entry.held());
+    }
+
     void releaseTemporaryHandle(Handle handle)
     {
-        InterfacePtr object;
-        if (nothingToRelease(handle, object)) {
+        if (!handle || givenBackWhileHeld(handle)) {
             return;
         }
+        // Declared before the lock, so that the reference is dropped after it.
+        InterfacePtr object;
         InterfacePtr owner;
         {
             std::lock_guard<RegistryLock> guard(lock);
@@ -437,8 +500,8 @@ struct SharedObject::State {
                 return;
             }
             object = it->second.object.lock();
-            if (object && !it->second.temporary && object->keepsHandle()) {
-                return;
+            if (object && it->second.keeps && it->second.held()) {
+                return; // lent again or held meanwhile
             }
             owner = takeOut(it);
         }
@@ -447,6 +510,58 @@ struct SharedObject::State {
                 object->destroy();
             }
             object.reset();
+            owner.reset();
+            purgeExpired();
+        }
+    }
+
+    // Ends a hold of a live entry on the writer side (end answers whether
+    // the entry had it) and takes the entry out when none is left; the owner
+    // it held is dropped after the lock. False when nothing ended.
+    template <class End>
+    bool endHold(Handle handle, End&& end)
+    {
+        if (!handle) {
+            return false;
+        }
+        InterfacePtr owner;
+        {
+            std::lock_guard<RegistryLock> guard(lock);
+            HandleEntry* entry = liveHandle(handle);
+            if (!entry || !end(*entry)) {
+                return false;
+            }
+            if (!entry->held()) {
+                owner = takeOut(handles.find(handle));
+            }
+        }
+        dropOwner(std::move(owner));
+        return true;
+    }
+
+    void endCountedHold(Handle handle)
+    {
+        endHold(handle, [](HandleEntry& entry) {
+            if (entry.counted == 0) {
+                return false;
+            }
+            --entry.counted;
+            return true;
+        });
+    }
+
+    bool releaseOwn(Handle handle)
+    {
+        return endHold(handle, [](HandleEntry& entry) { return std::exchange(entry.owned, false); });
+    }
+
+    // Drops the registry's last reference to a root after its entry went:
+    // the root may die with its children, whose dead entries the purge then
+    // erases at once.
+    void dropOwner(InterfacePtr owner)
+    {
+        if (owner) {
+            purgeExpired();
             owner.reset();
             purgeExpired();
         }
@@ -466,13 +581,7 @@ struct SharedObject::State {
             }
             owner = takeOut(it);
         }
-        if (owner) {
-            purgeExpired();
-            // The registry's last reference may destroy the root and its
-            // children; purge again so their dead entries go at once.
-            owner.reset();
-            purgeExpired();
-        }
+        dropOwner(std::move(owner));
     }
 
     void close(Handle handle)
@@ -481,13 +590,16 @@ struct SharedObject::State {
             return;
         }
         InterfacePtr object = lookup(handle);
-        release(handle);
-        if (object && object->isDestroyable()) {
-            if (const std::shared_ptr<utils::BaseItem> base = object->getSharedBaseItem()) {
-                base->setParent(nullptr);
-            }
-            object->destroy();
+        if (!object || !object->isDestroyable()) {
+            object.reset();
+            endCountedHold(handle);
+            return;
         }
+        release(handle);
+        if (const std::shared_ptr<utils::BaseItem> base = object->getSharedBaseItem()) {
+            base->setParent(nullptr);
+        }
+        object->destroy();
         object.reset();
         purgeExpired();
     }
@@ -578,9 +690,11 @@ SharedObject::Handle SharedObject::newHandle()
 {
     // Process-wide, so that a registry made again after its end (the library
     // reloaded) gives no value twice either. A 64-bit count does not wrap.
+    static_assert(sizeof(uintptr_t) >= sizeof(uint64_t), "handle values lie above 32 bits");
+    static constexpr uint64_t kFirst = (uint64_t{1} << 32) + 1;
     static std::atomic<uint64_t> issued{0};
-    const uint64_t n = issued.fetch_add(1, std::memory_order_relaxed) + 1;
-    return reinterpret_cast<Handle>(static_cast<uintptr_t>(2 * n + 1));
+    const uint64_t n = issued.fetch_add(1, std::memory_order_relaxed);
+    return reinterpret_cast<Handle>(static_cast<uintptr_t>(kFirst + 2 * n));
 }
 
 SharedObject::InterfacePtr SharedObject::lookup(Handle handle)
@@ -598,19 +712,25 @@ int SharedObject::registerHandle(Handle handle, const InterfacePtr& object)
 SharedObject::Handle SharedObject::getHandle(const InterfacePtr& object)
 {
     SharedObject* r = registry();
-    return r ? r->state_->handleOf(object, false) : nullptr;
+    return r ? r->state_->handleOf(object, Hold::Owner) : nullptr;
+}
+
+SharedObject::Handle SharedObject::hold(const InterfacePtr& object)
+{
+    SharedObject* r = registry();
+    return r ? r->state_->handleOf(object, Hold::Counted) : nullptr;
 }
 
 SharedObject::Handle SharedObject::findHandle(const InterfacePtr& object)
 {
     SharedObject* r = registry();
-    return r && object ? r->state_->heldHandle(object.get(), true) : nullptr;
+    return r && object ? r->state_->findHandle(object.get()) : nullptr;
 }
 
 SharedObject::Handle SharedObject::acquireTemporaryHandle(const InterfacePtr& object)
 {
     SharedObject* r = registry();
-    return r ? r->state_->handleOf(object, true) : nullptr;
+    return r ? r->state_->handleOf(object, Hold::Lent) : nullptr;
 }
 
 void SharedObject::releaseTemporaryHandle(Handle handle)
@@ -618,6 +738,19 @@ void SharedObject::releaseTemporaryHandle(Handle handle)
     if (SharedObject* r = registry()) {
         r->state_->releaseTemporaryHandle(handle);
     }
+}
+
+void SharedObject::endHold(Handle handle)
+{
+    if (SharedObject* r = registry()) {
+        r->state_->endCountedHold(handle);
+    }
+}
+
+bool SharedObject::releaseOwn(Handle handle)
+{
+    SharedObject* r = registry();
+    return r ? r->state_->releaseOwn(handle) : false;
 }
 
 void SharedObject::release(Handle handle)

@@ -7,11 +7,19 @@
 // everything else weakly, so a child dies with its parent and its handle then
 // stops resolving.
 //
-// The registry makes the handle values itself: odd numbers counted up for the
-// whole process, so a value is never given out twice and the handle of an
-// object that is gone never reaches a later object, whatever its address. An
-// object keeps its value for life. Values are odd so that none equals an
-// object address, which callers of registerHandle may choose.
+// An object has one handle value, and the registry counts what holds it: the
+// owner's own hold (getHandle: the code that opened or made the object), each
+// hold made by hold() (a handle the application asked for) and each handle
+// lent to a callback. The value resolves while any hold is left; the entry
+// goes with the last one, and a root that only the registry held dies then.
+// Ending the application's hold therefore never ends what the owner holds.
+//
+// The registry makes the handle values itself: odd numbers counted up from
+// 2^32 for the whole process, so a value is never given out twice, the handle
+// of an object that is gone never reaches a later object, whatever its
+// address, and no small integer (a number, an index, an uninitialised int)
+// names an object. An object keeps its value for life. Values are odd so that
+// none equals an object address, which callers of registerHandle may choose.
 //
 // One lock guards both maps: lookups share it, everything
 // that changes the maps holds it alone (re-entrant on its thread); object
@@ -46,24 +54,35 @@ public:
     // The object of a handle; empty for 0, an unknown handle or a dead object
     // (whose entries are erased on the way).
     static InterfacePtr lookup(Handle handle);
-    // 1 when registered; 0 for a 0 handle, an empty object, or a handle or
-    // object that is registered already.
+    // 1 when registered (as the owner's hold); 0 for a 0 handle, an empty
+    // object, or a handle or object that is registered already.
     static int registerHandle(Handle handle, const InterfacePtr& object);
-    // The object's handle, registering it under the object's value (a new
-    // one on its first registration) when it has none; a temporary handle
-    // becomes lasting. 0 on failure.
+    // The object's handle with the owner's hold on it, registering it under
+    // the object's value (a new one on its first registration) when it has
+    // none; asking again changes nothing. 0 on failure.
     static Handle getHandle(const InterfacePtr& object);
-    // The object's handle while it has one, lasting or temporary; 0 when it
-    // has none. Registers nothing.
+    // The object's handle with one more counted hold on it (a handle the
+    // application asked for), registering it as getHandle does. 0 on failure.
+    static Handle hold(const InterfacePtr& object);
+    // The object's handle while it has one; 0 when it has none. Registers
+    // nothing.
     static Handle findHandle(const InterfacePtr& object);
-    // The object's handle; a new one is marked temporary. 0 on failure.
+    // The object's handle lent for the length of a callback; registers the
+    // object when it has none. 0 on failure.
     static Handle acquireTemporaryHandle(const InterfacePtr& object);
-    // Ends a temporary handle; a lasting handle of a living object stays.
+    // Gives a lent handle back. With no other hold left, or for an object
+    // that keeps no handle, the entry goes, and a root it held is destroyed.
     static void releaseTemporaryHandle(Handle handle);
-    // Ends a handle; a root that only the registry held dies.
+    // Ends one hold made by hold(); nothing when the handle has none. With
+    // no hold left, the entry goes and a root that only the registry held dies.
+    static void endHold(Handle handle);
+    // Ends the owner's hold; false when the handle has none (nothing changes).
+    static bool releaseOwn(Handle handle);
+    // Ends the handle with every hold on it; a root that only the registry
+    // held dies.
     static void release(Handle handle);
-    // Ends a handle; a destroyable object is detached from its parent and
-    // destroyed.
+    // A destroyable object loses every hold and is detached from its parent
+    // and destroyed; of any other object one hold made by hold() ends.
     static void close(Handle handle);
     static void releaseAll();
     // Appends one element per object entry: a root's owner, empty otherwise.

@@ -14,6 +14,7 @@ namespace kestrix {
 class LogFileHandles {
 public:
     virtual int createHandle(KXC_HANDLE parent, const char* path, KXC_HANDLE* handle) = 0;
+    virtual int releaseHandle(KXC_HANDLE handle) = 0;
     virtual int destroy(KXC_HANDLE handle) = 0;
     virtual int setBinary(KXC_HANDLE handle, const char* name, const uint8_t* data, uint32_t length) = 0;
     virtual int setUnsignedNumber(KXC_HANDLE handle, const char* name, uint64_t value) = 0;

@@ -337,7 +337,10 @@ void LogParser::create(Channel& sender, const LogCommand::Arguments& arguments)
         return;
     }
     KXC_HANDLE logFile = nullptr;
-    if (LogFileHandles::installed().createHandle(toHandle(root), "new_LogFile", &logFile) != 0 || logFile == nullptr) {
+    LogFileHandles& handles = LogFileHandles::installed();
+    const int made = handles.createHandle(toHandle(root), "new_LogFile", &logFile);
+    handles.releaseHandle(toHandle(root));
+    if (made != 0 || logFile == nullptr) {
         reportError(kStatusInternal);
         return;
     }

@@ -66,8 +66,9 @@ TEST_F(HandleRegistry, SecondRegistrationOfHandleOrObjectIsRefused)
     EXPECT_EQ(SharedObject::getHandle(first->face()), h1);
 }
 
-// The registry makes the values: odd, so that none is an object address, and
-// one per object for its whole life, through every way of asking for it.
+// The registry makes the values: odd, so that none is an object address,
+// above 32 bits, so that no small integer is one, and one per object for its
+// whole life, through every way of asking for it.
 TEST_F(HandleRegistry, EachObjectKeepsOneValueOfItsOwn)
 {
     auto root = std::make_shared<Object>();
@@ -78,7 +79,9 @@ TEST_F(HandleRegistry, EachObjectKeepsOneValueOfItsOwn)
     ASSERT_NE(handle, nullptr);
     EXPECT_NE(handle, static_cast<SharedObject::Handle>(face.get()));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(handle) % 2, 1u);
+    EXPECT_GT(reinterpret_cast<uintptr_t>(handle), uint64_t{1} << 32);
     EXPECT_EQ(SharedObject::getHandle(face), handle);
+    EXPECT_EQ(SharedObject::hold(face), handle);
     EXPECT_EQ(SharedObject::acquireTemporaryHandle(face), handle);
     EXPECT_EQ(SharedObject::findHandle(face), handle);
     EXPECT_EQ(SharedObject::lookup(handle), face);
@@ -192,26 +195,99 @@ TEST_F(HandleRegistry, TemporaryHandleOfRootDestroysAndDropsIt)
     EXPECT_EQ(entryCount(), 0u);
 }
 
+// Each hold is ended by its own operation, and only a hold the handle has
+// ends; the entry, and the root that only it held, go with the last.
+TEST_F(HandleRegistry, TheHandleResolvesWhileAnyHoldIsLeft)
+{
+    std::atomic<int> destroyed{0};
+    SharedObject::Handle handle;
+    {
+        const auto face = std::make_shared<Object>(false, &destroyed)->face();
+        handle = SharedObject::getHandle(face);
+        EXPECT_EQ(SharedObject::hold(face), handle);
+        EXPECT_EQ(SharedObject::hold(face), handle);
+        EXPECT_EQ(SharedObject::acquireTemporaryHandle(face), handle);
+        EXPECT_EQ(SharedObject::acquireTemporaryHandle(face), handle);
+    }
+
+    struct Step {
+        const char* what;
+        void (*end)(SharedObject::Handle);
+        bool resolves;
+    };
+    const auto releaseOwn = [](SharedObject::Handle h) { SharedObject::releaseOwn(h); };
+    const Step steps[] = {
+        {"a counted hold", &SharedObject::endHold, true},
+        {"a lent handle", &SharedObject::releaseTemporaryHandle, true},
+        {"the other counted hold", &SharedObject::endHold, true},
+        {"no counted hold left", &SharedObject::endHold, true},
+        {"a close of what is not destroyable", &SharedObject::close, true},
+        {"the owner's hold", releaseOwn, true},
+        {"the owner's hold again", releaseOwn, true},
+        {"the last lent handle", &SharedObject::releaseTemporaryHandle, false},
+    };
+    for (const Step& step : steps) {
+        step.end(handle);
+        EXPECT_EQ(SharedObject::lookup(handle) != nullptr, step.resolves) << step.what;
+        EXPECT_EQ(destroyed, step.resolves ? 0 : 1) << step.what;
+    }
+    EXPECT_EQ(entryCount(), 0u);
+
+    // Only the owner's hold answers that it ended.
+    auto other = std::make_shared<Object>(false, &destroyed);
+    const SharedObject::Handle counted = SharedObject::hold(other->face());
+    other.reset();
+    EXPECT_FALSE(SharedObject::releaseOwn(counted));
+    EXPECT_NE(SharedObject::lookup(counted), nullptr);
+    EXPECT_EQ(SharedObject::getHandle(SharedObject::lookup(counted)), counted);
+    EXPECT_TRUE(SharedObject::releaseOwn(counted));
+    EXPECT_FALSE(SharedObject::releaseOwn(counted));
+    EXPECT_NE(SharedObject::lookup(counted), nullptr);
+    SharedObject::endHold(counted);
+    EXPECT_EQ(SharedObject::lookup(counted), nullptr);
+    EXPECT_EQ(destroyed, 2);
+}
+
 TEST_F(HandleRegistry, CloseDetachesDestroyableObjectsBeforeDestroying)
 {
     struct Case {
         bool destroyable;
+        bool counted; // a hold made by hold() beside the owner's
         int destroyCalls;
+        bool resolvesAfter;
         bool parentAfter;
     };
-    for (const Case c : {Case{true, 1, false}, Case{false, 0, true}}) {
+    const Case cases[] = {
+        {true, true, 1, false, false},
+        {true, false, 1, false, false},
+        // Not destroyable: a counted hold ends, the owner's stays.
+        {false, true, 0, true, true},
+        {false, false, 0, true, true},
+    };
+    for (const Case& c : cases) {
         auto root = std::make_shared<Object>();
         auto child = std::make_shared<Object>(c.destroyable);
         child->setParent(root);
         const auto handle = SharedObject::getHandle(child->face());
+        if (c.counted) {
+            SharedObject::hold(child->face());
+        }
         SharedObject::close(handle);
-        EXPECT_EQ(SharedObject::lookup(handle), nullptr);
+        EXPECT_EQ(SharedObject::lookup(handle) != nullptr, c.resolvesAfter);
         EXPECT_EQ(child->destroyCalls, c.destroyCalls);
         if (c.destroyCalls) {
             EXPECT_FALSE(child->parentAtDestroy);
         }
         EXPECT_EQ(child->getParent() != nullptr, c.parentAfter);
+        SharedObject::release(handle);
     }
+    // A counted hold alone ends with the close.
+    auto root = std::make_shared<Object>();
+    auto child = std::make_shared<Object>();
+    child->setParent(root);
+    const auto handle = SharedObject::hold(child->face());
+    SharedObject::close(handle);
+    EXPECT_EQ(SharedObject::lookup(handle), nullptr);
 }
 
 TEST_F(HandleRegistry, ReleaseBaseItemErasesTheEntriesOfThatItem)
@@ -411,4 +487,38 @@ TEST(HandleRegistryThreaded, LookupsWhileReleaseAllEndsEverything)
     std::list<SharedObject::InterfacePtr> left;
     SharedObject::listAll(left);
     EXPECT_TRUE(left.empty());
+}
+
+// Callbacks borrow the handle of an object that only lent handles hold while
+// counted holds come and go: a lent handle resolves until it is given back,
+// and the entry goes once nothing holds it.
+TEST(HandleRegistryThreaded, LentHandlesResolveUntilGivenBack)
+{
+    SharedObject::releaseAll();
+    auto root = std::make_shared<Object>();
+    auto child = std::make_shared<Object>();
+    child->setParent(root);
+    const auto face = child->face();
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                if (t == 0) {
+                    SharedObject::endHold(SharedObject::hold(face));
+                    continue;
+                }
+                const auto lent = SharedObject::acquireTemporaryHandle(face);
+                if (SharedObject::lookup(lent) != face) {
+                    ++failures;
+                }
+                SharedObject::releaseTemporaryHandle(lent);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(SharedObject::findHandle(face), nullptr);
 }

@@ -12,10 +12,11 @@
 namespace kxtest {
 namespace {
 
+// A handle held as KXC_createHandle holds it, so that KXC_releaseHandle ends it.
 template <class C>
 KXC_HANDLE handleOf(const std::shared_ptr<C>& object)
 {
-    return SharedObject::getHandle(utils::asPropertyInterface(object));
+    return SharedObject::hold(utils::asPropertyInterface(object));
 }
 
 bool isKnown(KXC_HANDLE handle) { return SharedObject::lookup(handle) != nullptr; }

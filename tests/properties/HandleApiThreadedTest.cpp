@@ -44,7 +44,8 @@ struct AsyncProbe {
 struct HandleApiThreaded : ::testing::Test {
     std::shared_ptr<Box> box = std::make_shared<Box>();
     std::shared_ptr<Gadget> gadget = box->addGadget("g");
-    KXC_HANDLE boxHandle = SharedObject::getHandle(box);
+    // Held as KXC_createHandle holds it, so that KXC_releaseHandle ends it.
+    KXC_HANDLE boxHandle = SharedObject::hold(box);
 
     void TearDown() override { KXC_releaseHandle(boxHandle); }
 };
