@@ -11,6 +11,13 @@
 #include <thread>
 
 namespace kestrix {
+namespace {
+
+// The transaction this thread sleeps on the transport for: an answer it
+// reads and matches itself needs no wake-up.
+thread_local const Transaction* tAwaitedOnBytes = nullptr;
+
+} // namespace
 
 TransactionQueue::TransactionQueue(Connection* owner) : owner_(owner) {}
 
@@ -307,10 +314,12 @@ void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceCo
     // that wakes nobody here is seen soon.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAwaitOnBytesMs);
     transaction.waiterOnBytes_.store(true);
+    tAwaitedOnBytes = &transaction;
     while (!transaction.settled_.load() && std::chrono::steady_clock::now() < until) {
         if (transport.waitForBytes(kAwaitOnBytesStepMs) && !receiver.readForWaiter())
             break;
     }
+    tAwaitedOnBytes = nullptr;
     transaction.waiterOnBytes_.store(false);
 }
 
@@ -408,7 +417,7 @@ bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_C
     // takes the mutex next and must not fall asleep on it.
     transaction->settled_.store(true);
     timeout.getCondition().notify_all();
-    if (transaction->waiterOnBytes_.load())
+    if (transaction->waiterOnBytes_.load() && tAwaitedOnBytes != transaction.get())
         wakeWaiter();
     return true;
 }
