@@ -2,6 +2,7 @@
 
 #include "core/ErrorCodes.h"
 #include "core/ErrorStream.h"
+#include "core/SpinLook.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
 
@@ -315,12 +316,20 @@ void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceCo
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAwaitOnBytesMs);
     transaction.waiterOnBytes_.store(true);
     tAwaitedOnBytes = &transaction;
+    bool receiverReads = false;
     while (!transaction.settled_.load() && std::chrono::steady_clock::now() < until) {
-        if (transport.waitForBytes(kAwaitOnBytesStepMs) && !receiver.readForWaiter())
+        if (transport.waitForBytes(kAwaitOnBytesStepMs) && !receiver.readForWaiter()) {
+            receiverReads = true;
             break;
+        }
     }
     tAwaitedOnBytes = nullptr;
     transaction.waiterOnBytes_.store(false);
+    // Bytes this thread could not read are mostly being read by the
+    // receiver: its match follows within microseconds, sooner than a sleep
+    // on the time-out and its wake-up.
+    for (int i = 0; receiverReads && i < kSettleLookTries && !transaction.settled_.load(); ++i)
+        utils::cpuRelax();
 }
 
 int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& transaction)
