@@ -46,6 +46,10 @@ public:
     // room, or cut) since the last call, before the bytes of the last read.
     // Called by the one reader.
     virtual uint32_t takeLostDatagrams() { return 0; }
+    // Counts the datagrams the system dropped after the last one read, which
+    // no later datagram reports; true when it found new ones.
+    // Called by the one reader, when the transport is empty.
+    virtual bool noteDropsBehindLast() { return false; }
     // Whether a caller waiting for its answer sleeps until bytes arrive
     // (waitForBytes) and then reads them itself
     // (ReceiverThread::readForWaiter): the device's bytes wake it directly,

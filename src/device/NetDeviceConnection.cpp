@@ -153,11 +153,22 @@ long NetDeviceConnection::receiveDatagram(int fd, uint8_t* buffer, uint32_t leng
         ++lost_;
         n = 0;
     }
-    // With nothing waiting, drops behind the last datagram are counted too.
-    uint32_t drops = 0;
-    if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK) && socket_posix::droppedSoFar(fd, drops))
-        noteDrops(drops);
     return n;
+}
+
+bool NetDeviceConnection::noteDropsBehindLast()
+{
+    if (getType() != ConnectionType::Udp)
+        return false;
+    const int fd = takeSocket();
+    if (fd < 0)
+        return false;
+    const uint32_t lostBefore = lost_;
+    uint32_t drops = 0;
+    if (socket_posix::droppedSoFar(fd, drops))
+        noteDrops(drops);
+    giveBackSocket();
+    return lost_ != lostBefore;
 }
 
 void NetDeviceConnection::noteDrops(uint32_t dropsSoFar)

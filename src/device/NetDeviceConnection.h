@@ -47,6 +47,7 @@ public:
     bool waitForBytes(int timeoutMs) override;
     bool readsDatagrams() const override { return getType() == ConnectionType::Udp; }
     uint32_t takeLostDatagrams() override;
+    bool noteDropsBehindLast() override;
     // The receive buffer the system granted a datagram socket (0 for a
     // stream or when unknown).
     int getReceiveBufferSize() const { return receiveBufferSize_; }

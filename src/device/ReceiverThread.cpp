@@ -416,8 +416,13 @@ bool ReceiverThread::runPass()
             break;
     }
 
-    if (counts.dataRead == 0 && handled == 0)
-        return false;
+    if (counts.dataRead == 0 && handled == 0) {
+        // Drops behind the last datagram are looked for only here, before
+        // this thread sleeps: no read of a waiting caller pays for them. A
+        // pass follows that reports them.
+        BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+        return transport && transport->noteDropsBehindLast();
+    }
     logPass(counts, handled);
     return true;
 }
@@ -475,8 +480,9 @@ bool ReceiverThread::readForWaiter()
     if (counts.dataRead == 0 && counts.queued == 0)
         return false;
     logPass(counts, 0);
-    // Reports are handled by the receiver, in the order read.
-    if (!queued_.empty())
+    // Reports are handled by the receiver, in the order read; after more
+    // than the answer it also looks for drops behind the last datagram.
+    if (!queued_.empty() || counts.parsed > 1)
         transport->wakeReader();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ErrorCodes.h"
 #include "core/ErrorStream.h"
+#include "core/SpinLook.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
 
@@ -11,6 +12,13 @@
 #include <thread>
 
 namespace kestrix {
+namespace {
+
+// The transaction this thread sleeps on the transport for: an answer it
+// reads and matches itself needs no wake-up.
+thread_local const Transaction* tAwaitedOnBytes = nullptr;
+
+} // namespace
 
 TransactionQueue::TransactionQueue(Connection* owner) : owner_(owner) {}
 
@@ -307,11 +315,21 @@ void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceCo
     // that wakes nobody here is seen soon.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAwaitOnBytesMs);
     transaction.waiterOnBytes_.store(true);
+    tAwaitedOnBytes = &transaction;
+    bool receiverReads = false;
     while (!transaction.settled_.load() && std::chrono::steady_clock::now() < until) {
-        if (transport.waitForBytes(kAwaitOnBytesStepMs) && !receiver.readForWaiter())
+        if (transport.waitForBytes(kAwaitOnBytesStepMs) && !receiver.readForWaiter()) {
+            receiverReads = true;
             break;
+        }
     }
+    tAwaitedOnBytes = nullptr;
     transaction.waiterOnBytes_.store(false);
+    // Bytes this thread could not read are mostly being read by the
+    // receiver: its match follows within microseconds, sooner than a sleep
+    // on the time-out and its wake-up.
+    for (int i = 0; receiverReads && i < kSettleLookTries && !transaction.settled_.load(); ++i)
+        utils::cpuRelax();
 }
 
 int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& transaction)
@@ -408,7 +426,7 @@ bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_C
     // takes the mutex next and must not fall asleep on it.
     transaction->settled_.store(true);
     timeout.getCondition().notify_all();
-    if (transaction->waiterOnBytes_.load())
+    if (transaction->waiterOnBytes_.load() && tAwaitedOnBytes != transaction.get())
         wakeWaiter();
     return true;
 }

@@ -117,6 +117,8 @@ private:
     // in steps of that many milliseconds.
     static constexpr int kAwaitOnBytesMs = 50;
     static constexpr int kAwaitOnBytesStepMs = 5;
+    // How often a waiter looks for the receiver's match before it sleeps.
+    static constexpr int kSettleLookTries = 400;
     // Ends a waiter's sleep on the transport.
     void wakeWaiter();
     void awaitOnBytes(const Transaction& transaction, BaseDeviceConnection& transport, ReceiverThread& receiver);

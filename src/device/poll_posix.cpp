@@ -20,9 +20,9 @@ int pollRetrying(pollfd* fds, nfds_t count, int timeoutMs)
 
 void drain(int wakeFd)
 {
+    // One read takes the whole count.
     uint64_t value;
-    while (::read(wakeFd, &value, sizeof(value)) > 0) {
-    }
+    (void)!::read(wakeFd, &value, sizeof(value));
 }
 
 } // namespace
