@@ -9,6 +9,7 @@
 #include "core/SpinLook.h"
 #include "core/Timeout.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -376,6 +377,12 @@ struct ReportQueueThread::State {
     Queue queues[kQueueCount];
     // Sorted by object size; fixed after construction.
     std::vector<std::unique_ptr<ReportPool>> pools;
+    // A polling queue counted a drop since the callback thread last looked;
+    // under the callback queue's mutex.
+    bool pollingDrops = false;
+    // Error reports the error polling queue dropped with no error callback
+    // to report them to.
+    std::atomic<uint64_t> lostErrorReports{0};
     std::atomic<bool> stop{false};
     std::atomic<bool> linkLost{false};
     // Set by the destructor when it runs on the callback thread itself: the
@@ -464,6 +471,11 @@ ReportQueueThread::Queue& ReportQueueThread::getQueue(ReportType type)
     return state_->queues[index < kQueueCount ? index : 0];
 }
 
+uint64_t ReportQueueThread::lostErrorReports() const
+{
+    return state_->lostErrorReports.load();
+}
+
 std::size_t ReportQueueThread::queuedCount(uint32_t queue)
 {
     Queue& q = state_->queues[queue < kQueueCount ? queue : 0];
@@ -481,9 +493,20 @@ bool ReportQueueThread::hasExternalCallback(const ReceivedReportBase& report)
 
 namespace {
 
-void appendTo(ReportQueueThread::Queue& queue, ReceivedReportBase* report, uint32_t channel, bool wakeOne)
+// What an append dropped: all reports pushed out, and whether the first of
+// the counted ones made the queue's unreported count nonzero.
+struct Appended {
+    std::size_t dropped = 0;
+    bool firstCounted = false;
+};
+
+// Appends the report, dropping the oldest beyond the bound; of the dropped
+// reports at most countable are counted as lost, to be reported.
+Appended appendTo(ReportQueueThread::Queue& queue, ReceivedReportBase* report, uint32_t channel, bool wakeOne,
+                  std::size_t countable = ~std::size_t{0})
 {
     ReportBin dropped;
+    Appended appended;
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(lockQueue(queue.mutex), std::adopt_lock);
@@ -491,9 +514,12 @@ void appendTo(ReportQueueThread::Queue& queue, ReceivedReportBase* report, uint3
         queue.monitor.increase(queue.reports.size());
         while (queue.reports.size() > ReportQueueThread::kMaxQueued) {
             dropped.add(queue.reports.popFront());
-            if (wakeOne)
-                ++queue.dropped;
+            ++appended.dropped;
             queue.monitor.decrease(queue.reports.size());
+        }
+        if (const std::size_t counted = std::min(appended.dropped, countable)) {
+            appended.firstCounted = queue.dropped == 0;
+            queue.dropped += counted;
         }
         // The callback queue has one waiter, its thread. A polling taker
         // waits for its own channel: with several waiting, one woken for
@@ -512,6 +538,7 @@ void appendTo(ReportQueueThread::Queue& queue, ReceivedReportBase* report, uint3
         else
             queue.condition.notify_all();
     }
+    return appended;
 }
 
 template <ReportType K>
@@ -637,9 +664,28 @@ void ReportQueueThread::deliver(ReceivedReportBase* report, Channel* channel)
             jumbo = makeReport(ReportJumboFrame, report->getChannel(), frame->getRecord());
     }
     const uint32_t number = report->getChannel();
-    appendTo(state.queues[kind], report, number, false);
+    // A plain frame and its jumbo copy are one frame: it is lost when both
+    // queues drop one, as each drops its oldest; an application polls one of
+    // the two. Nothing takes events, debug texts and macro states from their
+    // queues: their drops are no loss.
+    const bool noTaker = kind == ReportEvent || kind == ReportDebug || kind == ReportMacroState;
+    const std::size_t countable = jumbo || noTaker ? 0 : ~std::size_t{0};
+    const Appended appended = appendTo(state.queues[kind], report, number, false, countable);
+    bool firstCounted = appended.firstCounted;
     if (jumbo)
-        appendTo(state.queues[ReportJumboFrame], jumbo, number, false);
+        firstCounted |= appendTo(state.queues[ReportJumboFrame], jumbo, number, false, appended.dropped).firstCounted;
+    if (firstCounted)
+        noteDrops(state);
+}
+
+void ReportQueueThread::noteDrops(State& state)
+{
+    Queue& queue = state.queues[kCallbackQueue];
+    {
+        std::lock_guard<std::mutex> guard(queue.mutex);
+        state.pollingDrops = true;
+    }
+    queue.condition.notify_one();
 }
 
 void ReportQueueThread::flush(int channel)
@@ -673,12 +719,16 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
     while (!state->stop.load()) {
         std::size_t count = 0;
         uint64_t drops = 0;
+        bool pollingDrops = false;
         {
             std::unique_lock<std::mutex> lock(lockQueue(queue.mutex), std::adopt_lock);
             if (queue.reports.empty()) {
-                // Sleeps until a report comes or the stop's flush wakes it.
+                // Sleeps until a report or a polling queue's drop comes, or
+                // the stop's flush wakes it.
                 ++queue.waiters;
-                queue.condition.wait(lock, [&] { return state->stop.load() || !queue.reports.empty(); });
+                queue.condition.wait(lock, [&] {
+                    return state->stop.load() || !queue.reports.empty() || state->pollingDrops;
+                });
                 --queue.waiters;
                 queue.wakePendingOf(64) = false;
             }
@@ -687,14 +737,20 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
                 queue.monitor.decrease(queue.reports.size());
             }
             drops = std::exchange(queue.dropped, 0);
+            pollingDrops = std::exchange(state->pollingDrops, false);
         }
+        uint64_t lostErrors = 0;
+        if (pollingDrops)
+            drops += takePollingDrops(*state, lostErrors);
         // Reports of one channel come in runs: one lookup serves a run.
         std::shared_ptr<Channel> channel;
         uint32_t number = 0;
-        LogDumper* log = count ? state->openLog() : nullptr;
+        LogDumper* log = count || drops || lostErrors ? state->openLog() : nullptr;
         // The dropped reports were older than the batch: their report comes first.
         if (drops && !state->stop.load())
-            reportDrops(*state, drops, log);
+            reportDrops(*state, drops, log, false);
+        if (lostErrors && !state->stop.load())
+            reportDrops(*state, lostErrors, log, true);
         for (std::size_t i = 0; i < count; ++i) {
             ReceivedReportBase* report = batch[i];
             if (!state->stop.load()) {
@@ -710,7 +766,18 @@ void ReportQueueThread::run(const std::shared_ptr<State>& state)
     }
 }
 
-void ReportQueueThread::reportDrops(State& state, uint64_t count, LogDumper* log)
+uint64_t ReportQueueThread::takePollingDrops(State& state, uint64_t& lostErrors)
+{
+    uint64_t drops = 0;
+    for (std::size_t kind = 0; kind < kReportKindCount; ++kind) {
+        Queue& queue = state.queues[kind];
+        std::lock_guard<std::mutex> guard(lockQueue(queue.mutex), std::adopt_lock);
+        (kind == ReportError ? lostErrors : drops) += std::exchange(queue.dropped, 0);
+    }
+    return drops;
+}
+
+void ReportQueueThread::reportDrops(State& state, uint64_t count, LogDumper* log, bool lostErrors)
 {
     // A report of the device's own channel, as every library error report.
     _KXC_ERROR record{};
@@ -719,6 +786,14 @@ void ReportQueueThread::reportDrops(State& state, uint64_t count, LogDumper* log
     record.status = LibraryErrorReportQueueFull;
     const std::shared_ptr<Channel> channel = state.channelOf(0);
     const bool callback = channel && channel->getCallbackSlot(ReportError).isRegistered();
+    if (lostErrors && !callback) {
+        // Queued, their reports would only push out more error reports.
+        const uint64_t total = state.lostErrorReports.fetch_add(count) + count;
+        if (log)
+            log->logf(6, "\"%s\" lost %llu reports, %llu in all", state.queues[ReportError].monitor.getName().c_str(),
+                      static_cast<unsigned long long>(count), static_cast<unsigned long long>(total));
+        return;
+    }
     for (uint64_t i = 0; i < count && !state.stop.load(); ++i) {
         ReceivedReport<_KXC_ERROR> report(ReportError, 0, record);
         if (channel && channel->hasSubscribers(ReportError))
@@ -727,8 +802,9 @@ void ReportQueueThread::reportDrops(State& state, uint64_t count, LogDumper* log
         // the lost ones out; without an error callback it is polled.
         if (callback)
             deliverExternal<ReportError>(*channel, report, log, state.ownerGone);
-        else
-            appendTo(state.queues[ReportError], new ReceivedReport<_KXC_ERROR>(ReportError, 0, record), 0, false);
+        else if (appendTo(state.queues[ReportError], new ReceivedReport<_KXC_ERROR>(ReportError, 0, record), 0, false)
+                     .firstCounted)
+            noteDrops(state);
     }
 }
 

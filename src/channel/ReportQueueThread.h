@@ -4,10 +4,16 @@
 // callback queue when the application registered a callback of its kind on
 // its channel, else to the polling queue of its kind (a frame also, widened,
 // to the jumbo-frame queue when taken). Each queue holds at most 2000
-// reports, dropping the oldest (a drop from the callback queue is reported
-// as a library error report); its reports are linked in arrival order and,
-// per channel, among their own channel's reports, so a take touches only its
-// channel's reports.
+// reports, dropping the oldest. The user-callback thread reports every
+// dropped report as a library error report (type -1, status 3, one a loss)
+// to the error callback of the device's channel, else into the error polling
+// queue; a frame counts once, when both the frame and the jumbo-frame queue
+// dropped one, and the queues that nothing polls (events, debug texts, macro
+// states) count none. Error reports the error polling queue drops go to that
+// callback as well, and without one are counted (lostErrorReports) rather
+// than queued, which would push out more. A queue's reports are linked in
+// arrival order and, per channel, among their own channel's reports, so a
+// take touches only its channel's reports.
 
 #include "channel/ReceivedReport.h"
 #include "core/AbstractThread.h"
@@ -204,7 +210,8 @@ public:
         bool wakePending[65] = {};
         // Reports dropped because the queue was full and not yet reported.
         // The callback queue's thread reports them once it has made room,
-        // beside the queue, so a report of a loss never pushes out another.
+        // beside the queue, so a report of a loss never pushes out another;
+        // a polling queue's first one wakes that thread.
         uint64_t dropped = 0;
 
         bool& wakePendingOf(uint32_t channel) { return wakePending[channel < 64 ? channel : 64]; }
@@ -267,6 +274,9 @@ public:
 
     Queue& getQueue(ReportType type);
     std::size_t queuedCount(uint32_t queue);
+    // Error reports the full error polling queue dropped while the device's
+    // channel had no error callback to report them to.
+    uint64_t lostErrorReports() const;
 
     static const char* getReportTypeName(uint32_t type);
     bool hasExternalCallback(const ReceivedReportBase& report);
@@ -290,8 +300,13 @@ private:
     static void* threadEntry(void* ticket);
     static void run(const std::shared_ptr<State>& state);
     void deliver(ReceivedReportBase* report, Channel* channel);
-    // The library error reports of the callback queue's drops, one a drop.
-    static void reportDrops(State& state, uint64_t count, LogDumper* log);
+    // Wakes the callback thread to take the polling queues' drops.
+    static void noteDrops(State& state);
+    // The polling queues' drops, those of the error queue apart.
+    static uint64_t takePollingDrops(State& state, uint64_t& lostErrors);
+    // The library error reports of count drops, one a drop; of the error
+    // queue's own (lostErrors) only to an error callback, else counted.
+    static void reportDrops(State& state, uint64_t count, LogDumper* log, bool lostErrors);
 
     // The pools' object sizes, ascending: a record of a given size comes from
     // the first pool that holds it, chosen at compile time.

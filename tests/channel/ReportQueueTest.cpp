@@ -601,3 +601,79 @@ TEST_F(ReportQueues, FloodPastTheBoundLosesNothingUnreportedThreaded)
     EXPECT_GT(drops, 0u) << "the producer never outran the callback";
     EXPECT_EQ(queues().queuedCount(ReportError), 0u);
 }
+
+// Frames flood the polling queues that nobody takes: every frame is polled
+// (as a frame, or as a jumbo frame) or reported lost once, by the callback
+// thread, to the error callback or into the error polling queue. When the
+// loss reports overflow the error queue, its own drops are counted, not
+// queued again, and the thread comes to rest.
+TEST_F(ReportQueues, PollingQueueDropsAreReportedOneEachThreaded)
+{
+    constexpr uint32_t kMax = ReportQueueThread::kMaxQueued;
+    struct Case {
+        const char* name;
+        bool errorCallback;
+        uint32_t frames;
+        uint32_t channelErrors; // error reports of the LIN channel, pushed first
+    };
+    const Case cases[] = {
+        {"loss reports polled", false, kMax + 1500, 0},
+        {"loss reports overflow the error queue", false, kMax + 5000, 0},
+        {"error callback, error queue overflows", true, kMax + 5000, kMax + 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChannelFixture local;
+        auto device = local.addChannel(0, ChannelDevice);
+        local.addChannel(1, ChannelLIN);
+        auto marker = local.addChannel(2, ChannelLIN);
+        ReportQueueThread& q = local.queues();
+        std::atomic<uint32_t> calledBack{0}, badErrors{0}, markers{0};
+        kxtest::SlotFunction onError = [&](const void* value) {
+            const auto* e = static_cast<const _KXC_ERROR*>(value);
+            ++(e->type == -1 && e->status == 3 ? calledBack : badErrors);
+        };
+        kxtest::SlotFunction onMarker = [&](const void*) { ++markers; };
+        if (c.errorCallback)
+            device->getCallbackSlot(ReportError).set(kxtest::callbackOf(&onError));
+        marker->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&onMarker));
+        ASSERT_EQ(q.start(), 0);
+        _KXC_ERROR linError{};
+        linError.type = 5;
+        for (uint32_t i = 0; i < c.channelErrors; ++i)
+            q.pushReport(new ReceivedReport<_KXC_ERROR>(ReportError, 1, linError));
+        for (uint32_t i = 0; i < c.frames; ++i)
+            q.pushReport(frameReport(makeFrame(1, i, {1})));
+        const uint64_t lost = (c.frames - kMax) + (c.channelErrors > kMax ? c.channelErrors - kMax : 0);
+        const uint64_t queuedChannelErrors = std::min(c.channelErrors, kMax);
+        ASSERT_TRUE(waitFor(
+            [&] { return calledBack + q.queuedCount(ReportError) - queuedChannelErrors + q.lostErrorReports() == lost; },
+            milliseconds(20000)))
+            << calledBack << " called back, " << q.queuedCount(ReportError) << " queued, " << q.lostErrorReports()
+            << " counted";
+        // Two passes of the thread later nothing has moved: no churn.
+        for (uint32_t m = 1; m <= 2; ++m) {
+            q.pushReport(frameReport(makeFrame(2, m, {1})));
+            ASSERT_TRUE(waitFor([&] { return markers == m; }));
+        }
+        std::vector<_KXC_FRAME> frames(kMax + 1);
+        std::vector<_KXC_JUMBO_FRAME> jumbos(kMax + 1);
+        std::vector<_KXC_ERROR> errors(2 * kMax);
+        const int polledFrames = q.takeReports(frames.data(), ReportFrame, kMax + 1, 1, 0);
+        const int polledJumbos = q.takeReports(jumbos.data(), ReportJumboFrame, kMax + 1, 1, 0);
+        const int polledChannelErrors = q.takeReports(errors.data(), ReportError, 2 * kMax, 1, 0);
+        const int polledLosses = q.takeReports(errors.data(), ReportError, 2 * kMax, 0, 0);
+        for (int i = 0; i < polledLosses; ++i)
+            badErrors += errors[i].type != -1 || errors[i].status != 3;
+        const uint64_t counted = q.lostErrorReports();
+        q.stop();
+        q.joinThread();
+        EXPECT_EQ(polledFrames, static_cast<int>(kMax));
+        EXPECT_EQ(polledJumbos, static_cast<int>(kMax));
+        EXPECT_EQ(frames.front().frameId, c.frames - kMax); // the newest were kept
+        EXPECT_EQ(badErrors, 0u);
+        EXPECT_EQ(c.frames + c.channelErrors,
+                  polledFrames + polledChannelErrors + polledLosses + calledBack + counted);
+        EXPECT_EQ(counted, c.errorCallback ? 0u : lost > kMax ? lost - kMax : 0u);
+    }
+}

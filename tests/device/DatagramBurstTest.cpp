@@ -3,6 +3,7 @@
 // status 3), never cut into an unparsable message.
 
 #include "SimFixture.h"
+#include "channel/ChannelFixture.h"
 #include "device/NetDeviceConnection.h"
 #include "simdevice/SimReports.h"
 
@@ -19,15 +20,19 @@ namespace {
 using kxsim::LinkKind;
 
 // A UDP connection whose receiver can be held up inside the handling of an
-// "erep" report, counting the frames and library error reports delivered.
+// "erep" report, counting the frames called back and the library error
+// reports delivered. Frames go to callbacks: polling queues that nobody
+// takes would report their own losses.
 struct HeldLink {
-    LinkedDevice link{LinkKind::Udp, 4};
     std::atomic<uint64_t> frames{0};
     std::mutex mutex;
     std::condition_variable released;
     bool holding = false;
     bool held = false;
     std::map<int, uint64_t> statuses;  // of the library's error reports
+    SlotFunction onFrame = [this](const void*) { frames.fetch_add(1); };
+    // Last, so that its threads end before what they use.
+    LinkedDevice link{LinkKind::Udp, 4};
 
     HeldLink()
     {
@@ -36,10 +41,8 @@ struct HeldLink {
         connection.getKeepAlive().stop();
         connection.getKeepAlive().join();
         connection.getChannelByNumber(1)->setDefaultModes(1, 1);
-        connection.getChannelByNumber(1)->subscribers<kestrix::ReportFrame>().add(
-            1, [this](const _KXC_FRAME*, int32_t) { frames.fetch_add(1); });
-        connection.getChannelByNumber(1)->subscribers<kestrix::ReportJumboFrame>().add(
-            1, [this](const _KXC_JUMBO_FRAME*, int32_t) { frames.fetch_add(1); });
+        connection.getChannelByNumber(1)->getCallbackSlot(kestrix::ReportFrame).set(callbackOf(&onFrame));
+        connection.getChannelByNumber(1)->getCallbackSlot(kestrix::ReportJumboFrame).set(callbackOf(&onFrame));
         connection.getChannelByNumber(0)->subscribers<kestrix::ReportError>().add(
             1, [this](const _KXC_ERROR* error, int32_t) {
                 std::lock_guard<std::mutex> guard(mutex);
