@@ -1,6 +1,7 @@
 #include "device/ConnectionASCII.h"
 
 #include "core/ErrorCodes.h"
+#include "core/ErrorStream.h"
 #include "device/BaseDeviceConnection.h"
 
 #include <chrono>
@@ -210,8 +211,12 @@ void ConnectionASCII::readLoop()
     AnswerCutter cutter;
     uint8_t bytes[kReadSize];
     const auto answer = [this](const std::string& text) { queueAnswer(text); };
-    const auto failure = [](const std::string& text) {
+    // An answer that cannot be read is lost to its command: besides the
+    // standard error line, the last error says which.
+    const auto failure = [this](const std::string& text) {
         std::cerr << "Fail to parse ASCII answer: '" << shown(text) << "'" << std::endl;
+        debug::ErrorStream("", 0, "", transport_->errorCategory())
+            << "Fail to parse ASCII answer: '" << shown(text) << "' from " << transport_->getName();
     };
     while (!stop_.load()) {
         const int32_t n = transport_->read(bytes, kReadSize);

@@ -4,6 +4,7 @@
 #include "device/ConnectionASCII.h"
 
 #include "core/ErrorCodes.h"
+#include "core/MessageHandler.h"
 #include "device/NetDeviceConnection.h"
 #include "simdevice/SimAsciiServer.h"
 
@@ -84,6 +85,7 @@ TEST(AsciiConnectionThreaded, AnswersAndWaits)
     server.setAnswer("two", {{":OK\r:DONE\r\n"}});
     server.setAnswer("split", {{":OK", "\r\n"}, 60});
     server.setAnswer("stray", {{":A\r", "\n:B\r"}, 30});
+    server.setAnswer("junk", {{"junk\r"}});
     std::string many;
     for (int i = 0; i < 300; ++i)
         many += ":L" + std::to_string(i) + "\r";
@@ -120,6 +122,13 @@ TEST(AsciiConnectionThreaded, AnswersAndWaits)
     EXPECT_EQ(connection->waitForAnswer(buffer, 5, 1000), kestrix::KX_ERR_INVALID_PARAMETER);
     EXPECT_EQ(connection->waitForAnswer(buffer, 6, 1000), 0);
     EXPECT_STREQ(buffer, "3.2.1");
+
+    // An answer that cannot be read leaves its text as the last error.
+    ASSERT_EQ(connection->sendCommand("junk"), 0);
+    EXPECT_EQ(connection->waitForAnswer(buffer, sizeof(buffer), 300), kestrix::KX_ERR_TIMEOUT);
+    for (int i = 0; i < 200 && debug::getMessageHandler().getLastError().find("junk") == std::string::npos; ++i)
+        pause(10);
+    EXPECT_NE(debug::getMessageHandler().getLastError().find("Fail to parse ASCII answer: 'junk"), std::string::npos);
 
     connection->shutdown();
     EXPECT_EQ(connection->sendCommand("version"), kestrix::KX_ERR_NOT_OPENED);
