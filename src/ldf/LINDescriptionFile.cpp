@@ -126,13 +126,20 @@ std::shared_ptr<GenericSignal> LINDescriptionFile::findSignal(std::string_view n
     return signal;
 }
 
-std::shared_ptr<GenericSignal> LINDescriptionFile::findSignalOrGroup(std::string_view name, bool create)
+std::shared_ptr<GenericSignal> LINDescriptionFile::findDeclaredSignalOrGroup(std::string_view name) const
 {
     if (auto signal = findDeclaredSignal(name))
         return signal;
     if (signalGroups)
         if (auto group = findIn(index_.signalGroups, *signalGroups, name))
             return group;
+    return nullptr;
+}
+
+std::shared_ptr<GenericSignal> LINDescriptionFile::findSignalOrGroup(std::string_view name, bool create)
+{
+    if (auto signal = findDeclaredSignalOrGroup(name))
+        return signal;
     return findSignal(name, create);
 }
 

@@ -22,8 +22,9 @@ constexpr int32_t int32Max = 2147483647;
 constexpr int64_t int32Min = -2147483648LL;
 
 // Decimal ("+12", "-3") or hexadecimal ("0x1F") text as a signed 32-bit
-// number that saturates outside that range; independent of the locale.
-int32_t toInt32(const char* text, size_t length, bool hex)
+// number that saturates outside that range (then `saturated` is set);
+// independent of the locale.
+int32_t toInt32(const char* text, size_t length, bool hex, bool& saturated)
 {
     size_t i = 0;
     bool negative = false;
@@ -41,6 +42,7 @@ int32_t toInt32(const char* text, size_t length, bool hex)
         value = value * (hex ? 16 : 10) + digit;
         if (value > limit) {
             value = limit;
+            saturated = true;
             break;
         }
     }
@@ -87,9 +89,13 @@ int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts, Parse
     case TOK_DECIMAL_INTEGER:
     case TOK_HEX_INTEGER: {
         const bool hex = token == TOK_HEX_INTEGER;
-        value->integer = toInt32(text, length, hex);
+        bool saturated = false;
+        value->integer = toInt32(text, length, hex, saturated);
         if (length > TokenValue::MaxNumberText)
             return tooLong(scanner, hex ? "HEX_INTEGER" : "DECIMAL_INTEGER", reports);
+        if (saturated)
+            reportParseError(scanner, "the number does not fit 32 bits: it is read as " + std::to_string(value->integer),
+                             reports);
         setText(text, length);
         break;
     }
@@ -168,6 +174,8 @@ namespace {
 
 int32_t finish(ParseActions& actions, int result, ParseReports* reports)
 {
+    if (result == 0 && !actions.isNodeCapabilityFile() && !actions.scannerFailed())
+        actions.checkLaterDeclarations();
     if (reports)
         reports->merge(std::move(actions.reports()));
     else
