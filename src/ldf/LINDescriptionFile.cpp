@@ -247,6 +247,12 @@ bool LINDescriptionFile::resolveFrameReferences(const std::shared_ptr<GenericFra
     return true;
 }
 
+const std::vector<size_t>& LINDescriptionFile::repeatedEncodingTypes() const
+{
+    static const std::vector<size_t> none;
+    return signalEncodingTypes ? index_.encodingTypes.hidden(*signalEncodingTypes) : none;
+}
+
 uint32_t LINDescriptionFile::getNodeIndex(std::string_view name) const
 {
     if (nodes.master && nodes.master->getName() == name)

@@ -67,6 +67,12 @@ public:
     // A declared signal, else a declared signal group.
     std::shared_ptr<GenericSignal> findDeclaredSignalOrGroup(std::string_view name) const;
 
+    // The positions of the declared signals, schedule tables and encoding
+    // types whose name an earlier one of their list carries, in list order.
+    const std::vector<size_t>& repeatedSignals() const { return index_.signals.hidden(signals); }
+    const std::vector<size_t>& repeatedScheduleTables() const { return index_.scheduleTables.hidden(scheduleTables); }
+    const std::vector<size_t>& repeatedEncodingTypes() const;
+
     // Positions among the declared objects; NoIndex when no object has the name.
     virtual uint32_t getNodeIndex(std::string_view name) const;
     virtual uint32_t getSignalIndex(std::string_view name) const;

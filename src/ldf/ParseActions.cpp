@@ -113,21 +113,19 @@ void ParseActions::reportDuplicate(int line, std::string_view name, const char* 
 
 std::shared_ptr<Node> ParseActions::declaredNode(const TokenValue& name, Reference reference)
 {
-    const std::string_view node = text(name);
-    if (auto declared = root_.findDeclaredNode(node))
+    if (auto declared = root_.findDeclaredNode(text(name)))
         return declared;
+    return undeclaredNode(name, reference, false);
+}
+
+std::shared_ptr<Node> ParseActions::undeclaredNode(const TokenValue& name, Reference reference, bool keep)
+{
+    const std::string_view node = text(name);
     const size_t composite = compositeIndex_.find(compositeNodes_, node);
     if (composite != NameIndex::npos)
         return compositeNodes_[composite];
     reportUndeclared(name.line, node, reference);
-    return nullptr;
-}
-
-std::shared_ptr<Node> ParseActions::keptNode(const TokenValue& name, Reference reference)
-{
-    if (auto declared = declaredNode(name, reference))
-        return declared;
-    return root_.findNode(text(name), true);
+    return keep ? root_.findNode(node, true) : nullptr;
 }
 
 std::shared_ptr<GenericFrame> ParseActions::declaredFrame(const TokenValue& name, Reference reference)
@@ -298,13 +296,9 @@ void ParseActions::signalEntry(bool first)
 void ParseActions::signal(const TokenValue& name, int32_t size, const TokenValue& publisher, bool withSubscribers)
 {
     Signal& signal = scratch_.signal;
-    const std::string_view signalName = text(name);
-    // Both declarations stay; names refer to the first, as a lookup finds it.
-    if (const auto first = root_.getSignalIndex(signalName); first != LINDescriptionFile::NoIndex)
-        reportDuplicate(name.line, signalName, "signal", root_.signals[first]->getLine(), "names refer to the first");
     if (!withSubscribers)
         signal.clearSubscribers();
-    signal.setName(toString(signalName));
+    signal.setName(toString(text(name)));
     signal.setSize(static_cast<uint32_t>(size));
     signal.setLine(name.line);
     signal.setPublisher(keptNode(publisher, Reference::SignalPublisher));
@@ -501,8 +495,26 @@ void ParseActions::associatedFrame(const TokenValue& frame, bool first)
         scratch_.eventTriggeredFrame->addFrame(std::move(associated));
 }
 
-void ParseActions::checkLaterDeclarations()
+void ParseActions::checkWholeFile()
 {
+    // Names declared twice: both declarations stay, and names refer to the
+    // first, as a lookup finds it.
+    const auto repeated = [&](const auto& list, const std::vector<size_t>& positions, const char* kind,
+                              const auto& first) {
+        for (size_t position : positions) {
+            const auto& entry = *list[position];
+            reportDuplicate(entry.getLine(), entry.getName(), kind, first(entry.getName()), "names refer to the first");
+        }
+    };
+    repeated(root_.signals, root_.repeatedSignals(), "signal",
+             [&](std::string_view name) { return root_.signals[root_.getSignalIndex(name)]->getLine(); });
+    repeated(root_.scheduleTables, root_.repeatedScheduleTables(), "schedule table", [&](std::string_view name) {
+        return root_.scheduleTables[root_.getScheduleTableIndex(name)]->getLine();
+    });
+    if (root_.signalEncodingTypes)
+        repeated(*root_.signalEncodingTypes, root_.repeatedEncodingTypes(), "encoding type",
+                 [&](std::string_view name) { return root_.findEncodingType(name, false)->getLine(); });
+
     // A table that the Schedule_tables section defined has taken over the
     // placeholder that the reference made.
     for (const auto& [frame, line] : collisionTables_) {
@@ -664,10 +676,6 @@ void ParseActions::scheduleTableEntry(bool first)
         table = *it;
         placeholders.erase(it);
     } else {
-        // Both definitions stay; names refer to the first, as a lookup finds it.
-        if (const auto first = root_.getScheduleTableIndex(scratch.getName()); first != LINDescriptionFile::NoIndex)
-            reportDuplicate(scratch.getLine(), scratch.getName(), "schedule table",
-                            root_.scheduleTables[first]->getLine(), "names refer to the first");
         table = std::make_shared<ScheduleTable>();
     }
     table->setName(scratch.getName());
@@ -788,14 +796,8 @@ void ParseActions::groupSignal(const TokenValue& signal, int32_t offset, bool fi
 void ParseActions::encodingTypeEntry(bool first)
 {
     auto& types = container(root_.signalEncodingTypes, first);
-    const SignalEncodingType& type = scratch_.encodingType;
-    if (type.getName().empty())
-        return;
-    // Both definitions stay; names refer to the first, as a lookup finds it.
-    if (const auto earlier = root_.findEncodingType(type.getName(), false))
-        reportDuplicate(type.getLine(), type.getName(), "encoding type", earlier->getLine(),
-                        "names refer to the first");
-    types.push_back(std::make_shared<SignalEncodingType>(type));
+    if (!scratch_.encodingType.getName().empty())
+        types.push_back(std::make_shared<SignalEncodingType>(scratch_.encodingType));
 }
 
 void ParseActions::encodingType(std::string_view name, bool withEncodings, int line)

@@ -151,9 +151,10 @@ public:
     void reportSyntaxError(ldfFlexLexer& scanner, int unexpected, const int* expected, int count);
     bool scannerFailed() const { return scannerFailed_; }
     bool isNodeCapabilityFile() const { return nodeCapabilityFile_; }
-    // After a parse that read the whole text: the references to items that a
-    // later section declares (the collision-resolving tables) are checked.
-    void checkLaterDeclarations();
+    // After a parse that read the whole text: the names declared twice, and
+    // the references to items that a later section declares (the
+    // collision-resolving tables), are checked.
+    void checkWholeFile();
 
     // Header.
     void nodeCapabilityFile(int line);
@@ -272,7 +273,15 @@ private:
     std::shared_ptr<GenericSignal> declaredSignal(const TokenValue& name, Reference reference);
     // The declared node, or after the report the placeholder of the name:
     // for references that do no harm where they stand.
-    std::shared_ptr<Node> keptNode(const TokenValue& name, Reference reference);
+    std::shared_ptr<Node> keptNode(const TokenValue& name, Reference reference)
+    {
+        if (auto declared = root_.findDeclaredNode(text(name)))
+            return declared;
+        return undeclaredNode(name, reference, true);
+    }
+    // A composite node of the name, else after the report its placeholder
+    // when `keep` is set, else null.
+    std::shared_ptr<Node> undeclaredNode(const TokenValue& name, Reference reference, bool keep);
     // The unconditional frame that an associated-frame list names, or null after the report.
     std::shared_ptr<GenericFrame> associatedUnconditional(const TokenValue& frame);
     void reportUndeclared(int line, std::string_view name, Reference reference);
