@@ -126,13 +126,20 @@ std::shared_ptr<GenericSignal> LINDescriptionFile::findSignal(std::string_view n
     return signal;
 }
 
-std::shared_ptr<GenericSignal> LINDescriptionFile::findSignalOrGroup(std::string_view name, bool create)
+std::shared_ptr<GenericSignal> LINDescriptionFile::findDeclaredSignalOrGroup(std::string_view name) const
 {
     if (auto signal = findDeclaredSignal(name))
         return signal;
     if (signalGroups)
         if (auto group = findIn(index_.signalGroups, *signalGroups, name))
             return group;
+    return nullptr;
+}
+
+std::shared_ptr<GenericSignal> LINDescriptionFile::findSignalOrGroup(std::string_view name, bool create)
+{
+    if (auto signal = findDeclaredSignalOrGroup(name))
+        return signal;
     return findSignal(name, create);
 }
 
@@ -238,6 +245,12 @@ bool LINDescriptionFile::resolveFrameReferences(const std::shared_ptr<GenericFra
                 if (item.getFrame() == placeholder)
                     item.setFrame(frame);
     return true;
+}
+
+const std::vector<size_t>& LINDescriptionFile::repeatedEncodingTypes() const
+{
+    static const std::vector<size_t> none;
+    return signalEncodingTypes ? index_.encodingTypes.hidden(*signalEncodingTypes) : none;
 }
 
 uint32_t LINDescriptionFile::getNodeIndex(std::string_view name) const

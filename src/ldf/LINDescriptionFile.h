@@ -63,6 +63,15 @@ public:
     // triggered, sporadic or diagnostic.
     std::shared_ptr<Node> findDeclaredNode(std::string_view name);
     std::shared_ptr<GenericFrame> findDeclaredFrame(std::string_view name);
+    std::shared_ptr<GenericSignal> findDeclaredSignal(std::string_view name) const;
+    // A declared signal, else a declared signal group.
+    std::shared_ptr<GenericSignal> findDeclaredSignalOrGroup(std::string_view name) const;
+
+    // The positions of the declared signals, schedule tables and encoding
+    // types whose name an earlier one of their list carries, in list order.
+    const std::vector<size_t>& repeatedSignals() const { return index_.signals.hidden(signals); }
+    const std::vector<size_t>& repeatedScheduleTables() const { return index_.scheduleTables.hidden(scheduleTables); }
+    const std::vector<size_t>& repeatedEncodingTypes() const;
 
     // Positions among the declared objects; NoIndex when no object has the name.
     virtual uint32_t getNodeIndex(std::string_view name) const;
@@ -126,7 +135,6 @@ private:
     template <class List>
     static std::shared_ptr<typename List::value_type::element_type> findIn(NameIndex& index, const List& list,
                                                                            std::string_view name);
-    std::shared_ptr<GenericSignal> findDeclaredSignal(std::string_view name) const;
     std::shared_ptr<GenericFrame> findOtherDeclaredFrame(std::string_view name);
     void unlinkCollisionTables();
 

@@ -6,7 +6,9 @@
 // appended since the last lookup, starts over when the list was replaced or
 // shrank, and verifies every hit against the list, so a renamed or moved
 // entry is never returned for a name it no longer carries. The first entry
-// with a name wins, as a front-to-back search would find it.
+// with a name wins, as a front-to-back search would find it; the entries it
+// hides are remembered, so that names given twice are told without a lookup
+// of their own.
 //
 // It is a flat open-addressing table of (hash, position) slots, so that a
 // lookup touches one slot run and the entry itself, and keeps no copy of
@@ -35,6 +37,15 @@ public:
             pos = lookup(list, name);
         }
         return pos == stale ? npos : pos;
+    }
+
+    // The positions of the entries of `list` whose name an earlier entry
+    // carries, in list order.
+    template <class List>
+    const std::vector<size_t>& hidden(const List& list)
+    {
+        sync(list);
+        return hidden_;
     }
 
 private:
@@ -102,8 +113,10 @@ private:
                 return;
             }
             // An earlier entry of the same name keeps its place.
-            if (slot.hash == h && list[slot.position] && list[slot.position]->getName() == list[position]->getName())
+            if (slot.hash == h && list[slot.position] && list[slot.position]->getName() == list[position]->getName()) {
+                hidden_.push_back(position);
                 return;
+            }
         }
     }
 
@@ -128,6 +141,7 @@ private:
         indexed_ = 0;
         count_ = 0;
         slots_.clear();
+        hidden_.clear();
         mask_ = 0;
     }
 
@@ -136,6 +150,7 @@ private:
     size_t count_ = 0;
     size_t mask_ = 0;
     std::vector<Slot> slots_;
+    std::vector<size_t> hidden_;
 };
 
 } // namespace ldf

@@ -101,7 +101,7 @@ void NodeAttribute::write(std::string& out, int indent) const
             appendLine(out, inner, "configurable_frames {");
             opened = true;
         }
-        const char* name = nameOf(entry.frame.get()).c_str();
+        const char* name = entry.frame ? entry.frame->getName().c_str() : entry.undeclaredName.c_str();
         appendLine(out, inner + 1,
                    entry.messageId >= 0 ? formatString("%s = 0x%02x ;", name, static_cast<unsigned>(entry.messageId))
                                         : formatString("%s ;", name));

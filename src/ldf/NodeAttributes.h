@@ -15,15 +15,21 @@
 namespace ldf {
 
 // A configurable frame of a node; message id -1 when the file gives none.
-// The frame is whatever the file's frame lookup gave: usually an
-// unconditional frame, but also an event-triggered frame or a placeholder.
+// The frame is a declared frame of the file: usually an unconditional
+// frame, but also an event-triggered or sporadic one. An entry that names
+// no declared frame has none and keeps the name as written, so that the
+// entries after it keep their positions.
 struct ConfigurableFrame {
+    ConfigurableFrame() = default;
+    ConfigurableFrame(std::shared_ptr<GenericFrame> frame, int32_t messageId, std::string undeclaredName = {})
+        : frame(std::move(frame)), messageId(messageId), undeclaredName(std::move(undeclaredName))
+    {
+    }
+
     std::shared_ptr<GenericFrame> frame;
     int32_t messageId = -1;
-    bool operator==(const ConfigurableFrame& other) const
-    {
-        return frame == other.frame && messageId == other.messageId;
-    }
+    std::string undeclaredName;
+    bool operator==(const ConfigurableFrame& other) const = default;
 };
 
 // An attribute that the model has no field for (a J2602 file's

@@ -50,44 +50,106 @@ bool ParseActions::itemInOrder(ldfFlexLexer& scanner)
     return !outOfOrder_;
 }
 
-void ParseActions::reportUndeclared(const TokenValue& name, const char* kind, const char* leftOut)
+namespace {
+
+// What each reference names, and what becomes of it when nothing of that
+// name is declared: a reference that does no harm where it stands keeps the
+// name, one that the model cannot use is left out.
+struct ReferenceRule {
+    Reference reference;
+    const char* kind;
+    const char* outcome;
+};
+constexpr ReferenceRule referenceRules[] = {
+    {Reference::SignalPublisher, "node", "the signal keeps the name as its publisher"},
+    {Reference::Subscriber, "node", "the signal keeps the name as a subscriber"},
+    {Reference::FramePublisher, "node", "the frame keeps the name as its publisher"},
+    {Reference::FrameSignal, "signal", "the frame entry is left out"},
+    {Reference::LogicalNode, "node", "the composite node keeps the name"},
+    {Reference::DiagnosticAddress, "node", "the diagnostic address keeps the name"},
+    {Reference::AssociatedFrame, "unconditional frame", "the associated frame is left out"},
+    {Reference::CollisionTable, "schedule table", "the event-triggered frame has no collision-resolving table"},
+    {Reference::AttributeNode, "node", "the node attributes are left out"},
+    {Reference::ResponseError, "signal", "the response_error statement is left out"},
+    {Reference::FaultStateSignal, "signal", "the fault state signal is left out"},
+    {Reference::ConfigurableFrame, "frame", "the configurable frame entry keeps its place without a frame"},
+    {Reference::ScheduleFrame, "frame", "the schedule entry is left out"},
+    {Reference::ScheduleNode, "node", "the schedule entry is left out"},
+    {Reference::GroupSignal, "signal", "the signal group keeps the name"},
+    {Reference::RepresentationType, "encoding type", "the representation entry is left out"},
+    {Reference::RepresentedSignal, "signal or signal group", "the name is left out of the representation"},
+};
+
+constexpr bool rulesInOrder()
 {
+    for (size_t i = 0; i < std::size(referenceRules); ++i)
+        if (static_cast<size_t>(referenceRules[i].reference) != i)
+            return false;
+    return std::size(referenceRules) == static_cast<size_t>(Reference::RepresentedSignal) + 1;
+}
+static_assert(rulesInOrder(), "one rule per reference, in the order of the enumeration");
+
+} // namespace
+
+void ParseActions::reportUndeclared(int line, std::string_view name, Reference reference)
+{
+    const ReferenceRule& rule = referenceRules[static_cast<size_t>(reference)];
     std::string message = "no ";
-    message += kind;
+    message += rule.kind;
     message += " of this name is declared: ";
-    message += leftOut;
-    report(name.line, message, text(name));
+    message += rule.outcome;
+    report(line, message, name);
 }
 
-std::shared_ptr<Node> ParseActions::declaredNode(const TokenValue& name, const char* leftOut)
+void ParseActions::reportDuplicate(int line, std::string_view name, const char* kind, int first, const char* outcome)
+{
+    std::string message = kind;
+    message += " declared a second time, first at line ";
+    message += std::to_string(first);
+    message += ": ";
+    message += outcome;
+    report(line, message, name);
+}
+
+std::shared_ptr<Node> ParseActions::declaredNode(const TokenValue& name, Reference reference)
+{
+    if (auto declared = root_.findDeclaredNode(text(name)))
+        return declared;
+    return undeclaredNode(name, reference, false);
+}
+
+std::shared_ptr<Node> ParseActions::undeclaredNode(const TokenValue& name, Reference reference, bool keep)
 {
     const std::string_view node = text(name);
-    if (auto declared = root_.findDeclaredNode(node))
-        return declared;
     const size_t composite = compositeIndex_.find(compositeNodes_, node);
     if (composite != NameIndex::npos)
         return compositeNodes_[composite];
-    reportUndeclared(name, "node", leftOut);
-    return nullptr;
+    reportUndeclared(name.line, node, reference);
+    return keep ? root_.findNode(node, true) : nullptr;
 }
 
-std::shared_ptr<GenericFrame> ParseActions::declaredFrame(const TokenValue& name, const char* leftOut)
+std::shared_ptr<GenericFrame> ParseActions::declaredFrame(const TokenValue& name, Reference reference)
 {
     auto declared = root_.findDeclaredFrame(text(name));
     if (!declared)
-        reportUndeclared(name, "frame", leftOut);
+        reportUndeclared(name.line, text(name), reference);
     return declared;
 }
 
-std::shared_ptr<GenericSignal> ParseActions::declaredSignal(const TokenValue& name, const char* leftOut)
+std::shared_ptr<GenericSignal> ParseActions::declaredSignal(const TokenValue& name, Reference reference)
 {
-    // The Signals section stands before every section that names a signal
-    // this way: a name it does not declare (nor name in a faulty entry) is
-    // no signal of the file.
-    auto declared = root_.findSignal(text(name), false);
-    if (!declared)
-        reportUndeclared(name, "signal", leftOut);
-    return declared;
+    // The Signals section stands before every section that names a signal:
+    // a name it does not declare (nor name in a faulty entry) is no signal
+    // of the file.
+    const std::string_view signal = text(name);
+    if (auto declared = reference == Reference::RepresentedSignal ? root_.findDeclaredSignalOrGroup(signal)
+                                                                  : root_.findDeclaredSignal(signal))
+        return declared;
+    const size_t faulty = faultySignalIndex_.find(faultySignals_, signal);
+    if (faulty != NameIndex::npos)
+        return faultySignals_[faulty];
+    reportUndeclared(name.line, signal, reference);
+    return nullptr;
 }
 
 void ParseActions::reportError(ldfFlexLexer& scanner, const char* message)
@@ -210,16 +272,17 @@ void ParseActions::compositeNodeName(std::string_view name)
     scratch_.compositeNode.setNode(std::move(node));
 }
 
-void ParseActions::functionalNode(std::string_view name, bool first)
+void ParseActions::functionalNode(const TokenValue& name, bool first)
 {
     if (first)
         scratch_.compositeNode.clearNodes();
-    scratch_.compositeNode.addNode(root_.findNode(name, true));
+    scratch_.compositeNode.addNode(keptNode(name, Reference::LogicalNode));
 }
 
-void ParseActions::diagAddress(std::string_view node, int32_t address, bool first)
+void ParseActions::diagAddress(const TokenValue& node, int32_t address, bool first)
 {
-    container(root_.diagnosticAddresses, first).emplace_back(root_.findNode(node, true), static_cast<uint32_t>(address));
+    container(root_.diagnosticAddresses, first)
+        .emplace_back(keptNode(node, Reference::DiagnosticAddress), static_cast<uint32_t>(address));
 }
 
 void ParseActions::signalEntry(bool first)
@@ -230,28 +293,32 @@ void ParseActions::signalEntry(bool first)
         root_.signals.push_back(std::make_shared<Signal>(scratch_.signal));
 }
 
-void ParseActions::signal(std::string_view name, int32_t size, std::string_view publisher, bool withSubscribers)
+void ParseActions::signal(const TokenValue& name, int32_t size, const TokenValue& publisher, bool withSubscribers)
 {
     Signal& signal = scratch_.signal;
     if (!withSubscribers)
         signal.clearSubscribers();
-    signal.setName(toString(name));
+    signal.setName(toString(text(name)));
     signal.setSize(static_cast<uint32_t>(size));
-    signal.setPublisher(root_.findNode(publisher, true));
+    signal.setLine(name.line);
+    signal.setPublisher(keptNode(publisher, Reference::SignalPublisher));
 }
 
 void ParseActions::signalError(std::string_view name)
 {
     scratch_.signal.setName({});
-    if (!name.empty())
-        root_.signals.placeholders.push_back(std::make_shared<GenericSignal>(toString(name)));
+    if (name.empty())
+        return;
+    auto placeholder = std::make_shared<GenericSignal>(toString(name));
+    root_.signals.placeholders.push_back(placeholder);
+    faultySignals_.push_back(std::move(placeholder));
 }
 
-void ParseActions::subscriber(std::string_view name, bool first)
+void ParseActions::subscriber(const TokenValue& name, bool first)
 {
     if (first)
         scratch_.signal.clearSubscribers();
-    scratch_.signal.addSubscriber(root_.findNode(name, true));
+    scratch_.signal.addSubscriber(keptNode(name, Reference::Subscriber));
 }
 
 void ParseActions::initValue(int32_t value)
@@ -295,7 +362,7 @@ void ParseActions::frameEntry(bool first)
         root_.frames.push_back(std::make_shared<Frame>(scratch_.frame));
 }
 
-void ParseActions::frame(std::string_view name, int32_t id, std::string_view publisher, int line)
+void ParseActions::frame(std::string_view name, int32_t id, const TokenValue& publisher, int line)
 {
     if (root_.getFrameIndex(name) != LINDescriptionFile::NoIndex) {
         report(line, "frame defined a second time: this definition is left out", name);
@@ -304,7 +371,7 @@ void ParseActions::frame(std::string_view name, int32_t id, std::string_view pub
     }
     scratch_.frame.setName(toString(name));
     scratch_.frame.setId(id);
-    scratch_.frame.setPublisher(root_.findNode(publisher, true));
+    scratch_.frame.setPublisher(keptNode(publisher, Reference::FramePublisher));
     scratch_.frame.setLine(line);
 }
 
@@ -322,7 +389,7 @@ void ParseActions::frameSignal(const TokenValue& signal, int32_t offset, bool fi
 {
     if (first)
         scratch_.frame.clearSignals();
-    if (auto declared = declaredSignal(signal, "the frame entry is left out"))
+    if (auto declared = declaredSignal(signal, Reference::FrameSignal))
         scratch_.frame.addSignal(SignalOffset(std::move(declared), static_cast<uint32_t>(offset)));
 }
 
@@ -356,11 +423,23 @@ void ParseActions::sporadicFrameError()
     scratch_.sporadicFrame.reset();
 }
 
-void ParseActions::sporadicAssociated(std::string_view frame, bool first)
+std::shared_ptr<GenericFrame> ParseActions::associatedUnconditional(const TokenValue& frame)
+{
+    // Associated frames are unconditional frames, which the Frames section
+    // declares before the sporadic and event-triggered frames.
+    const uint32_t position = root_.getFrameIndex(text(frame));
+    if (position != LINDescriptionFile::NoIndex)
+        return root_.frames[position];
+    reportUndeclared(frame.line, text(frame), Reference::AssociatedFrame);
+    return nullptr;
+}
+
+void ParseActions::sporadicAssociated(const TokenValue& frame, bool first)
 {
     if (first || !scratch_.sporadicFrame)
         scratch_.sporadicFrame = std::make_shared<SporadicFrame>();
-    scratch_.sporadicFrame->addFrame(root_.findFrame(frame, true));
+    if (auto associated = associatedUnconditional(frame))
+        scratch_.sporadicFrame->addFrame(std::move(associated));
 }
 
 void ParseActions::eventEntry(bool)
@@ -368,8 +447,11 @@ void ParseActions::eventEntry(bool)
     // The first entry creates the section only when there is none.
     auto& frames = container(root_.eventTriggeredFrames, false);
     const auto& frame = scratch_.eventTriggeredFrame;
-    if (frame && !frame->getName().empty())
-        frames.push_back(std::make_shared<EventTriggeredFrame>(*frame));
+    if (!frame || frame->getName().empty())
+        return;
+    frames.push_back(std::make_shared<EventTriggeredFrame>(*frame));
+    if (frame->getCollisionResolvingScheduleTable())
+        collisionTables_.emplace_back(frames.back(), scratch_.collisionTableLine);
 }
 
 void ParseActions::newEventFrame()
@@ -381,6 +463,9 @@ void ParseActions::eventFrame(std::string_view name, int32_t id, int line)
 {
     if (!scratch_.eventTriggeredFrame)
         return;
+    // Both definitions stay; names refer to the first, as a lookup finds it.
+    if (const auto first = root_.findDeclaredFrame(name))
+        reportDuplicate(line, name, "frame", first->getLine(), "names refer to the first");
     scratch_.eventTriggeredFrame->setName(toString(name));
     scratch_.eventTriggeredFrame->setId(id);
     scratch_.eventTriggeredFrame->setLine(line);
@@ -392,19 +477,54 @@ void ParseActions::eventFrameError()
         scratch_.eventTriggeredFrame->setName({});
 }
 
-void ParseActions::collisionTable(std::string_view table)
+void ParseActions::collisionTable(const TokenValue& table)
 {
-    if (scratch_.eventTriggeredFrame)
-        scratch_.eventTriggeredFrame->setCollisionResolvingScheduleTable(root_.findScheduleTable(table, true));
+    if (!scratch_.eventTriggeredFrame)
+        return;
+    scratch_.eventTriggeredFrame->setCollisionResolvingScheduleTable(root_.findScheduleTable(text(table), true));
+    scratch_.collisionTableLine = table.line;
 }
 
-void ParseActions::associatedFrame(std::string_view frame, bool first)
+void ParseActions::associatedFrame(const TokenValue& frame, bool first)
 {
     if (!scratch_.eventTriggeredFrame)
         return;
     if (first)
         scratch_.eventTriggeredFrame->clearFrames();
-    scratch_.eventTriggeredFrame->addFrame(root_.findFrame(frame, true));
+    if (auto associated = associatedUnconditional(frame))
+        scratch_.eventTriggeredFrame->addFrame(std::move(associated));
+}
+
+void ParseActions::checkWholeFile()
+{
+    // Names declared twice: both declarations stay, and names refer to the
+    // first, as a lookup finds it.
+    const auto repeated = [&](const auto& list, const std::vector<size_t>& positions, const char* kind,
+                              const auto& first) {
+        for (size_t position : positions) {
+            const auto& entry = *list[position];
+            reportDuplicate(entry.getLine(), entry.getName(), kind, first(entry.getName()), "names refer to the first");
+        }
+    };
+    repeated(root_.signals, root_.repeatedSignals(), "signal",
+             [&](std::string_view name) { return root_.signals[root_.getSignalIndex(name)]->getLine(); });
+    repeated(root_.scheduleTables, root_.repeatedScheduleTables(), "schedule table", [&](std::string_view name) {
+        return root_.scheduleTables[root_.getScheduleTableIndex(name)]->getLine();
+    });
+    if (root_.signalEncodingTypes)
+        repeated(*root_.signalEncodingTypes, root_.repeatedEncodingTypes(), "encoding type",
+                 [&](std::string_view name) { return root_.findEncodingType(name, false)->getLine(); });
+
+    // A table that the Schedule_tables section defined has taken over the
+    // placeholder that the reference made.
+    for (const auto& [frame, line] : collisionTables_) {
+        const auto table = frame->getCollisionResolvingScheduleTable();
+        if (!table || root_.getScheduleTableIndex(table->getName()) != LINDescriptionFile::NoIndex)
+            continue;
+        reportUndeclared(line, table->getName(), Reference::CollisionTable);
+        frame->setCollisionResolvingScheduleTable(nullptr);
+    }
+    collisionTables_.clear();
 }
 
 void ParseActions::diagnosticFrames()
@@ -425,13 +545,17 @@ void ParseActions::nodeAttributeEntry(bool first)
                scratch_.protocolGiven ? "node attributes without configured_NAD"
                                       : "node attributes without LIN_protocol",
                nameOf(attribute.node()));
+    // Both blocks stay; the node's first block counts, as a lookup finds it.
+    if (const auto [first, added] = attributeLines_.try_emplace(attribute.node(), scratch_.nodeAttributeLine); !added)
+        reportDuplicate(scratch_.nodeAttributeLine, nameOf(attribute.node()), "node attributes", first->second,
+                        "the first block counts");
     attributes.push_back(std::make_shared<NodeAttribute>(attribute));
     attribute = NodeAttribute();
 }
 
 void ParseActions::nodeAttribute(const TokenValue& node)
 {
-    auto declared = declaredNode(node, "the node attributes are left out");
+    auto declared = declaredNode(node, Reference::AttributeNode);
     scratch_.nodeAttributeLeftOut = !declared;
     scratch_.nodeAttribute.setNode(std::move(declared));
     scratch_.nodeAttributeLine = node.line;
@@ -494,7 +618,7 @@ void ParseActions::productId(int32_t supplier, int32_t function, int32_t variant
 
 void ParseActions::responseError(const TokenValue& signal)
 {
-    if (auto declared = declaredSignal(signal, "the response_error statement is left out"))
+    if (auto declared = declaredSignal(signal, Reference::ResponseError))
         scratch_.nodeAttribute.setResponseError(std::move(declared));
 }
 
@@ -504,7 +628,7 @@ void ParseActions::faultStateSignal(const TokenValue& signal, bool first)
         scratch_.nodeAttribute.clearFaultStateSignals();
     if (text(signal).empty())
         return;
-    if (auto declared = declaredSignal(signal, "the fault state signal is left out"))
+    if (auto declared = declaredSignal(signal, Reference::FaultStateSignal))
         scratch_.nodeAttribute.addFaultStateSignal(std::move(declared));
 }
 
@@ -529,8 +653,12 @@ void ParseActions::timing(Timing which, double ms)
 
 void ParseActions::configurableFrame(const TokenValue& frame, int32_t messageId)
 {
-    if (auto declared = declaredFrame(frame, "the configurable frame entry is left out"))
+    // The frames are configured by their positions in the list: an entry
+    // that names no declared frame keeps its place, without a frame.
+    if (auto declared = declaredFrame(frame, Reference::ConfigurableFrame))
         scratch_.nodeAttribute.addConfigurableFrame({std::move(declared), messageId});
+    else
+        scratch_.nodeAttribute.addConfigurableFrame({nullptr, messageId, toString(text(frame))});
 }
 
 void ParseActions::scheduleTableEntry(bool first)
@@ -551,21 +679,17 @@ void ParseActions::scheduleTableEntry(bool first)
         table = std::make_shared<ScheduleTable>();
     }
     table->setName(scratch.getName());
+    table->setLine(scratch.getLine());
     table->getItems() = scratch.getItems();
     root_.scheduleTables.push_back(std::move(table));
     scratch.clearItems();
 }
 
-void ParseActions::scheduleTableName(std::string_view name)
+void ParseActions::scheduleTableName(const TokenValue& name)
 {
-    scratch_.scheduleTable.setName(toString(name));
+    scratch_.scheduleTable.setName(toString(text(name)));
+    scratch_.scheduleTable.setLine(name.line);
 }
-
-namespace {
-
-constexpr const char* entryLeftOut = "the schedule entry is left out";
-
-} // namespace
 
 void ParseActions::command(int32_t kind, double delay, int line)
 {
@@ -574,22 +698,22 @@ void ParseActions::command(int32_t kind, double delay, int line)
 
 void ParseActions::frameSlot(const TokenValue& frame, double delay)
 {
-    if (auto declared = declaredFrame(frame, entryLeftOut))
+    if (auto declared = declaredFrame(frame, Reference::ScheduleFrame))
         addItem(ScheduleItem(std::move(declared), delay), frame.line);
 }
 
 void ParseActions::frameCommand(int32_t kind, const TokenValue& node, const TokenValue& frame, double delay, int line)
 {
-    auto nodeObject = declaredNode(node, entryLeftOut);
+    auto nodeObject = declaredNode(node, Reference::ScheduleNode);
     if (!nodeObject)
         return;
-    if (auto frameObject = declaredFrame(frame, entryLeftOut))
+    if (auto frameObject = declaredFrame(frame, Reference::ScheduleFrame))
         addItem(ScheduleItem(kind, std::move(nodeObject), std::move(frameObject), delay), line);
 }
 
 void ParseActions::nodeCommand(int32_t kind, const TokenValue& node, double delay, int line)
 {
-    if (auto nodeObject = declaredNode(node, entryLeftOut))
+    if (auto nodeObject = declaredNode(node, Reference::ScheduleNode))
         addItem(ScheduleItem(kind, std::move(nodeObject), delay), line);
 }
 
@@ -611,7 +735,7 @@ void ParseActions::freeFormat(const int32_t (&data)[8], double delay, int line)
 void ParseActions::assignFrameIdRange(const TokenValue& node, int32_t startIndex, const int32_t* pids, double delay,
                                       int line)
 {
-    auto nodeObject = declaredNode(node, entryLeftOut);
+    auto nodeObject = declaredNode(node, Reference::ScheduleNode);
     if (!nodeObject)
         return;
     if (pids)
@@ -632,7 +756,7 @@ void ParseActions::conditionalChangeNAD(int32_t nad, int32_t id, int32_t byte, i
 
 void ParseActions::dataDump(const TokenValue& node, const int32_t (&data)[5], double delay, int line)
 {
-    if (auto nodeObject = declaredNode(node, entryLeftOut))
+    if (auto nodeObject = declaredNode(node, Reference::ScheduleNode))
         addItem(ScheduleItem(SCHEDULE_DATA_DUMP, std::move(nodeObject), data[0], data[1], data[2], data[3], data[4],
                              delay),
                 line);
@@ -659,11 +783,14 @@ void ParseActions::signalGroupError(std::string_view name)
     scratch_.signalGroup.clearSignalOffsets();
 }
 
-void ParseActions::groupSignal(std::string_view signal, int32_t offset, bool first)
+void ParseActions::groupSignal(const TokenValue& signal, int32_t offset, bool first)
 {
     if (first)
         scratch_.signalGroup.clearSignalOffsets();
-    scratch_.signalGroup.addSignalOffset(SignalOffset(root_.findSignal(signal, true), static_cast<uint32_t>(offset)));
+    auto member = declaredSignal(signal, Reference::GroupSignal);
+    if (!member)
+        member = root_.findSignal(text(signal), true);
+    scratch_.signalGroup.addSignalOffset(SignalOffset(std::move(member), static_cast<uint32_t>(offset)));
 }
 
 void ParseActions::encodingTypeEntry(bool first)
@@ -711,22 +838,30 @@ void ParseActions::asciiValue()
 
 void ParseActions::representationEntry(bool first)
 {
-    container(root_.signalRepresentations, first).push_back(scratch_.representation);
+    auto& representations = container(root_.signalRepresentations, first);
+    if (!scratch_.representationLeftOut)
+        representations.push_back(scratch_.representation);
 }
 
-void ParseActions::representation(std::string_view encodingType, bool withSignals)
+void ParseActions::representation(const TokenValue& encodingType, bool withSignals)
 {
-    scratch_.representation.setEncodingType(root_.findEncodingType(encodingType, true));
+    // The Signal_encoding_types section stands before the representations.
+    auto type = root_.findEncodingType(text(encodingType), false);
+    scratch_.representationLeftOut = !type;
+    if (!type)
+        reportUndeclared(encodingType.line, text(encodingType), Reference::RepresentationType);
+    scratch_.representation.setEncodingType(std::move(type));
     // A faulty entry does not take over the signals of the entry before it.
     if (!withSignals)
         scratch_.representation.clearSignals();
 }
 
-void ParseActions::representedSignal(std::string_view signal, bool first)
+void ParseActions::representedSignal(const TokenValue& signal, bool first)
 {
     if (first)
         scratch_.representation.clearSignals();
-    scratch_.representation.addSignal(root_.findSignalOrGroup(signal, true));
+    if (auto represented = declaredSignal(signal, Reference::RepresentedSignal))
+        scratch_.representation.addSignal(std::move(represented));
 }
 
 } // namespace ldf

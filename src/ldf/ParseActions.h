@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class ldfFlexLexer;
@@ -30,6 +31,10 @@ struct ParseScratch {
     std::shared_ptr<EventTriggeredFrame> eventTriggeredFrame;
     NodeConfiguration configuration;
     CompositeNode compositeNode;
+    // The representation entry names no declared encoding type: it is left out.
+    bool representationLeftOut = false;
+    // The line of the event-triggered frame's collision-resolving table; 0 for none.
+    int collisionTableLine = 0;
     NodeAttribute nodeAttribute;
     int nodeAttributeLine = 0;
     // The block names no declared node: it is left out.
@@ -87,6 +92,29 @@ bool isNoSymbol(int symbol);
 class ParseActions;
 int runParser(ldfFlexLexer& scanner, ParseActions& actions);
 
+// The references that a file makes by name, outside the declarations. Each
+// names a kind of object, and a name that nothing of that kind declares is
+// reported with what becomes of the reference (see the table in the actions).
+enum class Reference {
+    SignalPublisher,
+    Subscriber,
+    FramePublisher,
+    FrameSignal,
+    LogicalNode,
+    DiagnosticAddress,
+    AssociatedFrame,
+    CollisionTable,
+    AttributeNode,
+    ResponseError,
+    FaultStateSignal,
+    ConfigurableFrame,
+    ScheduleFrame,
+    ScheduleNode,
+    GroupSignal,
+    RepresentationType,
+    RepresentedSignal,
+};
+
 class ParseActions {
 public:
     enum Timing { P2Min, STMin, NAsTimeout, NCrTimeout };
@@ -123,6 +151,10 @@ public:
     void reportSyntaxError(ldfFlexLexer& scanner, int unexpected, const int* expected, int count);
     bool scannerFailed() const { return scannerFailed_; }
     bool isNodeCapabilityFile() const { return nodeCapabilityFile_; }
+    // After a parse that read the whole text: the names declared twice, and
+    // the references to items that a later section declares (the
+    // collision-resolving tables), are checked.
+    void checkWholeFile();
 
     // Header.
     void nodeCapabilityFile(int line);
@@ -143,14 +175,14 @@ public:
     void configurationName(std::string_view name);
     void compositeNode(bool first);
     void compositeNodeName(std::string_view name);
-    void functionalNode(std::string_view name, bool first);
-    void diagAddress(std::string_view node, int32_t address, bool first);
+    void functionalNode(const TokenValue& name, bool first);
+    void diagAddress(const TokenValue& node, int32_t address, bool first);
 
     // Signals, diagnostic signals, dynamic frames.
     void signalEntry(bool first);
-    void signal(std::string_view name, int32_t size, std::string_view publisher, bool withSubscribers);
+    void signal(const TokenValue& name, int32_t size, const TokenValue& publisher, bool withSubscribers);
     void signalError(std::string_view name);
-    void subscriber(std::string_view name, bool first);
+    void subscriber(const TokenValue& name, bool first);
     void initValue(int32_t value);
     void initValueArray();
     void initByte(int32_t value, bool first);
@@ -159,7 +191,7 @@ public:
 
     // Frames.
     void frameEntry(bool first);
-    void frame(std::string_view name, int32_t id, std::string_view publisher, int line);
+    void frame(std::string_view name, int32_t id, const TokenValue& publisher, int line);
     void frameError();
     void frameSize(int32_t size);
     void frameSignal(const TokenValue& signal, int32_t offset, bool first);
@@ -167,13 +199,13 @@ public:
     void sporadicEntry(bool first);
     void sporadicFrame(std::string_view name, int line);
     void sporadicFrameError();
-    void sporadicAssociated(std::string_view frame, bool first);
+    void sporadicAssociated(const TokenValue& frame, bool first);
     void eventEntry(bool first);
     void newEventFrame();
     void eventFrame(std::string_view name, int32_t id, int line);
     void eventFrameError();
-    void collisionTable(std::string_view table);
-    void associatedFrame(std::string_view frame, bool first);
+    void collisionTable(const TokenValue& table);
+    void associatedFrame(const TokenValue& frame, bool first);
     void diagnosticFrames();
 
     // Node attributes.
@@ -194,7 +226,7 @@ public:
 
     // Schedule tables.
     void scheduleTableEntry(bool first);
-    void scheduleTableName(std::string_view name);
+    void scheduleTableName(const TokenValue& name);
     // Each entry is given with the line of its first token; an entry naming
     // a node or frame that nothing declares is reported and left out.
     void command(int32_t kind, double delay, int line);
@@ -212,7 +244,7 @@ public:
     void signalGroupEntry(bool first);
     void signalGroup(std::string_view name, int32_t size);
     void signalGroupError(std::string_view name);
-    void groupSignal(std::string_view signal, int32_t offset, bool first);
+    void groupSignal(const TokenValue& signal, int32_t offset, bool first);
     void encodingTypeEntry(bool first);
     void encodingType(std::string_view name, bool withEncodings, int line);
     void encoding(bool first);
@@ -221,8 +253,8 @@ public:
     void bcdValue();
     void asciiValue();
     void representationEntry(bool first);
-    void representation(std::string_view encodingType, bool withSignals);
-    void representedSignal(std::string_view signal, bool first);
+    void representation(const TokenValue& encodingType, bool withSignals);
+    void representedSignal(const TokenValue& signal, bool first);
 
 private:
     int scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError& error);
@@ -234,11 +266,27 @@ private:
 
     void report(int line, std::string_view message, std::string_view token) { reports_.add(line, message, token); }
     // The declared object that the name token names, or null after the
-    // report "no <kind> of this name is declared: <leftOut>".
-    std::shared_ptr<Node> declaredNode(const TokenValue& name, const char* leftOut);
-    std::shared_ptr<GenericFrame> declaredFrame(const TokenValue& name, const char* leftOut);
-    std::shared_ptr<GenericSignal> declaredSignal(const TokenValue& name, const char* leftOut);
-    void reportUndeclared(const TokenValue& name, const char* kind, const char* leftOut);
+    // report "no <kind> of this name is declared: <what becomes of it>".
+    std::shared_ptr<Node> declaredNode(const TokenValue& name, Reference reference);
+    std::shared_ptr<GenericFrame> declaredFrame(const TokenValue& name, Reference reference);
+    // A signal, or for a representation a signal or a signal group.
+    std::shared_ptr<GenericSignal> declaredSignal(const TokenValue& name, Reference reference);
+    // The declared node, or after the report the placeholder of the name:
+    // for references that do no harm where they stand.
+    std::shared_ptr<Node> keptNode(const TokenValue& name, Reference reference)
+    {
+        if (auto declared = root_.findDeclaredNode(text(name)))
+            return declared;
+        return undeclaredNode(name, reference, true);
+    }
+    // A composite node of the name, else after the report its placeholder
+    // when `keep` is set, else null.
+    std::shared_ptr<Node> undeclaredNode(const TokenValue& name, Reference reference, bool keep);
+    // The unconditional frame that an associated-frame list names, or null after the report.
+    std::shared_ptr<GenericFrame> associatedUnconditional(const TokenValue& frame);
+    void reportUndeclared(int line, std::string_view name, Reference reference);
+    // "<kind> declared a second time, first at line <first>: <outcome> (<name>)".
+    void reportDuplicate(int line, std::string_view name, const char* kind, int first, const char* outcome);
 
     LINDescriptionFile& root_;
     SectionFeed* feed_;
@@ -253,6 +301,14 @@ private:
     // The nodes that the composite section names; they count as declared.
     std::vector<std::shared_ptr<Node>> compositeNodes_;
     NameIndex compositeIndex_;
+    // The signals that faulty Signals entries name; they count as declared.
+    std::vector<std::shared_ptr<GenericSignal>> faultySignals_;
+    NameIndex faultySignalIndex_;
+    // The line of the first node attribute block of each node.
+    std::unordered_map<const Node*, int> attributeLines_;
+    // Event-triggered frames with the line of their collision-resolving
+    // table, which the Schedule_tables section declares later.
+    std::vector<std::pair<std::shared_ptr<EventTriggeredFrame>, int>> collisionTables_;
 };
 
 } // namespace ldf

@@ -23,7 +23,7 @@ constexpr int64_t int32Min = -2147483648LL;
 
 // Decimal ("+12", "-3") or hexadecimal ("0x1F") text as a signed 32-bit
 // number that saturates outside that range; independent of the locale.
-int32_t toInt32(const char* text, size_t length, bool hex)
+int32_t toInt32(const char* text, size_t length, bool hex, bool* saturated = nullptr)
 {
     size_t i = 0;
     bool negative = false;
@@ -41,12 +41,25 @@ int32_t toInt32(const char* text, size_t length, bool hex)
         value = value * (hex ? 16 : 10) + digit;
         if (value > limit) {
             value = limit;
+            if (saturated)
+                *saturated = true;
             break;
         }
     }
     return static_cast<int32_t>(negative ? -value : value);
 }
 
+
+// A number read as one of the two limits may have saturated: it is read
+// again to tell, out of the way of the token function, which runs for every
+// token.
+[[gnu::cold, gnu::noinline]] void reportIfSaturated(ldfFlexLexer& scanner, bool hex, ParseReports* reports)
+{
+    bool saturated = false;
+    const int32_t value = toInt32(scanner.YYText(), static_cast<size_t>(scanner.YYLeng()), hex, &saturated);
+    if (saturated)
+        reportParseError(scanner, "the number does not fit 32 bits: it is read as " + std::to_string(value), reports);
+}
 
 int tooLong(ldfFlexLexer& scanner, const char* name, ParseReports* reports)
 {
@@ -90,6 +103,8 @@ int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts, Parse
         value->integer = toInt32(text, length, hex);
         if (length > TokenValue::MaxNumberText)
             return tooLong(scanner, hex ? "HEX_INTEGER" : "DECIMAL_INTEGER", reports);
+        if (value->integer == int32Max || value->integer == int32Min) [[unlikely]]
+            reportIfSaturated(scanner, hex, reports);
         setText(text, length);
         break;
     }
@@ -168,6 +183,8 @@ namespace {
 
 int32_t finish(ParseActions& actions, int result, ParseReports* reports)
 {
+    if (result == 0 && !actions.isNodeCapabilityFile() && !actions.scannerFailed())
+        actions.checkWholeFile();
     if (reports)
         reports->merge(std::move(actions.reports()));
     else

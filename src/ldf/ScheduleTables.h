@@ -151,10 +151,14 @@ public:
     ItemList::const_iterator getItemsBegin() const { return items_.begin(); }
     ItemList::const_iterator getItemsEnd() const { return items_.end(); }
     size_t getItemCount() const { return items_.size(); }
+    // The line of the text that defines the table; 0 for one not read from a text.
+    int getLine() const { return line_; }
+    void setLine(int line) { line_ = line; }
 
 private:
     std::string name_;
     ItemList items_;
+    int line_ = 0;
 };
 
 class ScheduleTables : public std::vector<std::shared_ptr<ScheduleTable>>, public WriterInterface {

@@ -29,10 +29,14 @@ public:
     virtual void setSize(uint32_t bits) { size_ = bits; }
     virtual uint32_t getSize() const { return size_; }
     virtual int getType() const { return TypeGeneric; }
+    // The line of the text that declares the signal; 0 for one not read from a text.
+    int getLine() const { return line_; }
+    void setLine(int line) { line_ = line; }
 
 private:
     std::string name_;
     uint32_t size_ = 0;
+    int line_ = 0;
 };
 
 // A signal, a signal group or a placeholder at a bit position.

@@ -4,6 +4,7 @@
 // KXC_loadLDF alike.
 
 #include "api/CompanionFixture.h"
+#include "support/LdfReportLines.h"
 #include "support/ModelCompare.h"
 
 #include <gtest/gtest.h>
@@ -41,19 +42,6 @@ std::string edited(const std::string& from, const std::string& to)
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return text.replace(at, from.size(), to);
-}
-
-// The number of the line of `text` that holds `marker`.
-int lineOf(const std::string& text, const std::string& marker)
-{
-    const size_t at = text.find(marker);
-    EXPECT_NE(at, std::string::npos) << marker;
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-}
-
-std::string at(int line, const std::string& report)
-{
-    return "Line: " + std::to_string(line) + " - " + report;
 }
 
 // The items of that class in the model.
@@ -130,7 +118,7 @@ TEST(LdfLoadReports, EachProblemNamesItsItemAndLineOnALoadThatSucceeds)
          at(lineOf(saveUndeclared, "LRM"), "no node of this name is declared: the schedule entry is left out (LRM)"), 3},
         {"a configurable frame that is not declared", configurable,
          at(lineOf(configurable, "Lost"),
-            "no frame of this name is declared: the configurable frame entry is left out (Lost)"),
+            "no frame of this name is declared: the configurable frame entry keeps its place without a frame (Lost)"),
          3},
         {"node attributes of an undeclared node", attributes,
          at(lineOf(attributes, "Ghost"), "no node of this name is declared: the node attributes are left out (Ghost)"),
@@ -166,6 +154,43 @@ TEST(LdfLoadReports, EachProblemNamesItsItemAndLineOnALoadThatSucceeds)
             EXPECT_EQ(count(model, "sdf::model::LINFrame"), 2u);
             EXPECT_EQ(count(model, "sdf::model::LINSignal"), 2u);
         }
+}
+
+// AssignFrameIdRange configures the frames by their positions in the list:
+// a configurable frame that names no declared frame keeps its place and
+// gives its slot no identifier (0xFF).
+TEST(LdfLoadReports, AnUndeclaredConfigurableFrameKeepsItsPlace)
+{
+    const std::string text = "LIN_description_file;\n"
+                             "LIN_protocol_version = \"2.1\";\n"
+                             "LIN_language_version = \"2.1\";\n"
+                             "LIN_speed = 19.2 kbps;\n"
+                             "Nodes { Master: M, 5 ms, 0.1 ms; Slaves: Slave1; }\n"
+                             "Signals { A: 8, 0, Slave1, M; B: 8, 0, Slave1, M; C: 8, 0, Slave1, M; }\n"
+                             "Frames {\n"
+                             "  Motor1: 0x10, Slave1, 1 { A, 0; }\n"
+                             "  Motor2: 0x11, Slave1, 1 { B, 0; }\n"
+                             "  Motor3: 0x12, Slave1, 1 { C, 0; }\n"
+                             "}\n"
+                             "Node_attributes {\n"
+                             "  Slave1 { LIN_protocol = \"2.1\"; configured_NAD = 0x0A;\n"
+                             "    configurable_frames { Motor1; Renamed; Motor2; Motor3; } }\n"
+                             "}\n"
+                             "Schedule_tables { T { AssignFrameIdRange { Slave1, 0 } delay 10 ms; } }\n";
+    ApiDevice api;
+    const TempFile file("range.ldf");
+    file.write(text);
+    for (const Loader& loader : loaders(api)) {
+        SCOPED_TRACE(loader.name);
+        const auto model = loader.load(file.path());
+        ASSERT_TRUE(model) << lastError();
+        EXPECT_EQ(lastError(), at(14, "no frame of this name is declared: the configurable frame entry keeps its "
+                                      "place without a frame (Renamed)"));
+        // The protected identifiers of 0x10, none, 0x11 and 0x12.
+        EXPECT_NE(describeModel(model).find("kind=5 number=-1 delay=10000 parameters=[10,0,80,255,17,146]"),
+                  std::string::npos)
+            << describeModel(model);
+    }
 }
 
 // Several problems come in one summary, in the order of their lines, the

@@ -1,5 +1,5 @@
-// Every public sample LDF file loads whole, without a reported problem, and
-// the text written from its model parses into an equal model.
+// Every public sample LDF file loads whole, with the problems it has
+// reported, and the text written from its model parses into an equal model.
 
 #include "LdfTestSupport.h"
 
@@ -48,10 +48,12 @@ size_t encodings(const ldf::LINDescriptionFile& root)
 
 // Counted in the files' text, not by this parser: the master and the
 // slaves, the Signals entries, the unconditional frames, the entries of all
-// schedule tables and the values of all encoding types.
+// schedule tables and the values of all encoding types; and the reported
+// problems of the file and of the text written from its model.
 struct CorpusFile {
     const char* name;
     size_t nodes, signals, frames, scheduleEntries, encodings;
+    size_t reports = 0, writtenReports = 0;
 };
 constexpr CorpusFile corpus[] = {
     {"ecubus_2_1.ldf", 3, 14, 7, 5, 1},
@@ -61,7 +63,10 @@ constexpr CorpusFile corpus[] = {
     {"ecubus_J2602_VectorExample.ldf", 2, 11, 6, 6, 8},
     {"ecubus_LINdb.ldf", 3, 15, 7, 20, 2},
     {"ecubus_file2.ldf", 2, 18, 5, 9, 0},
-    {"ecubus_test__2.ldf", 3, 36, 2, 10, 29},
+    // Three signals and an encoding type declared twice (their written text
+    // keeps them); an encoding type and two signals of the representations
+    // not declared (left out of the written text).
+    {"ecubus_test__2.ldf", 3, 36, 2, 10, 29, 7, 4},
     {"lin13.ldf", 3, 49, 7, 13, 14},
     {"lin20.ldf", 2, 2, 2, 2, 4},
     {"lin22.ldf", 3, 6, 5, 24, 13},
@@ -80,7 +85,7 @@ TEST(LdfCorpus, EveryFileLoadsWholeAndSurvivesWriteAndParse)
         ldf::LINDescriptionFile original;
         const auto first = ldftest::parse(readFile(dir / file.name), original);
         EXPECT_EQ(first.result, 0);
-        EXPECT_EQ(first.errors, std::vector<std::string>{});
+        EXPECT_EQ(first.errors.size(), file.reports) << testing::PrintToString(first.errors);
         EXPECT_EQ((original.nodes.master ? 1 : 0) + original.nodes.slaves.size(), file.nodes);
         EXPECT_EQ(original.signals.size(), file.signals);
         EXPECT_EQ(original.frames.size(), file.frames);
@@ -91,7 +96,7 @@ TEST(LdfCorpus, EveryFileLoadsWholeAndSurvivesWriteAndParse)
         ldf::LINDescriptionFile copy;
         const auto second = ldftest::parse(text, copy);
         EXPECT_EQ(second.result, 0);
-        EXPECT_EQ(second.errors, std::vector<std::string>{});
+        EXPECT_EQ(second.errors.size(), file.writtenReports) << testing::PrintToString(second.errors);
         ldftest::expectSameModel(original, copy);
         EXPECT_EQ(ldftest::written(copy), text);
     }

@@ -243,15 +243,16 @@ TEST(LdfParse, NamesResolveToOneObjectEach)
                          "Signal_representation { E: A, B; E: A; }\n"));
     const auto& r = p.root;
     ASSERT_TRUE(r.sporadicFrames && r.signalRepresentations && r.signalEncodingTypes);
-    // A name declared in a later section stays a placeholder.
+    // An associated frame is an unconditional frame: an event-triggered
+    // frame is reported and left out, and makes no placeholder.
     const auto& associated = (*r.sporadicFrames)[0]->getFrames();
-    EXPECT_EQ(associated[0], r.frames[0]);
-    ASSERT_EQ(r.frames.placeholders.size(), 1u);
-    EXPECT_EQ(associated[1], r.frames.placeholders[0]);
-    // One placeholder type for both representations, found again by name.
-    EXPECT_EQ((*r.signalRepresentations)[0].getEncodingType(), (*r.signalRepresentations)[1].getEncodingType());
-    EXPECT_EQ(r.signalEncodingTypes->placeholders.size(), 1u);
+    EXPECT_EQ(associated, ldf::FrameList{r.frames[0]});
+    EXPECT_TRUE(r.frames.placeholders.empty());
+    // Representations of an encoding type that nothing declares are left out.
+    EXPECT_TRUE(r.signalRepresentations->empty());
+    EXPECT_TRUE(r.signalEncodingTypes->placeholders.empty());
     EXPECT_TRUE(r.signalEncodingTypes->empty());
+    EXPECT_EQ(p.run.errors.size(), 3u);
 }
 
 // Entries with a syntax error inside an entry list: each faulty entry is
@@ -259,6 +260,7 @@ TEST(LdfParse, NamesResolveToOneObjectEach)
 // before it.
 TEST(LdfParse, FaultyEntriesDeclareNothing)
 {
+    const std::string encodingTypes = "Signal_encoding_types { E1 { bcd_value; } E2 { bcd_value; } }\n";
     struct Case {
         const char* name;
         std::string text;
@@ -312,13 +314,13 @@ TEST(LdfParse, FaultyEntriesDeclareNothing)
              ASSERT_EQ(r.diagnosticAddresses->size(), 1u);
              EXPECT_EQ((*r.diagnosticAddresses)[0].getNode(), r.nodes.slaves[0]);
          }},
-        {"first representation faulty", minimalFile("", "", "Signal_representation { ; E1: A; }\n"),
+        {"first representation faulty", minimalFile("", "", encodingTypes + "Signal_representation { ; E1: A; }\n"),
          [](const LINDescriptionFile& r) {
              ASSERT_TRUE(r.signalRepresentations);
              ASSERT_EQ(r.signalRepresentations->size(), 1u);
              EXPECT_EQ((*r.signalRepresentations)[0].getSignals().size(), 1u);
          }},
-        {"faulty representation", minimalFile("", "", "Signal_representation { E1: A, B; E2: ; }\n"),
+        {"faulty representation", minimalFile("", "", encodingTypes + "Signal_representation { E1: A, B; E2: ; }\n"),
          [](const LINDescriptionFile& r) {
              ASSERT_TRUE(r.signalRepresentations);
              ASSERT_EQ(r.signalRepresentations->size(), 2u);

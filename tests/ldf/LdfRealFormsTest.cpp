@@ -169,7 +169,8 @@ const FormCase formCases[] = {
     {"a frame only a sporadic frame named",
      header + nodes + signals + frames + "Sporadic_frames { SP: F, X; }\n" +
          "Schedule_tables { T { SP delay 5 ms; X delay 5 ms; F delay 5 ms; } }\n",
-     {"Line: 6 - no frame of this name is declared: the schedule entry is left out (X)"},
+     {"Line: 5 - no unconditional frame of this name is declared: the associated frame is left out (X)",
+      "Line: 6 - no frame of this name is declared: the schedule entry is left out (X)"},
      [](const LINDescriptionFile& root) {
          const auto& items = root.scheduleTables.front()->getItems();
          ASSERT_EQ(items.size(), 2u);

@@ -170,7 +170,8 @@ int32_t frameLinVersion(const ldf::Frame& frame, int32_t nodeNr, const LDFTables
 }
 
 // The entry of a configurable frame of the node's attribute that names the
-// frame, or null.
+// frame, or null; an entry without a frame (one that named no declared
+// frame) matches none.
 const ldf::ConfigurableFrame* configurableEntry(const ldf::NodeAttribute& attribute, const ldf::GenericFrame* frame)
 {
     for (auto entry = attribute.getConfigurableFramesBegin(); entry != attribute.getConfigurableFramesEnd(); ++entry)

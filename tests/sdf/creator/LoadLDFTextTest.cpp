@@ -99,13 +99,23 @@ TEST(LoadLDFTextCorpus, EveryFileConverts)
         GTEST_SKIP() << "no LDF corpus at " << KX_CORPUS_DIR;
     // The two files whose AssignFrameId entries have configurable frames
     // without message ids: the model leaves those entries out, each reported.
-    const std::map<std::string, size_t> leftOutEntries = {{"ecubus_2_2.ldf", 9}, {"ecubus_LINdb.ldf", 9}};
+    // ecubus_test__2.ldf declares three signals and an encoding type twice
+    // and names an encoding type and two signals that it does not declare.
+    struct Reports {
+        size_t count;
+        const char* each; // a part of every report
+    };
+    const std::map<std::string, Reports> leftOutEntries = {
+        {"ecubus_2_2.ldf", {9, "no message id: the schedule entry is left out (AssignFrameId {"}},
+        {"ecubus_LINdb.ldf", {9, "no message id: the schedule entry is left out (AssignFrameId {"}},
+        {"ecubus_test__2.ldf", {7, " declared"}},
+    };
     for (const auto& path : files) {
         kxtest::DiagnosticsCapture capture;
         const auto loaded = loadLDFText(readWholeText(path), path.string());
         ASSERT_TRUE(loaded.file) << path.filename() << ": " << loaded.error;
         const auto known = leftOutEntries.find(path.filename().string());
-        const size_t reports = known == leftOutEntries.end() ? 0 : known->second;
+        const size_t reports = known == leftOutEntries.end() ? 0 : known->second.count;
         auto errors = capture.errors();
         if (reports > 1) {
             EXPECT_THAT(errors.back(),
@@ -114,7 +124,7 @@ TEST(LoadLDFTextCorpus, EveryFileConverts)
         }
         EXPECT_EQ(errors.size(), reports) << path.filename();
         for (const auto& error : errors)
-            EXPECT_THAT(error, HasSubstr("no message id: the schedule entry is left out (AssignFrameId {"));
+            EXPECT_THAT(error, HasSubstr(known->second.each));
         const auto count = [&](const char* name) { return linesOf(loaded.file, name).size(); };
         std::cout << path.filename().string() << ": nodes " << count("sdf::model::LINNode") << ", signals "
                   << count("sdf::model::LINSignal") << ", frames " << count("sdf::model::LINFrame")
