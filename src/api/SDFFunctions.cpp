@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 using namespace kestrix;
 using namespace kestrix::api;
@@ -64,7 +65,7 @@ int KXC_getSDFInfo(KXC_HANDLE handle, _KXC_SDFINFO* pSDFInfo)
         return trace.result(failNull("pSDFInfo"));
     const auto file = connection->sdfFile();
     if (!file)
-        return trace.result(KXC_ERR_NO_SDF);
+        return trace.result(failWith(KXC_ERR_NO_SDF, "no SDF is loaded into the connection"));
     const std::string& name = file->getName();
     const std::size_t n = std::min(name.size(), sizeof pSDFInfo->filename - 1);
     std::memcpy(pSDFInfo->filename, name.data(), n);
@@ -86,10 +87,12 @@ int KXC_getSectionInfo(KXC_HANDLE handle, int infoAboutSectionNr, _KXC_SECTIONIN
         return trace.result(failNull("pSectionInfo"));
     const auto file = connection->sdfFile();
     if (!file)
-        return trace.result(KXC_ERR_NO_SDF);
+        return trace.result(failWith(KXC_ERR_NO_SDF, "no SDF is loaded into the connection"));
     const auto section = file->getSectionAt(infoAboutSectionNr);
     if (!section)
-        return trace.result(KXC_ERR_INVALID_PARAMETER);
+        return trace.result(failArgument("section number " + std::to_string(infoAboutSectionNr) +
+                                         " does not exist (the SDF has " + std::to_string(file->getSectionCount()) +
+                                         " sections)"));
     // A name of 128 characters or more fills the field without a terminator.
     std::memset(pSectionInfo->name, 0, sizeof pSectionInfo->name);
     const std::string& name = section->getName();

@@ -89,7 +89,7 @@ TEST(SignalValues, StoredValuesByNumberAndNameWithTheirKinds)
     EXPECT_EQ(KXC_getSignalValue(api.lin, speed, &value), -100009);
     EXPECT_EQ(KXC_getLastFrame(api.lin, api.frame("Command"), &frame), -100009);
     EXPECT_EQ(KXC_getSignalValue(api.lin, 1000, &value), -100008);
-    EXPECT_EQ(lastError(), "sentinel");
+    EXPECT_EQ(lastError(), "signal number 1000 does not exist");
 
     ASSERT_TRUE(api.reportEverySignal());
     const int64_t before = nowMs();
