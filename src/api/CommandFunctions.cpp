@@ -109,9 +109,12 @@ auto byName(const char* name)
     };
 }
 
+// A name as the texts quote it: at most its first 64 characters.
 std::string namedText(const char* name)
 {
-    return std::string("named \"") + (name ? name : "") + "\"";
+    constexpr std::size_t kShown = 64;
+    const std::string whole = name ? name : "";
+    return "named \"" + (whole.size() > kShown ? whole.substr(0, kShown) + "..." : whole) + "\"";
 }
 
 std::string numberText(uint64_t index)

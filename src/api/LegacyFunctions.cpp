@@ -352,7 +352,9 @@ int KX_searchKestrix(void)
 {
     _KXC_PORTINFO port;
     const int capacity = 1;
-    return KXC_getKestrixPortsTimout(&port, &capacity, 0) == 1 ? static_cast<int>(port.portNr) : KXC_ERR_COM_PORT;
+    if (KXC_getKestrixPortsTimout(&port, &capacity, 0) != 1)
+        return failWith(KXC_ERR_COM_PORT, "no serial Kestrix device was found");
+    return static_cast<int>(port.portNr);
 }
 
 int KX_searchKestrixPorts(_KXC_PORTINFO* ports, const int* count)

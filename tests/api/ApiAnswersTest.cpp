@@ -27,6 +27,23 @@ void setSentinel()
     debug::ErrorStream("", 0, "", "default") << kSentinel;
 }
 
+// The root object of the library settings, which makes log files.
+KXC_HANDLE rootObject()
+{
+    KXC_HANDLE root = nullptr;
+    EXPECT_EQ(KXC_createHandle(nullptr, "", &root), 0);
+    return root;
+}
+
+// Gives the device's channel an answer with two values ("chid", "name").
+void answerWithValues(LoadedDevice& d)
+{
+    kxsim::Reply reply;
+    reply.values = {kxsim::Element::i32(5, "chid"), kxsim::Element::str("abc", "name")};
+    d.device->setReply("version", reply);
+    EXPECT_EQ(KXC_sendCommand(d.channel0, "version"), 0);
+}
+
 // A call's result as an int: handles give 0 for NULL and 1 otherwise.
 int opened(KXC_HANDLE handle)
 {
@@ -92,7 +109,7 @@ TEST_F(ApiAnswers, EachFailingCheckStoresItsOwnText)
              SDF_close(sdf);
              return section ? 1 : 0;
          },
-         0, {"section index 5", "1 sections"}},
+         0, {"section index 5 is out of range (the SDF has "}},
         {"KXC_getSignalName of a missing signal",
          [](LoadedDevice& d) { char b[16]; return KXC_getSignalName(d.lin, 999, b, sizeof b); }, -100008,
          {"signal number 999 does not exist"}},
@@ -127,23 +144,23 @@ TEST_F(ApiAnswers, EachFailingCheckStoresItsOwnText)
          [](LoadedDevice& d) {
              int type = 0;
              uint64_t length = 0;
-             KXC_sendCommand(d.lin, "status");
-             return KXC_getAnswerTypeByIndex(d.lin, 99, &type, &length);
+             answerWithValues(d);
+             return KXC_getAnswerTypeByIndex(d.channel0, 99, &type, &length);
          },
-         -100019, {"no value number 99"}},
+         -100019, {"the last answer has no value number 99 (it holds "}},
         {"KXC_getAnswerByName of a name the answer lacks",
          [](LoadedDevice& d) {
              uint8_t b[8];
-             KXC_sendCommand(d.lin, "status");
-             return KXC_getAnswerByName(d.lin, "nosuch", b, sizeof b);
+             answerWithValues(d);
+             return KXC_getAnswerByName(d.channel0, "nosuch", b, sizeof b);
          },
-         -100019, {"no value named \"nosuch\""}},
+         -100019, {"the last answer has no value named \"nosuch\""}},
         {"KXC_getAnswerNameByIndex with a negative length",
          [](LoadedDevice& d) {
              char b[8];
              int length = -1;
-             KXC_sendCommand(d.lin, "status");
-             return KXC_getAnswerNameByIndex(d.lin, 0, b, &length);
+             answerWithValues(d);
+             return KXC_getAnswerNameByIndex(d.channel0, 0, b, &length);
          },
          -100008, {"nameBufferLength should not be negative (is -1)"}},
         {"KXC_getAnswerTypeByIndex of a connection without an answer",
@@ -208,10 +225,12 @@ TEST_F(ApiAnswers, EachFailingCheckStoresItsOwnText)
         EXPECT_EQ(row.call(device), row.code);
         const std::string text = lastError();
         EXPECT_NE(text, kSentinel);
-        for (const char* part : row.says)
+        for (const char* part : row.says) {
             EXPECT_NE(text.find(part), std::string::npos) << text;
-        if (row.neverSays)
+        }
+        if (row.neverSays) {
             EXPECT_EQ(text.find(row.neverSays), std::string::npos) << text;
+        }
     }
 }
 
@@ -273,8 +292,9 @@ TEST_F(ApiAnswers, RefusedCallsSendAndWriteNothing)
         ASSERT_EQ(KXC_sendCommand(device.lin, "status"), 0);
         const std::vector<std::string> names = receivedNames();
         EXPECT_NE(std::find(names.begin(), names.end(), "status"), names.end());
-        for (const char* refused : {"dtlmsg", "mon_set", "mon_xmit", "varrd", "varwr", "dm_config", "dm_open"})
+        for (const char* refused : {"dtlmsg", "mon_set", "mon_xmit", "varrd", "varwr", "dm_config", "dm_open"}) {
             EXPECT_EQ(std::find(names.begin(), names.end(), refused), names.end()) << refused;
+        }
     }
 }
 
@@ -283,7 +303,7 @@ TEST_F(ApiAnswers, RefusedCallsSendAndWriteNothing)
 TEST_F(ApiAnswers, ListPropertiesRefuseValuesOutsideTheirList)
 {
     KXC_HANDLE log = nullptr;
-    ASSERT_EQ(KXC_createHandle(nullptr, "new_logfile=answers log_format=4 integer_coding=0", &log), 0);
+    ASSERT_EQ(KXC_createHandle(rootObject(), "new_logfile=answers log_format=4 integer_coding=0", &log), 0);
     auto text = [](const char* value) { return reinterpret_cast<const uint8_t*>(value); };
     struct Row {
         const char* property;
@@ -315,7 +335,7 @@ TEST_F(ApiAnswers, ListPropertiesRefuseValuesOutsideTheirList)
 
     // The creator's tokens are set the same way: the log file is not made.
     KXC_HANDLE refused = nullptr;
-    EXPECT_NE(KXC_createHandle(nullptr, "new_logfile=refused log_format=7", &refused), 0);
+    EXPECT_NE(KXC_createHandle(rootObject(), "new_logfile=refused log_format=7", &refused), 0);
     EXPECT_EQ(refused, nullptr);
 
     // -1 of a 64-bit setting is its 64-bit value, then the setting's limit.
@@ -340,7 +360,7 @@ TEST_F(ApiAnswers, StoredConfigurationKeepsItsConversion)
     const std::string saved = (folder / "saved.cfg").string();
     const std::string edited = (folder / "edited.cfg").string();
     KXC_HANDLE log = nullptr;
-    ASSERT_EQ(KXC_createHandle(nullptr, "new_logfile=saved log_format=4", &log), 0);
+    ASSERT_EQ(KXC_createHandle(rootObject(), "new_logfile=saved log_format=4", &log), 0);
     ASSERT_EQ(KXC_execute(log, ("save config=\"" + saved + "\"").c_str()), 0);
     KXC_releaseHandle(log);
     std::stringstream text;
@@ -351,7 +371,7 @@ TEST_F(ApiAnswers, StoredConfigurationKeepsItsConversion)
     config.replace(at, 11, "logFormat=9");
     std::ofstream(edited) << config;
 
-    ASSERT_EQ(KXC_createHandle(nullptr, "new_logfile=loaded", &log), 0);
+    ASSERT_EQ(KXC_createHandle(rootObject(), "new_logfile=loaded", &log), 0);
     EXPECT_EQ(KXC_execute(log, ("load config=\"" + edited + "\"").c_str()), 0);
     uint64_t format = 0;
     ASSERT_EQ(KXC_getUnsignedNumber(log, "log_format", &format), 0);

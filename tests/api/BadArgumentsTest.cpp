@@ -187,6 +187,7 @@ TEST(BadArguments, EveryPointerLengthAndTextClassIsRefused)
     api.device->setReply("version", reply);
     ASSERT_EQ(KXC_sendCommand(api.channel0, "version"), 0);
     static uint8_t raw[] = {0x80, 0x96, 's', 't', 'a', 't', 'u', 's', 0x8F};
+    const std::string noLongName = "the last answer has no value named \"" + kLong.substr(0, 64) + "...\" (it holds 2)";
     const ArgumentRow rows[] = {
         {"getChannelInfo null", [](const ApiDevice& a, Outputs&) { return KXC_getChannelInfo(a.lin, nullptr); }, -100008, "pinfo should not be null"},
         {"getTargetID null", [](const ApiDevice& a, Outputs&) { return KXC_getTargetID(a.connection, nullptr); }, -100008, "targetID should not be null"},
@@ -200,7 +201,7 @@ TEST(BadArguments, EveryPointerLengthAndTextClassIsRefused)
         {"answerTypeByName name null", [](const ApiDevice& a, Outputs& o) { return KXC_getAnswerTypeByName(a.channel0, nullptr, &o.type, &o.length); }, -100008, "parameter \"name\" should not be empty"},
         {"answerTypeByName length null", [](const ApiDevice& a, Outputs& o) { return KXC_getAnswerTypeByName(a.channel0, "chid", &o.type, nullptr); }, -100008, "parameter \"length\" should not be null"},
         {"answerTypeByName empty", [](const ApiDevice& a, Outputs& o) { return KXC_getAnswerTypeByName(a.channel0, "", &o.type, &o.length); }, 0, kUnchanged},
-        {"answerTypeByName 64 KiB", [](const ApiDevice& a, Outputs& o) { return KXC_getAnswerTypeByName(a.channel0, kLong.c_str(), &o.type, &o.length); }, -100019, kUnchanged},
+        {"answerTypeByName 64 KiB", [](const ApiDevice& a, Outputs& o) { return KXC_getAnswerTypeByName(a.channel0, kLong.c_str(), &o.type, &o.length); }, -100019, noLongName.c_str()},
         {"answerTypeByIndex length null", [](const ApiDevice& a, Outputs& o) { return KXC_getAnswerTypeByIndex(a.channel0, 0, &o.type, nullptr); }, -100008, "parameter \"length\" should not be null"},
         {"answerByName buffer null", [](const ApiDevice& a, Outputs&) { return KXC_getAnswerByName(a.channel0, "chid", nullptr, 4); }, -100008, "parameter \"buffer\" should not be null"},
         {"answerByName name null", [](const ApiDevice& a, Outputs& o) { return KXC_getAnswerByName(a.channel0, nullptr, o.bytes, 4); }, -100008, "parameter \"name\" should not be empty"},

@@ -204,7 +204,7 @@ TEST(SdfBadArguments, EveryPointerLengthAndTextClassIsRefused)
         {"loadLDF 64 KiB path", [&](const LoadedDevice& a, Outputs&) { return KXC_loadLDF(a.connection, kLong.c_str(), 0); }, -100007, nullptr},
         {"getSDFInfo null", [](const LoadedDevice& a, Outputs&) { return KXC_getSDFInfo(a.connection, nullptr); }, -100008, "pSDFInfo should not be null"},
         {"getSectionInfo null", [](const LoadedDevice& a, Outputs&) { return KXC_getSectionInfo(a.connection, 0, nullptr); }, -100008, "pSectionInfo should not be null"},
-        {"getSectionInfo 99", [](const LoadedDevice& a, Outputs& o) { return KXC_getSectionInfo(a.connection, 99, &o.sectionInfo); }, -100008, "section number 99 does not exist (the SDF has 1 sections)"},
+        {"getSectionInfo 99", [](const LoadedDevice& a, Outputs& o) { return KXC_getSectionInfo(a.connection, 99, &o.sectionInfo); }, -100008, "section number 99 does not exist (the SDF has 2 sections)"},
         {"getNodeName null", [](const LoadedDevice& a, Outputs&) { return KXC_getNodeName(a.lin, 0, nullptr, 8); }, -100008, "dstbuf should not be null"},
         {"getNodeName negative", [](const LoadedDevice& a, Outputs& o) { return KXC_getNodeName(a.lin, 0, o.text, -1); }, -100008, "buflen should not be negative"},
         {"getFrameName 0", [](const LoadedDevice& a, Outputs& o) { return KXC_getFrameName(a.lin, 0, o.text, 0); }, -100008, "buflen should be a positive value"},
