@@ -200,7 +200,7 @@ TEST(SignalValues, VariablesReadAndWriteThroughTheDevice)
     EXPECT_EQ(KXC_varWrite(api.can, 0, data, 1), -100002);
     EXPECT_EQ(KXC_varRead(api.lin, 1000, buffer.data(), 1), -100008);
     EXPECT_EQ(KXC_varWrite(api.lin, -1, data, 1), -100008);
-    EXPECT_EQ(lastError(), "sentinel");
+    EXPECT_EQ(lastError(), "signal number -1 does not exist");
     EXPECT_EQ(KXC_varRead(api.lin, position, nullptr, 4), -100008);
     EXPECT_EQ(lastError(), "dstbuf should not be null");
     EXPECT_EQ(KXC_varWrite(api.lin, position, nullptr, 4), -100008);
