@@ -255,9 +255,15 @@ KX_API int KXC_getUnsignedNumber(KXC_HANDLE handle, const char* path, uint64_t* 
    becomes 0 and the buffer's first byte 0 (when its capacity is above 0). */
 KX_API int KXC_getBinary(KXC_HANDLE handle, const char* path, uint8_t* buffer, uint32_t* length);
 
-/* Writes a property from a signed number; KXC_ERR_INVALID_ARGUMENT when the
-   value does not fit the property's type, KXC_ERR_NO_SETTER when it cannot
-   be written as a number, KXC_ERR_SET_FAILED when the object refused it. */
+/* Writes a property from a signed number. KXC_ERR_INVALID_ARGUMENT when the
+   value does not fit the property's type (a flag takes 0 and 1, an unsigned
+   32-bit property 0 to 4294967295; a 64-bit property takes every value, -1
+   as 18446744073709551615) or is not one of the property's list of values
+   ("log_format" 0 to 5, "integer_coding" and "logfile_source" 0 and 1); the
+   value then stays. A property with limits ("max_filesize",
+   "global_max_log_memory") stores a value beyond them as the nearest limit
+   and answers KXC_OK. KXC_ERR_NO_SETTER when it cannot be written as a
+   number, KXC_ERR_SET_FAILED when the object refused it. */
 KX_API int KXC_setSignedNumber(KXC_HANDLE handle, const char* path, int64_t value);
 
 /* As KXC_setSignedNumber, from an unsigned number; the same codes. */
@@ -354,12 +360,16 @@ KX_API int KXC_destroy(KXC_HANDLE handle);
 KX_API KXC_HANDLE KXC_open(uint32_t port);
 
 /* Opens the device at the dotted IPv4 address ip and UDP port port; NULL for
-   a NULL ip or any failure. (TCP: KXC_openPort with type 2.) */
+   a NULL ip or any failure. A refused open leaves a text that names the
+   address, the port and the cause ("could not connect to device: 127.0.0.1
+   port 106867: the port is above 65535", an address that is no dotted IPv4
+   address, "111 Connection refused"). (TCP: KXC_openPort with type 2.) */
 KX_API KXC_HANDLE KXC_openNet(const char* ip, int port);
 
 /* Opens the port the record describes (passed by value): type 0 as KXC_open
    with portNr; 1 UDP and 2 TCP to device (IPv4 text) and portNr; 3 text
-   lines over TCP; a negative type gives NULL at once. */
+   lines over TCP; a negative type gives NULL at once (with a text). A
+   refused open leaves its text as KXC_openNet does. */
 KX_API KXC_HANDLE KXC_openPort(_KXC_PORTINFO port);
 
 /* Kept for old programs: always NULL. */
@@ -369,8 +379,9 @@ KX_API KXC_HANDLE KXC_openUSB(void);
    "serial://COM3", "udp://10.0.0.1:30004?Name", "tcp://a.b.c.d:port",
    "ascii://a.b.c.d:port". The first 63 characters count, white space is
    ignored, the text after "?" becomes name. Returns KXC_OK, or
-   KXC_ERR_INVALID_PARAMETER (no last-error text) for a NULL or unusable
-   text; the record is then all zero or untouched. */
+   KXC_ERR_INVALID_PARAMETER for a NULL or unusable text, with a text that
+   names the port text and why it is refused; the record is then all zero or
+   untouched. */
 KX_API int KXC_convertUrl(const char* url, _KXC_PORTINFO* portInfo);
 
 /* Closes the connection and ends its handle (KXC_createHandle holds on it
@@ -398,7 +409,8 @@ KX_API int KXC_getKestrixPorts(_KXC_PORTINFO* portListToBeFilled, const int* pFo
 KX_API int KXC_getChannelCount(KXC_HANDLE handle);
 
 /* The handle of the connection's channel with number channelID (the same
-   handle on every call); NULL when the connection has no such channel. */
+   handle on every call); NULL when the connection has no such channel
+   ("the connection has no channel number 7"). */
 KX_API KXC_HANDLE KXC_getChannelHandle(KXC_HANDLE handle, int channelID);
 
 /* Copies the channel's description into *pinfo; sectionNr is the position of
@@ -440,21 +452,25 @@ KX_API int KXC_sendCommand(KXC_HANDLE handle, const char* command);
 /* Sends a text line to a connection opened with type 3 and copies the
    answer line, zero-terminated, into buffer of bufferLength bytes within
    timeout_ms. KXC_OK, KXC_ERR_INVALID_HANDLE (not such a connection),
-   KXC_ERR_INVALID_PARAMETER (NULL command or buffer, bufferLength below 1,
-   answer too long), KXC_ERR_NOT_OPENED, KXC_ERR_TIMEOUT. */
+   KXC_ERR_INVALID_PARAMETER (NULL command or buffer, bufferLength below 1:
+   nothing is sent; an answer too long), KXC_ERR_NOT_OPENED, KXC_ERR_TIMEOUT;
+   each failure but the handle's with its text. */
 KX_API int KXC_sendASCIICommand(KXC_HANDLE handle, const char* command, char* buffer, int bufferLength,
                                 int timeout_ms);
 
 /* Sends *length bytes of one complete DP message unchanged on a connection
    and waits for its answer, whose values become the connection's last
    answer. Returns the answer's code, KXC_ERR_TIMEOUT, or
-   KXC_ERR_INVALID_PARAMETER for NULL pointers or bytes that do not start a
-   named message. */
+   KXC_ERR_INVALID_PARAMETER for NULL pointers, a length above 2^31 - 1 or
+   bytes that do not start a named message (each with its text; nothing is
+   sent). */
 KX_API int KXC_sendRaw(KXC_HANDLE handle, const uint8_t* command, const uint32_t* length);
 
 /* The answer functions read the last answer of a channel (a channel handle)
    or of a connection (the answer of KXC_sendRaw); they store a last-error
-   text also for a bad handle ("handle is not valid"). */
+   text also for a bad handle ("handle is not valid"), and for
+   KXC_ERR_NO_ANSWER_DATA ("the last answer holds no values") and
+   KXC_ERR_NO_ANSWER_ENTRY (naming the value asked for and the count held). */
 
 /* KXC_OK when the last answer holds a value, else KXC_ERR_NO_ANSWER_DATA. */
 KX_API int KXC_lastAnswerHasData(KXC_HANDLE handle);
@@ -478,7 +494,8 @@ KX_API int KXC_getAnswerByIndex(KXC_HANDLE handle, uint32_t index, void* buffer,
 /* Copies the name of value number index: n = the smaller of
    *nameBufferLength and the name's length characters and a zero byte, so
    nameBuffer must hold *nameBufferLength + 1 bytes; *nameBufferLength
-   becomes n. KXC_ERR_INVALID_PARAMETER (NULL pointers, negative length),
+   becomes n. KXC_ERR_INVALID_PARAMETER (NULL pointers, a negative length:
+   "nameBufferLength should not be negative (is -1)"),
    KXC_ERR_NO_ANSWER_DATA, KXC_ERR_NO_ANSWER_ENTRY. */
 KX_API int KXC_getAnswerNameByIndex(KXC_HANDLE handle, int index, char* nameBuffer, int* nameBufferLength);
 
@@ -515,7 +532,7 @@ KX_API const char* KXC_getErrorString(int code);
    bufferSize bytes, reportParameter filled into device texts. Returns the
    number of meanings (0 for an unknown code), KXC_ERR_BUFFER_TOO_SMALL when
    the text does not fit (nothing beyond bufferSize is written), or
-   KXC_ERR_INVALID_PARAMETER for a NULL buffer. */
+   KXC_ERR_INVALID_PARAMETER for a NULL buffer, each with its text. */
 KX_API int KXC_getDetailedErrorString(int code, int reportParameter, char* buffer, uint32_t bufferSize);
 /* Copies the text of the most recent error of any call (of any thread) with
    a zero byte into pErrorBuffer of bufferLength bytes; handle is ignored.
@@ -523,8 +540,11 @@ KX_API int KXC_getDetailedErrorString(int code, int reportParameter, char* buffe
    and connections, and a call that succeeds does not clear it: read it right
    after the failing call, and only trust it when that call failed with a
    code whose comment says it stores a text. Callbacks and worker threads
-   may replace it at any time. KXC_ERR_INVALID_PARAMETER for a NULL buffer or
-   one too small (that failure then is the last error). */
+   may replace it at any time. KXC_ERR_INVALID_PARAMETER for a NULL buffer
+   (that failure then is the last error) or a bufferLength not above the
+   text's length, 0 and negative ones included: the text stays the last
+   error, nothing is written, and "bufferLength too small, should be at
+   least <n> bytes" goes to the error stream (the message callback) only. */
 KX_API int KXC_getLastError(KXC_HANDLE handle, char* pErrorBuffer, int bufferLength);
 
 /* ---- Callbacks ---------------------------------------------------------- *
@@ -628,9 +648,10 @@ KX_API int KXC_registerDTLResponseCallbackSTDCall(KXC_HANDLE hChannel, KXC_DTL_C
  * reported only to an error callback and else written to the debug log).
  * Codes: KXC_OK (the array forms also set *size to the
  * count), KXC_ERR_NOT_AVAILABLE when nothing was taken (array forms set *size
- * to 0) or a callback of the kind is registered on the channel (nothing is
- * touched), KXC_ERR_INVALID_PARAMETER for a NULL pointer or a size below 1,
- * KXC_ERR_INVALID_HANDLE. The Timeout forms wait up to timeout_ms for a
+ * to 0; no text, as polling asks far more often than reports come) or a
+ * callback of the kind is registered on the channel (nothing is touched; a
+ * text says so), KXC_ERR_INVALID_PARAMETER for a NULL pointer or a size
+ * below 1 (with its text), KXC_ERR_INVALID_HANDLE. The Timeout forms wait up to timeout_ms for a
  * report of their channel; 0 or less does not wait. Records are copied into
  * caller memory, element i at i times the record size. Frames are queued
  * only once their reports are on ("disframe", docs/commands.md); threads:
@@ -676,7 +697,9 @@ KX_API int KXC_flush(KXC_HANDLE handle);
  * wall-clock milliseconds since 1970 of the time the value was stored (0 for
  * the test numbers); a NULL timestamp pointer is allowed. A value is stored
  * only for signals whose reports are on ("dissignal N 1",
- * docs/commands.md).
+ * docs/commands.md). Every failure but KXC_ERR_INVALID_HANDLE stores its
+ * text ("nothing was received yet for signal number 3", "signal number 0 is
+ * a scalar: read it with KXC_getSignalValue").
  */
 
 /* Copies the last frame received for frame number frameNr. */
@@ -693,19 +716,23 @@ KX_API int KXC_getSignalArrayWithTimestamp(KXC_HANDLE handle, int signalNr, uint
 KX_API int KXC_setsig(KXC_HANDLE handle, int signalNr, uint64_t value);
 /* "varrd" of signal signal_nr used as a variable: up to length bytes of the
    answer go to dstbuf (the count is not returned). The command's code;
-   KXC_ERR_INVALID_HANDLE also without an SDF section, KXC_ERR_INVALID_PARAMETER
-   for a signal number the section lacks (no text) or a NULL dstbuf with a
+   KXC_ERR_INVALID_HANDLE also without an SDF section,
+   KXC_ERR_INVALID_PARAMETER, with its text and nothing sent, for a signal
+   number the section lacks, a negative length or a NULL dstbuf with a
    positive length. */
 KX_API int KXC_varRead(KXC_HANDLE handle, int signal_nr, uint8_t* dstbuf, int length);
 /* "varwr": each of the data_len bytes as a signed 8-bit value. Codes as
-   KXC_varRead (a NULL data with a positive data_len is refused). */
+   KXC_varRead (a negative data_len, or a NULL data with a positive one, is
+   refused). */
 KX_API int KXC_varWrite(KXC_HANDLE handle, int signal_nr, const uint8_t* data, int data_len);
 
 /* ---- Diagnostic transport, raw frames, monitor ------------------------- *
  *
  * Thin layers over the channel commands; each returns the command's code
- * (the device's, KXC_ERR_TIMEOUT, or the channel's check). A NULL data
- * pointer with a positive length is refused with KXC_ERR_INVALID_PARAMETER.
+ * (the device's, KXC_ERR_TIMEOUT, or the channel's check). A negative
+ * length, or a NULL data pointer with a positive one, is refused with
+ * KXC_ERR_INVALID_PARAMETER and its text ("length should not be negative
+ * (is -1)"); nothing is sent.
  * ISO-TP and UDS through the handle API: docs/diagnostics.md.
  */
 
@@ -718,11 +745,14 @@ KX_API int KXC_setDTLMode(KXC_HANDLE handle, int mode);
 /* Sends length bytes to node nad (as node nad) in one or more "dtlmsg". */
 KX_API int KXC_sendDTLRequest(KXC_HANDLE handle, uint8_t nad, int length, const uint8_t* data);
 KX_API int KXC_sendDTLResponse(KXC_HANDLE handle, uint8_t nad, int length, const uint8_t* data);
-/* "sendmasterreq" with the 8 bytes of data; earlier captured slave
-   responses are dropped once the device accepts it. */
+/* "sendmasterreq" with the 8 bytes of data: data must point to 8 readable
+   bytes, all 8 are sent whatever count is (count is the number of slave
+   responses to capture). Earlier captured slave responses are dropped once
+   the device accepts it. */
 KX_API int KXC_sendRawMasterRequest(KXC_HANDLE handle, const uint8_t* data, int count);
 /* Takes length bytes (8 per response) from the captured slave responses;
-   KXC_ERR_NOT_AVAILABLE, taking nothing, while fewer are held. */
+   KXC_ERR_NOT_AVAILABLE, taking nothing, while fewer are held (with a text
+   naming the count asked for). */
 KX_API int KXC_getRawSlaveResponse(KXC_HANDLE handle, uint8_t* data, int length);
 /* "sendslaveresp": answer master requests matching reqdata under reqmask (8
    bytes each) with the length bytes of data. */
@@ -748,7 +778,9 @@ KX_API int KXC_mon_set_xmit(KXC_HANDLE handle, int frameId, const int* databytes
 /* "dm_config" 0 0 0 0, "dm_config" with the four values (the last three
    left out when 0xFFFFFFFF), "dm_open" 1, "dm_rep" 5 8; stops at the first
    failing command and returns its code. KXC_ERR_INVALID_PARAMETER (nothing
-   sent) on a channel that is not LIN or for config0 below 1. */
+   sent) on a channel that is not LIN ("KXC_dmStart works on LIN channels
+   only; channel 2 is a CAN channel") or for config0 below 1, each with its
+   text; the other dm functions that take LIN channels only answer so too. */
 KX_API int KXC_dmStart(KXC_HANDLE handle, uint32_t config0, uint32_t config1, uint32_t config2, uint32_t config3);
 /* Sends the first min(length, 1023) bytes; returns that count, or the
    command's code made negative. */
@@ -802,7 +834,8 @@ KX_API int KXC_downloadSDF(KXC_HANDLE handle, int mode);
 /* KXC_ERR_NO_SDF without a loaded SDF. */
 KX_API int KXC_getSDFInfo(KXC_HANDLE handle, _KXC_SDFINFO* pSDFInfo);
 /* The section at position infoAboutSectionNr; KXC_ERR_INVALID_PARAMETER
-   (no text) when there is none. */
+   ("section number 3 does not exist (the SDF has 1 sections)") when there is
+   none. */
 KX_API int KXC_getSectionInfo(KXC_HANDLE handle, int infoAboutSectionNr, _KXC_SECTIONINFO* pSectionInfo);
 /* The description of the channel's section, valid while the channel holds
    it; an empty text (never NULL) without one. */
@@ -812,7 +845,9 @@ KX_API const char* KXC_getChannelSectionDescription(KXC_HANDLE handle);
  *
  * They read the channel's SDF section: nodes, frames and signals by number
  * (position from 0). KXC_ERR_NO_SDF without a section or its bus
- * description, KXC_ERR_INVALID_PARAMETER for a number the section lacks. On
+ * description, KXC_ERR_INVALID_PARAMETER for a number the section lacks
+ * ("signal number 999 does not exist") or a NULL buffer, each with its text
+ * (KXC_getFrameNrForFrameId: "no frame of the section has the id 0x3B"). On
  * the device's own channel the counts, names and frame-number functions
  * answer 0.
  */
@@ -845,7 +880,8 @@ KX_API int KXC_getSignalSize(KXC_HANDLE handle, int idx);
 KX_API int KXC_isSignalArray(KXC_HANDLE handle, int idx);
 KX_API int KXC_isSignalEmulated(KXC_HANDLE handle, int idx);
 /* The node publishing the signal's first frame, -1 for a signal the device
-   emulates; KXC_ERR_NO_SIGNAL, KXC_ERR_NOT_AVAILABLE (mapped nowhere). */
+   emulates; KXC_ERR_NO_SIGNAL, KXC_ERR_NOT_AVAILABLE (mapped nowhere), each
+   with its text. */
 KX_API int KXC_getNodeForSignal(KXC_HANDLE handle, int signalNr);
 /* The value's encoded text into encSignal and its unit into encUnit (the
    unit follows the text after a blank without encUnit); *buffLen0 and
@@ -872,9 +908,10 @@ KX_API int KXC_decodeSignal(KXC_HANDLE handle, int signalNr, const char* encSign
  * forms take a channel, the KX_SDF_ forms a connection (its first LIN
  * channel). -1 when no item has the name; KXC_ERR_INVALID_HANDLE (also the
  * device's own channel, or a connection without a LIN channel),
- * KXC_ERR_NO_SDF, KXC_ERR_INVALID_PARAMETER for a NULL name. No last-error
- * text is stored. A schedule name stays valid while the channel holds its
- * section; any failure gives an empty text.
+ * KXC_ERR_NO_SDF, KXC_ERR_INVALID_PARAMETER for a NULL name; these two
+ * store their text, KXC_ERR_INVALID_HANDLE and -1 none. A schedule name
+ * stays valid while the channel holds its section; any failure gives an
+ * empty text.
  */
 KX_API int KXC_SDF_getNumSchedules(KXC_HANDLE handle);
 KX_API const char* KXC_SDF_getScheduleName(KXC_HANDLE handle, int scheduleNr);

@@ -24,7 +24,9 @@ extern "C" {
  * the 128-byte name field. The array forms place record i's bytes at i times
  * 8 (frames, signals) or 1024 (jumbo frames) in data, take at most 2000
  * records per call (no queue holds more), and give KXC_ERR_INVALID_PARAMETER
- * for a NULL size or a count below 1.
+ * for a NULL size or a count below 1. A negative nameLength gives
+ * KXC_ERR_INVALID_PARAMETER after the wrapped call succeeded, and nothing is
+ * written. Each of these failures stores its text.
  */
 
 /* Opens the port the four values describe (texts cut to 255 characters,
@@ -68,7 +70,8 @@ KX_API int KXCns_getNextDTLRequest(KXC_HANDLE handle, uint32_t* status, uint8_t*
 KX_API int KXCns_getNextDTLResponse(KXC_HANDLE handle, uint32_t* status, uint8_t* nad, uint32_t* length,
                                     uint8_t* data);
 /* The first length characters of the version text, no zero byte;
-   KXC_ERR_INVALID_PARAMETER for a NULL buffer or a length below 1. */
+   KXC_ERR_INVALID_PARAMETER for a NULL buffer or a length below 1
+   ("length should be at least 1 (is 0)"). */
 KX_API int KXCns_getVersionString(char* buffer, int length);
 
 KX_API int KXCns_getNextFrames(KXC_HANDLE handle, uint32_t* channel, uint32_t* timestamp, uint32_t* hostTime,
@@ -113,7 +116,8 @@ typedef struct SDF_SECTIONINFO {
 } SDF_SECTIONINFO;
 
 /* A new SDF handle of the SDF file at path; NULL when it cannot be opened or
-   read (the reader reports why; an empty file stores "file "path" has size 0"). */
+   read, with the reason as the last error: "path should not be null",
+   "could not open file "path"", "file "path" has size 0", or the reader's. */
 KX_API KXC_HANDLE SDF_open(const char* path);
 /* A new SDF handle of the LDF file at path converted into an SDF; NULL on
    failure with the reason and its line as the last error. The problems a
@@ -127,9 +131,12 @@ KX_API KXC_HANDLE SDF_openLDF(const char* path);
 KX_API int SDF_close(KXC_HANDLE handle);
 KX_API int SDF_getSectionCount(KXC_HANDLE sdf);
 /* The handle of section index (the same handle every time); NULL when sdf is
-   no SDF handle or index is out of range. */
+   no SDF handle or index is out of range (the latter with a text naming the
+   index and the count). */
 KX_API KXC_HANDLE SDF_getSectionHandle(KXC_HANDLE sdf, int index);
-/* Writes the texts with their zero bytes and leaves the bytes behind them. */
+/* Writes the texts with their zero bytes and leaves the bytes behind them.
+   KXC_ERR_NO_SDF_HANDLE (no text) for a handle that is no section handle,
+   KXC_ERR_INVALID_PARAMETER ("info should not be null") for a NULL info. */
 KX_API int SDF_getSectionInfo(KXC_HANDLE section, SDF_SECTIONINFO* info);
 /* Makes the model the connection's, gives its sections to the channels and,
    for a mode of 0 or more, downloads it as KXC_downloadSDF does. A negative
@@ -223,7 +230,8 @@ KX_API int KX_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KX_SIGNAL* sign
 KX_API int KX_getNextFrame(KXC_HANDLE handle, _KX_FRAME* framedata);
 KX_API int KX_getNextFrameTimeout(KXC_HANDLE handle, _KX_FRAME* framedata, int timeout_ms);
 /* A signal numbered above 255 is taken from the queue all the same and
-   answered with KXC_ERR_NO_ANSWER_DATA (-100018); nothing is written. */
+   answered with KXC_ERR_NO_ANSWER_DATA (-100018) and a text naming it;
+   nothing is written. */
 KX_API int KX_getNextSignal(KXC_HANDLE handle, _KX_SIGNAL* signaldata);
 KX_API int KX_getNextBusError(KXC_HANDLE handle, _KX_ERROR* errordata);
 KX_API int KX_getNextDTLRequest(KXC_HANDLE handle, _KX_DTL* frame);
@@ -239,7 +247,7 @@ KX_API int KX_sendCommandD(KXC_HANDLE handle, const char* command);
    section, and replaced by its number; every other character is sent as
    written. A name not found leaves "%i" in its place and stops the
    replacing. KXC_ERR_SYNTAX for a format of 512 characters or more,
-   KXC_ERR_NO_SDF without a section. */
+   KXC_ERR_NO_SDF without a section, each with its text. */
 KX_API int KX_sendCommandF(KXC_HANDLE handle, const char* format, ...);
 KX_API int KX_sendCommandFs(KXC_HANDLE handle, const char* format, ...);
 KX_API int KX_lastAnswerHasData(KXC_HANDLE handle);
@@ -252,7 +260,8 @@ KX_API int KX_getAnswerByIndex(KXC_HANDLE handle, uint32_t index, void* buffer, 
    channel's section: at most 8 bytes, an array length of at most 8.
    KXC_ERR_NO_SDF without a section or bus description,
    KXC_ERR_INVALID_PARAMETER when the signal, the frame or the mapping is
-   not found or the signal lies outside the record's data. */
+   not found or the signal lies outside the record's data; the first three
+   and KXC_ERR_NO_SDF store a text that names what is missing. */
 KX_API int KX_getSignalDataFromFrame(KXC_HANDLE handle, const _KX_FRAME* frame, int signalIndex,
                                      _KX_SIGNAL* signaldata);
 /* Sends "reset" on the default channel; queued reports stay. */

@@ -5,6 +5,7 @@
 #include "channel/Channel.h"
 #include "device/Connection.h"
 
+#include <string>
 #include <vector>
 
 using namespace kestrix;
@@ -12,14 +13,19 @@ using namespace kestrix::api;
 
 namespace {
 
-// A byte pointer that must be there for a positive length.
-bool missing(const void* data, int length)
+// The checks of a data pointer and its length (the pointer must be there for
+// a positive length): KXC_OK, or the failure with its text.
+int checkData(const void* data, const char* dataName, int length, const char* lengthName)
 {
-    return !data && length > 0;
+    if (length < 0)
+        return failArgument(std::string(lengthName) + " should not be negative (is " + std::to_string(length) + ")");
+    if (!data && length > 0)
+        return failNull(dataName);
+    return KXC_OK;
 }
 
 // The data values of "mon_set": each int widened with its sign, then taken
-// as the command's 32-bit value; none for a length of 0 or less.
+// as the command's 32-bit value; none for a length of 0.
 std::vector<uint32_t> monitorData(const int* databytes, int len)
 {
     std::vector<uint32_t> data;
@@ -62,9 +68,8 @@ int sendDTL(const char* function, KXC_HANDLE handle, uint8_t nad, int length, co
     const ChannelCall channel = resolveChannel(handle);
     if (!channel)
         return trace.result(KXC_ERR_INVALID_HANDLE);
-    if (missing(data, length))
-        return trace.result(failNull("data"));
-    // A negative length reads as a huge one, which the channel refuses.
+    if (const int code = checkData(data, "data", length, "length"); code != KXC_OK)
+        return trace.result(code);
     const uint32_t size = static_cast<uint32_t>(length);
     return trace.result((response ? channel->sendDTLResponse(nad, size, data)
                                   : channel->sendDTLRequest(nad, size, data))
@@ -100,7 +105,11 @@ int KXC_getRawSlaveResponse(KXC_HANDLE handle, uint8_t* data, int length)
     const ChannelCall channel = resolveChannel(handle);
     if (!channel)
         return trace.result(KXC_ERR_INVALID_HANDLE);
-    return trace.result(channel->getRawSlaveResponse(data, length).getCode());
+    const int code = channel->getRawSlaveResponse(data, length).getCode();
+    if (code == KXC_ERR_NOT_AVAILABLE)
+        return trace.result(failWith(code, "fewer than " + std::to_string(length) +
+                                               " bytes of slave responses are captured"));
+    return trace.result(code);
 }
 
 int KXC_sendRawSlaveResponse(KXC_HANDLE handle, const uint8_t* reqdata, const uint8_t* reqmask, const uint8_t* data,
@@ -131,8 +140,8 @@ int KXC_mon_set(KXC_HANDLE handle, int frameid, const int* databytes, int len)
     const ChannelCall channel = resolveChannel(handle);
     if (!channel || channel->type() == ChannelDevice)
         return trace.result(KXC_ERR_INVALID_HANDLE);
-    if (missing(databytes, len))
-        return trace.result(failNull("databytes"));
+    if (const int code = checkData(databytes, "databytes", len, "len"); code != KXC_OK)
+        return trace.result(code);
     return trace.result(channel->executeMonSet(static_cast<uint32_t>(frameid), monitorData(databytes, len)).getCode());
 }
 
@@ -154,8 +163,8 @@ int KXC_mon_set_xmit(KXC_HANDLE handle, int frameId, const int* databytes, int l
     const ChannelCall channel = resolveChannel(handle);
     if (!channel || channel->type() != ChannelLIN)
         return trace.result(KXC_ERR_INVALID_HANDLE);
-    if (missing(databytes, len))
-        return trace.result(failNull("databytes"));
+    if (const int code = checkData(databytes, "databytes", len, "len"); code != KXC_OK)
+        return trace.result(code);
     const uint32_t id = static_cast<uint32_t>(frameId);
     if (const int code = channel->executeMonSet(id, monitorData(databytes, len)).getCode(); code != 0)
         return trace.result(code);

@@ -65,11 +65,23 @@ struct PointerCheck {
     bool emptyTextEnds = false;
 };
 
+int failNoAnswerData()
+{
+    return failWith(KXC_ERR_NO_ANSWER_DATA, "the last answer holds no values");
+}
+
+int failNoEntry(const std::string& which, std::size_t count)
+{
+    return failWith(KXC_ERR_NO_ANSWER_ENTRY,
+                    "the last answer has no value " + which + " (it holds " + std::to_string(count) + ")");
+}
+
 // The steps every answer function shares: the handle (with its text), the
-// pointer checks, an empty answer, the entry found, then the function's own
-// action on it.
+// pointer checks, an empty answer, the entry found (named by which), then
+// the function's own action on it.
 template <class Find, class Act>
-int withAnswerEntry(KXC_HANDLE handle, std::initializer_list<PointerCheck> checks, Find find, Act act)
+int withAnswerEntry(KXC_HANDLE handle, std::initializer_list<PointerCheck> checks, const std::string& which,
+                    Find find, Act act)
 {
     Answer answer;
     if (!selectAnswer(handle, answer))
@@ -81,9 +93,9 @@ int withAnswerEntry(KXC_HANDLE handle, std::initializer_list<PointerCheck> check
             return KXC_OK;
     }
     if (answer.empty())
-        return KXC_ERR_NO_ANSWER_DATA;
+        return failNoAnswerData();
     const CommandResultEntry* entry = find(answer);
-    return entry ? act(*entry) : KXC_ERR_NO_ANSWER_ENTRY;
+    return entry ? act(*entry) : failNoEntry(which, answer.size());
 }
 
 auto byName(const char* name)
@@ -95,6 +107,19 @@ auto byName(const char* name)
         }
         return nullptr;
     };
+}
+
+// A name as the texts quote it: at most its first 64 characters.
+std::string namedText(const char* name)
+{
+    constexpr std::size_t kShown = 64;
+    const std::string whole = name ? name : "";
+    return "named \"" + (whole.size() > kShown ? whole.substr(0, kShown) + "..." : whole) + "\"";
+}
+
+std::string numberText(uint64_t index)
+{
+    return "number " + std::to_string(index);
 }
 
 auto byIndex(uint64_t index)
@@ -147,7 +172,7 @@ uint32_t low32(const CommandResultEntry& entry)
 int copyText(const std::string& text, char* dstbuf, int buflen, int success)
 {
     if (static_cast<std::size_t>(buflen) <= text.size())
-        return KXC_ERR_INVALID_PARAMETER;
+        return failArgument("buflen too small, should be at least " + std::to_string(text.size() + 1) + " bytes");
     std::memcpy(dstbuf, text.c_str(), text.size() + 1);
     return success;
 }
@@ -191,11 +216,23 @@ int KXC_sendASCIICommand(KXC_HANDLE handle, const char* command, char* buffer, i
         return trace.result(KXC_ERR_INVALID_HANDLE);
     if (!command)
         return trace.result(failNull("command"));
+    if (!buffer)
+        return trace.result(failNull("buffer"));
+    if (bufferLength < 1)
+        return trace.result(failNotPositive("bufferLength"));
     connection->clearAnswers();
     int32_t result = connection->sendCommand(command);
     if (result == 0)
         result = connection->waitForAnswer(buffer, bufferLength, timeout_ms);
-    return trace.result(result);
+    switch (result) {
+    case KXC_ERR_NOT_OPENED: return trace.result(failWith(result, "the text-line connection is not open"));
+    case KXC_ERR_TIMEOUT:
+        return trace.result(failWith(result, "no answer line came within " + std::to_string(timeout_ms) + " ms"));
+    case KXC_ERR_INVALID_PARAMETER:
+        return trace.result(failArgument("the answer line does not fit into bufferLength " +
+                                         std::to_string(bufferLength) + " with its zero byte"));
+    default: return trace.result(result);
+    }
 }
 
 int KXC_sendRaw(KXC_HANDLE handle, const uint8_t* command, const uint32_t* length)
@@ -210,15 +247,18 @@ int KXC_sendRaw(KXC_HANDLE handle, const uint8_t* command, const uint32_t* lengt
     if (!length)
         return trace.result(failNull("length"));
     char name[64] = {};
-    if (*length > static_cast<uint32_t>(INT32_MAX) ||
-        DP_getMessageName(command, static_cast<int>(*length), name, sizeof name) != 0)
-        return trace.result(KXC_ERR_INVALID_PARAMETER);
+    if (*length > static_cast<uint32_t>(INT32_MAX))
+        return trace.result(failArgument("length " + std::to_string(*length) + " is above " +
+                                         std::to_string(INT32_MAX)));
+    if (DP_getMessageName(command, static_cast<int>(*length), name, sizeof name) != 0)
+        return trace.result(failArgument("command does not start a named DP message (length " +
+                                         std::to_string(*length) + ")"));
     const int32_t chid = rawChannelNumber(command, *length);
     TransactionQueue& queue = connection->getTransactionQueue();
     const std::shared_ptr<Transaction> transaction =
         queue.createRawTransaction(name, command, static_cast<int32_t>(*length), static_cast<uint32_t>(chid));
     if (!transaction)
-        return trace.result(KXC_ERR_RESOURCE);
+        return trace.result(failWith(KXC_ERR_RESOURCE, std::string("could not make the transaction of \"") + name + "\""));
     const int32_t code = queue.execute(transaction);
     connection->setLastAnswer(transaction->getCommandResult().getResults());
     return trace.result(code);
@@ -238,7 +278,7 @@ int KXC_getAnswerTypeByName(KXC_HANDLE handle, const char* name, int* type, uint
     CallTrace trace("KXC_getAnswerTypeByName", TracePointer{"handle", handle}, TraceText{"name", name},
                     TracePointer{"type", type}, TracePointer{"length", length});
     return trace.result(withAnswerEntry(
-        handle, {{type, "type"}, {name, kNameCheck, true}, {length, "length"}}, byName(name),
+        handle, {{type, "type"}, {name, kNameCheck, true}, {length, "length"}}, namedText(name), byName(name),
         [&](const CommandResultEntry& entry) { return typeOf(entry, type, length); }));
 }
 
@@ -246,7 +286,7 @@ int KXC_getAnswerTypeByIndex(KXC_HANDLE handle, uint32_t index, int* type, uint6
 {
     CallTrace trace("KXC_getAnswerTypeByIndex", TracePointer{"handle", handle}, TraceUnsigned{"index", index},
                     TracePointer{"type", type}, TracePointer{"length", length});
-    return trace.result(withAnswerEntry(handle, {{type, "type"}, {length, "length"}}, byIndex(index),
+    return trace.result(withAnswerEntry(handle, {{type, "type"}, {length, "length"}}, numberText(index), byIndex(index),
                                         [&](const CommandResultEntry& entry) { return typeOf(entry, type, length); }));
 }
 
@@ -254,7 +294,7 @@ int KXC_getAnswerByName(KXC_HANDLE handle, const char* name, void* buffer, uint6
 {
     CallTrace trace("KXC_getAnswerByName", TracePointer{"handle", handle}, TraceText{"name", name},
                     TracePointer{"buffer", buffer}, TraceUnsigned{"length", length});
-    return trace.result(withAnswerEntry(handle, {{buffer, "buffer"}, {name, kNameCheck}}, byName(name),
+    return trace.result(withAnswerEntry(handle, {{buffer, "buffer"}, {name, kNameCheck}}, namedText(name), byName(name),
                                         [&](const CommandResultEntry& entry) { return copyEntry(entry, buffer, length); }));
 }
 
@@ -262,7 +302,7 @@ int KXC_getAnswerByIndex(KXC_HANDLE handle, uint32_t index, void* buffer, uint64
 {
     CallTrace trace("KXC_getAnswerByIndex", TracePointer{"handle", handle}, TraceUnsigned{"index", index},
                     TracePointer{"buffer", buffer}, TraceUnsigned{"length", length});
-    return trace.result(withAnswerEntry(handle, {{buffer, "buffer"}}, byIndex(index),
+    return trace.result(withAnswerEntry(handle, {{buffer, "buffer"}}, numberText(index), byIndex(index),
                                         [&](const CommandResultEntry& entry) { return copyEntry(entry, buffer, length); }));
 }
 
@@ -278,11 +318,12 @@ int KXC_getAnswerNameByIndex(KXC_HANDLE handle, int index, char* nameBuffer, int
     if (!nameBufferLength)
         return trace.result(failParameterNull("nameBufferLength"));
     if (*nameBufferLength < 0)
-        return trace.result(KXC_ERR_INVALID_PARAMETER);
+        return trace.result(failArgument("nameBufferLength should not be negative (is " +
+                                         std::to_string(*nameBufferLength) + ")"));
     if (answer.empty())
-        return trace.result(KXC_ERR_NO_ANSWER_DATA);
+        return trace.result(failNoAnswerData());
     if (index < 0 || static_cast<std::size_t>(index) >= answer.size())
-        return trace.result(KXC_ERR_NO_ANSWER_ENTRY);
+        return trace.result(failNoEntry("number " + std::to_string(index), answer.size()));
     const std::string& name = answer[static_cast<std::size_t>(index)].name;
     const std::size_t n = std::min(static_cast<std::size_t>(*nameBufferLength), name.size());
     std::memcpy(nameBuffer, name.data(), n);
@@ -356,6 +397,7 @@ int KXC_getMacroResultString(KXC_HANDLE handle, int macro_nr, char* dstbuf, int 
     const CommandResult asked = channel->executeMacroRstr(macro);
     const Answer values = asked.getResults();
     if (values.empty() || values.front().kind != CommandResultEntry::Text)
-        return trace.result(KXC_ERR_NOT_AVAILABLE);
+        return trace.result(failWith(KXC_ERR_NOT_AVAILABLE,
+                                     "macro " + std::to_string(macro_nr) + " has no result text"));
     return trace.result(copyText(values.front().asText(), dstbuf, buflen, asked.getCode()));
 }

@@ -90,21 +90,26 @@ void copyField(char (&field)[256], const std::string& text)
 
 constexpr const char* kUrlSchemes[] = {"serial://", "tcp://", "udp://", "ascii://"};
 
-int convertUrl(const char* url, _KXC_PORTINFO& info)
+// Fills info from a port text; else the reason it is refused.
+int convertUrl(const char* url, _KXC_PORTINFO& info, std::string& why)
 {
     std::string text;
     for (std::size_t i = 0; i < 63 && url[i] != '\0'; ++i) {
         if (!std::isspace(static_cast<unsigned char>(url[i])))
             text += url[i];
     }
-    if (text.empty())
+    if (text.empty()) {
+        why = "it holds only white space";
         return KXC_ERR_INVALID_PARAMETER;
+    }
     std::memset(&info, 0, sizeof info);
 
     const std::string plain = text.rfind("COM", 0) == 0 ? text.substr(3) : text;
     if (int32_t number = 0; parseDecimal(plain, number)) {
-        if (number < 0)
+        if (number < 0) {
+            why = "the port number is negative";
             return KXC_ERR_INVALID_PARAMETER;
+        }
         info.portNr = static_cast<uint32_t>(number);
         return KXC_OK;
     }
@@ -112,8 +117,10 @@ int convertUrl(const char* url, _KXC_PORTINFO& info)
     bool known = false;
     for (const char* scheme : kUrlSchemes)
         known = known || text.rfind(scheme, 0) == 0;
-    if (!known)
+    if (!known) {
+        why = "it is no port number and starts with none of serial://, tcp://, udp://, ascii://";
         return KXC_ERR_INVALID_PARAMETER;
+    }
     const std::size_t separator = text.find("://");
     info.type = static_cast<uint32_t>(urlTypeFromScheme(text.substr(0, separator)));
     std::string address = text.substr(separator + 3);
@@ -133,6 +140,9 @@ int convertUrl(const char* url, _KXC_PORTINFO& info)
         ok = parseUrlPort(address.substr(colon + 1), info) && isDottedIPv4(host);
     }
     if (!ok) {
+        why = info.type == static_cast<uint32_t>(ConnectionType::Serial)
+                  ? "its port is no decimal number"
+                  : "it has no dotted IPv4 address and decimal port (a.b.c.d:port)";
         std::memset(&info, 0, sizeof info);
         return KXC_ERR_INVALID_PARAMETER;
     }
@@ -150,16 +160,20 @@ KXC_HANDLE KXC_open(uint32_t port)
 KXC_HANDLE KXC_openNet(const char* ip, int port)
 {
     CallTrace trace("KXC_openNet", TraceText{"ip", ip}, TraceSigned{"port", port});
-    if (!ip)
+    if (!ip) {
+        failNull("ip");
         return trace.result(KXC_HANDLE{});
+    }
     return trace.result(
         openNetwork(ip, static_cast<uint32_t>(port), static_cast<uint32_t>(ConnectionType::Udp)));
 }
 
 KXC_HANDLE KXC_openPort(_KXC_PORTINFO port)
 {
-    if (static_cast<int32_t>(port.type) < 0)
+    if (static_cast<int32_t>(port.type) < 0) {
+        failArgument("port type " + std::to_string(static_cast<int32_t>(port.type)) + " is negative");
         return nullptr;
+    }
     if (port.type == static_cast<uint32_t>(ConnectionType::Serial))
         return KXC_open(port.portNr);
     return openNetwork(std::string(port.device, strnlen(port.device, sizeof port.device)), port.portNr, port.type);
@@ -173,10 +187,18 @@ KXC_HANDLE KXC_openUSB(void)
 int KXC_convertUrl(const char* url, _KXC_PORTINFO* portInfo)
 {
     static std::mutex conversion;
-    if (!url || !portInfo || url[0] == '\0')
-        return KXC_ERR_INVALID_PARAMETER;
+    if (!url)
+        return failNull("url");
+    if (!portInfo)
+        return failNull("portInfo");
+    if (url[0] == '\0')
+        return failArgument("url should not be empty");
     std::lock_guard<std::mutex> guard(conversion);
-    return convertUrl(url, *portInfo);
+    std::string why;
+    const int code = convertUrl(url, *portInfo, why);
+    if (code != KXC_OK)
+        return failArgument("port text \"" + std::string(url, strnlen(url, 63)) + "\" is refused: " + why);
+    return code;
 }
 
 int KXC_close(KXC_HANDLE handle)
@@ -229,9 +251,15 @@ KXC_HANDLE KXC_getChannelHandle(KXC_HANDLE handle, int channelID)
 {
     CallTrace trace("KXC_getChannelHandle", TracePointer{"handle", handle}, TraceSigned{"channelID", channelID});
     const std::shared_ptr<Connection> connection = resolveConnection(handle);
-    if (!connection || channelID < 0 || channelID > 0xFFFF)
+    if (!connection)
         return trace.result(KXC_HANDLE{});
-    return trace.result(channelHandle(connection->getChannelByNumber(static_cast<uint32_t>(channelID))));
+    Channel* channel =
+        channelID < 0 || channelID > 0xFFFF ? nullptr : connection->getChannelByNumber(static_cast<uint32_t>(channelID));
+    if (!channel) {
+        failArgument("the connection has no channel number " + std::to_string(channelID));
+        return trace.result(KXC_HANDLE{});
+    }
+    return trace.result(channelHandle(channel));
 }
 
 int KXC_getChannelInfo(KXC_HANDLE handle, _KXC_CHANNELINFO* pinfo)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 using namespace kestrix;
 using namespace kestrix::api;
@@ -25,22 +26,28 @@ bool isLin(const ChannelCall& channel)
 }
 
 // The common start of a direct-mode call: the channel, or the code that ends
-// it (-100002 for no channel; -100008 without a text for a channel that is
+// it (-100002 for no channel; -100008 with its text for a channel that is
 // not LIN where the function checks that itself).
-int checkChannel(const ChannelCall& channel, bool linOnly)
+int checkChannel(const ChannelCall& channel, bool linOnly, const char* function)
 {
     if (!channel)
         return KXC_ERR_INVALID_HANDLE;
     if (linOnly && !isLin(channel))
-        return KXC_ERR_INVALID_PARAMETER;
+        return failArgument(std::string(function) + " works on LIN channels only; channel " +
+                            std::to_string(channel->id()) + " is " +
+                            (channel->type() == ChannelCAN ? "a CAN channel" : "the device's own channel"));
     return KXC_OK;
 }
 
-int readChecks(const ChannelCall& channel, const uint8_t* buffer, uint32_t bufferSize)
+int readChecks(const ChannelCall& channel, const uint8_t* buffer, uint32_t bufferSize, const char* function)
 {
-    if (const int code = checkChannel(channel, true); code != KXC_OK)
+    if (const int code = checkChannel(channel, true, function); code != KXC_OK)
         return code;
-    return !buffer || bufferSize == 0 ? KXC_ERR_INVALID_PARAMETER : KXC_OK;
+    if (!buffer)
+        return failNull("buffer");
+    if (bufferSize == 0)
+        return failNotPositive("bufferSize");
+    return KXC_OK;
 }
 
 } // namespace
@@ -49,10 +56,11 @@ int KXC_dmStart(KXC_HANDLE handle, uint32_t config0, uint32_t config1, uint32_t 
 {
     CallTrace trace("KXC_dmStart", TracePointer{"handle", handle});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = checkChannel(channel, true); code != KXC_OK)
+    if (const int code = checkChannel(channel, true, "KXC_dmStart"); code != KXC_OK)
         return trace.result(code);
     if (static_cast<int32_t>(config0) < 1)
-        return trace.result(KXC_ERR_INVALID_PARAMETER);
+        return trace.result(failArgument("config0 should be at least 1 (is " +
+                                         std::to_string(static_cast<int32_t>(config0)) + ")"));
     if (const int code = channel->executeDmConfig(0, 0, 0, 0).getCode(); code != 0)
         return trace.result(code);
     if (const int code = channel->executeDmConfig(config0, config1, config2, config3).getCode(); code != 0)
@@ -66,10 +74,10 @@ int KXC_dmWrite(KXC_HANDLE handle, const uint8_t* data, uint32_t length)
 {
     CallTrace trace("KXC_dmWrite", TracePointer{"handle", handle});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = checkChannel(channel, true); code != KXC_OK)
+    if (const int code = checkChannel(channel, true, "KXC_dmWrite"); code != KXC_OK)
         return trace.result(code);
     if (!data)
-        return trace.result(KXC_ERR_INVALID_PARAMETER);
+        return trace.result(failNull("data"));
     const uint32_t count = std::min(length, kMaxSend);
     const int code = channel->executeDmSend(data, count).getCode();
     if (code == 0)
@@ -81,7 +89,7 @@ int KXC_dmPulse(KXC_HANDLE handle, uint32_t timer0, uint32_t timer1)
 {
     CallTrace trace("KXC_dmPulse", TracePointer{"handle", handle});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = checkChannel(channel, true); code != KXC_OK)
+    if (const int code = checkChannel(channel, true, "KXC_dmPulse"); code != KXC_OK)
         return trace.result(code);
     return trace.result(channel->executeDmTimer(timer0, timer1).getCode());
 }
@@ -95,7 +103,7 @@ int KXC_dmStop(KXC_HANDLE handle)
 {
     CallTrace trace("KXC_dmStop", TracePointer{"handle", handle});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = checkChannel(channel, true); code != KXC_OK)
+    if (const int code = checkChannel(channel, true, "KXC_dmStop"); code != KXC_OK)
         return trace.result(code);
     return trace.result(channel->executeDmOpen(0).getCode());
 }
@@ -105,7 +113,7 @@ int KXC_dmReportConfig(KXC_HANDLE handle, uint32_t timeout, int32_t bytes)
     CallTrace trace("KXC_dmReportConfig", TracePointer{"handle", handle}, TraceSigned{"bytes", bytes},
                     TraceUnsigned{"timeout", timeout});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = checkChannel(channel, false); code != KXC_OK)
+    if (const int code = checkChannel(channel, false, "KXC_dmReportConfig"); code != KXC_OK)
         return trace.result(code);
     // The byte count goes along only when it is 0 or more.
     return trace.result(channel->executeDmRep(timeout, static_cast<uint32_t>(bytes)).getCode());
@@ -115,7 +123,7 @@ int KXC_dmPrepare(KXC_HANDLE channelHandle, uint8_t mode)
 {
     CallTrace trace("KXC_dmPrepare", TracePointer{"channel", channelHandle}, TraceChar{"mode", mode});
     const ChannelCall channel = resolveChannel(channelHandle);
-    if (const int code = checkChannel(channel, false); code != KXC_OK)
+    if (const int code = checkChannel(channel, false, "KXC_dmPrepare"); code != KXC_OK)
         return trace.result(code);
     return trace.result(channel->executeDmPrepare(mode).getCode());
 }
@@ -124,7 +132,7 @@ int KXC_dmRead(KXC_HANDLE handle, uint8_t* buffer, uint32_t bufferSize)
 {
     CallTrace trace("KXC_dmRead", TracePointer{"handle", handle});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = readChecks(channel, buffer, bufferSize); code != KXC_OK)
+    if (const int code = readChecks(channel, buffer, bufferSize, "KXC_dmRead"); code != KXC_OK)
         return trace.result(code);
     DirectModeBuffer& queue = channel->getDirectModeBuffer();
     // Another reader may take bytes between the wait and the take: what this
@@ -136,8 +144,12 @@ int KXC_dmRead(KXC_HANDLE handle, uint8_t* buffer, uint32_t bufferSize)
         switch (queue.waitFor(wanted, deadline)) {
         case DirectModeBuffer::WaitResult::Ready: taken += queue.take(buffer + taken, wanted); break;
         case DirectModeBuffer::WaitResult::TimedOut: break;
-        case DirectModeBuffer::WaitResult::Closed: return trace.result(KXC_ERR_NOT_OPENED);
-        case DirectModeBuffer::WaitResult::TooLarge: return trace.result(KXC_ERR_INVALID_PARAMETER);
+        case DirectModeBuffer::WaitResult::Closed:
+            return trace.result(failWith(KXC_ERR_NOT_OPENED, "the connection closed while waiting for direct-mode bytes"));
+        case DirectModeBuffer::WaitResult::TooLarge:
+            return trace.result(failArgument("bufferSize " + std::to_string(bufferSize) + " is more than the " +
+                                             std::to_string(DirectModeBuffer::kMaxBytes) +
+                                             " bytes the direct-mode queue holds"));
         }
     }
     return trace.result(static_cast<int>(bufferSize));
@@ -148,7 +160,7 @@ int KXC_dmReadTimeout(KXC_HANDLE handle, uint8_t* buffer, uint32_t bufferSize, u
     CallTrace trace("KXC_dmReadTimeout", TracePointer{"handle", handle}, TracePointer{"buffer", buffer},
                     TraceUnsigned{"bufferSize", bufferSize}, TraceUnsigned{"timeout_ms", timeout_ms});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = readChecks(channel, buffer, bufferSize); code != KXC_OK)
+    if (const int code = readChecks(channel, buffer, bufferSize, "KXC_dmReadTimeout"); code != KXC_OK)
         return trace.result(code);
     DirectModeBuffer& queue = channel->getDirectModeBuffer();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -159,5 +171,8 @@ int KXC_dmReadTimeout(KXC_HANDLE handle, uint8_t* buffer, uint32_t bufferSize, u
     const std::size_t taken = queue.take(buffer, bufferSize);
     if (taken > 0)
         return trace.result(static_cast<int>(taken));
-    return trace.result(waited == DirectModeBuffer::WaitResult::Closed ? KXC_ERR_NOT_OPENED : KXC_ERR_TIMEOUT);
+    if (waited == DirectModeBuffer::WaitResult::Closed)
+        return trace.result(failWith(KXC_ERR_NOT_OPENED, "the connection closed while waiting for direct-mode bytes"));
+    return trace.result(failWith(KXC_ERR_TIMEOUT, "no direct-mode byte arrived within " + std::to_string(timeout_ms) +
+                                                      " ms"));
 }

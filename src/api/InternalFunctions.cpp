@@ -217,7 +217,7 @@ int __calculateDownloadCRCExt(void* handle, void* sdf)
 std::shared_ptr<sdf::model::SDFFile> __loadSDF(const char* path)
 {
     std::vector<uint8_t> bytes;
-    if (!path || !readModelFile(path, true, bytes))
+    if (!path || !readModelFile(path, bytes))
         return nullptr;
     std::shared_ptr<sdf::model::SDFFile> model = readSdfModel(bytes, path);
     if (!model)
@@ -229,7 +229,7 @@ std::shared_ptr<sdf::model::SDFFile> __loadSDF(const char* path)
 std::shared_ptr<sdf::model::SDFFile> __loadLDF(const char* path)
 {
     std::vector<uint8_t> bytes;
-    if (!path || !readModelFile(path, true, bytes))
+    if (!path || !readModelFile(path, bytes))
         return nullptr;
     return sdf::serialize::loadLDFText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                        path)

@@ -74,7 +74,8 @@ int toLegacySignal(_KX_SIGNAL& out, const _KXC_SIGNAL& in)
 {
     // The legacy record holds 8 bits of the number.
     if (static_cast<int32_t>(in.index) > 255)
-        return KXC_ERR_NO_ANSWER_DATA;
+        return failWith(KXC_ERR_NO_ANSWER_DATA, "signal number " + std::to_string(in.index) +
+                                                    " does not fit the 8 bits of the legacy record");
     _KX_SIGNAL converted;
     convertSignalToLegacy(converted, in);
     out = converted;
@@ -200,9 +201,10 @@ int sendFormatted(KXC_HANDLE handle, const char* format, va_list names)
         return failNull("format");
     const std::shared_ptr<sdf::model::AbstractSection> section = call.channel->section();
     if (!section)
-        return KXC_ERR_NO_SDF;
+        return failWith(KXC_ERR_NO_SDF, "the default channel holds no SDF section");
     if (strnlen(format, kCommandText) >= kCommandText)
-        return KXC_ERR_SYNTAX;
+        return failWith(KXC_ERR_SYNTAX, "format should be shorter than " + std::to_string(kCommandText) +
+                                            " characters");
     std::string text(format);
     substitutePlaceholders(text, *section, names);
     return sendLegacyCommand(call, text.c_str());
@@ -350,7 +352,9 @@ int KX_searchKestrix(void)
 {
     _KXC_PORTINFO port;
     const int capacity = 1;
-    return KXC_getKestrixPortsTimout(&port, &capacity, 0) == 1 ? static_cast<int>(port.portNr) : KXC_ERR_COM_PORT;
+    if (KXC_getKestrixPortsTimout(&port, &capacity, 0) != 1)
+        return failWith(KXC_ERR_COM_PORT, "no serial Kestrix device was found");
+    return static_cast<int>(port.portNr);
 }
 
 int KX_searchKestrixPorts(_KXC_PORTINFO* ports, const int* count)
@@ -522,18 +526,21 @@ int KX_getSignalDataFromFrame(KXC_HANDLE handle, const _KX_FRAME* frame, int sig
     const std::shared_ptr<sdf::model::AbstractSection> section = call.channel->section();
     const std::shared_ptr<sdf::model::AbstractSimplified> bus = section ? section->getSimplified() : nullptr;
     if (!bus)
-        return KXC_ERR_NO_SDF;
+        return failWith(KXC_ERR_NO_SDF, "the default channel holds no SDF section with a bus description");
     const std::shared_ptr<sdf::model::AbstractSignal> signal =
         signalIndex >= 0 ? section->getSignalByIndex(static_cast<uint64_t>(signalIndex)) : nullptr;
     const std::shared_ptr<sdf::model::AbstractFrame> found =
         bus->frameById(sdf::model::AbstractFrame::Id{frame->entries[0].value}, false);
-    if (!signal || !found)
-        return KXC_ERR_INVALID_PARAMETER;
+    if (!signal)
+        return failArgument("signal number " + std::to_string(signalIndex) + " does not exist");
+    if (!found)
+        return failArgument("no frame of the section has the id " + std::to_string(frame->entries[0].value));
     const auto& maps = found->getSignalMappings();
     const auto map = std::find_if(maps.begin(), maps.end(),
                                   [&](const std::shared_ptr<sdf::model::SignalMap>& m) { return m->getSignal() == signal; });
     if (map == maps.end())
-        return KXC_ERR_INVALID_PARAMETER;
+        return failArgument("signal number " + std::to_string(signalIndex) + " is not in the frame of id " +
+                            std::to_string(frame->entries[0].value));
     const uint32_t bit = (*map)->getBitPosition();
 
     // Entries 1 up to count - 1 hold the data bytes (and last the checksum).

@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
+
+using kestrix::api::failArgument;
+using kestrix::api::failNull;
 
 namespace {
 
@@ -100,8 +104,10 @@ int single(Call call, const Outputs& outputs)
 template <class Record, class Call, class Outputs>
 int several(int* size, Call call, const Outputs& outputs)
 {
-    if (!size || *size < 1)
-        return KXC_ERR_INVALID_PARAMETER;
+    if (!size)
+        return failNull("size");
+    if (*size < 1)
+        return failArgument("size should be at least 1 (is " + std::to_string(*size) + ")");
     int taken = std::min(*size, kMaxRecordsPerCall);
     std::vector<Record> records(static_cast<std::size_t>(taken));
     const int code = call(records.data(), &taken);
@@ -118,6 +124,15 @@ void putName(char* out, int nameLength, const char (&name)[128])
 {
     if (out && nameLength > 0)
         std::memcpy(out, name, std::min<std::size_t>(static_cast<std::size_t>(nameLength), sizeof name));
+}
+
+// A name length must not be negative; the wrapped call has run by then, so
+// the handle's failure comes first.
+int checkNameLength(int nameLength)
+{
+    if (nameLength < 0)
+        return failArgument("nameLength should not be negative (is " + std::to_string(nameLength) + ")");
+    return KXC_OK;
 }
 
 void copyPortText(char (&field)[256], const char* text)
@@ -152,8 +167,9 @@ int KXCns_getTargetID(KXC_HANDLE handle, uint16_t* hwtype, uint16_t* version, ui
                       uint32_t* heap, uint32_t* spare, char* name, int nameLength)
 {
     _KXC_TARGETID target;
-    const int code = KXC_getTargetID(handle, &target);
-    if (code != KXC_OK)
+    if (const int code = KXC_getTargetID(handle, &target); code != KXC_OK)
+        return code;
+    if (const int code = checkNameLength(nameLength); code != KXC_OK)
         return code;
     put(hwtype, 0, target.hwtype);
     put(version, 0, target.version);
@@ -170,8 +186,9 @@ int KXCns_getChannelInfo(KXC_HANDLE handle, uint16_t* id, uint16_t* type, char* 
                          int32_t* sectionNr)
 {
     _KXC_CHANNELINFO info;
-    const int code = KXC_getChannelInfo(handle, &info);
-    if (code != KXC_OK)
+    if (const int code = KXC_getChannelInfo(handle, &info); code != KXC_OK)
+        return code;
+    if (const int code = checkNameLength(nameLength); code != KXC_OK)
         return code;
     put(id, 0, info.id);
     put(type, 0, info.type);
@@ -307,8 +324,10 @@ int KXCns_getNextDTLResponse(KXC_HANDLE handle, uint32_t* status, uint8_t* nad, 
 
 int KXCns_getVersionString(char* buffer, int length)
 {
-    if (!buffer || length < 1)
-        return KXC_ERR_INVALID_PARAMETER;
+    if (!buffer)
+        return failNull("buffer");
+    if (length < 1)
+        return failArgument("length should be at least 1 (is " + std::to_string(length) + ")");
     const char* version = KXC_getVersionString();
     std::memcpy(buffer, version, strnlen(version, static_cast<std::size_t>(length)));
     return KXC_OK;

@@ -37,7 +37,10 @@ int check(const ChannelCall& channel, const Record* out, const Poll& poll)
             return failNotPositive(poll.sizeName);
     }
     if (channel->getCallbackSlot(poll.kind).isRegistered())
-        return KXC_ERR_NOT_AVAILABLE;
+        return failWith(KXC_ERR_NOT_AVAILABLE,
+                        "a callback of this report kind is registered on the channel: its reports go there");
+    // An empty queue answers KXC_ERR_NOT_AVAILABLE without a text: pollers ask
+    // far more often than reports come.
     return KXC_OK;
 }
 

@@ -10,11 +10,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 using namespace kestrix;
 using namespace kestrix::api;
 
 namespace {
+
+int failNoSdf()
+{
+    return failWith(KXC_ERR_NO_SDF, "no SDF is loaded into the connection");
+}
 
 // KXC_loadLDF never downloads conditionally.
 constexpr uint32_t kUnconditional = 1;
@@ -51,7 +57,10 @@ int KXC_downloadSDF(KXC_HANDLE handle, int mode)
     const std::shared_ptr<Connection> connection = resolveConnection(handle);
     if (!connection)
         return trace.result(KXC_ERR_INVALID_HANDLE);
-    return trace.result(connection->downloadSDF(connection->sdfFile(), static_cast<uint32_t>(mode)));
+    const auto file = connection->sdfFile();
+    if (!file)
+        return trace.result(failNoSdf());
+    return trace.result(connection->downloadSDF(file, static_cast<uint32_t>(mode)));
 }
 
 int KXC_getSDFInfo(KXC_HANDLE handle, _KXC_SDFINFO* pSDFInfo)
@@ -64,7 +73,7 @@ int KXC_getSDFInfo(KXC_HANDLE handle, _KXC_SDFINFO* pSDFInfo)
         return trace.result(failNull("pSDFInfo"));
     const auto file = connection->sdfFile();
     if (!file)
-        return trace.result(KXC_ERR_NO_SDF);
+        return trace.result(failNoSdf());
     const std::string& name = file->getName();
     const std::size_t n = std::min(name.size(), sizeof pSDFInfo->filename - 1);
     std::memcpy(pSDFInfo->filename, name.data(), n);
@@ -86,10 +95,12 @@ int KXC_getSectionInfo(KXC_HANDLE handle, int infoAboutSectionNr, _KXC_SECTIONIN
         return trace.result(failNull("pSectionInfo"));
     const auto file = connection->sdfFile();
     if (!file)
-        return trace.result(KXC_ERR_NO_SDF);
+        return trace.result(failNoSdf());
     const auto section = file->getSectionAt(infoAboutSectionNr);
     if (!section)
-        return trace.result(KXC_ERR_INVALID_PARAMETER);
+        return trace.result(failArgument("section number " + std::to_string(infoAboutSectionNr) +
+                                         " does not exist (the SDF has " + std::to_string(file->getSectionCount()) +
+                                         " sections)"));
     // A name of 128 characters or more fills the field without a terminator.
     std::memset(pSectionInfo->name, 0, sizeof pSectionInfo->name);
     const std::string& name = section->getName();

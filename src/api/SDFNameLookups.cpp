@@ -1,6 +1,7 @@
 // The name lookups of a loaded SDF section: KXC_SDF_ through a channel, the
 // legacy KX_SDF_ through a connection's first LIN channel. They write no
-// call trace and store no error text: the result is the only report.
+// call trace; a failure stores its text (a name that no item has is the
+// answer -1, no failure).
 
 #include "api/ExportFrame.h"
 #include "api/SectionNameIndex.h"
@@ -30,9 +31,11 @@ Reached sectionOf(const Channel* channel, bool needsBusDescription)
         return reached;
     }
     reached.section = channel->section();
-    if (!reached.section || (needsBusDescription && !reached.section->getSimplified())) {
+    if (!reached.section) {
+        reached.code = failWith(KXC_ERR_NO_SDF, "the channel holds no SDF section");
+    } else if (needsBusDescription && !reached.section->getSimplified()) {
         reached.section.reset();
-        reached.code = KXC_ERR_NO_SDF;
+        reached.code = failWith(KXC_ERR_NO_SDF, "the channel's SDF section has no bus description");
     }
     return reached;
 }
@@ -56,7 +59,7 @@ int lookup(const Reached& reached, List list, const char* name)
     if (reached.code != KXC_OK)
         return reached.code;
     if (!name)
-        return KXC_ERR_INVALID_PARAMETER;
+        return failNull("name");
     return nameIndexOf(reached.section, list)->find(list, name);
 }
 

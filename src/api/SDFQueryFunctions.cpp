@@ -17,6 +17,7 @@
 #include "sdf/model/SignalMap.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -54,8 +55,12 @@ Query begin(KXC_HANDLE handle, OnDevice onDevice, bool needsBusDescription = tru
         return query;
     }
     auto section = query.channel->section();
-    if (!section || (needsBusDescription && !section->getSimplified())) {
-        query.code = KXC_ERR_NO_SDF;
+    if (!section) {
+        query.code = failWith(KXC_ERR_NO_SDF, "the channel holds no SDF section");
+        return query;
+    }
+    if (needsBusDescription && !section->getSimplified()) {
+        query.code = failWith(KXC_ERR_NO_SDF, "the channel's SDF section has no bus description");
         return query;
     }
     query.section = std::move(section);
@@ -95,6 +100,13 @@ int missingItem(const char* kind, int number)
     return failArgument(std::string(kind) + " number " + std::to_string(number) + " does not exist");
 }
 
+std::string hexText(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
 // Frame and signal names: up to buflen - 1 characters and a terminator.
 int copyTerminated(const std::string& name, char* dstbuf, int buflen)
 {
@@ -120,8 +132,10 @@ int nameOf(KXC_HANDLE handle, NameKind kind, int idx, char* dstbuf, int buflen)
         return ended(query);
     if (kind == NameKind::Node) {
         const auto node = nodeAt(query, idx);
-        if (!node || !dstbuf)
-            return KXC_ERR_INVALID_PARAMETER;
+        if (!node)
+            return missingItem("node", idx);
+        if (!dstbuf)
+            return failNull("dstbuf");
         if (buflen < 0)
             return failArgument("buflen should not be negative");
         std::string name = node->getName();
@@ -135,8 +149,10 @@ int nameOf(KXC_HANDLE handle, NameKind kind, int idx, char* dstbuf, int buflen)
     const std::shared_ptr<sdf::model::SDFBaseItem> item =
         kind == NameKind::Frame ? std::static_pointer_cast<sdf::model::SDFBaseItem>(frameAt(query, idx))
                                 : std::static_pointer_cast<sdf::model::SDFBaseItem>(signalAt(query, idx));
-    if (!item || !dstbuf)
-        return KXC_ERR_INVALID_PARAMETER;
+    if (!item)
+        return missingItem(kind == NameKind::Frame ? "frame" : "signal", idx);
+    if (!dstbuf)
+        return failNull("dstbuf");
     if (buflen < 1)
         return failNotPositive("buflen");
     return copyTerminated(item->getName(), dstbuf, buflen);
@@ -271,7 +287,7 @@ int KXC_getFrameDetails(KXC_HANDLE handle, int idx, int* pbusid, int* psize, int
         return trace.result(ended(query));
     const auto frame = frameAt(query, idx);
     if (!frame)
-        return trace.result(KXC_ERR_INVALID_PARAMETER);
+        return trace.result(missingItem("frame", idx));
     if (pbusid)
         *pbusid = static_cast<int>(frame->frameId().id);
     if (psize)
@@ -294,7 +310,10 @@ int KXC_getFrameNrForFrameId(KXC_HANDLE handle, unsigned int frameId)
     bool extended = false;
     const auto id = frameIdFor(*query.channel, frameId, extended);
     const auto frame = query.section->getSimplified()->frameById(id, extended);
-    return trace.result(frame ? frame->frameNr() : KXC_ERR_INVALID_PARAMETER);
+    if (!frame)
+        return trace.result(failArgument("no frame of the section has the id " + hexText(id.id) +
+                                         (extended ? " (extended)" : "")));
+    return trace.result(frame->frameNr());
 }
 
 int KXC_getFrameIdForFrameNr(KXC_HANDLE handle, unsigned char frameNr)
@@ -304,7 +323,9 @@ int KXC_getFrameIdForFrameNr(KXC_HANDLE handle, unsigned char frameNr)
     if (query.done())
         return trace.result(ended(query));
     const auto frame = frameAt(query, frameNr);
-    return trace.result(frame ? static_cast<int>(frame->frameId().id) : KXC_ERR_INVALID_PARAMETER);
+    if (!frame)
+        return trace.result(missingItem("frame", frameNr));
+    return trace.result(static_cast<int>(frame->frameId().id));
 }
 
 int KXC_getSignalsInFrameCount(KXC_HANDLE handle, int idx)
@@ -327,9 +348,14 @@ int KXC_getSignalInFrame(KXC_HANDLE handle, int frameIndex, int signalIndex)
     if (query.done())
         return trace.result(ended(query));
     const auto frame = frameAt(query, frameIndex);
-    const auto map = frame ? at(frame->getSignalMappings(), signalIndex) : nullptr;
+    if (!frame)
+        return trace.result(missingItem("frame", frameIndex));
+    const auto map = at(frame->getSignalMappings(), signalIndex);
     const auto signal = map ? map->getSignal() : nullptr;
-    return trace.result(signal ? signal->signalNr() : KXC_ERR_INVALID_PARAMETER);
+    if (!signal)
+        return trace.result(failArgument("frame number " + std::to_string(frameIndex) + " has no signal at position " +
+                                         std::to_string(signalIndex)));
+    return trace.result(signal->signalNr());
 }
 
 int KXC_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KXC_SIGNAL* signalList, int signalListLen)
@@ -363,7 +389,9 @@ int KXC_getSignalSize(KXC_HANDLE handle, int idx)
     if (query.done())
         return trace.result(ended(query));
     const auto signal = signalAt(query, idx);
-    return trace.result(signal ? signal->size() : KXC_ERR_INVALID_PARAMETER);
+    if (!signal)
+        return trace.result(missingItem("signal", idx));
+    return trace.result(signal->size());
 }
 
 int KXC_isSignalArray(KXC_HANDLE handle, int idx)
@@ -386,7 +414,7 @@ int KXC_isSignalEmulated(KXC_HANDLE handle, int idx)
         return trace.result(ended(query));
     const auto signal = signalAt(query, idx);
     if (!signal)
-        return trace.result(KXC_ERR_INVALID_PARAMETER);
+        return trace.result(missingItem("signal", idx));
     const auto setup = query.section->getEmulationSetup();
     const bool emulated =
         (setup && setup->isSignalEmulated(signal)) || (signal->getFlags() & kEmulatedBits) == kEmulatedBits;
@@ -401,13 +429,16 @@ int KXC_getNodeForSignal(KXC_HANDLE handle, int signalNr)
         return trace.result(ended(query));
     const auto signal = signalAt(query, signalNr);
     if (!signal)
-        return trace.result(KXC_ERR_NO_SIGNAL);
+        return trace.result(failWith(KXC_ERR_NO_SIGNAL, "signal number " + std::to_string(signalNr) + " does not exist"));
     if ((signal->getFlags() & kEmulatedBits) == kEmulatedBits)
         return trace.result(-1);
     const auto& mappings = signal->getMappings();
     const auto frame = !mappings.empty() && mappings.front() ? mappings.front()->getFrame() : nullptr;
     const auto node = frame ? nodeAt(query, static_cast<int>(frame->getNodeNumber())) : nullptr;
-    return trace.result(node ? node->nodeNr() : KXC_ERR_NOT_AVAILABLE);
+    if (!node)
+        return trace.result(failWith(KXC_ERR_NOT_AVAILABLE, "signal number " + std::to_string(signalNr) +
+                                                                " is in no frame that a node of the section publishes"));
+    return trace.result(node->nodeNr());
 }
 
 int KXC_encodeSignal(KXC_HANDLE handle, int signalNr, unsigned long long value, char* encSignal, size_t* buffLen0,

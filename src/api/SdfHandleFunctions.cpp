@@ -11,6 +11,7 @@
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/SDFFile.h"
 
+#include <string>
 #include <string_view>
 
 using namespace kestrix;
@@ -28,7 +29,11 @@ void reportText(const std::string& text)
 KXC_HANDLE SDF_open(const char* path)
 {
     std::vector<uint8_t> bytes;
-    if (!path || !readModelFile(path, false, bytes))
+    if (!path) {
+        failNull("path");
+        return nullptr;
+    }
+    if (!readModelFile(path, bytes))
         return nullptr;
     const std::shared_ptr<sdf::model::SDFFile> model = readSdfModel(bytes, path);
     if (!model)
@@ -40,7 +45,11 @@ KXC_HANDLE SDF_open(const char* path)
 KXC_HANDLE SDF_openLDF(const char* path)
 {
     std::vector<uint8_t> bytes;
-    if (!path || !readModelFile(path, true, bytes))
+    if (!path) {
+        failNull("path");
+        return nullptr;
+    }
+    if (!readModelFile(path, bytes))
         return nullptr;
     // A load without a model has reported why.
     const sdf::serialize::LDFLoadResult loaded = sdf::serialize::loadLDFText(
@@ -66,14 +75,22 @@ int SDF_getSectionCount(KXC_HANDLE sdf)
 KXC_HANDLE SDF_getSectionHandle(KXC_HANDLE sdf, int index)
 {
     const std::shared_ptr<sdf::model::SDFFile> model = resolveSdf(sdf);
-    return model ? handleOf(model->getSectionAt(index)) : nullptr;
+    if (!model)
+        return nullptr;
+    const KXC_HANDLE section = handleOf(model->getSectionAt(index));
+    if (!section)
+        failArgument("section index " + std::to_string(index) + " is out of range (the SDF has " +
+                     std::to_string(model->getSectionCount()) + " sections)");
+    return section;
 }
 
 int SDF_getSectionInfo(KXC_HANDLE section, SDF_SECTIONINFO* info)
 {
     const std::shared_ptr<sdf::model::AbstractSection> found = resolveSection(section);
-    if (!found || !info)
+    if (!found)
         return KXC_ERR_NO_SDF_HANDLE;
+    if (!info)
+        return failNull("info");
     fillSectionInfo(*info, *found);
     return KXC_OK;
 }

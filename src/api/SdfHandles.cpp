@@ -60,11 +60,11 @@ void fillSectionInfo(SDF_SECTIONINFO& info, sdf::model::AbstractSection& section
     copyCut(info.description, section.getDescription());
 }
 
-bool readModelFile(const char* path, bool reportOpenFailure, std::vector<uint8_t>& bytes)
+bool readModelFile(const char* path, std::vector<uint8_t>& bytes)
 {
     const std::string name(path);
     const std::string openText = "could not open file \"" + name + "\"";
-    return readWholeFile(name, reportOpenFailure ? openText.c_str() : nullptr, bytes);
+    return readWholeFile(name, openText.c_str(), bytes);
 }
 
 std::shared_ptr<sdf::model::SDFFile> readSdfModel(const std::vector<uint8_t>& bytes, const std::string& path)

@@ -29,10 +29,9 @@ KXC_HANDLE handleOf(const std::shared_ptr<sdf::model::AbstractSection>& section)
 void fillSectionInfo(SDF_SECTIONINFO& info, sdf::model::AbstractSection& section);
 
 // Reads a whole file through the root object's opener. A file that does not
-// open reports "could not open file "<path>"" when reportOpenFailure is set;
-// an empty file always reports "file "<path>" has size 0". False after
-// either.
-bool readModelFile(const char* path, bool reportOpenFailure, std::vector<uint8_t>& bytes);
+// open reports "could not open file "<path>"", an empty file "file "<path>"
+// has size 0". False after either.
+bool readModelFile(const char* path, std::vector<uint8_t>& bytes);
 
 // The model of SDF file bytes; empty when no reader takes them or reading
 // failed, reported as "could not load sdf <path>" with the reason on the

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -78,20 +79,40 @@ bool missingOutput(const Output& out)
     return !out.value && !out.array;
 }
 
+int failNoSection()
+{
+    return failWith(KXC_ERR_NO_SDF, "the channel holds no SDF section");
+}
+
+// The text of a reader's failure, stored with its code; the device's own
+// channel (KXC_ERR_INVALID_HANDLE) stores none.
+int failRead(int code, const char* kind, int number)
+{
+    const std::string item = std::string(kind) + " number " + std::to_string(number);
+    switch (code) {
+    case KXC_ERR_NO_SDF: return failNoSection();
+    case KXC_ERR_INVALID_PARAMETER: return failArgument(item + " does not exist");
+    case KXC_ERR_NOT_AVAILABLE: return failWith(code, "nothing was received yet for " + item);
+    case KXC_ERR_SIGNAL_IS_ARRAY: return failWith(code, item + " is an array: read it with KXC_getSignalArray");
+    case KXC_ERR_SIGNAL_IS_SCALAR: return failWith(code, item + " is a scalar: read it with KXC_getSignalValue");
+    default: return code;
+    }
+}
+
 // Copies the stored signal number into the output, checking its kind.
 int readStored(const Channel& channel, int signalNr, const Output& out)
 {
     _KXC_SIGNAL record;
     int64_t storedMs = 0;
     if (const int code = channel.getSignal(signalNr, &record, out.timestamp ? &storedMs : nullptr); code != 0)
-        return code;
+        return failRead(code, "signal", signalNr);
     if (out.value) {
         if (record.isArray != 0)
-            return KXC_ERR_SIGNAL_IS_ARRAY;
+            return failRead(KXC_ERR_SIGNAL_IS_ARRAY, "signal", signalNr);
         *out.value = record.value;
     } else {
         if (record.isArray != 1)
-            return KXC_ERR_SIGNAL_IS_SCALAR;
+            return failRead(KXC_ERR_SIGNAL_IS_SCALAR, "signal", signalNr);
         std::memcpy(out.array, record.array, std::min<std::size_t>(record.arrayLength, sizeof record.array));
     }
     if (out.timestamp)
@@ -131,7 +152,7 @@ int readByName(KXC_HANDLE handle, const char* signalName, const Output& out)
         return failNull("signalName");
     const auto section = channel->section();
     if (!section)
-        return KXC_ERR_NO_SDF;
+        return failNoSection();
     const int signalNr = nameIndexOf(section, SectionNameIndex::List::Signals)
                              ->find(SectionNameIndex::List::Signals, signalName);
     if (signalNr < 0)
@@ -156,7 +177,7 @@ Variable variableOf(const ChannelCall& channel, int signalNr)
     }
     const auto signal = signalNr >= 0 ? section->getSignalByIndex(static_cast<uint64_t>(signalNr)) : nullptr;
     if (!signal) {
-        variable.code = KXC_ERR_INVALID_PARAMETER;
+        variable.code = failRead(KXC_ERR_INVALID_PARAMETER, "signal", signalNr);
         return variable;
     }
     variable.ref.setSignal(signal);
@@ -201,8 +222,11 @@ int KXC_getLastFrame(KXC_HANDLE handle, int frameNr, _KXC_FRAME* framedata)
         return trace.result(KXC_ERR_INVALID_HANDLE);
     // Without a section that comes first, before the record pointer.
     if (!channel->section())
-        return trace.result(KXC_ERR_NO_SDF);
-    return trace.result(channel->getLastFrame(frameNr, framedata));
+        return trace.result(failNoSection());
+    const int code = channel->getLastFrame(frameNr, framedata);
+    // The channel has stored the texts of a NULL record and a number it lacks.
+    return trace.result(code == KXC_ERR_NOT_AVAILABLE || code == KXC_ERR_NO_SDF ? failRead(code, "frame", frameNr)
+                                                                                  : code);
 }
 
 int KXC_getSignalValue(KXC_HANDLE handle, int signalNr, uint64_t* value)
@@ -286,6 +310,8 @@ int KXC_varRead(KXC_HANDLE handle, int signal_nr, uint8_t* dstbuf, int length)
     const Variable variable = variableOf(channel, signal_nr);
     if (variable.code != KXC_OK)
         return trace.result(variable.code);
+    if (length < 0)
+        return trace.result(failArgument("length should not be negative (is " + std::to_string(length) + ")"));
     if (!dstbuf && length > 0)
         return trace.result(failNull("dstbuf"));
     const CommandResult result = commands::run(
@@ -305,6 +331,8 @@ int KXC_varWrite(KXC_HANDLE handle, int signal_nr, const uint8_t* data, int data
     const Variable variable = variableOf(channel, signal_nr);
     if (variable.code != KXC_OK)
         return trace.result(variable.code);
+    if (data_len < 0)
+        return trace.result(failArgument("data_len should not be negative (is " + std::to_string(data_len) + ")"));
     if (!data && data_len > 0)
         return trace.result(failNull("data"));
     std::vector<int64_t> values;

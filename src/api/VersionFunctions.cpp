@@ -57,7 +57,10 @@ int KXC_getDetailedErrorString(int code, int reportParameter, char* buffer, uint
         return failNull("buffer");
     const int32_t described = formatDetailedErrorText(static_cast<uint32_t>(code),
                                                       static_cast<uint32_t>(reportParameter), buffer, bufferSize);
-    return described < 0 ? KXC_ERR_BUFFER_TOO_SMALL : described;
+    if (described < 0)
+        return failWith(KXC_ERR_BUFFER_TOO_SMALL, "bufferSize " + std::to_string(bufferSize) +
+                                                      " is too small for the text of code " + std::to_string(code));
+    return described;
 }
 
 int KXC_getLastError(KXC_HANDLE handle, char* pErrorBuffer, int bufferLength)
@@ -68,9 +71,13 @@ int KXC_getLastError(KXC_HANDLE handle, char* pErrorBuffer, int bufferLength)
         return trace.result(failNull("pErrorBuffer"));
     const std::string text = debug::getMessageHandler().getLastError();
     const auto n = static_cast<int64_t>(text.size());
-    if (n >= bufferLength)
+    if (n >= bufferLength) {
+        // The text the caller asked for stays the last error: the message
+        // reaches the error stream and its callback only.
+        const debug::LastErrorKept kept;
         return trace.result(failArgument("bufferLength too small, should be at least " + std::to_string(n + 1) +
                                          " bytes"));
+    }
     std::memcpy(pErrorBuffer, text.c_str(), text.size() + 1);
     return trace.result(KXC_OK);
 }

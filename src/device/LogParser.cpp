@@ -14,6 +14,7 @@
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
 #include "device/LogFileHandles.h"
+#include "log/LogFile.h"
 #include "kestrix/kestrix.h"
 
 namespace kestrix {
@@ -407,9 +408,11 @@ void LogParser::config(Channel& sender, const LogCommand::Arguments& arguments)
         reportError(kStatusSecondNotHandle);
         return;
     }
+    // A device's configuration keeps a list's default for a value the list lacks.
+    const std::string stored = LogFile::deviceValueText(name, value);
     const int result = LogFileHandles::installed().setBinary(toHandle(found.entry->logFileHandle()), name.c_str(),
-                                                             reinterpret_cast<const uint8_t*>(value.data()),
-                                                             static_cast<uint32_t>(value.size()));
+                                                             reinterpret_cast<const uint8_t*>(stored.data()),
+                                                             static_cast<uint32_t>(stored.size()));
     if (result != 0)
         reportError(kStatusSecondNotHandle);
 }

@@ -25,6 +25,18 @@ void reportSocketError(const char* text, int error)
 
 } // namespace
 
+void NetDeviceConnection::reportConnectError(int error) const
+{
+    debug::ErrorStream stream("", 0, "", "network.connect");
+    stream << "could not connect to device: " << address_ << " port " << port_ << ": ";
+    if (port_ > 0xFFFF)
+        stream << "the port is above 65535";
+    else if (!socket_posix::isDottedIPv4(address_))
+        stream << "the address is no dotted IPv4 address (four numbers 0 to 255 without leading zeros)";
+    else
+        stream << error << " " << serial_posix::errorText(error);
+}
+
 void startWsa()
 {
     wsaStarted.fetch_add(1);
@@ -80,7 +92,7 @@ bool NetDeviceConnection::open()
     // The connect is bounded by the transport's command time-out.
     if (!socket_posix::connectSocket(fd, address_, port_, static_cast<int>(getDefaultTimeout()),
                                      error)) {
-        reportSocketError("could not connect to device: ", error);
+        reportConnectError(error);
         close();
         return false;
     }

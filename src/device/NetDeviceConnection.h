@@ -56,6 +56,10 @@ public:
     uint32_t getPort() const { return port_; }
 
 private:
+    // "could not connect to device: <address> port <port>: " and the cause:
+    // a port above 65535, an address that is no dotted IPv4 address, or the
+    // system's error.
+    void reportConnectError(int error) const;
     // A hold on the socket for one operation; -1 when none can be taken.
     int takeSocket();
     // Closes a socket whose last hold was given back (fd -1: nothing).

@@ -29,6 +29,12 @@ int createSocket(bool datagram, int& error)
     return fd;
 }
 
+bool isDottedIPv4(const std::string& address)
+{
+    in_addr parsed{};
+    return ::inet_pton(AF_INET, address.c_str(), &parsed) == 1;
+}
+
 bool connectSocket(int fd, const std::string& address, uint32_t port, int timeoutMs, int& error)
 {
     sockaddr_in peer{};

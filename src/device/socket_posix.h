@@ -14,6 +14,9 @@ constexpr int kInvalidSocket = -1;
 // errno value in error on failure.
 int createSocket(bool datagram, int& error);
 
+// Whether the text is a dotted IPv4 address that connectSocket takes.
+bool isDottedIPv4(const std::string& address);
+
 // Connects to the dotted IPv4 address (no name resolution) and port, waiting
 // at most timeoutMs for a stream connection. False with error set on failure.
 bool connectSocket(int fd, const std::string& address, uint32_t port, int timeoutMs, int& error);

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -103,17 +104,24 @@ public:
     }
 
     // The property face's accessors (LogFileProperties.cpp): Read gives a
-    // value of the configuration, Write stores one, each under its lock.
+    // value of the configuration, Write stores one (and answers what it
+    // answers: nothing, or a result code), each under its lock.
     template <auto Read>
     auto getConfigValue()
     {
         return changeConfig([](const LogConfig& config) { return Read(config); });
     }
     template <auto Write, class V>
-    void setConfigValue(V value)
+    auto setConfigValue(V value)
     {
-        changeConfig([&](LogConfig& config) { Write(config, std::move(value)); });
+        return changeConfig([&](LogConfig& config) { return Write(config, std::move(value)); });
     }
+
+    // The value text that a device's log command stores in the property of
+    // that name: a number outside the list of a list property becomes the
+    // list's default, as it does in a stored configuration; every other
+    // text comes back unchanged (the handle API refuses such a number).
+    static std::string deviceValueText(std::string_view name, const std::string& value);
 
     // The assigned channels, in order of assignment.
     std::vector<std::shared_ptr<Channel>> getChannels() const;

@@ -6,11 +6,14 @@
 #include "log/LogFile.h"
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "core/LogsFolderCache.h"
 #include "core/TextHelpers.h"
 #include "log/LogConfig.h"
+#include "properties/PropertyResult.h"
+#include "properties/PropertyValue.h"
 
 namespace kestrix {
 
@@ -41,6 +44,17 @@ template <auto Field, auto Convert>
 void storeConverted(LogConfig& config, FieldValue<Field> value)
 {
     config.*Field = Convert(std::move(value));
+}
+
+// A value of a list is one its converter keeps; any other is refused and
+// the field keeps its value.
+template <auto Field, auto Convert>
+int storeListed(LogConfig& config, FieldValue<Field> value)
+{
+    if (Convert(value) != value)
+        return utils::property_result::kInvalidArgument;
+    config.*Field = value;
+    return utils::property_result::kOk;
 }
 
 // Frames are always logged by the signal CSV format.
@@ -74,6 +88,14 @@ const utils::PropertyInterface<LogFile>* converted()
         ConfigProperty<&readField<Field>, &storeConverted<Field, Convert>, FieldValue<Field>>>;
 }
 
+// A field that takes the values of a list only.
+template <auto Field, auto Convert>
+const utils::PropertyInterface<LogFile>* listed()
+{
+    return &utils::descriptor<
+        ConfigProperty<&readField<Field>, &storeListed<Field, Convert>, FieldValue<Field>>>;
+}
+
 // A text whose escaped and real line breaks become line feeds.
 template <auto Field>
 const utils::PropertyInterface<LogFile>* lines()
@@ -92,7 +114,7 @@ using L = LogFile;
 
 [[maybe_unused]] const bool kLogFileTables = utils::PropertyManager<LogFile>::fillTables(
     {
-        {"logfile_source", converted<&C::logFileSource, &C::toLogFileSource>()},
+        {"logfile_source", listed<&C::logFileSource, &C::toLogFileSource>()},
         {"config_name", kept<&C::configName>()},
         {"block_on_destruction", kept<&C::blockOnDestruction>()},
         {"file_path", converted<&C::filePath, &folderOrDefault>()},
@@ -103,7 +125,7 @@ using L = LogFile;
          &utils::descriptor<ConfigProperty<&readField<&C::maxMemorysize>, &storeMaxMemorysize, uint64_t>>},
         {"max_filesize",
          &utils::descriptor<ConfigProperty<&readField<&C::maxFilesize>, &storeMaxFilesize, uint64_t>>},
-        {"log_format", converted<&C::logFormat, &C::toLogFormat>()},
+        {"log_format", listed<&C::logFormat, &C::toLogFormat>()},
         {"enable_frames",
          &utils::descriptor<ConfigProperty<&readFramesEnabled, &storeField<&C::enableFrames>, bool>>},
         {"enable_signals", kept<&C::enableSignals>()},
@@ -131,7 +153,7 @@ using L = LogFile;
         {"frame_id_enabled", kept<&C::enableFrameID>()},
         {"channel_mapping", lines<&C::channelMapping>()},
         {"is_extended", kept<&C::isExtended>()},
-        {"integer_coding", converted<&C::integerCoding, &C::toIntegerCoding>()},
+        {"integer_coding", listed<&C::integerCoding, &C::toIntegerCoding>()},
         {"count_bytes_written", readOnly<&L::getCountBytesWritten>()},
         {"count_report", readOnly<&L::getCountReport>()},
         {"count_frame", readOnly<&L::getCountFrame>()},
@@ -168,7 +190,33 @@ using L = LogFile;
         {"write", &L::write},
     });
 
+// The list properties, whose setters refuse a value outside the list, with
+// the conversion that a stored configuration and the device's commands keep.
+struct ListProperty {
+    std::string_view name;
+    uint32_t (*convert)(uint32_t);
+};
+constexpr ListProperty kListProperties[] = {
+    {"logfile_source", &C::toLogFileSource},
+    {"log_format", &C::toLogFormat},
+    {"integer_coding", &C::toIntegerCoding},
+};
+
 } // namespace
+
+std::string LogFile::deviceValueText(std::string_view name, const std::string& value)
+{
+    int64_t number = 0;
+    if (!utils::property_value::readNumberText(reinterpret_cast<const uint8_t*>(value.data()),
+                                               static_cast<uint32_t>(value.size()), false, number) ||
+        number < 0 || number > INT64_C(0xFFFFFFFF))
+        return value;
+    for (const ListProperty& list : kListProperties) {
+        if (list.name == name)
+            return std::to_string(list.convert(static_cast<uint32_t>(number)));
+    }
+    return value;
+}
 
 // Defined here so that the face's tables come with every program that has the class.
 std::shared_ptr<utils::PropertyManagerInterface> LogFile::getPropertyManager()

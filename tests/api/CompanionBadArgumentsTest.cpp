@@ -192,13 +192,13 @@ TEST(CompanionBadArguments, EveryNullPointerIsRefused)
         {"__getSignalRange", [](const ApiDevice& a, Outputs& o) { return __getSignalRange(a.lin, 0, nullptr, o.range); }, -100008, kUnchanged},
         {"__isSigned", [](const ApiDevice& a, Outputs&) { return kestrix::__isSigned(a.lin, 0, nullptr); }, -100008, kUnchanged},
         {"SDF_getSectionInfo", [](const ApiDevice&, Outputs&) { return SDF_getSectionInfo(nullptr, nullptr); }, -100024, kUnchanged},
-        {"KXCns_getNextFrames size", [](const ApiDevice& a, Outputs& o) { return KXCns_getNextFrames(a.lin, o.words, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }, -100008, kUnchanged},
-        {"KXCns_getNextJumboFrames size 0", [](const ApiDevice& a, Outputs& o) { o.size = 0; return KXCns_getNextJumboFrames(a.lin, o.words, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &o.size); }, -100008, kUnchanged},
-        {"KXCns_getVersionString", [](const ApiDevice&, Outputs&) { return KXCns_getVersionString(nullptr, 8); }, -100008, kUnchanged},
+        {"KXCns_getNextFrames size", [](const ApiDevice& a, Outputs& o) { return KXCns_getNextFrames(a.lin, o.words, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }, -100008, "size should not be null"},
+        {"KXCns_getNextJumboFrames size 0", [](const ApiDevice& a, Outputs& o) { o.size = 0; return KXCns_getNextJumboFrames(a.lin, o.words, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &o.size); }, -100008, "size should be at least 1 (is 0)"},
+        {"KXCns_getVersionString", [](const ApiDevice&, Outputs&) { return KXCns_getVersionString(nullptr, 8); }, -100008, "buffer should not be null"},
         {"KXCns_getNextSignal all null", [](const ApiDevice& a, Outputs&) { return KXCns_getNextSignal(a.lin, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }, -100009, kUnchanged},
         {"KXCns_openPort null texts", [](const ApiDevice&, Outputs&) { return handleResult(KXCns_openPort(1, 2, nullptr, nullptr)); }, -1, nullptr},
-        {"SDF_open null", [](const ApiDevice&, Outputs&) { return handleResult(SDF_open(nullptr)); }, -1, kUnchanged},
-        {"SDF_openLDF null", [](const ApiDevice&, Outputs&) { return handleResult(SDF_openLDF(nullptr)); }, -1, kUnchanged},
+        {"SDF_open null", [](const ApiDevice&, Outputs&) { return handleResult(SDF_open(nullptr)); }, -1, "path should not be null"},
+        {"SDF_openLDF null", [](const ApiDevice&, Outputs&) { return handleResult(SDF_openLDF(nullptr)); }, -1, "path should not be null"},
         {"KX_loadSDF null", [](const ApiDevice& a, Outputs&) { return KX_loadSDF(a.connection, nullptr, 0); }, -100008, nullptr},
     };
     Outputs out;

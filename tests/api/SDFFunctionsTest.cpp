@@ -128,7 +128,7 @@ TEST(SDFLoad, DownloadModesAndTheRecords)
     setSentinel();
     EXPECT_EQ(KXC_getSectionInfo(api.connection, 1, &section), -100008);
     EXPECT_EQ(KXC_getSectionInfo(api.connection, -1, &section), -100008);
-    EXPECT_EQ(lastError(), "sentinel");
+    EXPECT_EQ(lastError(), "section number -1 does not exist (the SDF has 1 sections)");
 
     // A long path is cut to 255 characters; a 128-character section name
     // fills the field without a terminator.

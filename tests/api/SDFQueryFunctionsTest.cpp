@@ -61,7 +61,7 @@ TEST(SDFQueries, CountsNamesAndFrameDetails)
     setSentinel();
     EXPECT_EQ(KXC_getFrameName(api.lin, 3, buffer, 10), -100008);
     EXPECT_EQ(KXC_getSignalName(api.lin, 0, nullptr, 10), -100008);
-    EXPECT_EQ(lastError(), "sentinel");
+    EXPECT_EQ(lastError(), "dstbuf should not be null");
     EXPECT_EQ(KXC_getSignalName(api.lin, 0, buffer, 0), -100008);
     EXPECT_EQ(lastError(), "buflen should be a positive value");
     EXPECT_EQ(KXC_getNodeName(api.lin, 0, buffer, -1), -100008);
@@ -259,7 +259,7 @@ TEST(SDFNameLookups, FirstMatchExactNamesAndBothFamilies)
     setSentinel();
     EXPECT_EQ(KXC_SDF_getSignalNr(api.lin, nullptr), -100008);
     EXPECT_EQ(KX_SDF_getFrameNr(api.connection, nullptr), -100008);
-    EXPECT_EQ(lastError(), "sentinel");
+    EXPECT_EQ(lastError(), "name should not be null");
 
     // Schedules numbered 10, 11, 12, two frames of one name.
     auto file = sdf::model::SDFFile::create(0, "test", 300);

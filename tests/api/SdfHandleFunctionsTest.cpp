@@ -48,8 +48,8 @@ TEST(SdfHandles, OpenFailuresLeaveNothingAndTheirTexts)
         std::string text;
     };
     const Case cases[] = {
-        {"SDF_open null", SDF_open, nullptr, "sentinel"},
-        {"SDF_open missing", SDF_open, missing.c_str(), "sentinel"},
+        {"SDF_open null", SDF_open, nullptr, "path should not be null"},
+        {"SDF_open missing", SDF_open, missing.c_str(), "could not open file \"" + missing.path() + "\""},
         {"SDF_openLDF missing", SDF_openLDF, missing.c_str(), "could not open file \"" + missing.path() + "\""},
         {"SDF_open empty", SDF_open, empty.c_str(), "file \"" + empty.path() + "\" has size 0"},
         {"SDF_openLDF empty", SDF_openLDF, empty.c_str(), "file \"" + empty.path() + "\" has size 0"},
@@ -102,7 +102,7 @@ TEST(SdfHandles, SectionsOfAWrittenFile)
     EXPECT_STREQ(info.name, "LIN1");
     EXPECT_EQ(static_cast<uint8_t>(info.name[5]), 0x5a) << "bytes behind the text stay";
     EXPECT_EQ(SDF_getSectionInfo(sdf, &info), KXC_ERR_NO_SDF_HANDLE);
-    EXPECT_EQ(SDF_getSectionInfo(lin, nullptr), KXC_ERR_NO_SDF_HANDLE);
+    EXPECT_EQ(SDF_getSectionInfo(lin, nullptr), KXC_ERR_INVALID_PARAMETER);
 
     EXPECT_EQ(macroLines(lin), (std::vector<std::string>{"0 0 Start", "1 1 Stop autostart", "2 2 Third"}));
     std::vector<SDF_SIGNALINFO> signals;

@@ -89,7 +89,7 @@ TEST(SignalValues, StoredValuesByNumberAndNameWithTheirKinds)
     EXPECT_EQ(KXC_getSignalValue(api.lin, speed, &value), -100009);
     EXPECT_EQ(KXC_getLastFrame(api.lin, api.frame("Command"), &frame), -100009);
     EXPECT_EQ(KXC_getSignalValue(api.lin, 1000, &value), -100008);
-    EXPECT_EQ(lastError(), "sentinel");
+    EXPECT_EQ(lastError(), "signal number 1000 does not exist");
 
     ASSERT_TRUE(api.reportEverySignal());
     const int64_t before = nowMs();
@@ -200,7 +200,7 @@ TEST(SignalValues, VariablesReadAndWriteThroughTheDevice)
     EXPECT_EQ(KXC_varWrite(api.can, 0, data, 1), -100002);
     EXPECT_EQ(KXC_varRead(api.lin, 1000, buffer.data(), 1), -100008);
     EXPECT_EQ(KXC_varWrite(api.lin, -1, data, 1), -100008);
-    EXPECT_EQ(lastError(), "sentinel");
+    EXPECT_EQ(lastError(), "signal number -1 does not exist");
     EXPECT_EQ(KXC_varRead(api.lin, position, nullptr, 4), -100008);
     EXPECT_EQ(lastError(), "dstbuf should not be null");
     EXPECT_EQ(KXC_varWrite(api.lin, position, nullptr, 4), -100008);

@@ -61,8 +61,8 @@ TEST(VersionFunctions, LastErrorNeedsRoomForTextAndZero)
     std::memset(buffer, 0x5a, sizeof buffer);
     EXPECT_EQ(KXC_getLastError(nullptr, buffer, length), KXC_ERR_INVALID_PARAMETER);
     EXPECT_EQ(buffer[0], 0x5a);
-    // The refusal is the last error now.
-    EXPECT_EQ(lastError(), "bufferLength too small, should be at least 28 bytes");
+    // The text asked for stays the last error.
+    EXPECT_EQ(lastError(), "targetID should not be null");
     KXC_getTargetID(api.connection, none);
     EXPECT_EQ(KXC_getLastError(nullptr, buffer, length + 1), 0);
     EXPECT_STREQ(buffer, "targetID should not be null");

@@ -207,7 +207,7 @@ TEST_F(LogFileFace, ConversionsRangeChecksAndLineBreaks)
     };
     const std::string defaultFolder = utils::getLogsFolder();
     const Case cases[] = {
-        {"log_format", Case::Unsigned, 6, nullptr, 0, 0, "0"},
+        {"log_format", Case::Unsigned, 6, nullptr, -100096, 1, "1"},
         {"log_format", Case::Unsigned, 5, nullptr, 0, 5, "5"},
         {"max_filesize", Case::Unsigned, 0, nullptr, 0, 10240, "10240"},
         {"max_filesize", Case::Signed, static_cast<uint64_t>(-1), nullptr, 0, 107374182400ull, nullptr},
@@ -218,9 +218,9 @@ TEST_F(LogFileFace, ConversionsRangeChecksAndLineBreaks)
         {"max_filesize", Case::Text, 0, "12", 0, 10240, nullptr},
         {"max_memorysize", Case::Unsigned, 10239, nullptr, 0, 10240, nullptr},
         {"max_memorysize", Case::Unsigned, 104857601, nullptr, 0, 104857600, nullptr},
-        {"logfile_source", Case::Unsigned, 2, nullptr, 0, 0, nullptr},
+        {"logfile_source", Case::Unsigned, 2, nullptr, -100096, 0, nullptr},
         {"logfile_source", Case::Unsigned, 1, nullptr, 0, 1, nullptr},
-        {"integer_coding", Case::Unsigned, 7, nullptr, 0, 0, nullptr},
+        {"integer_coding", Case::Unsigned, 7, nullptr, -100096, 1, nullptr},
         {"enable_signals", Case::Unsigned, 2, nullptr, -100096, 0, nullptr},
         {"is_extended", Case::Signed, static_cast<uint64_t>(-1), nullptr, -100096, 0, nullptr},
         // The default stays: 6 places.

@@ -142,6 +142,8 @@ TEST_F(DeviceLogCommands, EachTextReportsWhatItShould)
         {"config file_prefix \"my pre\"", {}},
         {"config no_such_key 1", {{24, kError}}},
         {"config log_format abc", {{24, kError}}},
+        // The handle API refuses 7; a device's configuration stores the default.
+        {"config log_format 7", {}},
         {"start 99", {{4, kError}}},
         {"close 99", {{101, kError}}},
         {"create 2147483648", {{10, kError}}},
@@ -160,6 +162,9 @@ TEST_F(DeviceLogCommands, EachTextReportsWhatItShould)
     }
     EXPECT_EQ(parser().getLogFileCount(), 1u);
     EXPECT_EQ(text(65538, "file_prefix"), "my pre");
+    uint64_t format = 1;
+    ASSERT_EQ(KXC_getUnsignedNumber(logOf(65538), "log_format", &format), 0);
+    EXPECT_EQ(format, 0u);
     uint64_t source = 0;
     ASSERT_EQ(KXC_getUnsignedNumber(logOf(65538), "logfile_source", &source), 0);
     EXPECT_EQ(source, 1u);
