@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <typeinfo>
 
 namespace kestrix {
 
@@ -81,11 +82,16 @@ int spareIndexOf(const ReportWrapperBase& copy)
     return -1;
 }
 
-// Calls the slot when the copy is of the class its type promises.
+// Calls the slot when the copy is of the class its type promises. A final
+// class is told by its type alone, which costs no search of the hierarchy.
 template <class Copy, class Slot>
 bool withCopy(ReportWrapperBase* copy, Slot&& slot)
 {
-    auto* typed = dynamic_cast<Copy*>(copy);
+    Copy* typed = nullptr;
+    if constexpr (std::is_final_v<Copy>)
+        typed = typeid(*copy) == typeid(Copy) ? static_cast<Copy*>(copy) : nullptr;
+    else
+        typed = dynamic_cast<Copy*>(copy);
     if (typed != nullptr)
         slot(*typed);
     return typed != nullptr;
