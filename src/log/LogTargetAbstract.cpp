@@ -2,6 +2,7 @@
 
 #include "core/ErrorStream.h"
 #include "core/MessageHandler.h"
+#include "core/SpinLook.h"
 #include "log/LogFilePaths.h"
 #include "log/LogFileSystem.h"
 #include "log/LogTargetCSV.h"
@@ -221,7 +222,8 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
         return;
     size_t queued = 0;
     {
-        std::lock_guard<std::mutex> queueGuard(queueMutex_);
+        lockQueue();
+        std::lock_guard<std::mutex> queueGuard(queueMutex_, std::adopt_lock);
         if (!accepts(type))
             return;
         // Room is made before the copy, so that a full queue hands its
@@ -294,7 +296,8 @@ void LogTargetAbstract::release(std::unique_ptr<ReportWrapperBase> copy)
 void LogTargetAbstract::recycle(std::vector<QueueEntry>& written)
 {
     {
-        std::lock_guard<std::mutex> guard(queueMutex_);
+        lockQueue();
+        std::lock_guard<std::mutex> guard(queueMutex_, std::adopt_lock);
         for (QueueEntry& entry : written)
             release(std::move(entry.copy));
     }
@@ -679,9 +682,19 @@ uint64_t LogTargetAbstract::dropAll()
     return dropped;
 }
 
+void LogTargetAbstract::lockQueue()
+{
+    // The producers and the writer thread hold the queue's lock for a few
+    // microseconds at most: a short look takes it without the sleep and
+    // wake-up of a blocked lock, which on a busy machine can cost the
+    // sleeper milliseconds before it runs again.
+    utils::lockAfterLook(queueMutex_, kQueueLookTries);
+}
+
 bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& out, size_t limit)
 {
-    std::lock_guard<std::mutex> guard(queueMutex_);
+    lockQueue();
+    std::lock_guard<std::mutex> guard(queueMutex_, std::adopt_lock);
     const size_t count = std::min(limit, queue_.size());
     uint64_t charges = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -695,7 +708,8 @@ bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& out, size_t limit)
 
 void LogTargetAbstract::putBack(std::vector<QueueEntry>& entries, size_t from)
 {
-    std::lock_guard<std::mutex> guard(queueMutex_);
+    lockQueue();
+    std::lock_guard<std::mutex> guard(queueMutex_, std::adopt_lock);
     for (size_t i = entries.size(); i > from; --i) {
         queuedBytes_ += entries[i - 1].copy->getSize() + kEntryCharge;
         queue_.push_front(std::move(entries[i - 1]));
