@@ -813,7 +813,6 @@ void LogTargetAbstract::flushDiagnostics()
 
 void LogTargetAbstract::dispatch(const QueueEntry& entry)
 {
-    std::lock_guard<std::mutex> guard(writeMutex_);
     setCurrentTime(entry.time);
     slotChannel_ = entry.channel;
     ReportWrapperBase* copy = entry.copy.get();

@@ -275,7 +275,8 @@ private:
     void retryNow();
     // Writer thread only: the stream is only changed there.
     bool hasStream() const { return stream_.isOpen(); }
-    // Copies the entry's report to its slot; writer thread, writeMutex free.
+    // Copies the entry's report to its slot; writer thread, which holds
+    // writeMutex (once for a batch of entries).
     void dispatch(const QueueEntry& entry);
     void resetCounters();
 
