@@ -86,12 +86,12 @@ void LogTargetCSVSignal::writeRow(std::string& buffer, uint64_t microseconds)
     };
     // The usual separator is one character: no copy call per cell.
     if (separator_.size() == 1)
-        putCells([c = separator_[0]](char* at) {
-            *at = c;
-            return at + 1;
+        putCells([c = separator_[0]](char* cell) {
+            *cell = c;
+            return cell + 1;
         });
     else
-        putCells([this](char* at) { return putText(at, separator_); });
+        putCells([this](char* cell) { return putText(cell, separator_); });
     out = putText(out, lineEnd_);
     buffer.resize(static_cast<size_t>(out - buffer.data()));
 }
