@@ -46,7 +46,28 @@ char* LogTargetCSV::putCoded(char* out, int32_t value) const
         return putDec(out, value);
     out[0] = '0';
     out[1] = 'x';
+    // Most cells are bytes: their two digits come from the table.
+    if (value >= 0 && value <= 0xFF)
+        return putHexPair(out + 2, static_cast<uint8_t>(value));
     return putHex(out + 2, static_cast<uint32_t>(value), 2);
+}
+
+std::string_view LogTargetCSV::timeText(uint64_t microseconds)
+{
+    // The digits above the last six change once a second: they are
+    // formatted then only, the last six (zero-padded) each time.
+    const uint64_t seconds = microseconds / 1000000u;
+    if (seconds == 0)
+        return {time_.data(), static_cast<size_t>(putDec(time_.data(), microseconds) - time_.data())};
+    if (seconds != timeSeconds_) {
+        timeSeconds_ = seconds;
+        secondsLength_ = static_cast<size_t>(putDec(time_.data(), seconds) - time_.data());
+    }
+    auto rest = static_cast<uint32_t>(microseconds % 1000000u);
+    char* out = time_.data() + secondsLength_;
+    for (int i = 5; i >= 0; --i, rest /= 10)
+        out[i] = static_cast<char>('0' + rest % 10);
+    return {time_.data(), secondsLength_ + 6};
 }
 
 std::string_view LogTargetCSV::textualFlags(const _KXC_JUMBO_FRAME& frame, uint32_t length) const
@@ -113,10 +134,9 @@ void LogTargetCSV::writeFrame(const _KXC_JUMBO_FRAME& frame)
         headerPending_ = false;
         out = putText(putText(out, kSimpleHeader), kExtendedHeader);
     }
-    char time[kMaxDecimalChars];
-    const std::string_view timeText(time, static_cast<size_t>(putDec(time, getClock().getCurrent()) - time));
+    const std::string_view time = timeText(getClock().getCurrent());
     const uint32_t length = validDataLength(frame);
-    out = extended_ ? putExtendedRow(out, frame, length, timeText) : putSimpleRow(out, frame, length, timeText);
+    out = extended_ ? putExtendedRow(out, frame, length, time) : putSimpleRow(out, frame, length, time);
     *out++ = '\n';
     writeBlock(text_.data(), static_cast<int32_t>(out - text_.data()), true);
 }

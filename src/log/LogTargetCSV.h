@@ -23,6 +23,8 @@ private:
     char* putCoded(char* out, int32_t value) const;
     char* putSimpleRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length, std::string_view time) const;
     char* putExtendedRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length, std::string_view time) const;
+    // The report time's cell text, in time_.
+    std::string_view timeText(uint64_t microseconds);
     std::string_view textualFlags(const _KXC_JUMBO_FRAME& frame, uint32_t length) const;
 
     bool headerPending_ = true;
@@ -30,6 +32,10 @@ private:
     const bool extended_;
     // The header lines and the longest row: one frame's whole output.
     std::array<char, 1024> text_;
+    // The last time cell and the second whose digits begin it.
+    std::array<char, 24> time_{};
+    uint64_t timeSeconds_ = 0;
+    size_t secondsLength_ = 0;
 };
 
 } // namespace kestrix

@@ -6,6 +6,7 @@
 // the position behind what they wrote: a line of fixed cells is then built
 // without a capacity test per piece.
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -23,6 +24,23 @@ inline char* putText(char* out, std::string_view text)
 {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
+}
+
+// The two upper-case hexadecimal digits of each byte value.
+inline constexpr std::array<char, 512> kHexPairs = [] {
+    std::array<char, 512> pairs{};
+    for (int value = 0; value < 256; ++value) {
+        pairs[2 * value] = "0123456789ABCDEF"[value >> 4];
+        pairs[2 * value + 1] = "0123456789ABCDEF"[value & 0xF];
+    }
+    return pairs;
+}();
+
+inline char* putHexPair(char* out, uint8_t value)
+{
+    out[0] = kHexPairs[2u * value];
+    out[1] = kHexPairs[2u * value + 1];
+    return out + 2;
 }
 
 // Upper-case hexadecimal digits, no prefix, at least minDigits (1 to 16).
