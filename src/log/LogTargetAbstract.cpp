@@ -2,6 +2,7 @@
 
 #include "core/ErrorStream.h"
 #include "core/MessageHandler.h"
+#include "core/SpinLook.h"
 #include "log/LogFilePaths.h"
 #include "log/LogFileSystem.h"
 #include "log/LogTargetCSV.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <typeinfo>
 
 namespace kestrix {
 
@@ -81,11 +83,16 @@ int spareIndexOf(const ReportWrapperBase& copy)
     return -1;
 }
 
-// Calls the slot when the copy is of the class its type promises.
+// Calls the slot when the copy is of the class its type promises. A final
+// class is told by its type alone, which costs no search of the hierarchy.
 template <class Copy, class Slot>
 bool withCopy(ReportWrapperBase* copy, Slot&& slot)
 {
-    auto* typed = dynamic_cast<Copy*>(copy);
+    Copy* typed = nullptr;
+    if constexpr (std::is_final_v<Copy>)
+        typed = typeid(*copy) == typeid(Copy) ? static_cast<Copy*>(copy) : nullptr;
+    else
+        typed = dynamic_cast<Copy*>(copy);
     if (typed != nullptr)
         slot(*typed);
     return typed != nullptr;
@@ -215,7 +222,8 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
         return;
     size_t queued = 0;
     {
-        std::lock_guard<std::mutex> queueGuard(queueMutex_);
+        lockQueue();
+        std::lock_guard<std::mutex> queueGuard(queueMutex_, std::adopt_lock);
         if (!accepts(type))
             return;
         // Room is made before the copy, so that a full queue hands its
@@ -288,7 +296,8 @@ void LogTargetAbstract::release(std::unique_ptr<ReportWrapperBase> copy)
 void LogTargetAbstract::recycle(std::vector<QueueEntry>& written)
 {
     {
-        std::lock_guard<std::mutex> guard(queueMutex_);
+        lockQueue();
+        std::lock_guard<std::mutex> guard(queueMutex_, std::adopt_lock);
         for (QueueEntry& entry : written)
             release(std::move(entry.copy));
     }
@@ -673,9 +682,19 @@ uint64_t LogTargetAbstract::dropAll()
     return dropped;
 }
 
+void LogTargetAbstract::lockQueue()
+{
+    // The producers and the writer thread hold the queue's lock for a few
+    // microseconds at most: a short look takes it without the sleep and
+    // wake-up of a blocked lock, which on a busy machine can cost the
+    // sleeper milliseconds before it runs again.
+    utils::lockAfterLook(queueMutex_, kQueueLookTries);
+}
+
 bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& out, size_t limit)
 {
-    std::lock_guard<std::mutex> guard(queueMutex_);
+    lockQueue();
+    std::lock_guard<std::mutex> guard(queueMutex_, std::adopt_lock);
     const size_t count = std::min(limit, queue_.size());
     uint64_t charges = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -689,7 +708,8 @@ bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& out, size_t limit)
 
 void LogTargetAbstract::putBack(std::vector<QueueEntry>& entries, size_t from)
 {
-    std::lock_guard<std::mutex> guard(queueMutex_);
+    lockQueue();
+    std::lock_guard<std::mutex> guard(queueMutex_, std::adopt_lock);
     for (size_t i = entries.size(); i > from; --i) {
         queuedBytes_ += entries[i - 1].copy->getSize() + kEntryCharge;
         queue_.push_front(std::move(entries[i - 1]));
@@ -793,7 +813,6 @@ void LogTargetAbstract::flushDiagnostics()
 
 void LogTargetAbstract::dispatch(const QueueEntry& entry)
 {
-    std::lock_guard<std::mutex> guard(writeMutex_);
     setCurrentTime(entry.time);
     slotChannel_ = entry.channel;
     ReportWrapperBase* copy = entry.copy.get();

@@ -218,6 +218,9 @@ private:
     // Empties the queue; the number of reports (requests do not count).
     // queueMutex held.
     uint64_t dropAll();
+    // Takes queueMutex on the paths of every report (the caller adopts it).
+    void lockQueue();
+    static constexpr int kQueueLookTries = 200;
     // Moves up to limit of the oldest entries to out (one lock for all);
     // false when the queue was empty.
     bool takeOldest(std::vector<QueueEntry>& out, size_t limit);
@@ -272,7 +275,8 @@ private:
     void retryNow();
     // Writer thread only: the stream is only changed there.
     bool hasStream() const { return stream_.isOpen(); }
-    // Copies the entry's report to its slot; writer thread, writeMutex free.
+    // Copies the entry's report to its slot; writer thread, which holds
+    // writeMutex (once for a batch of entries).
     void dispatch(const QueueEntry& entry);
     void resetCounters();
 

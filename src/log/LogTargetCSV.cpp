@@ -2,39 +2,75 @@
 
 #include "log/LogText.h"
 
-#include <charconv>
-
 namespace kestrix {
 
 namespace {
 
-constexpr const char* kSimpleHeader = "log type: simple; timestamp; data length; id; d0; d1; d2; d3; d4; d5; d6; d7; "
-                                      "checksum; flags(numerical); flags(textual); \n";
-constexpr const char* kExtendedHeader = "log type: extended; timestamp; breaklength; synctime; data length; id; time; "
-                                        "d0; time; d1; time; d2; time; d3; time; d4; time; d5; time; d6; time; "
-                                        "d7; time; checksum; time; \n";
+constexpr std::string_view kSimpleHeader =
+    "log type: simple; timestamp; data length; id; d0; d1; d2; d3; d4; d5; d6; d7; "
+    "checksum; flags(numerical); flags(textual); \n";
+constexpr std::string_view kExtendedHeader =
+    "log type: extended; timestamp; breaklength; synctime; data length; id; time; "
+    "d0; time; d1; time; d2; time; d3; time; d4; time; d5; time; d6; time; "
+    "d7; time; checksum; time; \n";
 constexpr uint32_t kDataCells = 8;
+
+// The longest row: the extended one, with every coded cell at its longest
+// ("-2147483648") and the time at its longest; the simple row (15 cells,
+// the longest flags word 13 characters) is shorter.
+constexpr size_t kCodedCell = 11 + 2;
+constexpr size_t kTimeCell = logtext::kMaxDecimalChars + 2;
+constexpr size_t kMaxRow = 10 + kTimeCell + 2 + 2 + (10 + 2) + (1 + kDataCells + 1) * (kCodedCell + kTimeCell) + 1;
+
+// A cell's separator.
+char* putSeparator(char* out)
+{
+    out[0] = ';';
+    out[1] = ' ';
+    return out + 2;
+}
 
 } // namespace
 
 using namespace logtext;
 
-LogTargetCSV::LogTargetCSV(const LogConfig& config) : LogTargetAbstract(config), lineEnd_("\n"), separator_("; ")
+LogTargetCSV::LogTargetCSV(const LogConfig& config)
+    : LogTargetAbstract(config), decimal_(getConfig().integerCoding == 0), extended_(getConfig().isExtended)
 {
-    line_.reserve(1024);
+    static_assert(kSimpleHeader.size() + kExtendedHeader.size() + kMaxRow <= std::tuple_size_v<decltype(text_)>);
 }
 
-void LogTargetCSV::appendCoded(int32_t value)
+char* LogTargetCSV::putCoded(char* out, int32_t value) const
 {
-    if (getConfig().integerCoding == 0) {
-        appendDec(line_, value);
-    } else {
-        line_.append("0x");
-        appendHex(line_, static_cast<uint32_t>(value), 2);
+    if (decimal_)
+        return putDec(out, value);
+    out[0] = '0';
+    out[1] = 'x';
+    // Most cells are bytes: their two digits come from the table.
+    if (value >= 0 && value <= 0xFF)
+        return putHexPair(out + 2, static_cast<uint8_t>(value));
+    return putHex(out + 2, static_cast<uint32_t>(value), 2);
+}
+
+std::string_view LogTargetCSV::timeText(uint64_t microseconds)
+{
+    // The digits above the last six change once a second: they are
+    // formatted then only, the last six (zero-padded) each time.
+    const uint64_t seconds = microseconds / 1000000u;
+    if (seconds == 0)
+        return {time_.data(), static_cast<size_t>(putDec(time_.data(), microseconds) - time_.data())};
+    if (seconds != timeSeconds_) {
+        timeSeconds_ = seconds;
+        secondsLength_ = static_cast<size_t>(putDec(time_.data(), seconds) - time_.data());
     }
+    auto rest = static_cast<uint32_t>(microseconds % 1000000u);
+    char* out = time_.data() + secondsLength_;
+    for (int i = 5; i >= 0; --i, rest /= 10)
+        out[i] = static_cast<char>('0' + rest % 10);
+    return {time_.data(), secondsLength_ + 6};
 }
 
-const char* LogTargetCSV::textualFlags(const _KXC_JUMBO_FRAME& frame, uint32_t length) const
+std::string_view LogTargetCSV::textualFlags(const _KXC_JUMBO_FRAME& frame, uint32_t length) const
 {
     const uint32_t bus = frame.busFlags;
     switch (getCurrentChannelKind()) {
@@ -55,60 +91,54 @@ const char* LogTargetCSV::textualFlags(const _KXC_JUMBO_FRAME& frame, uint32_t l
     }
 }
 
-void LogTargetCSV::appendSimpleRow(const _KXC_JUMBO_FRAME& frame, uint32_t length)
+char* LogTargetCSV::putSimpleRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length,
+                                 std::string_view time) const
 {
-    const std::string_view time(time_, timeLength_);
-    line_.append("simple").append(separator_).append(time).append(separator_);
-    appendDec(line_, length);
-    line_.append(separator_);
-    appendCoded(static_cast<int32_t>(frame.frameId));
-    line_.append(separator_);
+    out = putSeparator(putText(out, "simple"));
+    out = putSeparator(putText(out, time));
+    out = putSeparator(putDec(out, length));
+    out = putSeparator(putCoded(out, static_cast<int32_t>(frame.frameId)));
     for (uint32_t i = 0; i < kDataCells; ++i) {
         if (i < length)
-            appendCoded(frame.data[i]);
-        line_.append(separator_);
+            out = putCoded(out, frame.data[i]);
+        out = putSeparator(out);
     }
-    appendCoded(frame.checksum);
-    line_.append(separator_);
-    appendCoded(static_cast<int16_t>(frame.busFlags));
-    line_.append(separator_);
-    line_.append(textualFlags(frame, length));
+    out = putSeparator(putCoded(out, frame.checksum));
+    out = putSeparator(putCoded(out, static_cast<int16_t>(frame.busFlags)));
+    return putText(out, textualFlags(frame, length));
 }
 
-void LogTargetCSV::appendExtendedRow(const _KXC_JUMBO_FRAME& frame, uint32_t length)
+char* LogTargetCSV::putExtendedRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length,
+                                   std::string_view time) const
 {
-    const std::string_view time(time_, timeLength_);
-    line_.append("extended").append(separator_).append(time).append(separator_);
-    line_.append(separator_).append(separator_);
-    appendDec(line_, length);
-    line_.append(separator_);
-    appendCoded(static_cast<int32_t>(frame.frameId));
-    line_.append(separator_).append(time).append(separator_);
+    out = putSeparator(putText(out, "extended"));
+    out = putSeparator(putText(out, time));
+    out = putSeparator(putSeparator(out));
+    out = putSeparator(putDec(out, length));
+    out = putSeparator(putCoded(out, static_cast<int32_t>(frame.frameId)));
+    out = putSeparator(putText(out, time));
     for (uint32_t i = 0; i < kDataCells; ++i) {
         if (i < length)
-            appendCoded(frame.data[i]);
-        line_.append(separator_).append(time).append(separator_);
+            out = putCoded(out, frame.data[i]);
+        out = putSeparator(out);
+        out = putSeparator(putText(out, time));
     }
-    appendCoded(frame.checksum);
-    line_.append(separator_).append(time).append(separator_);
+    out = putSeparator(putCoded(out, frame.checksum));
+    return putSeparator(putText(out, time));
 }
 
 void LogTargetCSV::writeFrame(const _KXC_JUMBO_FRAME& frame)
 {
-    line_.clear();
+    char* out = text_.data();
     if (headerPending_) {
         headerPending_ = false;
-        line_.append(kSimpleHeader).append(kExtendedHeader);
+        out = putText(putText(out, kSimpleHeader), kExtendedHeader);
     }
-    timeLength_ = static_cast<size_t>(
-        std::to_chars(time_, time_ + sizeof time_, getClock().getCurrent()).ptr - time_);
+    const std::string_view time = timeText(getClock().getCurrent());
     const uint32_t length = validDataLength(frame);
-    if (getConfig().isExtended)
-        appendExtendedRow(frame, length);
-    else
-        appendSimpleRow(frame, length);
-    line_.append(lineEnd_);
-    writeString(line_, true);
+    out = extended_ ? putExtendedRow(out, frame, length, time) : putSimpleRow(out, frame, length, time);
+    *out++ = '\n';
+    writeBlock(text_.data(), static_cast<int32_t>(out - text_.data()), true);
 }
 
 } // namespace kestrix

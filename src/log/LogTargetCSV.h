@@ -6,7 +6,8 @@
 
 #include "log/LogTargetAbstract.h"
 
-#include <string>
+#include <array>
+#include <string_view>
 
 namespace kestrix {
 
@@ -17,18 +18,24 @@ public:
     void writeFrame(const _KXC_JUMBO_FRAME& frame) override;
 
 private:
-    void appendCoded(int32_t value);
-    void appendSimpleRow(const _KXC_JUMBO_FRAME& frame, uint32_t length);
-    void appendExtendedRow(const _KXC_JUMBO_FRAME& frame, uint32_t length);
-    const char* textualFlags(const _KXC_JUMBO_FRAME& frame, uint32_t length) const;
+    // Each cell and row is put behind out; the answer is the position
+    // behind it.
+    char* putCoded(char* out, int32_t value) const;
+    char* putSimpleRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length, std::string_view time) const;
+    char* putExtendedRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length, std::string_view time) const;
+    // The report time's cell text, in time_.
+    std::string_view timeText(uint64_t microseconds);
+    std::string_view textualFlags(const _KXC_JUMBO_FRAME& frame, uint32_t length) const;
 
     bool headerPending_ = true;
-    const std::string lineEnd_;
-    const std::string separator_;
-    std::string line_;
-    // The report's time, once per row.
-    char time_[24] = {};
-    size_t timeLength_ = 0;
+    const bool decimal_;
+    const bool extended_;
+    // The header lines and the longest row: one frame's whole output.
+    std::array<char, 1024> text_;
+    // The last time cell and the second whose digits begin it.
+    std::array<char, 24> time_{};
+    uint64_t timeSeconds_ = 0;
+    size_t secondsLength_ = 0;
 };
 
 } // namespace kestrix

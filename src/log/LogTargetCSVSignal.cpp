@@ -75,12 +75,25 @@ void LogTargetCSVSignal::takeHeader(std::string& buffer)
 
 void LogTargetCSVSignal::writeRow(std::string& buffer, uint64_t microseconds)
 {
-    appendDec(buffer, microseconds / 1000u);
-    for (const int64_t value : values_) {
-        buffer.append(separator_);
-        appendDec(buffer, value);
-    }
-    buffer.append(lineEnd_);
+    // Room for the longest row, so that the cells are put without a
+    // capacity test each; the line keeps its capacity from row to row.
+    const size_t at = buffer.size();
+    buffer.resize(at + kMaxDecimalChars + values_.size() * (separator_.size() + kMaxDecimalChars) + lineEnd_.size());
+    char* out = putDec(buffer.data() + at, microseconds / 1000u);
+    const auto putCells = [this, &out](auto putSeparator) {
+        for (const int64_t value : values_)
+            out = putDec(putSeparator(out), value);
+    };
+    // The usual separator is one character: no copy call per cell.
+    if (separator_.size() == 1)
+        putCells([c = separator_[0]](char* cell) {
+            *cell = c;
+            return cell + 1;
+        });
+    else
+        putCells([this](char* cell) { return putText(cell, separator_); });
+    out = putText(out, lineEnd_);
+    buffer.resize(static_cast<size_t>(out - buffer.data()));
 }
 
 void LogTargetCSVSignal::writeSignal(const _KXC_SIGNAL& signal)

@@ -125,17 +125,22 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
         if (!writer->hasStream() || !writer->takeOldest(batch_, kBatchSize))
             break;
         const bool full = batch_.size() == kBatchSize;
+        // The slots' lock is taken once for the batch; the queue's lock
+        // comes before it, so it is let go before the queue is touched.
+        std::unique_lock<std::mutex> slots(writer->writeMutex_);
         for (size_t i = 0; i < batch_.size(); ++i) {
             writer->dispatch(batch_[i]);
             written.any = true;
             // A rotation whose next file could not be opened leaves the rest
             // to the opening step, which drops it, counted.
             if (!writer->hasStream()) {
+                slots.unlock();
                 writer->putBack(batch_, i + 1);
                 writer->recycle(batch_);
                 return written;
             }
         }
+        slots.unlock();
         writer->recycle(batch_);
         if (!full && !everything)
             return written;

@@ -41,7 +41,7 @@ LogTargetVectorASCII::~LogTargetVectorASCII()
 
 void LogTargetVectorASCII::writeTimestamp(int64_t elapsed)
 {
-    appendFixed(line_, static_cast<double>(elapsed) / 1000000.0, static_cast<int>(decimals_), timeWidth_);
+    appendSeconds(line_, elapsed, static_cast<int>(decimals_), timeWidth_);
 }
 
 void LogTargetVectorASCII::writeChannelName()

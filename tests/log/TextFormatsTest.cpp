@@ -180,6 +180,31 @@ TEST(TextFormats, OverlongFramesStopAtTheRecord)
     }
 }
 
+// The time cell in full wherever its digits change: within a second, at
+// and across its end, from the first second of the epoch on.
+TEST(CsvFrameFormat, TimeCellsAcrossSeconds)
+{
+    struct Case {
+        uint64_t start;
+        std::vector<uint32_t> deviceTimes;
+    };
+    const Case cases[] = {
+        {5, {0, 999994, 999995, 1000000, 1000005, 10999995, 11000000}},
+        {kMarch5 + 999990, {0, 9, 10, 11, 1000010, 1000011, 3000000000u}},
+    };
+    for (const Case& test : cases) {
+        FormatRun run(FormatRun::configFor(LogFormatCsv), test.start);
+        run.start();
+        for (const uint32_t deviceTime : test.deviceTimes)
+            run.frame(kCan, deviceTime, 0x10, {});
+        const std::vector<std::string> lines = linesOf(run);
+        ASSERT_EQ(lines.size(), test.deviceTimes.size() + 2);
+        for (size_t i = 0; i < test.deviceTimes.size(); ++i)
+            EXPECT_EQ(lines[i + 2].substr(0, lines[i + 2].find("; 0; ")),
+                      "simple; " + std::to_string(test.start + test.deviceTimes[i]));
+    }
+}
+
 TEST(CsvFrameFormat, RotatedFileBeginsWithRows)
 {
     LogConfig config = FormatRun::configFor(LogFormatCsv);
