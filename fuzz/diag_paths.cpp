@@ -21,6 +21,7 @@
 #include "channel/ProtocolBase.h"
 #include "core/SharedObject.h"
 #include "diag/ServiceBase.h"
+#include "FuzzRegistry.h"
 #include "kestrix/kestrix.h"
 
 namespace {
@@ -155,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view records = input.substr(0, split);
     const std::string_view frameBytes = split == std::string_view::npos ? std::string_view() : input.substr(split + 2);
 
+    const std::size_t entries = kxfuzz::registryEntries();
     Run run;
     run.records = parseRecords(records);
     run.capacity = data[1];
@@ -197,7 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KXC_releaseHandle(handle);
     }
     KXC_releaseHandle(run.protocol);
-    KXC_releaseHandle(channelHandle);
+    // The channel's handle is the owner's (getHandle): KXC_releaseHandle would
+    // leave it, and the channel with everything made on it, in the registry.
+    check(SharedObject::releaseOwn(channelHandle));
+    channel.reset();
+    check(kxfuzz::registryEntries() == entries);
     current = nullptr;
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzRegistry.h"
 #include "core/SharedObject.h"
 #include "kestrix/kestrix.h"
 #include "sdf/model/AbstractSection.h"
@@ -210,12 +211,16 @@ void checkCells(KXC_HANDLE handle, const std::shared_ptr<SDFFile>& file, Input& 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const std::size_t entries = kxfuzz::registryEntries();
     Input in(data, size);
     auto file = modelFrom(in);
     KXC_HANDLE handle = SharedObject::getHandle(file->getPropertyManager());
     int budget = 200;
     walk(handle, "", 6, budget);
     checkCells(handle, file, in);
-    KXC_releaseHandle(handle);
+    // The owner's hold (getHandle), which KXC_releaseHandle leaves in place.
+    check(SharedObject::releaseOwn(handle));
+    file.reset();
+    check(kxfuzz::registryEntries() == entries);
     return 0;
 }

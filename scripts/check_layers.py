@@ -44,6 +44,9 @@ include = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.M)
 # defined once; an inline function is defined by each of its users, which
 # then never take it from another object).
 DEFINED = set('TDBRGSVWu')
+# nm's kinds of a symbol an object takes from elsewhere: a weak reference
+# (w, v) is a use as much as a plain one (U) is, when anything links it in.
+TAKEN = set('Uwv')
 
 
 def folder(path):
@@ -125,10 +128,11 @@ def check_calls(root, build):
         symbol, kind = fields[0], fields[1]
         if kind in DEFINED:
             defined_in[symbol].add(objects[path])
-        elif kind == 'U':
+        elif kind in TAKEN:
             taken[objects[path]].add(symbol)
 
     # A symbol taken from above: every object that defines it lies in a higher folder.
+    # Symbols no object of the library defines (the system's, weak or not) are left out.
     found = sorted((source, min(defined_in[symbol]), symbol) for source, symbols in taken.items()
                    for symbol in symbols if defined_in.get(symbol)
                    and all(upward(folder(source), folder(target)) for target in defined_in[symbol]))
@@ -150,7 +154,9 @@ def report(failures, what):
 # only downward, and names the text of the failure it must cause.
 SELF_TEST_BASE = {
     'core/Base.h': 'int base();\n',
-    'core/Base.cpp': '#include "core/Base.h"\nint base() { return 1; }\n',
+    # A weak reference to a symbol of the system, as startup code has: no use of a folder.
+    'core/Base.cpp': '#include "core/Base.h"\nextern "C" void __cxa_finalize(void*) __attribute__((weak));\n'
+                     'int base() { return __cxa_finalize != nullptr; }\n',
     'api/Top.h': 'int top();\n',
     'api/Top.cpp': '#include <core/Base.h>\n#include "api/Top.h"\nint top() { return base(); }\n',
 }
@@ -160,6 +166,9 @@ SELF_TEST_CASES = [
     ('an upward quoted include', {'core/Low.cpp': '#include "api/Top.h"\n'},
      'core/Low.cpp includes api/Top.h: core/ is below api/'),
     ('an upward call without an include', {'core/Low.cpp': 'int top();\nint low() { return top(); }\n'},
+     'core/Low.cpp uses top() of api/Top.cpp: core/ is below api/'),
+    ('an upward call through a weak declaration',
+     {'core/Low.cpp': '__attribute__((weak)) int top();\nint low() { return top != nullptr ? top() : 0; }\n'},
      'core/Low.cpp uses top() of api/Top.cpp: core/ is below api/'),
     ('an upward use of a class', {'core/Low.cpp': 'struct Face { virtual ~Face(); };\nFace* face() { return new Face; }\n',
                                   'api/Face.cpp': 'struct Face { virtual ~Face(); };\nFace::~Face() = default;\n'},

@@ -22,7 +22,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+# The README's install line.
+cmake --install "$build" --prefix "$work/prefix" --strip >/dev/null
+# The installed programs and library carry no debug information, and the
+# simulated device holds a small part of the library's code, not all of it.
+for file in "$work/prefix"/bin/* "$work/prefix"/lib*/libkestrix.so.*.*; do
+  ! readelf -S "$file" | grep -q '\.debug_info' || { echo "$file carries debug information"; exit 1; }
+done
+library_size=$(wc -c <"$(ls "$work/prefix"/lib*/libkestrix.so.*.* | head -n 1)")
+simdev_size=$(wc -c <"$work/prefix/bin/kx_simdev")
+[ "$simdev_size" -lt $((library_size / 2)) ] || {
+  echo "bin/kx_simdev ($simdev_size bytes) holds most of the library ($library_size bytes)"; exit 1; }
 pc=$(find "$work/prefix" -name kestrix.pc)
 export PKG_CONFIG_PATH=$(dirname "$pc")
 flags=$(pkg-config --cflags --libs kestrix)
