@@ -218,10 +218,15 @@ KXC_HANDLE channelHandle(Channel* channel)
     return channel ? SharedObject::getHandle(channel->getPropertyManager()) : nullptr;
 }
 
-int failArgument(const std::string& text)
+int failWith(int code, const std::string& text)
 {
     debug::ErrorStream("", 0, "", "default") << text;
-    return KXC_ERR_INVALID_PARAMETER;
+    return code;
+}
+
+int failArgument(const std::string& text)
+{
+    return failWith(KXC_ERR_INVALID_PARAMETER, text);
 }
 
 int failNull(const char* name)

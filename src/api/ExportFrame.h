@@ -132,5 +132,7 @@ KXC_HANDLE channelHandle(Channel* channel);
 int failNull(const char* name);           // "<name> should not be null"
 int failNotPositive(const char* name);    // "<name> should be a positive value"
 int failArgument(const std::string& text);
+// The same text rule with another code.
+int failWith(int code, const std::string& text);
 
 } // namespace kestrix::api

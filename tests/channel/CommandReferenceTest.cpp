@@ -279,7 +279,7 @@ TEST_F(CommandReferenceThreaded, RefusedLinesSendNothing)
         {"mon_set 5 1 x", kRefused, "invalid argument list for command 'mon_set'!"},
         {"mon_frame 1", kRefused, "invalid arguments for command 'mon_frame'!"},
         {"mon_frame 1 2 x", kRefused, "invalid arguments for command 'mon_frame'!"},
-        {"mon_frame 1 2 x 4", kestrix::KX_ERR_DATA_NOT_AVAILABLE, "invalid argument list for command 'mon_frame'!"},
+        {"mon_frame 1 2 x 4", kRefused, "invalid argument list for command 'mon_frame'!"},
         {"mon_type", kRefused, "invalid arguments for command 'mon_type'!"},
         {"mon_xmit x", kRefused, "invalid arguments for command 'mon_xmit'!"},
         {"setsig 3", kRefused, "invalid arguments for command 'setsig'!"},
