@@ -115,7 +115,7 @@ std::vector<EntryCase> entryCases()
         {"mon_xmit 5 10", l, "mon_xmit", [](C& c) { return c.executeMonXmit(5, 10); }},
         {"setsig 3 0x1F", l, "setsig", [](C& c) { return c.executeSetsig(3, int64_t{31}); }},
         {"setsig 3 5 1", l, "setsig", [](C& c) { return c.executeSetsig(3, int64_t{5}, 1u); }},
-        {"setsig 3 [1 2]", l, "setsig", [](C& c) { return c.executeSetsig(3, std::vector<int64_t>{1, 2}); }},
+        {"setsig 3 [7]", l, "setsig", [](C& c) { return c.executeSetsig(3, std::vector<int64_t>{7}); }},
         {"getsig 3", l, "getsig", [](C& c) { return c.executeGetsig(3, 0); }},
         {"getsig 3 1", l, "getsig", [](C& c) { return c.executeGetsig(3, 1); }},
         {"varwr 0 3 [1 2]", l, "varwr", [](C& c) { return c.executeVarwr(0, 3, std::vector<int64_t>{1, 2}); }},
