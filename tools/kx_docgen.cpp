@@ -170,6 +170,32 @@ std::string commandForms(const kestrix::CommandRow& row, const CommandNote& note
     return out + "`";
 }
 
+// "64-bit: argument 2, the elements of argument 2." from an entry's widths.
+std::string wideArguments(const kestrix::ArgumentWidths& widths)
+{
+    auto list = [](uint32_t bits, const char* what) {
+        std::string out;
+        for (unsigned i = 0; i < 32; ++i) {
+            if (!((bits >> i) & 1u))
+                continue;
+            // Every bit from here on: this position and every later one.
+            if ((bits >> i) == (0xFFFFFFFFu >> i)) {
+                out += (out.empty() ? "" : ", ") + std::string(what) + std::to_string(i + 1) + " and later";
+                break;
+            }
+            out += (out.empty() ? "" : ", ") + std::string(what) + std::to_string(i + 1);
+        }
+        return out;
+    };
+    std::string integers = list(widths.integers, "argument ");
+    const std::string arrays = list(widths.arrays, "the elements of argument ");
+    if (integers.empty() && arrays.empty())
+        return "";
+    if (!integers.empty() && !arrays.empty())
+        integers += ", ";
+    return " 64-bit: " + integers + arrays + ".";
+}
+
 std::string commandsPage()
 {
     std::ostringstream out;
@@ -181,7 +207,10 @@ std::string commandsPage()
            "`\"quoted\"` text in double quotes, `text` a word or quoted text, `[ints]` numbers in `[ ]` or `{ }`. "
            "A line whose arguments match no form answers -100021 with the text \"invalid parameter list for "
            "command '...'!\" (or the entry's own text); a channel of a kind the command does not take answers "
-           "-100002.\n\n"
+           "-100002. An integer is a 32-bit value unless its entry says 64-bit: one that fits neither a signed nor "
+           "an unsigned 32-bit number (-2147483648 to 4294967295, and 18446744073709551615 written out) is refused "
+           "with -100008 and the text \"NAME parameter N has to be in range [-2147483648;4294967295] but is V\"; "
+           "nothing is sent.\n\n"
         << "| command | forms | channels | what it does | example |\n|---|---|---|---|---|\n";
     std::set<std::string> seen;
     for (const kestrix::CommandRow& row : kestrix::commandReference()) {
@@ -192,7 +221,7 @@ std::string commandsPage()
             continue;
         }
         out << "| `" << row.name << "` | " << cell(commandForms(row, *note)) << " | "
-            << channelKinds(note->rule) << " | " << cell(note->meaning) << " | `" << cell(note->example) << "` |\n";
+            << channelKinds(note->rule) << " | " << cell(note->meaning + wideArguments(row.widths)) << " | `" << cell(note->example) << "` |\n";
     }
     for (const CommandNote& note : kCommandNotes) {
         if (!seen.count(note.name))

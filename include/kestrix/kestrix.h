@@ -439,7 +439,11 @@ KX_API int KXC_Reset(KXC_HANDLE handle);
    for a line that cannot be parsed or an unknown command (its text in
    KXC_getLastError), KXC_ERR_DOWNLOADING during an SDF download,
    KXC_ERR_INVALID_PARAMETER for a NULL command, KXC_ERR_TIMEOUT when the
-   device does not answer in time. A command the channel's kind does not take
+   device does not answer in time. An integer argument of a 32-bit parameter
+   must fit a signed or an unsigned 32-bit number (-2147483648 to
+   4294967295), a setsig value the signal's bits: otherwise
+   KXC_ERR_INVALID_PARAMETER with a text naming the parameter and nothing is
+   sent. A command the channel's kind does not take
    (a device command such as "targetid" on a bus channel, "start" on the
    device's own channel) answers KXC_ERR_INVALID_HANDLE (-100002), some with a
    text ("can not execute ... command on a bus channel"), some ("version")
@@ -712,7 +716,13 @@ KX_API int KXC_getSignalValueWithTimestamp(KXC_HANDLE handle, int signalNr, uint
 KX_API int KXC_getSignalArray(KXC_HANDLE handle, int signalNr, uint8_t* array);
 KX_API int KXC_getSignalArrayByName(KXC_HANDLE handle, const char* signalName, uint8_t* array);
 KX_API int KXC_getSignalArrayWithTimestamp(KXC_HANDLE handle, int signalNr, uint8_t* array, int64_t* timestamp);
-/* Sends "setsig"; the device's code. */
+/* Sends "setsig" with the 64-bit value; the device's code. The value must
+   fit the signal's bits as an unsigned or a sign-extended signed number (a
+   16-bit signal takes 0 to 0xFFFF and -32768 to -1, so ~0 is -1): otherwise
+   KXC_ERR_INVALID_PARAMETER with a text naming the signal, its width and the
+   value, and nothing is sent. KXC_ERR_NO_SDF without a section,
+   KXC_ERR_INVALID_PARAMETER for a signal the section lacks,
+   KXC_ERR_INVALID_HANDLE on the device's own channel. */
 KX_API int KXC_setsig(KXC_HANDLE handle, int signalNr, uint64_t value);
 /* "varrd" of signal signal_nr used as a variable: up to length bytes of the
    answer go to dstbuf (the count is not returned). The command's code;
@@ -873,7 +883,11 @@ KX_API int KXC_getSignalsInFrameCount(KXC_HANDLE handle, int idx);
 KX_API int KXC_getSignalInFrame(KXC_HANDLE handle, int frameIndex, int signalIndex);
 /* Fills up to signalListLen records with the last values of the frame's
    signals and returns their count; signalListLen 0 returns the count of
-   mapped signals. */
+   mapped signals (signalList is not read). A signal with no value yet gets
+   a record with its number in index and everything else 0 (value 0,
+   timestamp 0): KXC_getSignalValue tells it apart (KXC_ERR_NOT_AVAILABLE).
+   KXC_ERR_INVALID_PARAMETER with a text for a NULL signalList with a
+   length above 0 or a negative length. */
 KX_API int KXC_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KXC_SIGNAL* signalList, int signalListLen);
 /* Bit length. */
 KX_API int KXC_getSignalSize(KXC_HANDLE handle, int idx);
@@ -894,12 +908,21 @@ KX_API int KXC_getNodeForSignal(KXC_HANDLE handle, int signalNr);
    other length of this API (int, uint32_t). Passing the address of an int
    has 8 bytes read and written: a neighbouring variable is overwritten and
    a 4-byte buffer overrun. Declare size_t variables (ctypes: c_size_t).**
-   KXC_ERR_NO_ENCODING, KXC_ERR_RESOURCE (no range takes the value: "???"). */
+   KXC_ERR_NO_ENCODING (the signal has none), KXC_ERR_RESOURCE (no range
+   takes the value: "???"); each failure stores its text. */
 KX_API int KXC_encodeSignal(KXC_HANDLE handle, int signalNr, unsigned long long value, char* encSignal,
                             size_t* buffLen0, char* encUnit, size_t* buffLen1);
 /* The raw value of an encoded text; signalNr -2 and below name the
-   section's macro-local signals. KXC_ERR_NO_ENCODING (a plain number is
-   still read), KXC_ERR_RESOURCE (not a number). */
+   section's macro-local signals. The value ranges are tried in order: a
+   logical range takes its own text, a physical range a text that is wholly
+   a decimal number (blanks around it, a sign, digits, an optional fraction
+   and exponent: "12.5", " -4e1 "; not "12abc", "0x10", "10 km/h", "nan" or
+   ""), rounded to the nearest raw value. KXC_ERR_RESOURCE when a number is
+   read and the text is none; KXC_ERR_NO_ENCODING when no range takes the
+   text, and for a signal without encoding, whose text is then read as a
+   whole decimal integer into *value (KXC_ERR_RESOURCE when it is none).
+   KXC_ERR_INVALID_PARAMETER for a signal the section lacks or a NULL
+   pointer. Each failure stores its text, naming the signal and the text. */
 KX_API int KXC_decodeSignal(KXC_HANDLE handle, int signalNr, const char* encSignal, int64_t* value);
 
 /* ---- SDF name lookups --------------------------------------------------- *

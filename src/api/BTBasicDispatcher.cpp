@@ -6,7 +6,11 @@
 #include "api/ExportFrame.h"
 #include "core/StringHash.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,14 +83,20 @@ bool countMatches(const Call& call, std::size_t expected, int32_t failure)
     return false;
 }
 
-// A number as scanf's "%i" reads it: blanks, a sign, then decimal, 0x
-// hexadecimal or 0 octal digits; what follows is ignored.
+// A number written as scanf's "%i" reads it: blanks, a sign, then decimal,
+// 0x hexadecimal or 0 octal digits. The whole token must be the number
+// (blanks may follow) and fit 32 bits, signed or unsigned: "12abc" and
+// 4294967297 are refused, not read as 12 and 1.
 bool readNumber(const Call& call, std::size_t position, int32_t failure, int32_t& value)
 {
     const char* token = call.tokens[position];
     char* end = nullptr;
-    const long parsed = std::strtol(token, &end, 0);
-    if (end != token) {
+    errno = 0;
+    const long long parsed = std::strtoll(token, &end, 0);
+    const bool read = end != token && errno != ERANGE;
+    while (read && std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (read && *end == '\0' && parsed >= INT32_MIN && parsed <= static_cast<long long>(UINT32_MAX)) {
         value = static_cast<int32_t>(parsed);
         return true;
     }

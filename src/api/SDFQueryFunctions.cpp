@@ -107,6 +107,37 @@ std::string hexText(uint32_t value)
     return text;
 }
 
+// "signal 3 (Temperature)": how the codec's texts name a signal.
+std::string signalText(const sdf::model::AbstractSignal& signal)
+{
+    return "signal " + std::to_string(signal.signalNr()) + " (" + signal.getName() + ")";
+}
+
+// The encoder's failures with their texts; 0 stays 0.
+int encodeFailure(int code, const sdf::model::AbstractSignal& signal, uint64_t value)
+{
+    if (code == KXC_ERR_NO_ENCODING)
+        return failWith(code, signalText(signal) + " has no encoding");
+    if (code != KXC_OK)
+        return failWith(code, "no value range of " + signalText(signal) + " takes the raw value " +
+                                  std::to_string(value));
+    return code;
+}
+
+// The decoder's failures with their texts; 0 stays 0. Without value ranges
+// the decoder answers -100016 with the number written.
+int decodeFailure(int code, const sdf::model::AbstractSignal& signal, const char* text)
+{
+    const std::string quoted = std::string("\"") + text + "\"";
+    if (code == KXC_ERR_RESOURCE)
+        return failWith(code, "can not decode " + quoted + " for " + signalText(signal) + ": not a number");
+    if (code == KXC_ERR_NO_ENCODING && !signal.hasValueRanges())
+        return failWith(code, signalText(signal) + " has no encoding; " + quoted + " is read as a number");
+    if (code == KXC_ERR_NO_ENCODING)
+        return failWith(code, "no value range of " + signalText(signal) + " takes " + quoted);
+    return code;
+}
+
 // Frame and signal names: up to buflen - 1 characters and a terminator.
 int copyTerminated(const std::string& name, char* dstbuf, int buflen)
 {
@@ -373,11 +404,15 @@ int KXC_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KXC_SIGNAL* signalLis
     const auto& mappings = frame->getSignalMappings();
     if (signalListLen == 0)
         return trace.result(static_cast<int>(mappings.size()));
-    // Each fill is the channel's; a refused one (a NULL list) leaves its text.
+    if (!signalList)
+        return trace.result(failNull("signalList"));
+    // A signal without a value yet gets a cleared record with its number.
     const std::size_t count = std::min(mappings.size(), static_cast<std::size_t>(signalListLen));
     for (std::size_t i = 0; i < count; ++i) {
         const auto signal = mappings[i] ? mappings[i]->getSignal() : nullptr;
-        query.channel->getSignal(signal ? signal->signalNr() : -1, signalList ? &signalList[i] : nullptr, nullptr);
+        const int number = signal ? signal->signalNr() : -1;
+        if (query.channel->getSignal(number, &signalList[i], nullptr) != KXC_OK)
+            signalList[i].index = static_cast<uint32_t>(number);
     }
     return trace.result(static_cast<int>(count));
 }
@@ -466,12 +501,15 @@ int KXC_encodeSignal(KXC_HANDLE handle, int signalNr, unsigned long long value, 
     if (code != KXC_OK || (!text.mayBeCut() && !unit.mayBeCut())) {
         text.settle(0);
         unit.settle(0);
-        return trace.result(code);
+        return trace.result(encodeFailure(code, *signal, value));
     }
     const EncodedSizes needed = encodedSizes(*signal, value, unit.given());
     const bool textWhole = text.settle(needed.text);
     const bool unitWhole = unit.settle(needed.unit);
-    return trace.result(textWhole && unitWhole ? KXC_OK : KXC_ERR_BUFFER_TOO_SMALL);
+    if (!textWhole || !unitWhole)
+        return trace.result(failWith(KXC_ERR_BUFFER_TOO_SMALL, "buffer too small for the encoded value of " +
+                                                                   signalText(*signal)));
+    return trace.result(KXC_OK);
 }
 
 int KXC_decodeSignal(KXC_HANDLE handle, int signalNr, const char* encSignal, int64_t* value)
@@ -483,6 +521,11 @@ int KXC_decodeSignal(KXC_HANDLE handle, int signalNr, const char* encSignal, int
         return trace.result(ended(query));
     const auto signal = query.section->getSignalByNumber(signalNr);
     if (!signal)
-        return trace.result(KXC_ERR_INVALID_PARAMETER);
-    return trace.result(signal->decode(reinterpret_cast<uint64_t*>(value), encSignal));
+        return trace.result(missingItem("signal", signalNr));
+    if (!encSignal)
+        return trace.result(failNull("encSignal"));
+    if (!value)
+        return trace.result(failNull("value"));
+    const int code = signal->decode(reinterpret_cast<uint64_t*>(value), encSignal);
+    return trace.result(decodeFailure(code, *signal, encSignal));
 }

@@ -200,7 +200,8 @@ CommandResult Channel::executeSendslaveresp()
 CommandResult Channel::executeStartSchedule(uint32_t schedule)
 {
     return commands::run(
-        *this, C::StartSchedule, [this] { return section() ? 0 : -100010; },
+        *this, C::StartSchedule,
+        [this] { return section() ? 0 : commands::fail(-100010, "can not start a schedule without a loaded sdf"); },
         [&](Handler& h, uint32_t n) { return h.startSchedule(n, schedule); });
 }
 
@@ -243,7 +244,7 @@ CommandResult Channel::executeSetnodesimu(uint32_t node, uint32_t mode)
         [&] {
             const auto section = this->section();
             if (!section || !section->getSimplified())
-                return -100010;
+                return commands::fail(-100010, "can not execute setnodesimu without a loaded sdf");
             target = section->getNodeByIndex(node);
             return target ? 0 : nodeMissing(node);
         },

@@ -27,12 +27,15 @@ constexpr uint32_t kNoChannel = 0xFFFFFFFFu;
 // Configuration entries and persistent variables are numbered 0 to 63.
 constexpr uint32_t kConfigSlots = 64;
 
-// The range check of the numbered device settings; the text says "[0;64]"
-// although 64 itself is refused.
-auto below64(uint32_t number, const char* text)
+// The range check of the numbered device settings; parameter names the
+// command and its parameter in the text.
+auto below64(uint32_t number, const char* parameter)
 {
-    return [number, text] {
-        return number < kConfigSlots ? 0 : commands::invalidArgument(text + std::to_string(number));
+    return [number, parameter] {
+        if (number < kConfigSlots)
+            return 0;
+        return commands::invalidArgument(std::string(parameter) + " has to be in range [0;" +
+                                         std::to_string(kConfigSlots - 1) + "] but is " + std::to_string(number));
     };
 }
 
@@ -46,14 +49,14 @@ CommandResult Channel::executeVersion()
 CommandResult Channel::executeTargetcfgWr(uint32_t index, uint32_t value)
 {
     return commands::run(*this, C::TargetcfgWr,
-                         below64(index, "targetcfg_wr command parameter has to be in range [0;64] but is "),
+                         below64(index, "targetcfg_wr command parameter"),
                          [&](Handler& h, uint32_t n) { return h.targetcfgWr(n, index, value); });
 }
 
 CommandResult Channel::executeTargetcfgRd(uint32_t index)
 {
     return commands::run(*this, C::TargetcfgRd,
-                         below64(index, "targetcfg_rd command parameter has to be in range [0;64] but is "),
+                         below64(index, "targetcfg_rd command parameter"),
                          [&](Handler& h, uint32_t n) { return h.targetcfgRd(n, index); });
 }
 
@@ -61,7 +64,7 @@ CommandResult Channel::executePersistentWr(uint32_t variable, uint32_t value)
 {
     return commands::run(
         *this, C::PersistentWr,
-        below64(variable, "persistent_wr variable number parameter has to be in range [0;64] but is "),
+        below64(variable, "persistent_wr variable number parameter"),
         [&](Handler& h, uint32_t n) { return h.persistentWr(n, variable, value); });
 }
 
@@ -69,7 +72,7 @@ CommandResult Channel::executePersistentWr(uint32_t variable)
 {
     return commands::run(
         *this, C::PersistentWr,
-        below64(variable, "persistent_wr variable number parameter has to be in range [0;64] but is "),
+        below64(variable, "persistent_wr variable number parameter"),
         [&](Handler& h, uint32_t n) { return h.persistentWr(n, variable); });
 }
 
@@ -77,7 +80,7 @@ CommandResult Channel::executePersistentRd(uint32_t variable)
 {
     return commands::run(
         *this, C::PersistentRd,
-        below64(variable, "persistent_rd variable number parameter has to be in range [0;64] but is "),
+        below64(variable, "persistent_rd variable number parameter"),
         [&](Handler& h, uint32_t n) { return h.persistentRd(n, variable); });
 }
 

@@ -16,7 +16,10 @@
 #include "sdf/model/VarRef.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace kestrix {
 namespace {
@@ -34,6 +37,12 @@ constexpr uint32_t kDevicePathFlags = AbstractSignal::FLAG_MULTIPLEXER | Abstrac
 uint32_t modeRank(uint32_t mode)
 {
     return (0u - mode) & 3u;
+}
+
+// The reporting modes are 0 to 3.
+int32_t unsupportedMode(uint32_t mode)
+{
+    return commands::invalidArgument("Reporting mode " + std::to_string(mode) + " is not supported");
 }
 
 bool isRawId(bool lin, uint32_t id)
@@ -62,7 +71,7 @@ CommandResult Channel::executeDisframe(uint32_t id, uint32_t mode)
     if (const int32_t refused = checkChannelKind(C::Disframe, getKind()))
         return CommandResult(refused);
     if (mode > kMaxMode)
-        return CommandResult(-100008);
+        return CommandResult(unsupportedMode(mode));
     Handler& handler = getConnection()->getProtocolHandler();
     const bool lin = getKind() == ChannelLIN;
     const bool raw = isRawId(lin, id);
@@ -157,8 +166,7 @@ CommandResult Channel::executeDissignal(uint32_t signalNumber, uint32_t mode)
         return CommandResult(
             commands::invalidArgument("signal number " + std::to_string(signalNumber) + " not found in sdf"));
     if (mode > kMaxMode)
-        return CommandResult(
-            commands::invalidArgument("Reporting mode " + std::to_string(mode) + " is not supported"));
+        return CommandResult(unsupportedMode(mode));
     Handler& handler = getConnection()->getProtocolHandler();
 
     // The device reports these signals itself.
@@ -192,42 +200,100 @@ CommandResult Channel::executeDissignal(uint32_t signalNumber, uint32_t mode)
 namespace {
 
 // The signal checks of setsig, getsig and freezesig: a section, and a
-// signal of that number in it.
+// signal of that number in it. The signal, or null with the code in code.
+std::shared_ptr<AbstractSignal> findSignal(const Channel& channel, uint32_t number, const char* noSdf,
+                                           const char* verb, int32_t& code)
+{
+    const auto section = channel.section();
+    if (!section) {
+        code = commands::fail(-100010, noSdf);
+        return nullptr;
+    }
+    auto signal = section->getSignalByIndex(number);
+    if (!signal)
+        code = commands::invalidArgument(std::string("can not ") + verb + " signal " + std::to_string(number) +
+                                         ": signal does not exist");
+    return signal;
+}
+
 auto signalExists(const Channel& channel, uint32_t number, const char* noSdf, const char* verb)
 {
     return [&channel, number, noSdf, verb] {
-        const auto section = channel.section();
-        if (!section)
-            return commands::fail(-100010, noSdf);
-        if (!section->getSignalByIndex(number))
-            return commands::invalidArgument(std::string("can not ") + verb + " signal " + std::to_string(number) +
-                                             ": signal does not exist");
-        return 0;
+        int32_t code = 0;
+        findSignal(channel, number, noSdf, verb, code);
+        return code;
     };
 }
 
-auto setsigChecks(const Channel& channel, uint32_t number)
+std::string valueText(int64_t value)
 {
-    return signalExists(channel, number, "can not set signal without a loaded sdf", "set");
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(value));
+    return std::to_string(value) + " (" + hex + ")";
+}
+
+// "can not set signal 0 (Speed) of 16 bits: "
+std::string cannotSet(const AbstractSignal& signal, uint32_t number)
+{
+    return "can not set signal " + std::to_string(number) + " (" + signal.getName() + ") of " +
+           std::to_string(signal.size()) + (signal.size() == 1 ? " bit: " : " bits: ");
+}
+
+// A value must fit the signal's bits, unsigned or sign-extended.
+int32_t valueFits(const AbstractSignal& signal, uint32_t number, int64_t value)
+{
+    if (signal.fitsWidth(static_cast<uint64_t>(value)))
+        return 0;
+    return commands::invalidArgument(cannotSet(signal, number) + "the value " + valueText(value) + " does not fit");
+}
+
+// Bytes must be no more than the signal's bits take, each of 8 bits,
+// unsigned or signed.
+int32_t bytesFit(const AbstractSignal& signal, uint32_t number, const std::vector<int64_t>& bytes)
+{
+    if (bytes.size() > signal.byteCount())
+        return commands::invalidArgument(cannotSet(signal, number) + std::to_string(bytes.size()) +
+                                         " bytes do not fit");
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] < INT8_MIN || bytes[i] > UINT8_MAX)
+            return commands::invalidArgument(cannotSet(signal, number) + "byte " + std::to_string(i + 1) + " is " +
+                                             valueText(bytes[i]) + ", wider than 8 bits");
+    }
+    return 0;
+}
+
+// The checks of setsig: the signal's, then fits(signal), which answers 0
+// when the value suits the signal.
+template <class Fits>
+auto setsigChecks(const Channel& channel, uint32_t number, Fits fits)
+{
+    return [&channel, number, fits] {
+        int32_t code = 0;
+        const auto signal = findSignal(channel, number, "can not set signal without a loaded sdf", "set", code);
+        return signal ? fits(*signal) : code;
+    };
 }
 
 } // namespace
 
 CommandResult Channel::executeSetsig(uint32_t signal, int64_t value)
 {
-    return commands::run(*this, C::Setsig, setsigChecks(*this, signal),
+    const auto fits = [signal, value](const AbstractSignal& s) { return valueFits(s, signal, value); };
+    return commands::run(*this, C::Setsig, setsigChecks(*this, signal, fits),
                          [&](Handler& h, uint32_t n) { return h.setsig(n, signal, value); });
 }
 
 CommandResult Channel::executeSetsig(uint32_t signal, int64_t value, uint32_t third)
 {
-    return commands::run(*this, C::Setsig, setsigChecks(*this, signal),
+    const auto fits = [signal, value](const AbstractSignal& s) { return valueFits(s, signal, value); };
+    return commands::run(*this, C::Setsig, setsigChecks(*this, signal, fits),
                          [&](Handler& h, uint32_t n) { return h.setsig(n, signal, value, third); });
 }
 
 CommandResult Channel::executeSetsig(uint32_t signal, const std::vector<int64_t>& values)
 {
-    return commands::run(*this, C::Setsig, setsigChecks(*this, signal), [&](Handler& h, uint32_t n) {
+    const auto fits = [signal, &values](const AbstractSignal& s) { return bytesFit(s, signal, values); };
+    return commands::run(*this, C::Setsig, setsigChecks(*this, signal, fits), [&](Handler& h, uint32_t n) {
         const std::vector<uint32_t> bytes(values.begin(), values.end());
         return h.setsig(n, signal, bytes);
     });
@@ -249,9 +315,14 @@ CommandResult Channel::executeFreezesig(uint32_t signal)
 
 namespace {
 
+int32_t noArraySdf()
+{
+    return commands::fail(-100010, "can not get array without a loaded sdf");
+}
+
 auto arrayChecks(const Channel& channel)
 {
-    return [&channel] { return channel.section() ? 0 : commands::fail(-100010, "can not get array without a loaded sdf"); };
+    return [&channel] { return channel.section() ? 0 : noArraySdf(); };
 }
 
 int hexDigit(char c)
@@ -318,21 +389,21 @@ CommandResult Channel::executeVarwr(uint32_t first, const sdf::model::VarRef& re
 CommandResult Channel::executeVarwr(uint32_t first, int32_t signal, const std::vector<int64_t>& values)
 {
     if (!section())
-        return CommandResult(-100010);
+        return CommandResult(noArraySdf());
     return executeVarwr(first, signalReference(signal), values);
 }
 
 CommandResult Channel::executeVarwr(uint32_t first, int32_t signal, uint32_t count, int64_t value)
 {
     if (!section())
-        return CommandResult(-100010);
+        return CommandResult(noArraySdf());
     return executeVarwr(first, signalReference(signal), count, static_cast<uint64_t>(value));
 }
 
 CommandResult Channel::executeVarwr(uint32_t first, int32_t signal, const std::string& text)
 {
     if (!section())
-        return CommandResult(-100010);
+        return CommandResult(noArraySdf());
     std::vector<int64_t> values;
     if (!valuesOfText(text, values))
         return CommandResult(commands::invalidArgument("invalid escape sequence in varwr text"));
@@ -450,7 +521,7 @@ CommandResult reshapeVarrd(CommandResult result, uint32_t mode)
 CommandResult Channel::executeVarrd(uint32_t mode, int32_t signal, uint32_t count)
 {
     if (!section())
-        return CommandResult(-100010);
+        return CommandResult(noArraySdf());
     const sdf::model::VarRef ref = signalReference(signal);
     CommandResult result = commands::run(*this, C::Varrd, arrayChecks(*this), [&](Handler& h, uint32_t n) {
         return h.varrd(n, mode, ref, count);

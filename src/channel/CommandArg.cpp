@@ -129,6 +129,11 @@ bool CommandArg::fitsInt32() const
     return kind_ == Integer && value_ >= INT32_MIN && value_ <= INT32_MAX;
 }
 
+bool CommandArg::fits32Bits() const
+{
+    return kind_ == Integer && !isAboveInt64() && value_ >= INT32_MIN && value_ <= UINT32_MAX;
+}
+
 std::string_view CommandArg::textView() const
 {
     if (!isText())

@@ -34,6 +34,13 @@ public:
 
     CommandArg() noexcept : value_(0) {}
     explicit CommandArg(int64_t value) noexcept : kind_(Integer), value_(value) {}
+    // Kind 1 of a number written above 2^63 - 1: the value is its bit pattern.
+    static CommandArg aboveInt64(uint64_t bits) noexcept
+    {
+        CommandArg arg(static_cast<int64_t>(bits));
+        arg.small_ = kAboveInt64;
+        return arg;
+    }
     // Kind 2, 3, 4 or 5: isLong for a quoted text, isReference after "!".
     CommandArg(std::string_view text, bool isLong, bool isReference);
     explicit CommandArg(const std::vector<uint64_t>& integers);
@@ -51,6 +58,12 @@ public:
     bool isText() const { return kind_ >= String && kind_ <= LongStringReference; }
     // Kind 1 with a value from -2^31 to 2^31 - 1.
     bool fitsInt32() const;
+    // Kind 1 with a value from -2^31 to 2^32 - 1: a signed or an unsigned
+    // 32-bit parameter takes it whole (a number written as 2^64 - 1 does
+    // not fit, though its value is -1).
+    bool fits32Bits() const;
+    // Kind 1 written as a number above 2^63 - 1.
+    bool isAboveInt64() const { return kind_ == Integer && small_ == kAboveInt64; }
 
     // The value of kind 1 (the 32-bit forms its low 32 bits); 0 for other kinds.
     int32_t toInt32() const { return static_cast<int32_t>(toInt64()); }
@@ -83,6 +96,8 @@ private:
 
     static constexpr uint32_t kInlineMax = sizeof(int64_t);
     static constexpr uint32_t kOnHeap = 0xFFFFFFFFu;
+    // small_ of kind 1: the number was written above 2^63 - 1.
+    static constexpr uint32_t kAboveInt64 = 1;
 
     // Sizes of the blocks in 64-bit words, from their header.
     std::size_t blockWords() const;
@@ -94,7 +109,7 @@ private:
 
     uint32_t kind_ = None;
     // Texts: their length when inline, kOnHeap otherwise. Arrays: kOnHeap
-    // when they have a block.
+    // when they have a block. Integers: kAboveInt64 or 0.
     uint32_t small_ = 0;
     union {
         int64_t value_;

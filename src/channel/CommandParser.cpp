@@ -160,12 +160,16 @@ void logOverflow(ICommandParserLogger& logger, NumberForm form, std::string_view
     logger.log(text);
 }
 
-// A number or a word; false (logged) for a number beyond 64 bits.
-bool classify(ICommandParserLogger& logger, std::string_view token, bool& isNumber, int64_t& value)
+// A number or a word; false (logged) for a number beyond 64 bits. wrapped:
+// the number lies above the signed range and value is its bit pattern.
+bool classify(ICommandParserLogger& logger, std::string_view token, bool& isNumber, int64_t& value,
+              bool* wrapped = nullptr)
 {
     const Number number = readNumber(token);
     isNumber = number.form != NumberForm::None;
     value = number.value;
+    if (wrapped)
+        *wrapped = number.wrapped;
     if (isNumber && !number.ok) {
         logOverflow(logger, number.form, token);
         return false;
@@ -293,10 +297,11 @@ std::pair<bool, CommandArg> parseArgument(ICommandParserLogger& logger, std::str
         return parseArray(logger, token.substr(1, n - 2));
     bool isNumber = false;
     int64_t value = 0;
-    if (!classify(logger, token, isNumber, value))
+    bool wrapped = false;
+    if (!classify(logger, token, isNumber, value, &wrapped))
         return {false, CommandArg()};
     if (isNumber)
-        return {true, CommandArg(value)};
+        return {true, wrapped ? CommandArg::aboveInt64(static_cast<uint64_t>(value)) : CommandArg(value)};
     return {true, CommandArg(token, false, false)};
 }
 

@@ -38,6 +38,18 @@ constexpr CommandRow own(const char* name, CommandRow::Function function)
     return CommandRow{name, CommandRow::kOwnForms, {}, function};
 }
 
+// The bit of an argument position, from 0.
+constexpr uint32_t at(unsigned position) { return 1u << position; }
+constexpr uint32_t kFromSecond = ~at(0);
+
+// The row with 64-bit values at the given positions: integers, and the
+// elements of integer arrays.
+constexpr CommandRow wide(CommandRow r, uint32_t integers, uint32_t arrays)
+{
+    r.widths = {integers, arrays};
+    return r;
+}
+
 // ---- Forms and refusals ----
 
 bool is(const Args& a, std::initializer_list<int> kinds)
@@ -182,9 +194,8 @@ CommandResult monFrame(Channel& c, const Args& a, ICommandParserLogger& log)
         return refuseArguments(log, "mon_frame");
     std::vector<uint32_t> all;
     if (!integerList(a, 0, all)) {
-        // A result without a code of its own.
         logIntegerList(log, "mon_frame");
-        return CommandResult(KX_ERR_DATA_NOT_AVAILABLE);
+        return CommandResult(KX_ERR_UNKNOWN_COMMAND);
     }
     return c.executeMonFrame(all[0], all[1], static_cast<int32_t>(all[2]),
                              std::vector<uint32_t>(all.begin() + 3, all.end()));
@@ -240,28 +251,28 @@ CommandResult varwr(Channel& c, const Args& a, ICommandParserLogger& log)
 }
 
 // The schedule number of "start": an integer argument parsed from text.
-bool scheduleNumber(std::string_view text, uint32_t& schedule)
+bool scheduleNumber(std::string_view text, CommandArg& schedule)
 {
     utility::EmptyLogger quiet;
-    const auto arg = parseCommandArg(quiet, text);
+    auto arg = parseCommandArg(quiet, text);
     if (!arg.first || arg.second.getKind() != CommandArg::Integer)
         return false;
-    schedule = arg.second.toUInt32();
+    schedule = std::move(arg.second);
     return true;
 }
 
-bool startForm(const Args& a, uint32_t& schedule)
+bool startForm(const Args& a, CommandArg& schedule)
 {
     constexpr std::string_view kSchedule = "schedule";
     constexpr std::string_view kScheduleIs = "schedule=";
     if (is(a, {W}) && a[0].textView().substr(0, kScheduleIs.size()) == kScheduleIs)
         return scheduleNumber(a[0].textView().substr(kScheduleIs.size()), schedule);
     if (is(a, {W, I}) && (a[0].textView() == kSchedule || a[0].textView() == kScheduleIs)) {
-        schedule = u32(a, 1);
+        schedule = a[1];
         return true;
     }
     if (is(a, {W, W, I}) && a[0].textView() == kSchedule && a[1].textView() == "=") {
-        schedule = u32(a, 2);
+        schedule = a[2];
         return true;
     }
     if (is(a, {W, W}) && a[0].textView() == kSchedule && a[1].textView().substr(0, 1) == "=")
@@ -273,9 +284,13 @@ CommandResult start(Channel& c, const Args& a, ICommandParserLogger& log)
 {
     if (is(a, {}))
         return c.executeStart();
-    uint32_t schedule = 0;
-    if (startForm(a, schedule))
-        return c.executeStartSchedule(schedule);
+    CommandArg schedule;
+    if (startForm(a, schedule)) {
+        // A number inside a word meets the width check here.
+        if (!integerFits32Bits("start", "schedule", schedule, log))
+            return CommandResult(KX_ERR_INVALID_PARAMETER);
+        return c.executeStartSchedule(schedule.toUInt32());
+    }
     return refuse(log, "invalid first argument for command 'start', must be 'schedule' followed by an integer value!");
 }
 
@@ -394,9 +409,9 @@ constexpr CommandRow kRows[] = {
     row("mon_reset", {}, KX_ENTRY(c.executeMonReset())),
     own("mon_type", monType),
     own("mon_xmit", monXmit),
-    own("setsig", setsig),
+    wide(own("setsig", setsig), at(1), at(1)),
     own("getsig", getsig),
-    own("varwr", varwr),
+    wide(own("varwr", varwr), at(3), at(2)),
     row("varrd", {I, I, I}, KX_ENTRY(c.executeVarrd(u32(a, 0), i32(a, 1), u32(a, 2)))),
     row("nop", {}, KX_ENTRY(c.executeNop())),
     row("channel", {}, KX_ENTRY(c.executeChannel())),
@@ -411,7 +426,7 @@ constexpr CommandRow kRows[] = {
     row("nodissignal", {I}, KX_ENTRY(c.executeDissignal(u32(a, 0), 0))),
     row("frameset", {I, I}, KX_ENTRY(c.executeFrameset(u32(a, 0), u32(a, 1)))),
     row("freezesig", {I}, KX_ENTRY(c.executeFreezesig(u32(a, 0)))),
-    own("addsig", addsig),
+    wide(own("addsig", addsig), at(1) | at(2) | at(3) | at(4), 0),
     own("inject", inject),
     row("sigfuncmodify", {I, I, I, I, I},
         KX_ENTRY(c.executeSigfuncmodify(u32(a, 0), u32(a, 1), u32(a, 2), u32(a, 3), u32(a, 4)))),
@@ -434,7 +449,7 @@ constexpr CommandRow kRows[] = {
     row("sysvar_wr", {T, I}, KX_ENTRY(c.executeSysvarWr(a[0].getText(), u32(a, 1)))),
     row("sysvar_rd", {T}, KX_ENTRY(c.executeSysvarRd(a[0].getText()))),
     row("macro_rstr", {I}, KX_ENTRY(c.executeMacroRstr(u32(a, 0)))),
-    own("macro_exec", macroExec),
+    wide(own("macro_exec", macroExec), kFromSecond, at(1)),
     row("macro_result", {I}, KX_ENTRY(c.executeMacroResult(u32(a, 0)))),
     own("macro_abort", macroAbort),
     row("macro_state", {I}, KX_ENTRY(c.executeMacroState(u32(a, 0)))),

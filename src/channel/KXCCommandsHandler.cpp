@@ -14,9 +14,10 @@ std::unique_ptr<CommandHandler> makeHandler(const CommandRow& row)
     if (!row.function)
         return std::make_unique<RawCommandHandler>();
     if (row.specCount == CommandRow::kOwnForms)
-        return std::make_unique<DefaultCommandHandler>(row.name, row.function);
+        return std::make_unique<DefaultCommandHandler>(row.name, row.function, row.widths);
     return std::make_unique<DefaultCommandHandler>(
-        row.name, utility::ArgumentSpec(row.spec.begin(), row.spec.begin() + row.specCount), row.function);
+        row.name, utility::ArgumentSpec(row.spec.begin(), row.spec.begin() + row.specCount), row.function,
+        row.widths);
 }
 
 void refuse(KXCCommandsHandlerArgs& args) { args.setResult(CommandResult(KX_ERR_UNKNOWN_COMMAND)); }

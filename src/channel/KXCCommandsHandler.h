@@ -5,6 +5,7 @@
 
 #include "channel/CommandHandlerBase.h"
 #include "channel/CommandResult.h"
+#include "channel/DefaultCommandHandler.h"
 #include "channel/KXCCommandsHandlerArgs.h"
 
 #include <array>
@@ -21,9 +22,9 @@ class Channel;
 
 using CommandHandler = utility::CommandHandlerBase<KXCCommandsHandlerArgs>;
 
-// One row of a command table: the name, the argument pattern and the
-// command function. A pattern count of -1 leaves the forms to the
-// function; a row without a function is "__raw".
+// One row of a command table: the name, the argument pattern, the command
+// function and the positions of its 64-bit integers. A pattern count of -1
+// leaves the forms to the function; a row without a function is "__raw".
 struct CommandRow {
     using Function = CommandResult (*)(Channel&, const std::vector<utility::CommandArg>&,
                                        utility::ICommandParserLogger&);
@@ -33,6 +34,7 @@ struct CommandRow {
     int8_t specCount;
     std::array<int8_t, 6> spec;
     Function function;
+    ArgumentWidths widths = {};
 };
 
 class KXCCommandsHandler {

@@ -106,8 +106,8 @@ TEST(SDFQueries, MappingsSignalsAndEncodings)
     EXPECT_EQ(records[0].value, 0x0102u);
     EXPECT_EQ(records[1].value, 1u);
     EXPECT_EQ(records[2].index, 0x5a5a5a5au);
-    EXPECT_EQ(KXC_getSignalsInFrame(api.lin, command, nullptr, 3), 3);
-    EXPECT_EQ(lastError(), "signal parameter should not be null");
+    EXPECT_EQ(KXC_getSignalsInFrame(api.lin, command, nullptr, 3), -100008);
+    EXPECT_EQ(lastError(), "signalList should not be null");
     EXPECT_EQ(KXC_getSignalsInFrame(api.lin, command, records, -1), -100008);
 
     EXPECT_EQ(KXC_getSignalSize(api.lin, speed), 16);

@@ -36,7 +36,7 @@ TEST_F(ChannelBusThreaded, ScheduleNumbersMustExistNegativeOnesPass)
     EXPECT_EQ(lin.executeSchedmode(5).getCode(), -100008);  // no section yet
     EXPECT_EQ(errors.take(), std::vector<std::string>{missing});
     EXPECT_EQ(lin.executeStartSchedule(1).getCode(), -100010);
-    EXPECT_TRUE(errors.take().empty());
+    EXPECT_EQ(errors.take(), std::vector<std::string>{"can not start a schedule without a loaded sdf"});
     link.takeReceived();
 
     lin.setSection(fiveSchedules());
@@ -72,7 +72,8 @@ TEST_F(ChannelBusThreaded, NodeSimulationSetsTheOverrideOnlyWhenTheDeviceAgrees)
     Channel& lin = link.lin();
     EXPECT_EQ(lin.executeSetnodesimu(1, 0).getCode(), -100010);
     EXPECT_EQ(lin.executeGetnodesimu(1).getCode(), -100008);
-    EXPECT_EQ(errors.take(), std::vector<std::string>{"node 1 does not exist"});
+    EXPECT_EQ(errors.take(),
+              (std::vector<std::string>{"can not execute setnodesimu without a loaded sdf", "node 1 does not exist"}));
     const auto section = fiveSchedules();
     lin.setSection(section);
     const auto node = section->getNodeByIndex(1);

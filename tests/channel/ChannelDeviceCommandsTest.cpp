@@ -25,11 +25,11 @@ TEST(ChannelDeviceThreaded, NumberedSettingsTake0To63)
     EXPECT_EQ(own.executePersistentWr(100).getCode(), -100008);
     EXPECT_EQ(own.executePersistentRd(64).getCode(), -100008);
     EXPECT_EQ(errors.take(),
-              (std::vector<std::string>{"targetcfg_wr command parameter has to be in range [0;64] but is 64",
-                                        "targetcfg_rd command parameter has to be in range [0;64] but is 64",
-                                        "persistent_wr variable number parameter has to be in range [0;64] but is 64",
-                                        "persistent_wr variable number parameter has to be in range [0;64] but is 100",
-                                        "persistent_rd variable number parameter has to be in range [0;64] but is 64"}));
+              (std::vector<std::string>{"targetcfg_wr command parameter has to be in range [0;63] but is 64",
+                                        "targetcfg_rd command parameter has to be in range [0;63] but is 64",
+                                        "persistent_wr variable number parameter has to be in range [0;63] but is 64",
+                                        "persistent_wr variable number parameter has to be in range [0;63] but is 100",
+                                        "persistent_rd variable number parameter has to be in range [0;63] but is 64"}));
     EXPECT_EQ(link.takeReceived().size(), 1u);
 }
 

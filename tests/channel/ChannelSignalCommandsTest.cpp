@@ -71,7 +71,7 @@ TEST_F(ChannelSignalThreaded, AllFramesFormsSetTheDefaultModesWhenAnswered)
     EXPECT_EQ(lin.executeDisframe(0xFF, 2).getCode(), 9);
     EXPECT_EQ(lin.getUnknownFrameMode(), 0u);
     EXPECT_EQ(lin.executeDisframe(0xFF, 4).getCode(), -100008);
-    EXPECT_TRUE(errors.take().empty());
+    EXPECT_EQ(errors.take(), std::vector<std::string>{"Reporting mode 4 is not supported"});
     EXPECT_EQ(sentHex(), (std::vector<std::string>{hex(disframe(1, 0xFF, 1)), hex(disframe(1, int32_t(0xC0000000u), 3)),
                                                    hex(disframe(1, int32_t(0x80000000u), 0)), hex(disframe(1, 0xFF, 2))}));
 }
@@ -246,7 +246,7 @@ TEST_F(ChannelSignalThreaded, SignalValueCommandsNeedTheSignal)
     EXPECT_EQ(can.executeSetsig(0, int64_t{1}).getCode(), -100010);
     EXPECT_EQ(can.executeGetsig(0, 0).getCode(), -100010);
     EXPECT_EQ(can.executeFreezesig(0).getCode(), -100010);
-    can.setSection(ModelBuilder::can().signal("A", 8).frame("F", 0x100, 8, -1, {{0, 0}}).build());
+    can.setSection(ModelBuilder::can().signal("A", 16).frame("F", 0x100, 8, -1, {{0, 0}}).build());
     EXPECT_EQ(can.executeSetsig(1, int64_t{1}, 2).getCode(), -100008);
     EXPECT_EQ(can.executeGetsig(1, 0).getCode(), -100008);
     EXPECT_EQ(can.executeFreezesig(1).getCode(), -100008);
@@ -335,6 +335,7 @@ TEST_F(ChannelSignalThreaded, VarwrTextsAndTheirEscapes)
 {
     Channel& lin = link.lin();
     EXPECT_EQ(lin.executeVarwr(0, 3, std::string("a")).getCode(), -100010);
+    EXPECT_EQ(errors.take(), std::vector<std::string>{"can not get array without a loaded sdf"});
     lin.setSection(tenFrames());
     EXPECT_EQ(lin.executeVarwr(0, 3, std::string("a\\41\\\"\\\\")).getCode(), 0);
     EXPECT_EQ(sentHex(), std::vector<std::string>{hex(command(

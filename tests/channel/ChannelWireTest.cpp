@@ -202,8 +202,8 @@ protected:
                            .master("M")
                            .slave("Door", 0x10)
                            .signal("A", 8)
-                           .signal("B", 8)
-                           .frame("F", 0x10, 2, 1, {{0, 0}, {1, 8}})
+                           .signal("B", 16)  // setsig's cases: 300 and two bytes
+                           .frame("F", 0x10, 3, 1, {{0, 0}, {1, 8}})
                            .schedule("T0", {0})
                            .schedule("T1", {0})
                            .build();

@@ -87,7 +87,7 @@ inline constexpr CommandNote kCommandNotes[] = {
     {"mon_frame", ChannelCommand::MonFrame,
      "`mon_frame id b` | `mon_frame id b length` | `mon_frame id b length [bytes]` | `mon_frame id b length d0 d1 ...`",
      "Defines a frame for the monitor; a length other than the number of data bytes is refused (-100008). A "
-     "non-integer among loose data values answers -100009.",
+     "non-integer among loose data values answers -100021.",
      "mon_frame 0x10 0 2 [0xAA 0x55]"},
     {"mon_reset", ChannelCommand::MonReset, nullptr, "Resets the monitor.", "mon_reset"},
     {"mon_type", ChannelCommand::MonType, "`mon_type a` | `mon_type a b`", "Sets the monitor's frame type (LIN only).",
@@ -97,7 +97,9 @@ inline constexpr CommandNote kCommandNotes[] = {
     {"setsig", ChannelCommand::Setsig,
      "`setsig signal value` | `setsig signal value c` | `setsig signal [bytes]` (value 64-bit)",
      "Sets a signal of the channel's SDF section on the device; needs a loaded SDF (-100010) and a signal the "
-     "section has (-100008). Signal numbers: KXC_SDF_getSignalNr.",
+     "section has (-100008). The value must fit the signal's bits, unsigned or sign-extended (a 16-bit signal "
+     "takes -32768 to 65535), and the bytes must be no more than the signal's and each of 8 bits; else -100008 "
+     "and nothing is sent. Signal numbers: KXC_SDF_getSignalNr.",
      "setsig 3 0x1F"},
     {"getsig", ChannelCommand::Getsig, "`getsig signal` | `getsig signal b`",
      "Asks the device for a signal's value; needs a loaded SDF.", "getsig 3"},

@@ -1,6 +1,7 @@
 #include "sdf/model/AbstractSignal.h"
 
 #include "core/ErrorCodes.h"
+#include "properties/PropertyValue.h"
 #include "sdf/model/AbstractEncodingType.h"
 #include "sdf/model/AbstractFrame.h"
 #include "sdf/model/CANSignal.h"
@@ -9,7 +10,6 @@
 #include "sdf/model/SignalMap.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -40,32 +40,65 @@ uint64_t readBits(const uint8_t* data, uint32_t length, uint32_t pos, uint32_t s
     return word;
 }
 
-// The text's leading number, after white space and an optional sign;
-// trailing characters are ignored. Locale-independent.
-template <class T>
-bool leadingNumber(const char* text, T& out)
+bool isBlank(char c)
 {
-    const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    if (*p == '+') {
-        ++p;
-        if (*p == '-')
-            return false;
-    }
-    const auto result = std::from_chars(p, p + std::strlen(p), out);
-    return result.ec == std::errc();
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A physical encoding accepts the text's leading number when it maps to a
-// raw value inside the encoding's range; an encoding whose values do not
-// describe a range, or whose scale is zero, never accepts.
-bool decodePhysical(const Encoding& encoding, const char* text, uint64_t& raw)
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::size_t digitsFrom(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i;
+}
+
+// The whole text as a decimal number: blanks, an optional sign, digits with
+// an optional fraction and exponent, blanks. "0x10", "nan", "inf", "12abc"
+// and a number beyond a double are no number. Locale-independent.
+bool readDecimal(std::string_view text, double& out)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    // from_chars takes a minus but no plus.
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
+    const std::size_t integral = digitsFrom(text, i);
+    std::size_t end = integral;
+    std::size_t fraction = 0;
+    if (end < text.size() && text[end] == '.') {
+        end = digitsFrom(text, end + 1);
+        fraction = end - integral - 1;
+    }
+    if (integral == i && fraction == 0)
+        return false;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        end = digitsFrom(text, exponent);
+        if (end == exponent)
+            return false;
+    }
+    if (end != text.size())
+        return false;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// A physical encoding accepts a number that maps to a raw value inside the
+// encoding's range; an encoding whose values do not describe a range, or
+// whose scale is zero, never accepts.
+bool decodePhysical(const Encoding& encoding, double number, uint64_t& raw)
 {
     if (!encoding.isWellFormed())
-        return false;
-    double number = 0;
-    if (!leadingNumber(text, number))
         return false;
     const double scale = encoding.getScale();
     if (scale == 0.0 || !std::isfinite(scale))
@@ -156,6 +189,14 @@ uint64_t AbstractSignal::extendSign(uint64_t raw) const
     if (isSigned() && (value & signBit_))
         value |= ~valueMask_;
     return value;
+}
+
+bool AbstractSignal::fitsWidth(uint64_t value) const
+{
+    if (size_ < 1 || size_ >= 64)
+        return true;
+    const uint64_t half = uint64_t{1} << (size_ - 1);
+    return value < half * 2 || value >= 0 - half;
 }
 
 std::shared_ptr<SignalMap> AbstractSignal::getMappingByIndex(uint64_t index) const
@@ -281,19 +322,28 @@ int32_t AbstractSignal::encode(uint64_t raw, char* text, uint64_t& textSize, cha
     return kestrix::KX_ERR_RESOURCE;
 }
 
+bool AbstractSignal::hasValueRanges() const
+{
+    return !childrenOf<Encoding>(encoding_).empty();
+}
+
 int32_t AbstractSignal::decode(uint64_t* raw, const char* text) const
 {
     if (!raw || !text)
         return kestrix::KX_ERR_INVALID_PARAMETER;
+    const std::string_view view(text);
     auto encodings = childrenOf<Encoding>(encoding_);
     if (encodings.empty()) {
         int64_t number = 0;
-        if (!leadingNumber(text, number))
+        const auto length = static_cast<uint32_t>(std::min<std::size_t>(view.size(), UINT32_MAX));
+        if (!utils::property_value::readNumberText(reinterpret_cast<const uint8_t*>(text), length, false, number))
             return kestrix::KX_ERR_RESOURCE;
         *raw = static_cast<uint64_t>(number);
         return kestrix::KX_ERR_NO_ENCODING;
     }
-    const std::string_view view(text);
+    // The text is read as a number once, by the first physical range.
+    enum class Number { Unread, Read, NoNumber } read = Number::Unread;
+    double number = 0;
     for (auto& encoding : encodings) {
         if (!encoding)
             continue;
@@ -305,7 +355,9 @@ int32_t AbstractSignal::decode(uint64_t* raw, const char* text) const
             }
             break;
         case serialize::EEncoding::Physical:
-            if (decodePhysical(*encoding, text, *raw))
+            if (read == Number::Unread)
+                read = readDecimal(view, number) ? Number::Read : Number::NoNumber;
+            if (read == Number::Read && decodePhysical(*encoding, number, *raw))
                 return kestrix::KX_OK;
             break;
         case serialize::EEncoding::BCD:
@@ -318,7 +370,7 @@ int32_t AbstractSignal::decode(uint64_t* raw, const char* text) const
             break;
         }
     }
-    return kestrix::KX_ERR_NO_ENCODING;
+    return read == Number::NoNumber ? kestrix::KX_ERR_RESOURCE : kestrix::KX_ERR_NO_ENCODING;
 }
 
 } // namespace sdf::model

@@ -47,6 +47,12 @@ public:
     virtual bool isEmulatedHook() const { return false; }
 
     int32_t size() const { return size_; }
+    // Whether a value fits the signal's bits, as an unsigned value or as a
+    // sign-extended signed one (a width of 64 bits or more, or none, takes
+    // every value).
+    bool fitsWidth(uint64_t value) const;
+    // The bytes the signal's bits take.
+    uint32_t byteCount() const { return size_ > 0 ? (static_cast<uint32_t>(size_) + 7) / 8 : 0; }
     void setSize(uint32_t size);
     uint32_t getCodingNumber() const { return codingNumber_; }
     // Before the section's end links it: the position of the encoding type.
@@ -98,8 +104,15 @@ public:
     // Raw value to text through the encoding type; sizes count characters
     // (a buffer holds one byte more for the terminating zero).
     int32_t encode(uint64_t raw, char* text, uint64_t& textSize, char* unit, uint64_t& unitSize) const;
-    // Text to raw value through the encodings, or as a decimal number when
-    // the signal has none.
+    // Whether the encoding type holds at least one value range.
+    bool hasValueRanges() const;
+    // Text to raw value through the value ranges, in order: the first that
+    // takes the text writes *raw and gives 0. A physical range takes the
+    // whole text as a decimal number only ("12abc", "0x10" and "nan" are
+    // none). Without value ranges the whole text is read as a decimal
+    // integer into *raw, and the answer is -100016. -100001 when a number is
+    // read and the text is none, -100016 when no range takes it, -100008 for
+    // a null pointer; *raw is written only with 0 and that -100016.
     int32_t decode(uint64_t* raw, const char* text) const;
 
     // start bit % 8 + (frame length - 1 - start bit / 8) * 8
