@@ -37,14 +37,19 @@ struct StreamingDevice : ApiDevice {
     }
 };
 
-std::string makeFolder(const std::string& name)
-{
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("kx_loss_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path.string() + "/";
-}
+// A new folder, removed with what it holds at the end of its scope.
+struct Folder {
+    explicit Folder(const std::string& name)
+        : path((std::filesystem::temp_directory_path() / ("kx_loss_" + name + "_" + std::to_string(::getpid())))
+                   .string() +
+               "/")
+    {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    const std::string path;
+};
 
 // The LIN frame lines of an ASCII log file.
 uint64_t frameLines(const std::string& path)
@@ -121,7 +126,8 @@ TEST(ReportLossThreaded, OnlyAQueueTheApplicationReadsReportsItsDrops)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StreamingDevice api;
-        const std::string folder = makeFolder("queues");
+        const Folder made("queues");
+        const std::string& folder = made.path;
         Log log(api.lin, folder);
         ASSERT_EQ(log.write(folder + "bus.asc"), 0);
         std::atomic<uint64_t> calledBack{0};
@@ -171,7 +177,8 @@ TEST(ReportLossThreaded, AFailedWriteKeepsWhatTheLogHolds)
     for (const Case& c : {Case{"within the budget", 0, false}, Case{"a budget too small", 10240, true}}) {
         SCOPED_TRACE(c.name);
         StreamingDevice api;
-        const std::string folder = makeFolder("write");
+        const Folder made("write");
+        const std::string& folder = made.path;
         Log log(api.lin, folder, c.memory);
         api.stream(1000);
         EXPECT_EQ(log.write(folder + "missing/bus.asc"), -100007);
