@@ -645,11 +645,13 @@ KX_API int KXC_registerDTLResponseCallbackSTDCall(KXC_HANDLE hChannel, KXC_DTL_C
  *
  * Each function takes the oldest queued reports of the channel's kind (a
  * connection's queues hold at most 2000 reports of a kind; beyond that the
- * oldest are dropped, and each lost report comes back as an error report of
- * the device channel, type -1 and status 3, to its error callback or else to
- * its error queue; a frame counts once, when both its frame and its
- * jumbo-frame copy are lost; error reports lost from a full error queue are
- * reported only to an error callback and else written to the debug log).
+ * oldest are dropped; once the application has taken from a queue for a
+ * channel, or waited on it, each report it loses comes back as an error
+ * report of the device channel, type -1 and status 3, to its error callback
+ * or else to its error queue while that has room; a frame counts once, in
+ * the frame queue when that is read; error reports lost from a full error
+ * queue, and loss reports that find it full, are reported only to an error
+ * callback and else written to the debug log).
  * Codes: KXC_OK (the array forms also set *size to the
  * count), KXC_ERR_NOT_AVAILABLE when nothing was taken (array forms set *size
  * to 0; no text, as polling asks far more often than reports come) or a

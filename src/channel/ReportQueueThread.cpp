@@ -493,31 +493,65 @@ bool ReportQueueThread::hasExternalCallback(const ReceivedReportBase& report)
 
 namespace {
 
-// What an append dropped: all reports pushed out, and whether the first of
-// the counted ones made the queue's unreported count nonzero.
-struct Appended {
-    std::size_t dropped = 0;
-    bool firstCounted = false;
+// How an append bounds the queue.
+enum class Bound {
+    // Every drop is a loss (the callback queue).
+    Lossy,
+    // A drop is a loss once the application reads the dropped report's
+    // channel from the queue.
+    Polled,
+    // As Polled, for the jumbo-frame queue: a plain frame's copy is lost only
+    // when the frame queue of its channel is not read (there it counts).
+    PolledCopies,
+    // A full queue refuses the new report instead (loss reports, which must
+    // not push out the reports they stand beside).
+    Refusing,
 };
 
-// Appends the report, dropping the oldest beyond the bound; of the dropped
-// reports at most countable are counted as lost, to be reported.
+// Whether a dropped report counts as a loss.
+bool isLoss(const ReceivedReportBase& dropped, Bound bound, const ReportQueueThread::Queue& queue,
+            const ReportQueueThread::Queue* frames)
+{
+    if (bound == Bound::Lossy)
+        return true;
+    const uint32_t channel = dropped.getChannel();
+    if (!queue.isRead(channel))
+        return false;
+    return bound != Bound::PolledCopies || !dropped.as<_KXC_FRAME>() || !frames->isRead(channel);
+}
+
+// What an append did: whether its counted drops made the queue's unreported
+// count nonzero, and whether a full queue refused the report.
+struct Appended {
+    bool firstCounted = false;
+    bool refused = false;
+};
+
+// Appends the report, dropping the oldest beyond the bound (or refusing
+// it); the drops that are losses are counted, to be reported. frames: the
+// frame queue, for PolledCopies. A refused report stays the caller's.
 Appended appendTo(ReportQueueThread::Queue& queue, ReceivedReportBase* report, uint32_t channel, bool wakeOne,
-                  std::size_t countable = ~std::size_t{0})
+                  Bound bound, const ReportQueueThread::Queue* frames = nullptr)
 {
     ReportBin dropped;
     Appended appended;
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(lockQueue(queue.mutex), std::adopt_lock);
+        if (bound == Bound::Refusing && queue.reports.size() >= ReportQueueThread::kMaxQueued) {
+            appended.refused = true;
+            return appended;
+        }
         queue.reports.pushBack(report);
         queue.monitor.increase(queue.reports.size());
+        uint64_t counted = 0;
         while (queue.reports.size() > ReportQueueThread::kMaxQueued) {
-            dropped.add(queue.reports.popFront());
-            ++appended.dropped;
+            ReceivedReportBase* oldest = queue.reports.popFront();
+            counted += isLoss(*oldest, bound, queue, frames);
+            dropped.add(oldest);
             queue.monitor.decrease(queue.reports.size());
         }
-        if (const std::size_t counted = std::min(appended.dropped, countable)) {
+        if (counted) {
             appended.firstCounted = queue.dropped == 0;
             queue.dropped += counted;
         }
@@ -652,7 +686,7 @@ void ReportQueueThread::deliver(ReceivedReportBase* report, Channel* channel)
     if (channel) {
         processInternal(*channel, *report);
         if (channel->getCallbackSlot(kind).isRegistered()) {
-            appendTo(state.queues[kCallbackQueue], report, report->getChannel(), true);
+            appendTo(state.queues[kCallbackQueue], report, report->getChannel(), true, Bound::Lossy);
             return;
         }
     }
@@ -664,16 +698,11 @@ void ReportQueueThread::deliver(ReceivedReportBase* report, Channel* channel)
             jumbo = makeReport(ReportJumboFrame, report->getChannel(), frame->getRecord());
     }
     const uint32_t number = report->getChannel();
-    // A plain frame and its jumbo copy are one frame: it is lost when both
-    // queues drop one, as each drops its oldest; an application polls one of
-    // the two. Nothing takes events, debug texts and macro states from their
-    // queues: their drops are no loss.
-    const bool noTaker = kind == ReportEvent || kind == ReportDebug || kind == ReportMacroState;
-    const std::size_t countable = jumbo || noTaker ? 0 : ~std::size_t{0};
-    const Appended appended = appendTo(state.queues[kind], report, number, false, countable);
-    bool firstCounted = appended.firstCounted;
+    bool firstCounted = appendTo(state.queues[kind], report, number, false, Bound::Polled).firstCounted;
     if (jumbo)
-        firstCounted |= appendTo(state.queues[ReportJumboFrame], jumbo, number, false, appended.dropped).firstCounted;
+        firstCounted |= appendTo(state.queues[ReportJumboFrame], jumbo, number, false, Bound::PolledCopies,
+                                 &state.queues[ReportFrame])
+                            .firstCounted;
     if (firstCounted)
         noteDrops(state);
 }
@@ -787,25 +816,41 @@ void ReportQueueThread::reportDrops(State& state, uint64_t count, LogDumper* log
     const std::shared_ptr<Channel> channel = state.channelOf(0);
     const bool callback = channel && channel->getCallbackSlot(ReportError).isRegistered();
     if (lostErrors && !callback) {
-        // Queued, their reports would only push out more error reports.
-        const uint64_t total = state.lostErrorReports.fetch_add(count) + count;
-        if (log)
-            log->logf(6, "\"%s\" lost %llu reports, %llu in all", state.queues[ReportError].monitor.getName().c_str(),
-                      static_cast<unsigned long long>(count), static_cast<unsigned long long>(total));
+        countLostErrors(state, count, log);
         return;
     }
+    uint64_t refused = 0;
     for (uint64_t i = 0; i < count && !state.stop.load(); ++i) {
         ReceivedReport<_KXC_ERROR> report(ReportError, 0, record);
         if (channel && channel->hasSubscribers(ReportError))
             deliverInternal<ReportError>(*channel, report, log);
         // Delivered here rather than queued behind the reports that pushed
         // the lost ones out; without an error callback it is polled.
-        if (callback)
+        if (callback) {
             deliverExternal<ReportError>(*channel, report, log, state.ownerGone);
-        else if (appendTo(state.queues[ReportError], new ReceivedReport<_KXC_ERROR>(ReportError, 0, record), 0, false)
-                     .firstCounted)
+            continue;
+        }
+        // Pooled, as the receiver's reports: a loss costs no allocation.
+        auto* queued = new (*state.pools[poolIndexOf(sizeof(ReceivedReport<_KXC_ERROR>))])
+            ReceivedReport<_KXC_ERROR>(ReportError, 0, record);
+        const Appended appended = appendTo(state.queues[ReportError], queued, 0, false, Bound::Refusing);
+        if (appended.refused) {
+            delete queued;
+            ++refused;
+        } else if (appended.firstCounted) {
             noteDrops(state);
+        }
     }
+    if (refused)
+        countLostErrors(state, refused, log);
+}
+
+void ReportQueueThread::countLostErrors(State& state, uint64_t count, LogDumper* log)
+{
+    const uint64_t total = state.lostErrorReports.fetch_add(count) + count;
+    if (log)
+        log->logf(6, "\"%s\" lost %llu reports, %llu in all", state.queues[ReportError].monitor.getName().c_str(),
+                  static_cast<unsigned long long>(count), static_cast<unsigned long long>(total));
 }
 
 // ---- takes ------------------------------------------------------------------
@@ -861,6 +906,7 @@ int ReportQueueThread::takeReports(Record* out, uint32_t kind, uint32_t maxCount
         return 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     Queue& queue = state_->queues[kind];
+    queue.markRead(channel);
     ReportBin taken;
     std::unique_lock<std::mutex> lock(lockQueue(queue.mutex), std::adopt_lock);
     int count = takeLocked(queue, out, maxCount, channel, anyReport, taken);
@@ -892,6 +938,7 @@ int ReportQueueThread::takeSignalReports(_KXC_SIGNAL* out, int maxCount, uint32_
     if (!out || maxCount <= 0)
         return 0;
     Queue& queue = state_->queues[ReportSignal];
+    queue.markRead(channel);
     ReportBin taken;
     std::lock_guard<std::mutex> guard(lockQueue(queue.mutex), std::adopt_lock);
     return takeLocked(

@@ -4,16 +4,21 @@
 // callback queue when the application registered a callback of its kind on
 // its channel, else to the polling queue of its kind (a frame also, widened,
 // to the jumbo-frame queue when taken). Each queue holds at most 2000
-// reports, dropping the oldest. The user-callback thread reports every
-// dropped report as a library error report (type -1, status 3, one a loss)
-// to the error callback of the device's channel, else into the error polling
-// queue; a frame counts once, when both the frame and the jumbo-frame queue
-// dropped one, and the queues that nothing polls (events, debug texts, macro
-// states) count none. Error reports the error polling queue drops go to that
-// callback as well, and without one are counted (lostErrorReports) rather
-// than queued, which would push out more. A queue's reports are linked in
-// arrival order and, per channel, among their own channel's reports, so a
-// take touches only its channel's reports.
+// reports, dropping the oldest. A drop is a loss when the report was on its
+// way to the application: every drop of the callback queue, and a polling
+// queue's drop of a channel that the application has taken from or waited
+// on (until then the queue's bound is silent; nothing ever takes events,
+// debug texts and macro states). A plain frame's jumbo copy is lost only when
+// the application reads the jumbo-frame queue and not the frame queue of its
+// channel, so a frame counts once. The user-callback thread reports every
+// loss as a library error report (type -1, status 3, one a loss) to the error
+// callback of the device's channel, else into the error polling queue while
+// it has room. Error reports the error polling queue drops, and loss reports
+// it has no room for, go to that callback as well, and without one are
+// counted (lostErrorReports) rather than queued, which would push out real
+// errors. A queue's reports are linked in arrival order and, per channel,
+// among their own channel's reports, so a take touches only its channel's
+// reports.
 
 #include "channel/ReceivedReport.h"
 #include "core/AbstractThread.h"
@@ -213,6 +218,13 @@ public:
         // beside the queue, so a report of a loss never pushes out another;
         // a polling queue's first one wakes that thread.
         uint64_t dropped = 0;
+        // The application took from the queue or waited on it for the
+        // channel (the last one: every channel from 64 on); read without the
+        // mutex by the other queue of a frame.
+        std::atomic<bool> read[65] = {};
+
+        bool isRead(uint32_t channel) const { return read[channel < 64 ? channel : 64].load(std::memory_order_relaxed); }
+        void markRead(uint32_t channel) { read[channel < 64 ? channel : 64].store(true, std::memory_order_relaxed); }
 
         bool& wakePendingOf(uint32_t channel) { return wakePending[channel < 64 ? channel : 64]; }
 
@@ -307,6 +319,8 @@ private:
     // The library error reports of count drops, one a drop; of the error
     // queue's own (lostErrors) only to an error callback, else counted.
     static void reportDrops(State& state, uint64_t count, LogDumper* log, bool lostErrors);
+    // Error reports that no queue takes: counted, with a debug-log line.
+    static void countLostErrors(State& state, uint64_t count, LogDumper* log);
 
     // The pools' object sizes, ascending: a record of a given size comes from
     // the first pool that holds it, chosen at compile time.

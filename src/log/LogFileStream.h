@@ -9,7 +9,8 @@
 //
 // After a failed write the stream takes nothing for a while: the blocks
 // handed to it meanwhile are lost (counted) without a system call, and the
-// next write is tried after the retry interval.
+// next write is tried after the retry interval. Its writer holds its reports
+// back meanwhile (isWaiting).
 //
 // Used by the log writer thread only.
 
@@ -56,6 +57,9 @@ public:
     bool isRemoved() const;
     // Whether the last write failed.
     bool isFailing() const { return failing_; }
+    // Whether a failed file waits for its next try: the blocks handed to it
+    // now would be lost.
+    bool isWaiting() const { return failing_ && !broken_ && std::chrono::steady_clock::now() < retryAt_; }
     // errno's value of the last failed write.
     int lastError() const { return error_; }
     // Whether takeLost or takeWritten has something, or a write failed.

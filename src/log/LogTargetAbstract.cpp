@@ -488,6 +488,7 @@ bool LogTargetAbstract::open()
     if (opened.file < 0) {
         // Posted before the outcome is published, so that a caller that
         // waits for it finds the text.
+        openFailure_ = "the file \"" + opened.path + "\" could not be opened: " + opened.reason;
         if (!openFailing_)
             postDiagnostic("Could not open log file \"" + opened.path + "\": " + opened.reason);
         openFailing_ = true;
@@ -534,7 +535,7 @@ void LogTargetAbstract::close()
         return;
     // What the file held went with it: those reports are counted as lost,
     // and the removal is reported as a file that cannot be written.
-    noteDropped(lost);
+    noteDropped(lost, "the file \"" + currentFileName_ + "\" was removed while it was written");
     postDiagnostic("Log file \"" + currentFileName_ + "\" was removed while it was written; the " +
                    std::to_string(lost) + " reports in it are lost");
     raiseFault(LogFaultSink::kWriteFailed);
@@ -581,7 +582,9 @@ void LogTargetAbstract::flushFile()
 
 void LogTargetAbstract::noteFileOutcome()
 {
-    noteDropped(stream_.takeLost(), faultBurst_);
+    if (const uint64_t lost = stream_.takeLost())
+        noteDropped(lost, "the file \"" + currentFileName_ + "\" could not be written: " +
+                              logfs::errorText(stream_.lastError()));
     if (stream_.isFailing()) {
         if (!faultBurst_)
             postDiagnostic("Could not write log file \"" + currentFileName_ + "\": " +
@@ -650,7 +653,7 @@ void LogTargetAbstract::trimQueue(uint64_t room)
         queuedBytes_ -= std::min(charge, queuedBytes_);
         excess -= std::min(charge, excess);
     }
-    noteDropped(dropped);
+    noteDropped(dropped, "the log's memory budget was full");
 }
 
 void LogTargetAbstract::setMemoryShare(uint64_t bytes)
@@ -728,23 +731,26 @@ void LogTargetAbstract::discardQueue()
         stampClock_.reset();
         slotClock_.reset();
     }
-    noteDropped(discarded);
+    if (discarded == 0)
+        return;
+    // Held because no file took them: the open failed, or none was asked for.
+    noteDropped(discarded, openFailing_         ? std::string_view(openFailure_)
+                           : !isFileNameGiven() ? "the log ended without a file name"
+                                                : "the log ended before its file took them");
 }
 
-void LogTargetAbstract::dropQueued()
-{
-    uint64_t dropped = 0;
-    {
-        std::lock_guard<std::mutex> guard(queueMutex_);
-        dropped = dropAll();
-    }
-    noteDropped(dropped, true);
-}
-
-void LogTargetAbstract::noteDropped(uint64_t count, bool followUp)
+void LogTargetAbstract::noteDropped(uint64_t count, std::string_view cause, bool followUp)
 {
     if (count == 0)
         return;
+    if (!dropCauseKept_.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> guard(diagnosticsLock_);
+        if (!dropCauseKept_.load(std::memory_order_relaxed)) {
+            firstDropCause_ = cause;
+            dropCauseKept_.store(true, std::memory_order_release);
+        }
+    }
+    followUp = followUp || faultBurst_.load();
     const uint64_t total = droppedCount_.fetch_add(count, std::memory_order_relaxed) + count;
     // At most one line per interval, so that a flood of drops does not
     // flood the error stream; each gives the total at its moment, and the
@@ -755,7 +761,6 @@ void LogTargetAbstract::noteDropped(uint64_t count, bool followUp)
         if (previous != INT64_MIN && now - previous < dropReportIntervalNs())
             return;
     } while (!lastDropNs_.compare_exchange_weak(previous, now));
-    postedDropTotal_.store(total);
     const int64_t intervalMs = dropReportIntervalNs() / 1000000;
     const std::string interval =
         intervalMs % 1000 == 0 ? std::to_string(intervalMs / 1000) + " s" : std::to_string(intervalMs) + " ms";
@@ -768,8 +773,15 @@ void LogTargetAbstract::noteDropped(uint64_t count, bool followUp)
 void LogTargetAbstract::postDropTotal()
 {
     const uint64_t total = droppedCount_.load();
-    if (total != 0 && postedDropTotal_.exchange(total) != total)
-        postDiagnostic("Log writer ended; reports dropped in all: " + std::to_string(total));
+    if (total == 0 || postedDropTotal_.exchange(total) == total)
+        return;
+    std::string cause;
+    {
+        std::lock_guard<std::mutex> guard(diagnosticsLock_);
+        cause = firstDropCause_;
+    }
+    postDiagnostic("Log writer ended; reports dropped in all: " + std::to_string(total) + " (the first because " +
+                   cause + ")");
 }
 
 void LogTargetAbstract::postDiagnostic(std::string text, bool followUp)

@@ -34,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrix {
@@ -178,8 +179,9 @@ public:
     uint64_t getLastReportTime(uint32_t index) const;
     uint64_t getTimestampStart() const { return stampClock_.getStart(); }
     // Reports taken but never written: trimmed by the bound, discarded at
-    // retirement or unload or while no file could be opened, whose bytes
-    // did not reach the file, or that were in a file removed while open.
+    // retirement or unload (still held because no file could be opened),
+    // whose bytes did not reach the file, or that were in a file removed
+    // while open.
     uint64_t getCountDropped() const { return droppedCount_.load(std::memory_order_relaxed); }
     uint64_t getQueuedBytes();
     size_t getQueuedCount();
@@ -240,9 +242,6 @@ private:
     // Deletes every queued copy unwritten (counted as dropped) and resets
     // the clock.
     void discardQueue();
-    // Deletes every queued copy unwritten, counted as dropped: no file
-    // takes them.
-    void dropQueued();
     // Counts what the file lost and starts or ends a burst of failures;
     // writer thread.
     void noteFileOutcome();
@@ -250,9 +249,11 @@ private:
     void raiseFault(uint16_t status);
     // Hands a raised fault to the sink; writer thread, no lock held.
     void deliverFault();
-    // followUp: the drops follow from a failure already posted (no file, a
-    // failing write), whose text stays the last error.
-    void noteDropped(uint64_t count, bool followUp = false);
+    // Counts drops for the cause (the first cause is kept for the last
+    // line). followUp: the drops follow from a failure already posted (no
+    // file, a failing write), whose text stays the last error; so do those
+    // of a burst of failures that runs.
+    void noteDropped(uint64_t count, std::string_view cause, bool followUp = false);
     // Posts a line for the error stream; the thread or the producer writes
     // it once no lock is held.
     struct Diagnostic {
@@ -262,7 +263,8 @@ private:
     void postDiagnostic(std::string text, bool followUp = false);
     void takeDiagnostics(std::vector<Diagnostic>& out);
     static void writeDiagnostics(const std::vector<Diagnostic>& lines);
-    // A last drop line when drops came after the line posted last.
+    // A last drop line when drops came after the line posted last; it names
+    // the first cause beside the total.
     void postDropTotal();
     // Writer thread: whether setFileName handed over a name since the last
     // call.
@@ -275,6 +277,8 @@ private:
     void retryNow();
     // Writer thread only: the stream is only changed there.
     bool hasStream() const { return stream_.isOpen(); }
+    // Writer thread only: the file failed and waits for its next try.
+    bool isFileWaiting() const { return stream_.isWaiting(); }
     // Copies the entry's report to its slot; writer thread, which holds
     // writeMutex (once for a batch of entries).
     void dispatch(const QueueEntry& entry);
@@ -325,14 +329,17 @@ private:
     // The slot being dispatched handed bytes over.
     bool slotWrote_ = false;
     bool openFailing_ = false;
+    // Why the last open failed (the writer thread's own).
+    std::string openFailure_;
     // Set by setFileName, taken by the writer thread.
     std::atomic<bool> nameChanged_{false};
     // The path of a file that was removed while open: the next open takes
     // it again instead of a new name (under fileNameLock_).
     std::string reopenPath_;
     std::chrono::steady_clock::time_point nextRemovalCheck_{};
-    // A burst of file failures runs (the writer thread's own).
-    bool faultBurst_ = false;
+    // A burst of file failures runs (set on the writer thread, read by
+    // producers whose drops follow it).
+    std::atomic<bool> faultBurst_{false};
     std::atomic<uint32_t> openAttempts_{0};
     std::atomic<bool> lastOpenSucceeded_{false};
     std::mutex faultLock_;
@@ -344,8 +351,11 @@ private:
 
     std::atomic<uint64_t> droppedCount_{0};
     std::atomic<int64_t> lastDropNs_{INT64_MIN};
-    // The total that the last drop line gave.
+    // The total that the writer's last line gave.
     std::atomic<uint64_t> postedDropTotal_{0};
+    // Why reports were dropped first (under diagnosticsLock_, set once).
+    std::string firstDropCause_;
+    std::atomic<bool> dropCauseKept_{false};
     std::mutex diagnosticsLock_;
     std::vector<Diagnostic> diagnostics_;
     std::atomic<bool> diagnosticsPending_{false};

@@ -122,7 +122,10 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
         // A file removed meanwhile is replaced before the next batch: the
         // batch reaches a file that is still there, or the opening step.
         writer->reopenIfRemoved();
-        if (!writer->hasStream() || !writer->takeOldest(batch_, kBatchSize))
+        // While a failed file waits for its next try, the queue holds what
+        // comes within its budget; a stopping writer hands everything over.
+        if (!writer->hasStream() || (!everything && writer->isFileWaiting()) ||
+            !writer->takeOldest(batch_, kBatchSize))
             break;
         const bool full = batch_.size() == kBatchSize;
         // The slots' lock is taken once for the batch; the queue's lock
@@ -132,7 +135,7 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
             writer->dispatch(batch_[i]);
             written.any = true;
             // A rotation whose next file could not be opened leaves the rest
-            // to the opening step, which drops it, counted.
+            // queued for the opening step's next try.
             if (!writer->hasStream()) {
                 slots.unlock();
                 writer->putBack(batch_, i + 1);
@@ -169,10 +172,8 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
             if (writer->takeNameChange())
                 writer->retryNow();
             if (writer->openFailing_ && std::chrono::steady_clock::now() < writer->nextOpenAttempt_) {
-                // No file takes the reports until the next try: they are
-                // lost, and counted, rather than kept for a file that may
-                // never come. Dropping is not work that keeps the thread.
-                writer->dropQueued();
+                // No file takes the reports until the next try: the queue
+                // keeps them within its memory budget for the file to come.
                 if (writer->isStopRequested()) {
                     writer->setState(LogTargetClosing);
                     continue;
@@ -187,7 +188,6 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
             }
             worked = true;
             if (!writer->open()) {
-                writer->dropQueued();
                 if (writer->isStopRequested()) {
                     writer->setState(LogTargetClosing);
                     continue;

@@ -49,6 +49,36 @@ protected:
         return true;
     }
 
+    // A connection of its own with the device's channel, LIN channel 1 and
+    // LIN channel 2, whose frame callback marks the callback thread's passes.
+    struct LossRig {
+        LossRig()
+        {
+            device = local.addChannel(0, ChannelDevice);
+            local.addChannel(1, ChannelLIN);
+            marker = local.addChannel(2, ChannelLIN);
+            marker->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&onMarker));
+        }
+        // Two passes of the callback thread later, it has reported what it had.
+        bool passTwice()
+        {
+            for (uint32_t m = 1; m <= 2; ++m) {
+                const uint32_t before = markers;
+                local.queues().pushReport(frameReport(makeFrame(2, m, {1})));
+                if (!waitFor([&] { return markers == before + 1; }))
+                    return false;
+            }
+            return true;
+        }
+
+        // Declared first: the callback thread of local may call it until local is gone.
+        std::atomic<uint32_t> markers{0};
+        kxtest::SlotFunction onMarker = [this](const void*) { ++markers; };
+        ChannelFixture local;
+        std::shared_ptr<Channel> device;
+        std::shared_ptr<Channel> marker;
+    };
+
     ChannelFixture fixture;
     std::shared_ptr<Channel> lin1;
     std::shared_ptr<Channel> lin2;
@@ -623,21 +653,22 @@ TEST_F(ReportQueues, PollingQueueDropsAreReportedOneEachThreaded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ChannelFixture local;
-        auto device = local.addChannel(0, ChannelDevice);
-        local.addChannel(1, ChannelLIN);
-        auto marker = local.addChannel(2, ChannelLIN);
-        ReportQueueThread& q = local.queues();
-        std::atomic<uint32_t> calledBack{0}, badErrors{0}, markers{0};
+        LossRig rig;
+        ReportQueueThread& q = rig.local.queues();
+        std::atomic<uint32_t> calledBack{0}, badErrors{0};
         kxtest::SlotFunction onError = [&](const void* value) {
             const auto* e = static_cast<const _KXC_ERROR*>(value);
             ++(e->type == -1 && e->status == 3 ? calledBack : badErrors);
         };
-        kxtest::SlotFunction onMarker = [&](const void*) { ++markers; };
         if (c.errorCallback)
-            device->getCallbackSlot(ReportError).set(kxtest::callbackOf(&onError));
-        marker->getCallbackSlot(ReportFrame).set(kxtest::callbackOf(&onMarker));
+            rig.device->getCallbackSlot(ReportError).set(kxtest::callbackOf(&onError));
         ASSERT_EQ(q.start(), 0);
+        // The application reads the frames and the errors of channel 1 from
+        // the start: what their queues drop is lost.
+        _KXC_FRAME frame;
+        _KXC_ERROR error;
+        EXPECT_EQ(q.takeReports(&frame, ReportFrame, 1, 1, 0), 0);
+        EXPECT_EQ(q.takeReports(&error, ReportError, 1, 1, 0), 0);
         _KXC_ERROR linError{};
         linError.type = 5;
         for (uint32_t i = 0; i < c.channelErrors; ++i)
@@ -652,10 +683,7 @@ TEST_F(ReportQueues, PollingQueueDropsAreReportedOneEachThreaded)
             << calledBack << " called back, " << q.queuedCount(ReportError) << " queued, " << q.lostErrorReports()
             << " counted";
         // Two passes of the thread later nothing has moved: no churn.
-        for (uint32_t m = 1; m <= 2; ++m) {
-            q.pushReport(frameReport(makeFrame(2, m, {1})));
-            ASSERT_TRUE(waitFor([&] { return markers == m; }));
-        }
+        ASSERT_TRUE(rig.passTwice());
         std::vector<_KXC_FRAME> frames(kMax + 1);
         std::vector<_KXC_JUMBO_FRAME> jumbos(kMax + 1);
         std::vector<_KXC_ERROR> errors(2 * kMax);
@@ -675,5 +703,81 @@ TEST_F(ReportQueues, PollingQueueDropsAreReportedOneEachThreaded)
         EXPECT_EQ(c.frames + c.channelErrors,
                   polledFrames + polledChannelErrors + polledLosses + calledBack + counted);
         EXPECT_EQ(counted, c.errorCallback ? 0u : lost > kMax ? lost - kMax : 0u);
+    }
+}
+
+// A polling queue's bound stays silent for a channel until the application
+// takes from that queue for it (or waits on it): the reports it drops before
+// were never asked for. A frame lost from both the frame and the jumbo-frame
+// queue counts once, in the queue that is read. A loss report finds a full
+// error queue: it is counted, and no real error is pushed out.
+TEST_F(ReportQueues, OnlyTheQueuesTheApplicationReadsReportTheirDropsThreaded)
+{
+    constexpr uint32_t kMax = ReportQueueThread::kMaxQueued;
+    constexpr uint32_t kOver = 500;
+    constexpr ReportType kNone = ReportCallbackQueue;
+    struct Case {
+        const char* name;
+        ReportType read; // the queue read for readChannel before the flood
+        uint32_t readChannel;
+        bool errorCallback;
+        uint64_t lost;
+    };
+    const Case cases[] = {
+        {"nothing read", kNone, 1, true, 0},
+        {"frames of another channel read", ReportFrame, 2, true, 0},
+        {"frames read", ReportFrame, 1, true, kOver},
+        {"jumbo frames read", ReportJumboFrame, 1, true, kOver},
+        {"signals read", ReportSignal, 1, true, kOver},
+        {"errors read", ReportError, 1, true, kOver},
+        {"frames read, the error queue full of real errors", ReportFrame, 1, false, kOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LossRig rig;
+        ReportQueueThread& q = rig.local.queues();
+        std::atomic<uint32_t> calledBack{0};
+        kxtest::SlotFunction onError = [&](const void*) { ++calledBack; };
+        if (c.errorCallback)
+            rig.device->getCallbackSlot(ReportError).set(kxtest::callbackOf(&onError));
+        ASSERT_EQ(q.start(), 0);
+        _KXC_FRAME frame;
+        _KXC_JUMBO_FRAME jumbo;
+        _KXC_SIGNAL signal;
+        _KXC_ERROR error{};
+        int taken = 0;
+        if (c.read == ReportSignal)
+            taken = q.takeSignalReports(&signal, 1, c.readChannel, -1);
+        else if (c.read == ReportJumboFrame)
+            taken = q.takeReports(&jumbo, ReportJumboFrame, 1, c.readChannel, 0);
+        else if (c.read == ReportError)
+            taken = q.takeReports(&error, ReportError, 1, c.readChannel, 0);
+        else if (c.read == ReportFrame)
+            taken = q.takeReports(&frame, ReportFrame, 1, c.readChannel, 0);
+        EXPECT_EQ(taken, 0);
+        // Without an error callback the loss reports go to the error queue,
+        // here full of the errors of channel 1 first.
+        error.type = 5;
+        const uint32_t errors = c.errorCallback ? kMax + kOver : kMax;
+        for (uint32_t i = 0; i < errors; ++i)
+            q.pushReport(new ReceivedReport<_KXC_ERROR>(ReportError, 1, error));
+        for (uint32_t i = 0; i < kMax + kOver; ++i) {
+            q.pushReport(frameReport(makeFrame(1, i, {1})));
+            _KXC_SIGNAL s{};
+            s.index = i;
+            s.channel = 1;
+            q.pushReport(new ReceivedReport<_KXC_SIGNAL>(ReportSignal, 1, s));
+        }
+        ASSERT_TRUE(waitFor([&] { return calledBack + q.lostErrorReports() == c.lost; }))
+            << calledBack << " called back, " << q.lostErrorReports() << " counted";
+        // Two passes of the thread later nothing more came.
+        ASSERT_TRUE(rig.passTwice());
+        EXPECT_EQ(calledBack + q.lostErrorReports(), c.lost);
+        std::vector<_KXC_ERROR> queued(kMax + 1);
+        EXPECT_EQ(q.takeReports(queued.data(), ReportError, kMax + 1, 0, 0), 0) << "no loss report is queued";
+        EXPECT_EQ(q.takeReports(queued.data(), ReportError, kMax + 1, 1, 0), static_cast<int>(kMax))
+            << "the real errors stay";
+        q.stop();
+        q.joinThread();
     }
 }

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -298,6 +299,27 @@ TEST_F(LogFileFault, AFailingDiskIsTriedAgainAndReportedOncePerBurst)
     EXPECT_EQ(kxlogtest::readFile(folder + "burst.txt").size(), bytes);
 }
 
+// The disk has room again while the failed file waits for its next try:
+// what came meanwhile was held by the writer, not lost, and reaches the file.
+TEST_F(LogFileFault, WhatComesWhileAFailedFileWaitsIsHeldForItsNextTry)
+{
+    WriteBudget limit(-1);
+    const std::string folder = kxlogtest::makeFolder("held");
+    kxlogtest::LineFormat* writer = startWriter(folder, std::make_shared<RecordingSink>(), folder + "held.txt");
+    ASSERT_TRUE(waitFor([&] { return writer->getBytesWritten() == 7; })) << "the header";
+    limit.set(0);
+    for (int i = 0; i < 50; ++i)
+        writer->queueDebug("lost", 1);
+    ASSERT_TRUE(waitFor([&] { return writer->getCountDropped() == 50; }));
+    limit.set(-1);
+    for (int i = 0; i < 50; ++i)
+        writer->queueDebug("held", 1);
+    EXPECT_TRUE(waitFor([&] { return kxlogtest::readLines(folder + "held.txt").size() == 51; }))
+        << kxlogtest::readFile(folder + "held.txt");
+    EXPECT_EQ(writer->getCountDropped(), 50u);
+    kxlogtest::finishWriter(writer);
+}
+
 TEST_F(LogFileFault, AFileThatCannotBeCreatedIsReportedOncePerBurst)
 {
     const std::string folder = kxlogtest::makeFolder("nofolder");
@@ -404,15 +426,17 @@ TEST_F(LogFileFaultOnConnections, AFolderThatCannotBeWrittenFailsWriteAndReports
         EXPECT_EQ(KXC_execute(log, "write"), -100007) << "a new name after a failure is taken and tried at once";
         feed(30);
         EXPECT_EQ(counter(log, "count_frame"), 100u);
-        EXPECT_TRUE(waitFor([&] { return counter(log, "count_dropped") == 100; })) << "no file takes them";
+        EXPECT_EQ(counter(log, "count_dropped"), 0u) << "held for a file to come";
         EXPECT_EQ(counter(log, "count_bytes_written"), 0u);
         for (auto& connection : connections)
             EXPECT_TRUE(waitFor([&] { return errors(*connection).size() == before + 2; })) << "one per name";
         for (auto& connection : connections)
             EXPECT_EQ(errors(*connection).back(), 100) << "Could not create log file.";
         EXPECT_EQ(KXC_destroy(log), 0);
-        // The last text gives the true total, not the count of the first drop.
+        // The last text gives the true total, not the count of the first drop,
+        // and why they were dropped.
         EXPECT_NE(lastError().find("dropped in all: 100"), std::string::npos) << lastError();
+        EXPECT_NE(lastError().find("could not be opened"), std::string::npos) << lastError();
     }
     EXPECT_TRUE(kxlogtest::listFiles(folder).size() == 1u);
 
@@ -434,7 +458,7 @@ TEST_F(LogFileFaultOnConnections, AFailedWriteIsMendedByTheNextOne)
         const char* what;
         std::string bad;
         std::string text; // in the last error after the failed "write"
-        int before;       // frames fed before it: the failed open drops them
+        int before;       // frames fed before it: held for the next "write"
         int between;      // frames fed between the two writes
     };
     const Case cases[] = {
@@ -453,7 +477,7 @@ TEST_F(LogFileFaultOnConnections, AFailedWriteIsMendedByTheNextOne)
         feed(c.before / 2);
         EXPECT_EQ(KXC_execute(log, ("write filename=" + c.bad).c_str()), -100007);
         // The drops that follow leave the cause as the last error.
-        EXPECT_TRUE(waitFor([&] { return counter(log, "count_dropped") == static_cast<uint64_t>(c.before); }));
+        EXPECT_TRUE(waitFor([&] { return counter(log, "count_dropped") == 0u; }));
         EXPECT_NE(lastError().find(c.text), std::string::npos) << lastError();
         feed(c.between / 2);
         EXPECT_EQ(KXC_execute(log, ("write filename=" + good).c_str()), 0) << "the new name replaces the failed one";
@@ -465,8 +489,7 @@ TEST_F(LogFileFaultOnConnections, AFailedWriteIsMendedByTheNextOne)
         }));
         EXPECT_EQ(counter(log, "count_frame"), 120u + c.before + c.between);
         if (c.between == 0) {
-            EXPECT_EQ(counter(log, "count_dropped"), static_cast<uint64_t>(c.before))
-                << "every frame from the mend on is in the new file";
+            EXPECT_EQ(counter(log, "count_dropped"), 0u) << "every frame is in the new file";
         }
         EXPECT_EQ(counter(log, "count_bytes_written"), kxlogtest::readFile(good).size());
         for (auto& connection : connections)
@@ -505,16 +528,20 @@ TEST_F(LogFileFaultOnConnections, AFileRemovedWhileWrittenIsReportedAndEveryFram
             EXPECT_TRUE(waitFor([&] { return errors(*connection).size() == before + 1; }));
         EXPECT_EQ(errors(*connections[1]).back(), 106) << "Could not write to file.";
         feed(40);
+        // What comes while the folder is missing is held for the file that
+        // opens once it is back.
+        if (c.folder) {
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        }
         EXPECT_TRUE(waitFor([&] {
             return countLines(kxlogtest::readFile(path), "\r\n", " Rx ") + counter(log, "count_dropped") ==
                    counter(log, "count_frame");
         })) << counter(log, "count_dropped") << " dropped of " << counter(log, "count_frame");
         EXPECT_GE(counter(log, "count_dropped"), 100u) << "the removed file's frames are lost";
-        if (!c.folder) {
-            EXPECT_EQ(counter(log, "count_bytes_written"), kxlogtest::readFile(path).size()) << "a new file";
-            EXPECT_GT(countLines(kxlogtest::readFile(path), "\r\n", " Rx "), 0u);
-        }
+        EXPECT_EQ(counter(log, "count_bytes_written"), kxlogtest::readFile(path).size()) << "a new file";
+        EXPECT_GT(countLines(kxlogtest::readFile(path), "\r\n", " Rx "), 0u);
         EXPECT_EQ(KXC_destroy(log), 0);
+        EXPECT_NE(lastError().find("was removed while it was written"), std::string::npos) << lastError();
     }
 }
 
@@ -556,6 +583,9 @@ TEST_F(LogFileFaultOnConnections, AFullDiskIsReportedAndTheCountersStayTrue)
         EXPECT_GT(counter(log, "count_dropped"), 0u);
     }
     EXPECT_EQ(KXC_destroy(log), 0);
+    // The writer's last line names the cause of its drops beside their total.
+    EXPECT_NE(lastError().find("dropped in all"), std::string::npos) << lastError();
+    EXPECT_NE(lastError().find("No space left on device"), std::string::npos) << lastError();
 }
 
 } // namespace

@@ -425,14 +425,14 @@ TEST_F(LogTarget, AFileThatCannotBeOpenedIsRetriedAndWhatNoFileTakesIsCounted)
     EXPECT_NE(lines[0].find("No such file or directory"), std::string::npos) << lines[0];
     EXPECT_EQ(writer->getOpenAttempts(), 1u);
     EXPECT_FALSE(writer->lastOpenSucceeded());
-    EXPECT_TRUE(waitFor([&] { return writer->getCountDropped() == 10; })) << "no file takes them";
-    EXPECT_EQ(writer->getQueuedCount(), 0u);
+    EXPECT_EQ(writer->getCountDropped(), 0u) << "held for the file to come";
+    EXPECT_EQ(writer->getQueuedCount(), 10u);
     EXPECT_EQ(writer->getBytesWritten(), 0u);
     EXPECT_EQ(writer->getState(), LogTargetOpening);
-    // Reports that come while the next try waits are lost the same way.
+    // Reports that come while the next try waits are held the same way.
     writer->queueDebug("lost", 1);
     writer->queueDebug("lost", 1);
-    EXPECT_TRUE(waitFor([&] { return writer->getCountDropped() == 12; }));
+    EXPECT_EQ(writer->getQueuedCount(), 12u);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(openLines().size(), 1u) << "one line, not one per retry";
@@ -443,8 +443,8 @@ TEST_F(LogTarget, AFileThatCannotBeOpenedIsRetriedAndWhatNoFileTakesIsCounted)
     for (int i = 0; i < 3; ++i)
         writer->queueDebug("kept", 1);
     EXPECT_EQ(writer->getReportCount(0), 15u);
-    EXPECT_EQ(finishCountingDrops(writer), 12u);
-    EXPECT_EQ(kxlogtest::readLines(missing + "late.txt").size(), 5u) << "header, the three later reports, trailer";
+    EXPECT_EQ(finishCountingDrops(writer), 0u);
+    EXPECT_EQ(kxlogtest::readLines(missing + "late.txt").size(), 17u) << "header, the fifteen reports, trailer";
 
     // Stopped while no file could be opened: the queue is lost and counted.
     LineFormat* failing = started(c);
