@@ -13,7 +13,8 @@ BaseDeviceConnection::BaseDeviceConnection(uint32_t comPort, const DebugLogPlace
       type_(ConnectionType::Serial),
       debugLog_(comPort, logPlace),
       wakeFd_(poll_posix::createWake()),
-      waiterWakeFd_(poll_posix::createWake())
+      waiterWakeFd_(poll_posix::createWake()),
+      readWatch_(wakeFd_, waiterWakeFd_)
 {
 }
 
@@ -23,7 +24,8 @@ BaseDeviceConnection::BaseDeviceConnection(const std::string& address, uint32_t 
       type_(type),
       debugLog_(address, static_cast<int>(port), logPlace),
       wakeFd_(poll_posix::createWake()),
-      waiterWakeFd_(poll_posix::createWake())
+      waiterWakeFd_(poll_posix::createWake()),
+      readWatch_(wakeFd_, waiterWakeFd_)
 {
 }
 

@@ -39,7 +39,7 @@ public:
     // Whether a read that gave n bytes of the `asked` ones took all the
     // transport had, so that looking again at once would find nothing.
     virtual bool readTookAll(int32_t /*n*/, uint32_t /*asked*/) const { return false; }
-    // Whether each read gives one whole datagram, whose rest is lost when
+    // Whether each read gives whole datagrams, one whose rest is lost when
     // the room is too small.
     virtual bool readsDatagrams() const { return false; }
     // The datagrams lost on the way (dropped by the system for want of
@@ -88,8 +88,10 @@ protected:
     void markLost(const std::string& reason);
     // "could not read from device <name>: " + what.
     void markReadLost(const std::string& what);
-    int wakeDescriptor() const { return wakeFd_; }
-    int waiterWakeDescriptor() const { return waiterWakeFd_; }
+    // The transport's descriptor for the receiver's waitReadable and the
+    // waiters' waitForBytes: watched from its open until just before it
+    // closes.
+    poll_posix::ReadWatch& readWatch() { return readWatch_; }
 
     // A serial port: named by its number, logged as "debug_port<N>".
     explicit BaseDeviceConnection(uint32_t comPort, const DebugLogPlace& logPlace = {});
@@ -106,6 +108,7 @@ private:
     LogDumper debugLog_;
     const int wakeFd_;
     const int waiterWakeFd_;
+    poll_posix::ReadWatch readWatch_;
     std::atomic<bool> lost_{false};
     mutable std::mutex lostMutex_;
     std::string lostReason_;

@@ -77,13 +77,20 @@ bool DeviceConnection::open()
         serial_posix::closePort(fd);
         return false;
     }
+    readWatch().watch(fd, true);
     fd_.open(fd);
     return true;
 }
 
+void DeviceConnection::release(int fd)
+{
+    readWatch().forget(fd);
+    serial_posix::closePort(fd);
+}
+
 void DeviceConnection::close()
 {
-    serial_posix::closePort(fd_.close());
+    release(fd_.close());
 }
 
 int32_t DeviceConnection::read(uint8_t* buffer, uint32_t length)
@@ -95,7 +102,7 @@ int32_t DeviceConnection::read(uint8_t* buffer, uint32_t length)
         return 0;
     int error = 0;
     const long n = serial_posix::readSome(fd, buffer, std::min(length, kMaxTransfer), error);
-    serial_posix::closePort(fd_.giveBack());
+    release(fd_.giveBack());
     // A read of nothing is no sign on a terminal; an error (EIO once the
     // other side is gone) is.
     if (n < 0) {
@@ -114,7 +121,7 @@ int32_t DeviceConnection::writeRaw(const uint8_t* data, uint32_t length)
         return 0;
     int error = 0;
     const std::size_t n = serial_posix::writeSome(fd, data, std::min(length, kMaxTransfer), kWriteWaitMs, error);
-    serial_posix::closePort(fd_.giveBack());
+    release(fd_.giveBack());
     return static_cast<int32_t>(n);
 }
 
@@ -123,10 +130,9 @@ DeviceConnection::Readiness DeviceConnection::waitReadable(int timeoutMs)
     const int fd = isLost() ? -1 : fd_.take();
     if (fd < 0)
         return BaseDeviceConnection::waitReadable(timeoutMs);
-    const Readiness readiness = poll_posix::waitReadable(fd, wakeDescriptor(), timeoutMs);
-    serial_posix::closePort(fd_.giveBack());
-    if (readiness == Readiness::HungUp)
-        markReadLost("the device hung up");
+    const Readiness readiness = readWatch().waitAsReader(fd, timeoutMs);
+    release(fd_.giveBack());
+    noteHangUp(readiness);
     return readiness;
 }
 
@@ -135,9 +141,17 @@ bool DeviceConnection::waitForBytes(int timeoutMs)
     const int fd = isLost() ? -1 : fd_.take();
     if (fd < 0)
         return false;
-    const Readiness readiness = poll_posix::waitReadable(fd, waiterWakeDescriptor(), timeoutMs);
-    serial_posix::closePort(fd_.giveBack());
+    const Readiness readiness = readWatch().waitAsWaiter(fd, timeoutMs);
+    release(fd_.giveBack());
+    // A hang-up that wakes a waiter may leave the receiver asleep.
+    noteHangUp(readiness);
     return readiness == Readiness::Readable;
+}
+
+void DeviceConnection::noteHangUp(Readiness readiness)
+{
+    if (readiness == Readiness::HungUp)
+        markReadLost("the device hung up");
 }
 
 int32_t DeviceConnection::enumeratePorts(_KXC_PORTINFO* records, const int32_t* capacity)

@@ -54,6 +54,10 @@ public:
                                   const std::string& sysfsRoot);
 
 private:
+    // Closes a port whose last hold was given back (fd -1: nothing).
+    void release(int fd);
+    void noteHangUp(Readiness readiness);
+
     DescriptorHold fd_;
     uint32_t port_;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 namespace kestrix {
 namespace {
@@ -16,6 +17,16 @@ std::atomic<int32_t> wsaStarted{0};
 
 // Room for a device's bursts of reports while the receiver is held up.
 constexpr int kDatagramReceiveBuffer = 8 * 1024 * 1024;
+// More than the system charges a receive buffer for any one datagram.
+constexpr int kMostChargePerDatagram = 128 * 1024;
+
+// The fewest datagrams the system holds when it drops one for want of
+// room: it drops only once its charges exceed the buffer, and may count a
+// quarter of the buffer for datagrams already read.
+uint32_t fullBufferDatagrams(int granted)
+{
+    return static_cast<uint32_t>(std::max(1, granted / 4 * 3 / kMostChargePerDatagram - 1));
+}
 
 void reportSocketError(const char* text, int error)
 {
@@ -84,10 +95,16 @@ bool NetDeviceConnection::open()
     }
     if (type == ConnectionType::Udp) {
         receiveBufferSize_ = socket_posix::askReceiveBuffer(fd, kDatagramReceiveBuffer);
+        fullBufferDatagrams_ = fullBufferDatagrams(receiveBufferSize_);
+        readSinceLook_ = 0;
+        keepsDatagram_ = false;
         const bool counted = socket_posix::countDrops(fd);
         getDebugLog().logf(3, "Socket receive buffer: %d bytes granted of %d asked%s", receiveBufferSize_,
                            kDatagramReceiveBuffer, counted ? "" : ", drops not counted");
     }
+    // A stream's bytes wake the receiver too: a round trip over TCP measured
+    // slower when its answers woke the waiter alone.
+    readWatch().watch(fd, type == ConnectionType::Udp);
     socket_.open(fd);
     // The connect is bounded by the transport's command time-out.
     if (!socket_posix::connectSocket(fd, address_, port_, static_cast<int>(getDefaultTimeout()),
@@ -106,6 +123,7 @@ int NetDeviceConnection::takeSocket()
 
 void NetDeviceConnection::closeReleased(int fd)
 {
+    readWatch().forget(fd);
     int error = 0;
     if (fd >= 0 && wsaStarted.load() >= 1 && !socket_posix::closeSocket(fd, error)) {
         debug::ErrorStream("", 0, "", "network.host.cmd")
@@ -132,11 +150,13 @@ int32_t NetDeviceConnection::read(uint8_t* buffer, uint32_t length)
 {
     if (!buffer || length == 0)
         return 0;
+    if (keepsDatagram_)
+        return static_cast<int32_t>(takeKeptDatagram(buffer, length));
     const int fd = takeSocket();
     if (fd < 0)
         return 0;
     int error = 0;
-    const long n = getType() == ConnectionType::Udp ? receiveDatagram(fd, buffer, length, error)
+    const long n = getType() == ConnectionType::Udp ? receiveDatagrams(fd, buffer, length, error)
                                                     : socket_posix::receive(fd, buffer, length, error);
     giveBackSocket();
     if (n > 0)
@@ -152,33 +172,75 @@ int32_t NetDeviceConnection::read(uint8_t* buffer, uint32_t length)
     return 0;
 }
 
-long NetDeviceConnection::receiveDatagram(int fd, uint8_t* buffer, uint32_t length, int& error)
+long NetDeviceConnection::receiveDatagrams(int fd, uint8_t* buffer, uint32_t length, int& error)
 {
-    socket_posix::Datagram datagram;
-    long n = socket_posix::receiveDatagram(fd, buffer, length, datagram, error);
-    if (n >= 0 && datagram.hasDrops)
+    // The one behind is taken along: when it is the last, no second call
+    // needs to find the socket empty.
+    socket_posix::Datagram datagrams[2];
+    datagrams[0].buffer = buffer;
+    datagrams[0].size = length;
+    datagrams[1].buffer = keptBytes_.data();
+    datagrams[1].size = keptBytes_.size();
+    const int received = socket_posix::receiveDatagrams(fd, datagrams, 2, error);
+    tookAllDatagrams_ = received < 2;
+    if (received <= 0)
+        return received;
+    long n = takeDatagram(datagrams[0]);
+    if (received < 2)
+        return n;
+    // A loss told by the second one has its place between the two: it is
+    // kept for the next read, as is one that does not fit.
+    const socket_posix::Datagram& behind = datagrams[1];
+    const bool tellsLoss =
+        behind.truncated || (behind.hasDrops && static_cast<int32_t>(behind.drops - dropsSeen_) > 0);
+    if (tellsLoss || static_cast<std::size_t>(n) + behind.length > length) {
+        kept_ = behind;
+        keepsDatagram_ = true;
+        return n;
+    }
+    std::memcpy(buffer + n, keptBytes_.data(), behind.length);
+    return n + takeDatagram(behind);
+}
+
+long NetDeviceConnection::takeKeptDatagram(uint8_t* buffer, uint32_t length)
+{
+    keepsDatagram_ = false;
+    tookAllDatagrams_ = false;
+    kept_.length = std::min<std::size_t>(kept_.length, length);
+    std::memcpy(buffer, keptBytes_.data(), kept_.length);
+    return takeDatagram(kept_);
+}
+
+long NetDeviceConnection::takeDatagram(const socket_posix::Datagram& datagram)
+{
+    ++readSinceLook_;
+    if (datagram.hasDrops)
         noteDrops(datagram.drops);
-    if (n >= 0 && datagram.truncated) {
+    if (datagram.truncated) {
         // Never with room for the largest message; should a device send a
         // longer one, its cut bytes are dropped and it counts as lost.
-        getDebugLog().logf(6, "Datagram longer than %u bytes dropped", length);
+        getDebugLog().logf(6, "Datagram longer than %u bytes dropped", static_cast<unsigned>(datagram.size));
         ++lost_;
-        n = 0;
+        return 0;
     }
-    return n;
+    return static_cast<long>(datagram.length);
 }
 
 bool NetDeviceConnection::noteDropsBehindLast()
 {
-    if (getType() != ConnectionType::Udp)
+    // A drop that no datagram read since told of came when the buffer held
+    // a full buffer's datagrams, which were all read after it.
+    if (getType() != ConnectionType::Udp || readSinceLook_ < fullBufferDatagrams_)
         return false;
     const int fd = takeSocket();
     if (fd < 0)
         return false;
     const uint32_t lostBefore = lost_;
     uint32_t drops = 0;
-    if (socket_posix::droppedSoFar(fd, drops))
+    if (socket_posix::droppedSoFar(fd, drops)) {
         noteDrops(drops);
+        readSinceLook_ = 0;
+    }
     giveBackSocket();
     return lost_ != lostBefore;
 }
@@ -238,10 +300,9 @@ NetDeviceConnection::Readiness NetDeviceConnection::waitReadable(int timeoutMs)
     const int fd = isLost() ? -1 : takeSocket();
     if (fd < 0)
         return BaseDeviceConnection::waitReadable(timeoutMs);
-    const Readiness readiness = poll_posix::waitReadable(fd, wakeDescriptor(), timeoutMs);
+    const Readiness readiness = readWatch().waitAsReader(fd, timeoutMs);
     giveBackSocket();
-    if (readiness == Readiness::HungUp && getType() != ConnectionType::Udp)
-        markReadLost("the device hung up");
+    noteHangUp(readiness);
     return readiness;
 }
 
@@ -250,9 +311,17 @@ bool NetDeviceConnection::waitForBytes(int timeoutMs)
     const int fd = isLost() ? -1 : takeSocket();
     if (fd < 0)
         return false;
-    const Readiness readiness = poll_posix::waitReadable(fd, waiterWakeDescriptor(), timeoutMs);
+    const Readiness readiness = readWatch().waitAsWaiter(fd, timeoutMs);
     giveBackSocket();
+    // A hang-up that wakes a waiter may leave the receiver asleep.
+    noteHangUp(readiness);
     return readiness == Readiness::Readable;
+}
+
+void NetDeviceConnection::noteHangUp(Readiness readiness)
+{
+    if (readiness == Readiness::HungUp && getType() != ConnectionType::Udp)
+        markReadLost("the device hung up");
 }
 
 std::set<std::string> selectAdapterAddresses(const std::vector<adapter_list::AdapterInfo>& adapters)

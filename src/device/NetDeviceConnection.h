@@ -4,7 +4,9 @@
 #include "device/BaseDeviceConnection.h"
 #include "device/DescriptorHold.h"
 #include "device/adapter_list_posix.h"
+#include "device/socket_posix.h"
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -17,6 +19,8 @@ class NetDeviceConnection : public BaseDeviceConnection {
 public:
     // Each send carries at most this many bytes.
     static constexpr uint32_t kMaxSend = 1024;
+    // The largest message a device sends.
+    static constexpr uint32_t kLargestDatagram = 5120;
     // How long a send waits for the socket to become writable.
     static constexpr int kWritableWaitMs = 1000;
 
@@ -40,7 +44,7 @@ public:
     // one datagram, and more may wait behind it.
     bool readTookAll(int32_t n, uint32_t asked) const override
     {
-        return getType() != ConnectionType::Udp && static_cast<uint32_t>(n) < asked;
+        return getType() == ConnectionType::Udp ? tookAllDatagrams_ : static_cast<uint32_t>(n) < asked;
     }
     // A socket's answer reaches a waiter that reads it one wake-up sooner.
     bool waiterSleepsOnBytes() const override { return true; }
@@ -63,8 +67,14 @@ private:
     // A hold on the socket for one operation; -1 when none can be taken.
     int takeSocket();
     // Closes a socket whose last hold was given back (fd -1: nothing).
-    static void closeReleased(int fd);
-    long receiveDatagram(int fd, uint8_t* buffer, uint32_t length, int& error);
+    void closeReleased(int fd);
+    void noteHangUp(Readiness readiness);
+    // One datagram, with the next one when it is there: the bytes placed.
+    long receiveDatagrams(int fd, uint8_t* buffer, uint32_t length, int& error);
+    long takeKeptDatagram(uint8_t* buffer, uint32_t length);
+    // Counts a datagram read: its drops, or itself lost when it was cut;
+    // answers the bytes kept of it.
+    long takeDatagram(const socket_posix::Datagram& datagram);
     // Counts the datagrams the system dropped up to its count now.
     void noteDrops(uint32_t dropsSoFar);
     void giveBackSocket();
@@ -77,6 +87,18 @@ private:
     // lost since the last takeLostDatagrams.
     uint32_t dropsSeen_ = 0;
     uint32_t lost_ = 0;
+    // Datagrams read since the system's drop count was last asked for, and
+    // how many a full receive buffer holds at the least: fewer read since
+    // then cannot have left a drop behind the last one.
+    uint32_t readSinceLook_ = 0;
+    uint32_t fullBufferDatagrams_ = 1;
+    // The datagram read behind the one asked for, when the next read takes
+    // it (it tells of a loss before it, or did not fit), and whether the
+    // last read found no datagram behind.
+    std::array<uint8_t, kLargestDatagram> keptBytes_{};
+    socket_posix::Datagram kept_;
+    bool keepsDatagram_ = false;
+    bool tookAllDatagrams_ = false;
 };
 
 // The process-wide count of socket-library users. The system needs no

@@ -55,9 +55,11 @@ bool ReceiveBuffer::makeRoom()
 
 uint64_t ReceiveBuffer::fill()
 {
+    emptied_ = false;
     if (!makeRoom())
         return 0;
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+    emptied_ = !transport;
     if (!transport)
         return 0;
     // A datagram longer than the room would be cut by the system.
@@ -78,14 +80,16 @@ uint64_t ReceiveBuffer::fill()
             total += static_cast<uint64_t>(n);
             break;
         }
-        if (n == 0)
-            break;
-        total += static_cast<uint64_t>(n);
         // The read that would find the transport empty is left to the next
         // pass: an answer among these bytes reaches its caller one system
         // call sooner.
-        if (transport->readTookAll(n, room))
+        const bool tookAll = transport->readTookAll(n, room);
+        if (n == 0 || tookAll) {
+            emptied_ = tookAll;
+            total += static_cast<uint64_t>(n);
             break;
+        }
+        total += static_cast<uint64_t>(n);
     }
     fillLength_ += total;
     return total;

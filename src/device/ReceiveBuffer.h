@@ -28,6 +28,9 @@ public:
     // cut first. A read after which the transport tells of lost datagrams
     // ends the fill too, so that their place among the bytes is kept.
     uint64_t fill();
+    // Whether the last fill found the transport empty (or closed); false
+    // when it ended with bytes left there (no room, lost datagrams).
+    bool emptiedTransport() const { return emptied_; }
     // The datagrams lost in front of the unread bytes, once the framing has
     // reached their place (any place: all of them); 0 for none.
     uint32_t takeLosses(bool any);
@@ -53,6 +56,7 @@ private:
     // Lost datagrams and the offset of the bytes read right after them.
     uint32_t losses_ = 0;
     uint64_t lossOffset_ = 0;
+    bool emptied_ = true;
 };
 
 } // namespace kestrix

@@ -403,6 +403,8 @@ bool ReceiverThread::runPass()
     // caller's release mostly costs it no wake-up call.
     utils::lockAfterLook(passMutex_, kPassLookTries);
     std::unique_lock<std::mutex> lock(passMutex_, std::adopt_lock);
+    // This read sees every byte of a waiter's request made before it.
+    passRequested_.store(false);
     const ReadCounts counts = readMessages();
     int handled = 0;
     while (!queued_.empty()) {
@@ -465,26 +467,42 @@ void ReceiverThread::dispatchQueued(ReceivedMessage& message)
     }
 }
 
-bool ReceiverThread::readForWaiter()
+ReceiverThread::WaiterRead ReceiverThread::readForWaiter()
 {
     // The receiver's own thread never waits here: it is the one that reads.
     if (tReceiverPass)
-        return false;
+        return WaiterRead::Refused;
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
     if (!transport || !transport->waiterSleepsOnBytes())
-        return false;
+        return WaiterRead::Refused;
     std::unique_lock<std::mutex> lock(passMutex_, std::try_to_lock);
-    if (!lock.owns_lock() || !waitersMayRead_)
-        return false;
+    if (!lock.owns_lock()) {
+        // The running pass may have read before these bytes came.
+        requestPass();
+        return WaiterRead::LeftToReceiver;
+    }
+    if (!waitersMayRead_)
+        return WaiterRead::Refused;
     const ReadCounts counts = readMessages();
-    if (counts.dataRead == 0 && counts.queued == 0)
-        return false;
-    logPass(counts, 0);
     // Reports are handled by the receiver, in the order read; after more
     // than the answer it also looks for drops behind the last datagram.
-    if (!queued_.empty() || counts.parsed > 1)
-        transport->wakeReader();
-    return true;
+    // Bytes left on the transport are its to read: they woke only this
+    // thread.
+    if (!queued_.empty() || counts.parsed > 1 || !buffer_.emptiedTransport())
+        requestPass();
+    if (counts.dataRead == 0 && counts.queued == 0)
+        return buffer_.emptiedTransport() ? WaiterRead::Empty : WaiterRead::LeftToReceiver;
+    logPass(counts, 0);
+    return WaiterRead::Read;
+}
+
+void ReceiverThread::requestPass()
+{
+    passRequested_.store(true);
+    if (idle_.load()) {
+        if (BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr)
+            transport->wakeReader();
+    }
 }
 
 void ReceiverThread::logPass(const ReadCounts& counts, int handled)
@@ -542,7 +560,11 @@ void ReceiverThread::threadFunction()
             continue;
         if (!owner_)
             break;
-        idleWait();
+        // A request made after this look finds the thread idle and wakes it.
+        idle_.store(true);
+        if (!passRequested_.load())
+            idleWait();
+        idle_.store(false);
     }
     setWaitersMayRead(false);
     frameData_.clear();

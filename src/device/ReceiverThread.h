@@ -9,6 +9,7 @@
 #include "device/ReceivedMessage.h"
 #include "kestrix/kx_records.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -65,12 +66,20 @@ public:
     // One read pass and one report pass; false when nothing was read and no
     // report handled (the caller then waits).
     bool runPass();
-    // A read pass for a caller waiting for its answer: it reads what the
-    // transport holds and matches answers itself instead of waiting for
-    // this thread to be scheduled; the reports read are handled by this
-    // thread. False when a pass is running, the thread does not run, the
-    // transport is not read this way, or nothing was read.
-    bool readForWaiter();
+    // What readForWaiter did.
+    enum class WaiterRead {
+        Read,            // bytes read, the answers among them matched
+        Empty,           // the transport held nothing
+        LeftToReceiver,  // another pass runs, or bytes stay: this thread
+                         // reads them
+        Refused,         // this thread itself, a thread that does not run,
+                         // or a transport that is not read this way
+    };
+    // A read pass for a caller waiting for its answer, woken by the bytes
+    // on the transport: it reads what the transport holds and matches
+    // answers itself instead of waiting for this thread to be scheduled;
+    // the reports read are handled by this thread.
+    WaiterRead readForWaiter();
     // Cuts the next message of the unread bytes into block.
     int32_t extractNextDPMsg(std::vector<uint8_t>& block);
     // Reads the name and the channel of the message in message.raw.
@@ -149,6 +158,9 @@ private:
     // Dispatches one queued record: a report, or library error reports.
     void dispatchQueued(ReceivedMessage& message);
     void setWaitersMayRead(bool may);
+    // Makes this thread run one more pass before it sleeps, and wakes it
+    // when it sleeps already: bytes that woke a waiter do not wake it.
+    void requestPass();
     ReceivedMessage* acquireMessage();
     void releaseMessage(ReceivedMessage* message);
     void idleWait();
@@ -174,6 +186,10 @@ private:
     // the pass that holds it.
     std::mutex passMutex_;
     bool waitersMayRead_ = false;  // while the thread runs; under passMutex_
+    // A pass is asked for (cleared as a pass begins), and the thread is
+    // about to sleep or sleeps.
+    std::atomic<bool> passRequested_{false};
+    std::atomic<bool> idle_{false};
     MessageRing queued_;
     std::vector<std::unique_ptr<ReceivedMessage>> pool_;  // every record made
     std::vector<ReceivedMessage*> free_;

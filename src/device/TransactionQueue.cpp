@@ -314,17 +314,23 @@ void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceCo
     // when the answer is matched. The steps are short, so that a failure
     // that wakes nobody here is seen soon.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAwaitOnBytesMs);
-    transaction.waiterOnBytes_.store(true);
     tAwaitedOnBytes = &transaction;
     bool receiverReads = false;
-    while (!transaction.settled_.load() && std::chrono::steady_clock::now() < until) {
-        if (transport.waitForBytes(kAwaitOnBytesStepMs) && !receiver.readForWaiter()) {
+    while (!transaction.settled_.load() && !transport.isLost() && std::chrono::steady_clock::now() < until) {
+        // Marked only while it sleeps: a match that comes while this thread
+        // runs needs no wake-up, which would cost the next wait a return.
+        transaction.waiterOnBytes_.store(true);
+        const bool bytes = !transaction.settled_.load() && transport.waitForBytes(kAwaitOnBytesStepMs);
+        transaction.waiterOnBytes_.store(false);
+        if (!bytes)
+            continue;
+        const ReceiverThread::WaiterRead read = receiver.readForWaiter();
+        if (read == ReceiverThread::WaiterRead::LeftToReceiver || read == ReceiverThread::WaiterRead::Refused) {
             receiverReads = true;
             break;
         }
     }
     tAwaitedOnBytes = nullptr;
-    transaction.waiterOnBytes_.store(false);
     // Bytes this thread could not read are mostly being read by the
     // receiver: its match follows within microseconds, sooner than a sleep
     // on the time-out and its wake-up.

@@ -2,6 +2,8 @@
 // Waiting on descriptors for the transports: readiness with poll, and an
 // eventfd that another thread signals to end a wait at once.
 
+#include <atomic>
+
 namespace kestrix::poll_posix {
 
 enum class Readiness {
@@ -25,5 +27,38 @@ Readiness waitReadable(int fd, int wakeFd, int timeoutMs);
 
 // Waits up to timeoutMs until fd takes bytes (or reports an error).
 bool waitWritable(int fd, int timeoutMs);
+
+// One descriptor slept on by two kinds of sleeper, each with its own wake
+// descriptor: waiters (callers that read their answers themselves) and the
+// reader. Watched so that the reader sleeps on, bytes that arrive while a
+// waiter sleeps wake that waiter only; with no waiter asleep they wake the
+// reader. So a waiter woken by bytes must read all of them, or wake the
+// reader. A hang-up wakes both. Otherwise, and where the system cannot
+// watch, bytes wake every sleeper.
+class ReadWatch {
+public:
+    ReadWatch(int readerWakeFd, int waiterWakeFd);
+    ~ReadWatch();
+    ReadWatch(const ReadWatch&) = delete;
+    ReadWatch& operator=(const ReadWatch&) = delete;
+
+    // Watches a descriptor just opened; forget it before it closes.
+    void watch(int fd, bool readerSleepsOn);
+    void forget(int fd);
+
+    // As waitReadable on fd with the reader's or a waiter's wake descriptor.
+    Readiness waitAsReader(int fd, int timeoutMs);
+    Readiness waitAsWaiter(int fd, int timeoutMs);
+
+private:
+    Readiness wait(int set, int fd, int wakeFd, int timeoutMs);
+
+    const int readerWakeFd_;
+    const int waiterWakeFd_;
+    const int readerSet_;
+    const int waiterSet_;
+    // Set and cleared while nobody waits on it.
+    std::atomic<int> watched_{-1};
+};
 
 } // namespace kestrix::poll_posix

@@ -97,34 +97,43 @@ bool countDrops(int fd)
     return ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &one, sizeof(one)) == 0;
 }
 
-long receiveDatagram(int fd, uint8_t* buffer, std::size_t size, Datagram& datagram, int& error)
+int receiveDatagrams(int fd, Datagram* datagrams, int count, int& error)
 {
-    iovec part{buffer, size};
-    // Room for the drop count's control message.
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint32_t))];
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    ssize_t n;
+    constexpr int kMost = 4;
+    count = count < kMost ? count : kMost;
+    iovec parts[kMost];
+    mmsghdr messages[kMost] = {};
+    // Room for each drop count's control message.
+    alignas(cmsghdr) char control[kMost][CMSG_SPACE(sizeof(uint32_t))];
+    int n;
     do {
-        message.msg_control = control;
-        message.msg_controllen = sizeof(control);
-        message.msg_flags = 0;
-        n = ::recvmsg(fd, &message, MSG_DONTWAIT);
+        for (int i = 0; i < count; ++i) {
+            parts[i] = {datagrams[i].buffer, datagrams[i].size};
+            msghdr& message = messages[i].msg_hdr;
+            message = msghdr{};
+            message.msg_iov = &parts[i];
+            message.msg_iovlen = 1;
+            message.msg_control = control[i];
+            message.msg_controllen = sizeof(control[i]);
+        }
+        n = ::recvmmsg(fd, messages, static_cast<unsigned>(count), MSG_DONTWAIT, nullptr);
     } while (n < 0 && errno == EINTR);
     error = n < 0 ? errno : 0;
-    datagram.truncated = n >= 0 && (message.msg_flags & MSG_TRUNC) != 0;
-    datagram.hasDrops = false;
-    if (n < 0)
-        return -1;
-    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL &&
-            c->cmsg_len >= CMSG_LEN(sizeof(uint32_t))) {
-            std::memcpy(&datagram.drops, CMSG_DATA(c), sizeof(uint32_t));
-            datagram.hasDrops = true;
+    for (int i = 0; i < n; ++i) {
+        msghdr& message = messages[i].msg_hdr;
+        Datagram& datagram = datagrams[i];
+        datagram.length = messages[i].msg_len;
+        datagram.truncated = (message.msg_flags & MSG_TRUNC) != 0;
+        datagram.hasDrops = false;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL &&
+                c->cmsg_len >= CMSG_LEN(sizeof(uint32_t))) {
+                std::memcpy(&datagram.drops, CMSG_DATA(c), sizeof(uint32_t));
+                datagram.hasDrops = true;
+            }
         }
     }
-    return static_cast<long>(n);
+    return n;
 }
 
 bool droppedSoFar(int fd, uint32_t& drops)

@@ -38,14 +38,18 @@ int askReceiveBuffer(int fd, int bytes);
 bool countDrops(int fd);
 
 struct Datagram {
-    bool truncated = false;  // longer than the buffer: its rest is gone
-    bool hasDrops = false;   // drops holds the count told with it
-    uint32_t drops = 0;      // datagrams dropped before this one arrived
+    uint8_t* buffer = nullptr;  // where it goes
+    std::size_t size = 0;       // room there
+    std::size_t length = 0;     // bytes placed
+    bool truncated = false;     // longer than the room: its rest is gone
+    bool hasDrops = false;      // drops holds the count told with it
+    uint32_t drops = 0;         // datagrams dropped before this one arrived
 };
 
-// One datagram of at most size bytes: the bytes placed (0 for an empty
-// one), or -1 with the errno value in error (EAGAIN: nothing waiting).
-long receiveDatagram(int fd, uint8_t* buffer, std::size_t size, Datagram& datagram, int& error);
+// Up to count datagrams in one call, each into its own room: the number
+// received (fewer than count: no more were waiting), or -1 with the errno
+// value in error (EAGAIN: nothing waiting).
+int receiveDatagrams(int fd, Datagram* datagrams, int count, int& error);
 
 // The datagrams the system dropped for the socket so far; false when it
 // does not tell.

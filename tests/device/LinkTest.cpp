@@ -7,12 +7,14 @@
 #include "core/MessageHandler.h"
 #include "simdevice/SimCatalog.h"
 #include "simdevice/SimReports.h"
+#include "support/ProcessTasks.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace kxtest {
@@ -388,6 +390,48 @@ TEST(SimulatedDeviceThreaded, IdentitiesGiveEachProtocolVersion)
         EXPECT_EQ(kxsim::protocolVersionOf(target.hwtype, target.version), protocolVersion);
     }
 }
+
+
+// Commands sent one after another over links whose answers wake only the
+// caller sleeping on them: the caller reads its answer itself and the
+// receiver sleeps through the round trips.
+class QuietRoundTripThreaded : public ::testing::TestWithParam<LinkKind> {};
+
+TEST_P(QuietRoundTripThreaded, AnswersDoNotWakeTheReceiver)
+{
+    kxsim::SimDevice device(GetParam(), identity());
+    device.start();
+    const std::set<int> before = threadIds();
+    auto connection = std::make_shared<kestrix::Connection>(makeTransport(GetParam(), device));
+    connection->setProtocolSupportVersion(4);
+    if (connection->isState(kestrix::ConnectionState::Connected))
+        connection->setState(kestrix::ConnectionState::Established);
+    for (const kxsim::ChannelConfig& c : device.config().channels)
+        connection->addChannel(std::make_shared<kestrix::Channel>(connection.get(), c.number, c.kind));
+    std::set<int> library;
+    for (int id : threadIds()) {
+        if (!before.count(id))
+            library.insert(id);
+    }
+    ASSERT_FALSE(library.empty());
+    kestrix::KestrixProtocolHandlerBase& handler = connection->getProtocolHandler();
+    ASSERT_EQ(handler.status(1)->getResultCode(), 0);
+
+    constexpr int kCommands = 400;
+    const uint64_t from = voluntarySwitches(library);
+    for (int i = 0; i < kCommands; ++i)
+        ASSERT_EQ(handler.status(1)->getResultCode(), 0) << i;
+    const uint64_t wakeups = voluntarySwitches(library) - from;
+    // Next to none (a keep-alive "nop", an answer that came before its
+    // caller slept); a receiver that each answer wakes sleeps once for each.
+    EXPECT_LE(wakeups, static_cast<uint64_t>(kCommands / 4));
+    connection.reset();
+    device.stop();
+    kestrix::setSerialPortPathResolver({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, QuietRoundTripThreaded, ::testing::Values(LinkKind::Pty, LinkKind::Udp),
+                         [](const auto& info) { return std::string(info.param == LinkKind::Pty ? "Pty" : "Udp"); });
 
 } // namespace
 } // namespace kxtest
