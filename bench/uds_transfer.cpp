@@ -4,6 +4,13 @@
 // classes' accessors; beside it the same request bytes sent as plain ISO-TP
 // services, so that the difference is what the UDS layer adds. Link 3 is the
 // in-process bus (no device, no sockets), where the engine's own cost shows.
+//
+// BM_UdsRequestsLoaded: 1,000 ReadDataByIdentifier requests per link, with
+// single- and multi-frame answers in turn, each for a data identifier of its
+// own, while twice as many busy loops as processors run. It counts the
+// failures by kind, those whose last error does not name the service, and
+// the answers that belong to another request. Every frame comes back from
+// the bus in this rig, so each -100203 is a frame reported missing that came.
 
 #include "channel/Channel.h"
 #include "device/Connection.h"
@@ -15,9 +22,15 @@
 #include "diag/Service_UDS_TransferData.h"
 #include "simdevice/SimEcu.h"
 #include "simdevice/SimUdsServer.h"
+#include "core/ErrorCodes.h"
+#include "core/MessageHandler.h"
 #include "support/IsoTpTestBus.h"
 
+#include "BusyLoops.h"
+
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -41,12 +54,17 @@ Bytes image()
     return bytes;
 }
 
+kxsim::UdsServerConfig imageConfig()
+{
+    kxsim::UdsServerConfig config;
+    config.memory.resize(kAddress + kImage);
+    return config;
+}
+
 // The simulated device with the UDS server on its CAN channel.
 struct Rig {
-    explicit Rig(int64_t link)
+    explicit Rig(int64_t link, const kxsim::UdsServerConfig& serverConfig = imageConfig())
     {
-        kxsim::UdsServerConfig serverConfig;
-        serverConfig.memory.resize(kAddress + kImage);
         server = std::make_shared<kxsim::SimUdsServer>(serverConfig);
         Channel* channel = nullptr;
         if (link == 3) {
@@ -181,5 +199,61 @@ void BM_IsoTpSameMessages(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImage));
 }
 BENCHMARK(BM_IsoTpSameMessages)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("link")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Data identifiers 0x1000 upwards: the even ones answer in a single frame
+// (3 data bytes), the odd ones in seven (40 data bytes); each answer's bytes
+// tell its identifier.
+constexpr uint16_t kFirstDid = 0x1000;
+constexpr int kRequests = 1000;
+
+Bytes didData(uint16_t did)
+{
+    Bytes data((did & 1) ? 40 : 3);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(did + i * 3);
+    return data;
+}
+
+void BM_UdsRequestsLoaded(benchmark::State& state)
+{
+    kxsim::UdsServerConfig config;
+    for (int i = 0; i < kRequests; ++i)
+        config.dids[static_cast<uint16_t>(kFirstDid + i)] = didData(static_cast<uint16_t>(kFirstDid + i));
+    Rig rig(state.range(0), config);
+    auto service = rig.make<ServiceISOTP>(&Protocol_ISO_TP::createDefaultService);
+    service->setServiceID(0x22);
+    const kxbench::BusyLoops load;
+    int64_t failed = 0, missingReadBack = 0, frameOrder = 0, noFrame = 0, other = 0, unexplained = 0, wrong = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kRequests; ++i) {
+            const auto did = static_cast<uint16_t>(kFirstDid + i);
+            service->setRequestData({0x22, static_cast<uint8_t>(did >> 8), static_cast<uint8_t>(did)});
+            const int32_t result = service->executeService();
+            if (result == 0) {
+                Bytes expected{0x62, static_cast<uint8_t>(did >> 8), static_cast<uint8_t>(did)};
+                const Bytes data = didData(did);
+                expected.insert(expected.end(), data.begin(), data.end());
+                wrong += service->getResponseData() != expected;
+                continue;
+            }
+            ++failed;
+            missingReadBack += result == KX_ERR_READ_BACK;
+            frameOrder += result == KX_ERR_FRAME_ORDER;
+            noFrame += result == KX_ERR_FRAME_MISSING;
+            other += result != KX_ERR_READ_BACK && result != KX_ERR_FRAME_ORDER && result != KX_ERR_FRAME_MISSING;
+            unexplained += debug::getMessageHandler().getLastError().rfind("service \"bench\": ", 0) != 0;
+        }
+    }
+    state.counters["requests"] = static_cast<double>(state.iterations() * kRequests);
+    state.counters["failed"] = static_cast<double>(failed);
+    state.counters["readBackMissing"] = static_cast<double>(missingReadBack);
+    state.counters["frameOrder"] = static_cast<double>(frameOrder);
+    state.counters["noFrame"] = static_cast<double>(noFrame);
+    state.counters["otherFailures"] = static_cast<double>(other);
+    state.counters["withoutText"] = static_cast<double>(unexplained);
+    state.counters["wrongAnswers"] = static_cast<double>(wrong);
+    state.counters["busyLoops"] = static_cast<double>(load.size());
+}
+BENCHMARK(BM_UdsRequestsLoaded)->Arg(0)->Arg(1)->Arg(2)->ArgName("link")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

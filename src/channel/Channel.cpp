@@ -583,6 +583,12 @@ void Channel::ensureProtocolHandler()
     protocolHandler_.store(handler.get());
 }
 
+bool Channel::awaitProtocolFrames(uint64_t timeoutMs) const
+{
+    ProtocolHandler* handler = protocolHandler_.load(std::memory_order_acquire);
+    return !handler || handler->awaitDelivered(timeoutMs);
+}
+
 std::shared_ptr<ProtocolBase> Channel::create_ISO_TP_Protocol(
     const std::string& name, const std::vector<std::tuple<std::string, std::string, int64_t>>&)
 {

@@ -203,6 +203,9 @@ public:
     std::shared_ptr<ProtocolBase> getProtocolByIndex(uint64_t index) const;
     std::shared_ptr<ProtocolBase> getProtocolByName(const std::string& name) const;
     bool hasProtocolHandler() const { return protocolHandler_.load() != nullptr; }
+    // Waits, at most timeoutMs, until the frames received so far reached the
+    // diagnostic protocols; true at once without a protocol handler.
+    bool awaitProtocolFrames(uint64_t timeoutMs) const;
 
     // ---- Command methods: one per device command. Each checks the channel's
     // kind (-100002), its arguments (-100008) and, where it needs one, the SDF

@@ -3,6 +3,8 @@
 #include "channel/Channel.h"
 #include "channel/ProtocolBase.h"
 
+#include <chrono>
+
 namespace kestrix {
 
 ProtocolHandler::ProtocolHandler(const std::shared_ptr<Channel>& channel)
@@ -63,6 +65,7 @@ void ProtocolHandler::queueFrame(const _KXC_JUMBO_FRAME& frame)
         std::lock_guard<std::mutex> guard(mutex_);
         frames_.push_back(frame);
         ++count_;
+        ++queuedTotal_;
     }
     condition_.notify_all();
 }
@@ -71,6 +74,17 @@ uint64_t ProtocolHandler::queuedCount() const
 {
     std::lock_guard<std::mutex> guard(mutex_);
     return count_;
+}
+
+bool ProtocolHandler::awaitDelivered(uint64_t timeoutMs)
+{
+    if (threadIsCurrent())
+        return false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    const uint64_t target = queuedTotal_;
+    return delivered_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                               [&] { return deliveredTotal_ >= target || stop_; }) &&
+           deliveredTotal_ >= target;
 }
 
 void ProtocolHandler::threadFunction()
@@ -91,6 +105,8 @@ void ProtocolHandler::threadFunction()
             lock.lock();
             --count_;
             frames_.pop_front();
+            ++deliveredTotal_;
+            delivered_.notify_all();
         }
         // The channel may die here when this was its last owner.
         lock.unlock();

@@ -32,6 +32,10 @@ public:
     // Appends a frame for the protocols and wakes the thread.
     void queueFrame(const _KXC_JUMBO_FRAME& frame);
     uint64_t queuedCount() const;
+    // Waits, at most timeoutMs, until every frame queued before the call has
+    // been handed to the protocols; false when not (or when called on the
+    // handler's own thread, which would wait for itself).
+    bool awaitDelivered(uint64_t timeoutMs);
 
 protected:
     void threadFunction() override;
@@ -43,8 +47,12 @@ private:
     std::weak_ptr<Channel> channel_;
     mutable std::mutex mutex_;
     std::condition_variable condition_;
+    std::condition_variable delivered_;
     std::deque<_KXC_JUMBO_FRAME> frames_;
     uint64_t count_ = 0;
+    // Frames queued and frames handed over since the start.
+    uint64_t queuedTotal_ = 0;
+    uint64_t deliveredTotal_ = 0;
     bool stop_ = false;
     std::atomic<std::thread::id> runningThread_{};
 };

@@ -21,8 +21,6 @@ constexpr uint32_t kSmallCommand = 512;
 constexpr uint32_t kLargeCommand = 5120;
 // "debug" with this value tells the device that time-outs are not handled.
 constexpr uint32_t kDebugNoTimeoutHandling = 999;
-// Bit 0 of a channel's second further attribute keeps SDF sections off it.
-constexpr uint32_t kNoSectionBit = 0x1;
 
 // The identity of a device that does not answer "targetid".
 _KXC_TARGETID substituteTargetId()
@@ -432,6 +430,13 @@ std::shared_ptr<Channel> Connection::getChannelByName(const std::string& name) c
     return byName(getChannels(), name);
 }
 
+bool Connection::takesSection(const Channel& channel, uint16_t kind)
+{
+    // Bit 0 of a channel's second further attribute keeps SDF sections off it.
+    constexpr uint32_t kNoSectionBit = 0x1;
+    return channel.getKind() == kind && !(channel.getChannelInfo().attribute2 & kNoSectionBit);
+}
+
 int32_t Connection::assignSections(const std::shared_ptr<sdf::model::SDFFile>& sdf)
 {
     if (!sdf)
@@ -463,7 +468,7 @@ int32_t Connection::assignSections(const std::shared_ptr<sdf::model::SDFFile>& s
             continue;
         while (cursor->next < channels.size()) {
             Channel& channel = *channels[cursor->next++];
-            if (channel.getKind() == kind && !(channel.getChannelInfo().attribute2 & kNoSectionBit)) {
+            if (takesSection(channel, kind)) {
                 channel.setSection(section);
                 break;
             }

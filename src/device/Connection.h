@@ -106,12 +106,16 @@ public:
     // Gives each section of the model to the next free channel of its kind
     // whose second further attribute has bit 0 clear; always 0.
     int32_t assignSections(const std::shared_ptr<sdf::model::SDFFile>& sdf);
+    // Whether the hand-out above gives a section of that kind to the channel.
+    static bool takesSection(const Channel& channel, uint16_t kind);
 
     // Writes the model into the device (format 2 at protocol version 0, the
     // framed device stream otherwise); mode 2 skips it when the device holds
     // this model already. Then assigns the sections. 0 or an error code.
     int32_t downloadSDF(const std::shared_ptr<sdf::model::SDFFile>& file, uint32_t mode);
-    // Writes one section into one channel, which holds it on success.
+    // Writes one section into one channel, which holds it on success; a
+    // section the hand-out would not give that channel is refused
+    // (-100008) before anything is sent.
     int32_t downloadSection(const std::shared_ptr<sdf::model::AbstractSection>& section, Channel* channel);
     // The "crcdownload" that downloadSDF sends for the model at protocol
     // version 1 or more; nothing is sent. 0 without a model or on a writer
@@ -200,6 +204,9 @@ private:
     LogDumper* log() const;
     // Reads "targetid" again and takes the device's name from it.
     void refreshTargetId();
+    // A "download_start" without answer: the target identity read again and
+    // the text that the device's image may be gone; returns code.
+    int32_t failUnansweredStart(int32_t code);
     int32_t downloadSectionLocked(const std::shared_ptr<sdf::model::AbstractSection>& section, Channel& channel);
 
     ReceiverThread receiver_;

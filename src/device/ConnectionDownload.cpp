@@ -2,6 +2,7 @@
 // writer into the download sink, which then sends it message by message.
 
 #include "channel/Channel.h"
+#include "channel/Transaction.h"
 #include "core/Crc.h"
 #include "core/DeviceTypeCatalog.h"
 #include "core/ErrorCatalog.h"
@@ -119,7 +120,49 @@ bool bigEndianValue(const CommandResultEntry& entry, uint32_t& value)
     return true;
 }
 
+const char* kindName(uint32_t kind)
+{
+    switch (kind) {
+    case ChannelLIN: return "LIN";
+    case ChannelCAN: return "CAN";
+    case ChannelDevice: return "device";
+    default: return "unknown";
+    }
+}
+
+int32_t refuseSection(const sdf::model::AbstractSection& section, const Channel& channel)
+{
+    const uint32_t kind = static_cast<uint32_t>(section.type());
+    debug::ErrorStream error("", 0, "", "default");
+    error << getShortErrorText(KX_ERR_INVALID_PARAMETER) << " The section \"" << section.getName() << "\" is a "
+          << kindName(kind) << " section and channel " << channel.getNumber() << " (\"" << channel.getName()
+          << "\") is a " << kindName(channel.getKind()) << " channel";
+    if (channel.getKind() == kind)
+        error << " that takes no section";
+    error << ": a section downloads only into a channel that takes sections of its kind.";
+    return KX_ERR_INVALID_PARAMETER;
+}
+
+// Whether the device answered "download_start" with the code the command
+// ended with; not so after a time-out or a lost link, even when a late
+// answer came meanwhile.
+bool answeredWith(Transaction& start, int32_t code)
+{
+    std::lock_guard<std::mutex> guard(start.getTimeout().getMutex());
+    return start.isAnswered() && start.getResultCode() == code;
+}
+
 } // namespace
+
+int32_t Connection::failUnansweredStart(int32_t code)
+{
+    refreshTargetId();
+    debug::ErrorStream("", 0, "", "default")
+        << lostLinkLead(this) << "download_start failed with code " << code
+        << ": the device did not answer it, and may have taken it after its \"reset\", so its SDF image may be "
+           "gone; the SDF must be downloaded again";
+    return code;
+}
 
 void Connection::refreshTargetId()
 {
@@ -226,12 +269,18 @@ int32_t Connection::downloadSDF(const std::shared_ptr<sdf::model::SDFFile>& file
         if (send) {
             setState(ConnectionState::SdfDownloading);
             protocolHandler_->reset(kDeviceChannel);
-            const int32_t started =
-                protocolHandler_->downloadStart(sink.totalBytes(), file->getFlags(), kNone)->getResultCode();
+            const TransactionPtr start = protocolHandler_->downloadStart(sink.totalBytes(), file->getFlags(), kNone);
+            const int32_t started = start->getResultCode();
             notify("Started download");
             setState(ConnectionState::Established);
-            if (started != 0)
+            if (started != 0 && answeredWith(*start, started))
                 return started;
+            // Unanswered, it may have been taken: a failure part-way.
+            if (started != 0) {
+                for (const std::shared_ptr<Channel>& channel : getChannels())
+                    channel->setSection(nullptr);
+                return failUnansweredStart(started);
+            }
         }
     }
 
@@ -259,6 +308,8 @@ int32_t Connection::downloadSection(const std::shared_ptr<sdf::model::AbstractSe
 {
     if (!section || !channel)
         return KX_ERR_INVALID_PARAMETER;
+    if (!takesSection(*channel, static_cast<uint16_t>(section->type())))
+        return refuseSection(*section, *channel);
     std::lock_guard<std::recursive_mutex> load(loadMutex_);
     return downloadSectionLocked(section, *channel);
 }
@@ -307,9 +358,13 @@ int32_t Connection::downloadSectionLocked(const std::shared_ptr<sdf::model::Abst
         else
             refreshTargetId();
     } else {
-        result = protocolHandler_->downloadStart(sink.totalBytes(), 0, channel.getNumber())->getResultCode();
+        const TransactionPtr start = protocolHandler_->downloadStart(sink.totalBytes(), 0, channel.getNumber());
+        result = start->getResultCode();
         notify("Started download");
-        if (result == 0) {
+        if (result != 0 && !answeredWith(*start, result)) {
+            channel.setSection(nullptr);
+            result = failUnansweredStart(result);
+        } else if (result == 0) {
             channel.setSection(nullptr);
             result = sink.waitForCompletion();
             if (result == 0) {

@@ -41,17 +41,15 @@ std::string printed(const uint8_t* bytes, uint32_t length)
     return text;
 }
 
-// What follows a failure's text when the link died under the download: its
-// time-out code alone would hide that nothing timed out.
-std::string lostLinkCause(const Connection* connection)
+} // namespace
+
+std::string lostLinkLead(const Connection* connection)
 {
     const BaseDeviceConnection* transport = connection ? connection->getTransport() : nullptr;
     if (!transport || !transport->isLost())
         return {};
-    return "\r\n\r\nThe link to the device is lost: " + transport->lostReason();
+    return "The link to the device is lost: " + transport->lostReason() + "\r\n\r\n";
 }
-
-} // namespace
 
 SDFSerializeToDevice::SDFSerializeToDevice(Connection* connection)
     : connection_(connection),
@@ -137,9 +135,8 @@ int32_t SDFSerializeToDevice::waitForCompletion()
     }
     if (awaited && !failedMidway && !answerArrived()) {
         const std::string text = printed(store_.data() + awaitedMessage->offset, awaitedMessage->length);
-        debug::ErrorStream("", 0, "", kCategory)
-            << "error downloading SDF with returncode " << result << " for dpmsg [ " << text << " ]"
-            << lostLinkCause(connection_);
+        debug::ErrorStream("", 0, "", kCategory) << lostLinkLead(connection_) << "error downloading SDF with returncode "
+                                                 << result << " for dpmsg [ " << text << " ]";
     } else if (failedMidway) {
         const std::string text = printed(store_.data() + awaitedMessage->offset, awaitedMessage->length);
         std::string detail(kDetailSize, '\0');
@@ -147,7 +144,7 @@ int32_t SDFSerializeToDevice::waitForCompletion()
             detail[0] = '\0';
         detail.resize(std::strlen(detail.c_str()));
         debug::ErrorStream("", 0, "", kCategory)
-            << detail << "\r\n\r\nError occured on this DPMSG: [ " << text << " ]" << lostLinkCause(connection_);
+            << lostLinkLead(connection_) << detail << "\r\n\r\nError occured on this DPMSG: [ " << text << " ]";
     }
     if (result != 0 && awaited)
         queue.removePending(awaited);

@@ -48,4 +48,9 @@ private:
     uint32_t totalBytes_ = 0;
 };
 
+// What a download's failure text starts with when the link to the device
+// died under it (the failure's own code is then only the end of the wait):
+// the lost link and two line ends. Empty while the link holds.
+std::string lostLinkLead(const Connection* connection);
+
 } // namespace kestrix

@@ -27,4 +27,9 @@ int32_t ChannelIsoTpLink::inject(uint32_t flags, uint32_t frameId, uint32_t leng
     return channel_.executeInject(flags, frameId, static_cast<int32_t>(length), data, separation, 0, fill).getCode();
 }
 
+bool ChannelIsoTpLink::awaitDelivery(uint64_t timeoutMs)
+{
+    return channel_.awaitProtocolFrames(timeoutMs);
+}
+
 } // namespace kestrix

@@ -19,6 +19,7 @@ public:
     int32_t waitForAnswer(const Ticket& ticket) override;
     int32_t inject(uint32_t flags, uint32_t frameId, uint32_t length, const std::vector<uint32_t>& data,
                    uint32_t separation, int32_t fill) override;
+    bool awaitDelivery(uint64_t timeoutMs) override;
 
 private:
     ChannelHost& connection_;

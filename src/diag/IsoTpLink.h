@@ -25,6 +25,16 @@ public:
     // the slave-only trigger); fill -1: none.
     virtual int32_t inject(uint32_t flags, uint32_t frameId, uint32_t length, const std::vector<uint32_t>& data,
                            uint32_t separation, int32_t fill) = 0;
+    // Waits, at most timeoutMs, until the frames that reached the library
+    // before the call have been handed to the protocols: a wait whose
+    // deadline passed asks this before it reports a frame missing, since on a
+    // busy machine the frame may wait for the thread that hands it over.
+    // False when they were not handed over in time.
+    virtual bool awaitDelivery(uint64_t timeoutMs)
+    {
+        (void)timeoutMs;
+        return true;
+    }
 };
 
 } // namespace kestrix

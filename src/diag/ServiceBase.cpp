@@ -3,6 +3,7 @@
 #include "channel/Channel.h"
 #include "channel/ProtocolBase.h"
 #include "core/BitField.h"
+#include "core/ErrorStream.h"
 #include "core/NumberConversion.h"
 #include "diag/ServiceDataCollector.h"
 
@@ -125,8 +126,10 @@ int32_t ServiceBase::executeService()
     std::shared_ptr<Channel> channel = getChannel();
     std::shared_ptr<ProtocolBase> protocol = getProtocol();
     std::shared_ptr<utils::BaseItem> item = getSharedPtr();
-    if (!channel || !protocol || !item)
+    if (!channel || !protocol || !item) {
+        debug::ErrorStream("", 0, "", "diag") << "service \"" << name_ << "\": it runs on no channel's protocol";
         return kInvalidHandle;
+    }
     protocol->addRunningService(std::static_pointer_cast<ServiceBase>(item));
     const int32_t result = transfer(channel);
     protocol->removeRunningService(this);

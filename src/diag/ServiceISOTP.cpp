@@ -2,10 +2,13 @@
 
 #include "channel/Channel.h"
 #include "channel/ChannelHost.h"
+#include "core/ErrorStream.h"
 #include "diag/ChannelIsoTpLink.h"
 #include "diag/Protocol_ISO_TP.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -31,6 +34,19 @@ constexpr uint32_t kSlaveOnlyTriggerFlags = 0x9000;
 constexpr uint32_t kSlaveOnlyTriggerId = 0xFFFFFFFFu;
 
 const std::vector<uint32_t> kNoData;
+
+// How long a wait whose deadline passed waits at most for the frames that
+// reached the library to be handed over.
+constexpr uint64_t kDeliveryLimitMs = 1000;
+
+// What sets each time-out, as the service's properties name it.
+constexpr const char* kFrameTimeoutKey = "timeout_frame";
+constexpr const char* kResponseTimeoutKey = "timeout_response";
+
+std::string withinMs(uint64_t ms, const char* key)
+{
+    return " within " + std::to_string(ms) + " ms (property \"" + key + "\")";
+}
 
 // A device answer code c as a transfer result: 1 to 255 negated, every other
 // code (the library's negative codes included) unchanged.
@@ -89,6 +105,7 @@ ServiceISOTP::ServiceISOTP(std::string name, const Protocol_ISO_TP& protocol)
 {
     frame_.reserve(kMaxFrameBytes);
     flowFrame_.reserve(kMaxFrameBytes);
+    kept_ = std::make_unique<std::array<_KXC_JUMBO_FRAME, kKeptFrames>>();
 }
 
 // ---- settings --------------------------------------------------------------------
@@ -211,13 +228,30 @@ ServiceISOTP::Leg ServiceISOTP::receiveResponseLeg()
 
 int32_t ServiceISOTP::transfer(const std::shared_ptr<Channel>& channel)
 {
-    std::lock_guard<std::recursive_mutex> data(dataLock());
+    int32_t result = 0;
+    std::string text;
+    {
+        std::lock_guard<std::recursive_mutex> data(dataLock());
+        failure_.clear();
+        result = transferLocked(channel);
+        if (result != 0)
+            text = failureText(result);
+    }
+    // Written with no lock of the service held: the message callback may
+    // read the service.
+    if (!text.empty())
+        debug::ErrorStream("", 0, "", "diag") << text;
+    return result;
+}
+
+int32_t ServiceISOTP::transferLocked(const std::shared_ptr<Channel>& channel)
+{
     std::optional<ChannelIsoTpLink> channelLink;
     IsoTpLink* link = link_.get();
     if (!link) {
         ChannelHost* connection = channel ? channel->getConnection() : nullptr;
         if (!connection)
-            return kInvalidHandle;
+            return fail(kInvalidHandle, "its channel belongs to no connection");
         channelLink.emplace(*connection, *channel);
         link = &*channelLink;
     }
@@ -225,15 +259,79 @@ int32_t ServiceISOTP::transfer(const std::shared_ptr<Channel>& channel)
     const uint32_t nadBytes = requestNad_.load() >= 0 || responseNad_.load() >= 0 ? 1 : 0;
     const uint32_t length = frameLength_.load();
     if (length < 4 + nadBytes || length > kMaxFrameBytes)
-        return kFrameLength;
+        return fail(kFrameLength, "a frame of " + std::to_string(length) + " bytes is below " +
+                                      std::to_string(4 + nadBytes) + " or above " + std::to_string(kMaxFrameBytes) +
+                                      " bytes (property \"frame_length\")");
     const bool can = channel && channel->getKind() == ChannelCAN;
     self_ = getPropertyManager();
     WaitLock lock(waitMutex());
+    keptCount_ = 0;
     const int32_t result = runTransfer(*link, can, lock);
+    keptCount_ = 0;
     changeState(~uint32_t{ServiceSettingBits}, 0);
     lock.unlock();
     self_.reset();
     return result;
+}
+
+// ---- failure texts ---------------------------------------------------------------
+
+int32_t ServiceISOTP::fail(int32_t code, std::string text)
+{
+    failure_ = std::move(text);
+    return code;
+}
+
+std::string ServiceISOTP::failureText(int32_t result) const
+{
+    std::string text = "service \"" + getName() + "\": ";
+    if (!failure_.empty())
+        return text + failure_;
+    if (result == kResponsePending)
+        return text + "the response was still pending (0x78) after " + std::to_string(maxContinueCount_.load()) +
+               " responses (property \"max_continue_count\")";
+    if (result >= 1 && result <= 255) {
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(result));
+        return text + "negative response code " + code;
+    }
+    return text + "failed with code " + std::to_string(result);
+}
+
+std::string ServiceISOTP::frameOf(Message message, uint32_t frame, uint32_t frames, uint32_t last) const
+{
+    const std::string which = last > frame ? "s " + std::to_string(frame) + " to " + std::to_string(last)
+                                           : " " + std::to_string(frame);
+    return std::string(message == Message::Request ? "request" : "response") + " frame" + which + " of " +
+           std::to_string(std::max({frame, last, frames}));
+}
+
+uint32_t ServiceISOTP::framesOfMessage(uint64_t m, int16_t nad) const
+{
+    const uint64_t length = frameLength_.load();
+    const uint64_t nadBytes = nad >= 0 ? 1 : 0;
+    if (length < 3 + nadBytes)
+        return 1;
+    if (m + 2 + nadBytes <= length)
+        return 1;
+    const uint64_t first = length - nadBytes - (m > 4095 ? 6 : 2);
+    const uint64_t perFrame = length - nadBytes - 1;
+    return static_cast<uint32_t>(1 + (m - std::min(m, first) + perFrame - 1) / perFrame);
+}
+
+uint32_t ServiceISOTP::framesOfReceived(const Leg& leg) const
+{
+    const uint64_t perFrame = frameLength_.load() - (leg.ownNad >= 0 ? 2 : 1);
+    if (leg.frames == 0 || perFrame == 0 || leg.byteCount >= leg.expected)
+        return leg.frames;
+    return static_cast<uint32_t>(leg.frames + (leg.expected - leg.byteCount + perFrame - 1) / perFrame);
+}
+
+std::string ServiceISOTP::injectFailure(int32_t code, const std::string& what)
+{
+    if (code == -100022)
+        return "the device did not answer the inject of " + what + " within its command time-out";
+    return "the device answered the inject of " + what + " with code " + std::to_string(code);
 }
 
 int32_t ServiceISOTP::runTransfer(IsoTpLink& link, bool can, WaitLock& lock)
@@ -250,7 +348,7 @@ int32_t ServiceISOTP::runTransfer(IsoTpLink& link, bool can, WaitLock& lock)
             lock.unlock();
             std::this_thread::yield();
             lock.lock();
-            return kRequestEmpty;
+            return fail(kRequestEmpty, "the request data are empty (property \"req_data\")");
         }
         const int16_t sid = serviceId_.load();
         if (sid >= 0 && sid <= 255)
@@ -281,11 +379,17 @@ int32_t ServiceISOTP::runTransfer(IsoTpLink& link, bool can, WaitLock& lock)
             changeState(0, ServiceResponseInProgress);
             result = sendMessage(link, sendResponseLeg(), can, lock);
         } else {
+            // After a pending response the next one is listened for only now:
+            // what came meanwhile (during the callback, too) was kept, and
+            // is taken first, in order.
+            if (pass > 0)
+                listen(ServiceResponseInProgress);
             result = receiveMessage(link, receiveResponseLeg(), can, lock);
         }
         if (nrc_.load() == kResponsePending) {
             responseFrameCount_ = responseByteCount_ = responseExpected_ = 0;
-            changeState(0, ServiceResponseInProgress);
+            if (simulateResponse)
+                changeState(0, ServiceResponseInProgress);
         }
         if (result != 0)
             return result;
@@ -345,7 +449,10 @@ int32_t ServiceISOTP::sendMessage(IsoTpLink& link, const Leg& leg, bool can, Wai
     const bool escaped = !plain && m + 2 + nadBytes <= length;
     const bool longFirst = !plain && !escaped && m > 4095;
     if (m > std::numeric_limits<uint32_t>::max() || (longFirst && length < 7 + nadBytes))
-        return kFrameLength;
+        return fail(kFrameLength, std::string("the ") + (leg.message == Message::Request ? "request" : "response") +
+                                      " of " + std::to_string(m) + " bytes does not fit frames of " +
+                                      std::to_string(length) + " bytes (property \"frame_length\")");
+    const uint32_t total = framesOfMessage(m, leg.ownNad);
 
     changeState(0, leg.inProgress);
     uint32_t sent = 0;
@@ -398,12 +505,12 @@ int32_t ServiceISOTP::sendMessage(IsoTpLink& link, const Leg& leg, bool can, Wai
         IsoTpLink::Ticket posted = link.post(flags_.load(), leg.ownId, frame_, separation, padding);
 
         if (sent >= 3) {
-            const int32_t readBack = awaitReadBack(link, leg, sent - 2, timeoutFrame_.load(), lock);
+            const int32_t readBack = awaitReadBack(link, leg, sent - 2, total, timeoutFrame_.load(), lock);
             if (readBack != 0)
                 return readBack;
         }
         if (can && more && sent == due) {
-            const int32_t flow = awaitFlowControl(link, leg, due, lock);
+            const int32_t flow = awaitFlowControl(link, leg, due, sent, total, lock);
             if (flow != 0)
                 return flow;
         }
@@ -412,7 +519,7 @@ int32_t ServiceISOTP::sendMessage(IsoTpLink& link, const Leg& leg, bool can, Wai
             const int32_t code = link.waitForAnswer(pending);
             lock.lock();
             if (code != 0)
-                return injectResult(code);
+                return fail(injectResult(code), injectFailure(code, frameOf(leg.message, sent - 1, total)));
         }
         pending = std::move(posted);
         if (!more)
@@ -422,7 +529,7 @@ int32_t ServiceISOTP::sendMessage(IsoTpLink& link, const Leg& leg, bool can, Wai
     const int32_t code = link.waitForAnswer(pending);
     lock.lock();
     if (code != 0)
-        return injectResult(code);
+        return fail(injectResult(code), injectFailure(code, frameOf(leg.message, sent, total)));
     if (leg.frames >= sent)
         return 0;
     const uint64_t missing = sent - leg.frames;
@@ -430,24 +537,29 @@ int32_t ServiceISOTP::sendMessage(IsoTpLink& link, const Leg& leg, bool can, Wai
     const uint64_t deadline = frameTimeout > std::numeric_limits<uint64_t>::max() / missing
                                   ? std::numeric_limits<uint64_t>::max()
                                   : frameTimeout * missing;
-    return awaitReadBack(link, leg, sent, deadline, lock);
+    return awaitReadBack(link, leg, sent, total, deadline, lock);
 }
 
-int32_t ServiceISOTP::awaitReadBack(IsoTpLink& link, const Leg& leg, uint32_t target, uint64_t timeoutMs,
-                                    WaitLock& lock)
+int32_t ServiceISOTP::awaitReadBack(IsoTpLink& link, const Leg& leg, uint32_t target, uint32_t total,
+                                    uint64_t timeoutMs, WaitLock& lock)
 {
     if (leg.frames >= target)
         return 0;
-    if (stateSignal().wait_until(lock, deadlineAfter(timeoutMs), [&] { return leg.frames >= target; }))
+    if (awaitState(link, timeoutMs, lock, [&] { return leg.frames >= target; }))
         return 0;
+    fail(kNoReadBack, "the read-back of " + frameOf(leg.message, leg.frames + 1, total, target) + " did not come" +
+                          withinMs(timeoutMs, kFrameTimeoutKey));
     // A slave-only device is told before the transfer gives up.
     if (slaveOnlyPattern())
         injectUnlocked(link, kSlaveOnlyTriggerFlags, kSlaveOnlyTriggerId, 0, kNoData, 0, -1, lock);
     return kNoReadBack;
 }
 
-int32_t ServiceISOTP::awaitFlowControl(IsoTpLink& link, const Leg& leg, uint32_t& due, WaitLock& lock)
+int32_t ServiceISOTP::awaitFlowControl(IsoTpLink& link, const Leg& leg, uint32_t& due, uint32_t sent,
+                                       uint32_t total, WaitLock& lock)
 {
+    // Texts are made only for a failure: this runs once per block.
+    const auto after = [&] { return " after " + frameOf(leg.message, sent, total); };
     const bool libraryReceives = (state_.load() & leg.roleBit) != 0;
     const auto sendOwn = [&] {
         if (!libraryReceives)
@@ -459,10 +571,9 @@ int32_t ServiceISOTP::awaitFlowControl(IsoTpLink& link, const Leg& leg, uint32_t
     int64_t allowance = maxFlowWait_.load();
     sendOwn();
     for (;;) {
-        stateSignal().wait_until(lock, deadlineAfter(timeoutResponse_.load()),
-                                 [&] { return (state_.load() & leg.flowAwaited) == 0; });
-        if (state_.load() & leg.flowAwaited)
-            return kNoFlowControl;
+        const uint64_t timeout = timeoutResponse_.load();
+        if (!awaitState(link, timeout, lock, [&] { return (state_.load() & leg.flowAwaited) == 0; }))
+            return fail(kNoFlowControl, "no flow-control frame came" + after() + withinMs(timeout, kResponseTimeoutKey));
         const auto status = static_cast<uint8_t>((state_.load() & ServiceFlowStatusMask) >> kServiceFlowStatusShift);
         changeState(ServiceFlowStatusMask, 0);
         leg.flowState.store(status);
@@ -472,12 +583,16 @@ int32_t ServiceISOTP::awaitFlowControl(IsoTpLink& link, const Leg& leg, uint32_t
             return 0;
         }
         if (status > IsoTpOverflow)
-            return kInvalidFlowState;
+            return fail(kInvalidFlowState, "the flow-control frame" + after() + " has the state " +
+                                               std::to_string(status) + ", which is not valid");
         if (status == IsoTpOverflow)
-            return kFlowOverflow;
+            return fail(kFlowOverflow, "the flow-control frame" + after() + " has the state overflow");
         if (--allowance < 1)
-            return kFlowWaitExceeded;
-        changeState(0, leg.flowAwaited);
+            return fail(kFlowWaitExceeded, "the flow-control frames" + after() + " had the state wait " +
+                                               std::to_string(maxFlowWait_.load()) +
+                                               " times in a row (property \"max_flow_wait\")");
+        // The next flow-control frame may have come already: it was kept.
+        listen(leg.flowAwaited);
         sendOwn();
     }
 }
@@ -506,6 +621,8 @@ int32_t ServiceISOTP::receiveMessage(IsoTpLink& link, const Leg& leg, bool can, 
     uint32_t due = 1;
     uint32_t waits = 0;
     const auto complete = [&] { return leg.frames != 0 && leg.byteCount >= leg.expected; };
+    const char* name = leg.message == Message::Request ? "request" : "response";
+    takeKeptFrames();
     for (;;) {
         if (complete())
             return 0;
@@ -515,9 +632,12 @@ int32_t ServiceISOTP::receiveMessage(IsoTpLink& link, const Leg& leg, bool can, 
                 const int32_t code = injectUnlocked(link, flags_.load() | FlagLinPoll, leg.ownId, frameLength_.load(), kNoData,
                                                     leg.slotTime.load(), -1, lock);
                 if (code != 0)
-                    return injectResult(code);
+                    return fail(injectResult(code),
+                                injectFailure(code, std::string("the header poll for ") + name + " frame " +
+                                                        std::to_string(leg.frames + 1)));
             }
         } else if (leg.frames >= due && (state_.load() & leg.roleBit)) {
+            const auto after = [&] { return " after " + frameOf(leg.message, leg.frames, framesOfReceived(leg)); };
             for (;;) {
                 callUnlocked(flowRequired_, lock);
                 changeState(0, leg.flowAwaited);
@@ -525,10 +645,10 @@ int32_t ServiceISOTP::receiveMessage(IsoTpLink& link, const Leg& leg, bool can, 
                 sendFlowControl(link, leg.otherId, flowState, leg.blockSize.load(),
                                 static_cast<uint8_t>(leg.slotTime.load()), leg.otherNad, lock);
                 flowSent = true;
-                stateSignal().wait_until(lock, deadlineAfter(timeoutFrame_.load()),
-                                         [&] { return (state_.load() & leg.flowAwaited) == 0; });
-                if (state_.load() & leg.flowAwaited)
-                    return kNoFlowReadBack;
+                const uint64_t frameTimeout = timeoutFrame_.load();
+                if (!awaitState(link, frameTimeout, lock, [&] { return (state_.load() & leg.flowAwaited) == 0; }))
+                    return fail(kNoFlowReadBack, "the read-back of its flow-control frame" + after() + " did not come" +
+                                                     withinMs(frameTimeout, kFrameTimeoutKey));
                 changeState(ServiceFlowStatusMask, 0);
                 if (flowState == IsoTpContinueToSend) {
                     const uint8_t blockSize = leg.blockSize.load();
@@ -536,27 +656,52 @@ int32_t ServiceISOTP::receiveMessage(IsoTpLink& link, const Leg& leg, bool can, 
                     start = Clock::now();
                     break;
                 }
+                const char* key = leg.message == Message::Request ? "req_flowstate" : "rsp_flowstate";
                 if (flowState == IsoTpOverflow)
-                    return kFlowOverflow;
+                    return fail(kFlowOverflow, "its flow-control frame" + after() + " has the state overflow (property \"" +
+                                                   key + "\")");
                 // A state the receiver may not send would be repeated forever.
                 if (flowState > IsoTpOverflow)
-                    return kInvalidFlowState;
+                    return fail(kInvalidFlowState, "its flow-control frame" + after() + " has the state " +
+                                                       std::to_string(flowState) + ", which is not valid (property \"" +
+                                                       key + "\")");
                 if (++waits >= maxFlowWait_.load())
-                    return kFlowWaitExceeded;
+                    return fail(kFlowWaitExceeded, "it sent the flow-control state wait" + after() + " " +
+                                                       std::to_string(waits) + " times (property \"max_flow_wait\")");
             }
         }
-        const bool came = stateSignal().wait_until(lock, deadlineAfter(timeoutFrame_.load()),
-                                                   [&] { return leg.frames > seen || complete(); });
+        const uint64_t frameTimeout = timeoutFrame_.load();
+        const bool came = awaitState(link, frameTimeout, lock, [&] { return leg.frames > seen || complete(); });
         if (came && leg.frames > seen) {
             ++seen;
         } else if (!came) {
             if (leg.frames > 0 && !complete() && !flowSent)
-                return kFrameOrder;
-            if (Clock::now() - start > std::chrono::milliseconds(timeoutResponse_.load()))
-                return kNoFrame;
+                return fail(kFrameOrder, frameOf(leg.message, leg.frames + 1, framesOfReceived(leg)) + " did not come" +
+                                             withinMs(frameTimeout, kFrameTimeoutKey));
+            const uint64_t responseTimeout = timeoutResponse_.load();
+            if (Clock::now() - start > std::chrono::milliseconds(responseTimeout))
+                return fail(kNoFrame, std::string(leg.frames > 0 ? "no further frame of the " : "no frame of the ") +
+                                          name + " came" + withinMs(responseTimeout, kResponseTimeoutKey));
         }
         changeState(0, leg.frameAwaited);
     }
+}
+
+template <class Ready>
+bool ServiceISOTP::awaitState(IsoTpLink& link, uint64_t timeoutMs, WaitLock& lock, Ready ready)
+{
+    if (stateSignal().wait_until(lock, deadlineAfter(timeoutMs), ready))
+        return true;
+    lock.unlock();
+    link.awaitDelivery(kDeliveryLimitMs);
+    lock.lock();
+    return ready();
+}
+
+void ServiceISOTP::listen(uint32_t bits)
+{
+    changeState(0, bits);
+    takeKeptFrames();
 }
 
 // ---- frame receiver --------------------------------------------------------------
@@ -575,6 +720,47 @@ void ServiceISOTP::receiveFrame(const _KXC_JUMBO_FRAME& frame)
     if (length < 2 || length > frameLength_.load() || length > kMaxFrameBytes)
         return;
     std::lock_guard<std::mutex> guard(waitMutex());
+    if (!takeFrame(frame))
+        keepFrame(frame);
+}
+
+void ServiceISOTP::keepFrame(const _KXC_JUMBO_FRAME& frame)
+{
+    // Only a frame on an id of the transfer under way is kept for it.
+    if (!(state_.load() & ServiceRunning) ||
+        (frame.frameId != requestFrameId_.load() &&
+         (timeoutResponse_.load() == 0 || frame.frameId != responseFrameId_.load())))
+        return;
+    auto& kept = *kept_;
+    if (keptCount_ == kKeptFrames) {
+        // The oldest goes: the newest are the likelier to be awaited.
+        std::move(kept.begin() + 1, kept.end(), kept.begin());
+        --keptCount_;
+    }
+    _KXC_JUMBO_FRAME& slot = kept[keptCount_++];
+    slot.frameId = frame.frameId;
+    slot.length = frame.length;
+    slot.frameFlags = frame.frameFlags;
+    std::memcpy(slot.data, frame.data, frame.length);
+}
+
+void ServiceISOTP::takeKeptFrames()
+{
+    auto& kept = *kept_;
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < keptCount_; ++i) {
+        if (!takeFrame(kept[i])) {
+            if (left != i)
+                kept[left] = kept[i];
+            ++left;
+        }
+    }
+    keptCount_ = left;
+}
+
+bool ServiceISOTP::takeFrame(const _KXC_JUMBO_FRAME& frame)
+{
+    const uint32_t length = frame.length;
     const uint32_t state = state_.load();
     Message message;
     if (frame.frameId == requestFrameId_.load() && (state & (ServiceRequestInProgress | ServiceFlowAwaitedOnRequestId)))
@@ -583,7 +769,7 @@ void ServiceISOTP::receiveFrame(const _KXC_JUMBO_FRAME& frame)
              && (state & (ServiceResponseInProgress | ServiceFlowAwaitedOnResponseId)))
         message = Message::Response;
     else
-        return;
+        return false;
     const bool request = message == Message::Request;
     const uint32_t bits = request ? ServiceRequestInProgress | ServiceRequestFrameAwaited | ServiceFlowAwaitedOnRequestId
                                   : ServiceResponseInProgress | ServiceResponseFrameAwaited | ServiceFlowAwaitedOnResponseId;
@@ -592,13 +778,13 @@ void ServiceISOTP::receiveFrame(const _KXC_JUMBO_FRAME& frame)
     const uint8_t* data = frame.data;
     const int16_t expectedNad = nad.load();
     if (expectedNad >= 0 && data[0] != (expectedNad & 0xFF) && data[0] != 0x7F && expectedNad != 0x7F)
-        return;
+        return true;
     if (own && (!(state & bits) || (!optimize_.load() && length < frameLength_.load())))
-        return;
+        return true;
     uint32_t pciAt = 0;
     if (expectedNad >= 0) {
         if (length < 3)
-            return;
+            return true;
         nad.store(data[0]);
         pciAt = 1;
     }
@@ -609,6 +795,7 @@ void ServiceISOTP::receiveFrame(const _KXC_JUMBO_FRAME& frame)
     case IsoTpFlowControl: takeFlowControl(message, data, pciAt, length, own); break;
     default: break;
     }
+    return true;
 }
 
 void ServiceISOTP::takeSingleFrame(Message message, const uint8_t* data, uint32_t pciAt, uint32_t length, bool own)

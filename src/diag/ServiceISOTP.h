@@ -12,9 +12,11 @@
 #include "diag/IsoTpLink.h"
 #include "diag/ServiceBase.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace kestrix {
 
@@ -86,14 +88,18 @@ private:
     Leg sendResponseLeg();
     Leg receiveResponseLeg();
 
+    int32_t transferLocked(const std::shared_ptr<Channel>& channel);
     int32_t runTransfer(IsoTpLink& link, bool can, WaitLock& lock);
     int32_t sendMessage(IsoTpLink& link, const Leg& leg, bool can, WaitLock& lock);
     int32_t receiveMessage(IsoTpLink& link, const Leg& leg, bool can, WaitLock& lock);
     // The sender's flow-control steps after frame n of a block.
-    int32_t awaitFlowControl(IsoTpLink& link, const Leg& leg, uint32_t& due, WaitLock& lock);
+    int32_t awaitFlowControl(IsoTpLink& link, const Leg& leg, uint32_t& due, uint32_t sent, uint32_t total,
+                             WaitLock& lock);
     // Waits until the leg's frame counter reaches target; -100203 at the
-    // deadline (after the slave-only trigger, with that pattern).
-    int32_t awaitReadBack(IsoTpLink& link, const Leg& leg, uint32_t target, uint64_t timeoutMs, WaitLock& lock);
+    // deadline (after the slave-only trigger, with that pattern). total: the
+    // message's frames.
+    int32_t awaitReadBack(IsoTpLink& link, const Leg& leg, uint32_t target, uint32_t total, uint64_t timeoutMs,
+                          WaitLock& lock);
     int32_t sendFlowControl(IsoTpLink& link, uint32_t frameId, uint8_t status, uint8_t blockSize, uint8_t stMin,
                             int16_t nad, WaitLock& lock);
     int32_t injectUnlocked(IsoTpLink& link, uint32_t flags, uint32_t frameId, uint32_t length,
@@ -102,7 +108,33 @@ private:
     void putResponseServiceByte();
     bool slaveOnlyPattern() const { return FlagWord::slaveOnly(flags_.load()); }
 
-    // Frame receiver steps, wait mutex held.
+    // Sets state bits that open a direction to frames, then hands it the
+    // frames kept for it.
+    void listen(uint32_t bits);
+    // A wait on the state signal until ready holds or the deadline passes;
+    // at the deadline the frames that reached the library are handed over
+    // first, so that one that came is not reported missing.
+    template <class Ready>
+    bool awaitState(IsoTpLink& link, uint64_t timeoutMs, WaitLock& lock, Ready ready);
+    // Keeps the failure's text for the last error, written once the locks are
+    // released; returns code.
+    int32_t fail(int32_t code, std::string text);
+    // The last error of a transfer that answered result: the service's name
+    // and the kept text (or the negative response).
+    std::string failureText(int32_t result) const;
+    // Frames of a message: "request frame 2 of 5", "request frames 2 to 4 of 5".
+    std::string frameOf(Message message, uint32_t frame, uint32_t frames, uint32_t last = 0) const;
+    static std::string injectFailure(int32_t code, const std::string& what);
+    // The frames a message of m bytes takes; those of a message being
+    // received, from what it announced and what came.
+    uint32_t framesOfMessage(uint64_t m, int16_t nad) const;
+    uint32_t framesOfReceived(const Leg& leg) const;
+
+    // Frame receiver steps, wait mutex held. takeFrame answers false when no
+    // direction of the transfer takes frames of its id at this moment.
+    bool takeFrame(const _KXC_JUMBO_FRAME& frame);
+    void keepFrame(const _KXC_JUMBO_FRAME& frame);
+    void takeKeptFrames();
     void takeSingleFrame(Message message, const uint8_t* data, uint32_t pciAt, uint32_t length, bool own);
     void takeFirstFrame(Message message, const uint8_t* data, uint32_t pciAt, uint32_t length, bool own);
     void takeConsecutiveFrame(Message message, const uint8_t* data, uint32_t pciAt, uint32_t length, bool own);
@@ -133,6 +165,14 @@ private:
     // Frame buffers, kept between frames and transfers.
     std::vector<uint32_t> frame_;
     std::vector<uint32_t> flowFrame_;
+    // Frames of the transfer under way that came while no direction took
+    // their id (between two listening phases, wait mutex); the next phase
+    // takes them first, and a transfer's start and end drop them.
+    static constexpr std::size_t kKeptFrames = 8;
+    std::unique_ptr<std::array<_KXC_JUMBO_FRAME, kKeptFrames>> kept_;
+    std::size_t keptCount_ = 0;
+    // The failure text of the transfer under way (data lock).
+    std::string failure_;
 };
 
 } // namespace kestrix

@@ -291,6 +291,41 @@ TEST(SDFLoad, CutDownloadKeepsItsCauseAsTheLastError)
     }
 }
 
+// A "download_start" that gets no answer may still have been taken: the
+// device had its "reset" and drops its image. The channel then holds no
+// section (its signals refuse as after any failure part-way), the target
+// identity is read again, the text says to download again, and that works.
+// An answered refusal keeps the section.
+TEST(SDFLoad, AnUnansweredDownloadStartLeavesTheChannelWithoutSection)
+{
+    struct Case { bool answered; int expected; int sectionAfter; int setsigAfter; };
+    const Case cases[] = {{false, KXC_ERR_TIMEOUT, -1, KXC_ERR_NO_SDF}, {true, -5, 0, 0}};
+    TempFile sdf("stalled.sdf");
+    ASSERT_TRUE(writeFile(sdf, linFile({"Body"})));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answered ? "refused" : "unanswered");
+        ApiDevice api;
+        ASSERT_EQ(KXC_loadSDF(api.connection, sdf.path().c_str(), 1), 0);
+        ASSERT_EQ(sectionNumber(api.lin), 0);
+        ASSERT_EQ(KXC_setsig(api.lin, 0, 1), 0);
+        kxsim::Reply reply;
+        reply.mode = c.answered ? kxsim::Reply::Answer : kxsim::Reply::NoAnswer;
+        reply.code = -5;
+        api.device->setReplyOnce("download_start", reply);
+        api.device->clearReceived();
+        setSentinel();
+        EXPECT_EQ(KXC_loadSDF(api.connection, sdf.path().c_str(), 1), c.expected);
+        const std::string text = lastError();
+        EXPECT_EQ(sectionNumber(api.lin), c.sectionAfter);
+        EXPECT_EQ(KXC_setsig(api.lin, 0, 1), c.setsigAfter);
+        EXPECT_EQ(contains(names(*api.device), "targetid"), !c.answered);
+        EXPECT_EQ(text.find("the SDF must be downloaded again") != std::string::npos, !c.answered) << text;
+        ASSERT_EQ(KXC_loadSDF(api.connection, sdf.path().c_str(), 1), 0);
+        EXPECT_EQ(sectionNumber(api.lin), 0);
+        EXPECT_EQ(KXC_setsig(api.lin, 0, 1), 0);
+    }
+}
+
 TEST(SDFLoad, VersionChecksOfTheDevice)
 {
     // A device of SDF version 3.00 and a model that needs 3.05.

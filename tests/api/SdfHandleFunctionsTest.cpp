@@ -249,6 +249,36 @@ TEST(SdfHandles, DownloadsIntoTheSimulatedDevice)
     EXPECT_EQ(SDF_downloadToDevice(nullptr, api.connection, -1), KXC_ERR_NO_SDF_HANDLE);
 }
 
+// A section goes only into a channel that the hand-out would give it to: the
+// CAN channel and the device's own channel refuse a LIN section before
+// anything is sent, and keep what they held.
+TEST(SdfHandles, ASectionIsRefusedByAChannelOfAnotherKind)
+{
+    ApiDevice api;
+    const TempFile file("kinds.sdf");
+    writeCompanionSdf(file);
+    const KXC_HANDLE sdf = SDF_open(file.c_str());
+    const KXC_HANDLE lin = SDF_getSectionHandle(sdf, 1);
+    ASSERT_NE(lin, nullptr);
+    struct Case { KXC_HANDLE channel; const char* text; };
+    const Case cases[] = {
+        {api.can, "The section \"LIN1\" is a LIN section and channel 2 (\"CAN1\") is a CAN channel"},
+        {api.channel0, "The section \"LIN1\" is a LIN section and channel 0 (\"DEVICE\") is a device channel"},
+    };
+    for (const Case& c : cases) {
+        const auto held = __getSection(c.channel);
+        api.device->clearReceived();
+        setSentinel();
+        EXPECT_EQ(SDF_downloadSectionToChannel(lin, c.channel), KXC_ERR_INVALID_PARAMETER);
+        EXPECT_NE(lastError().find(c.text), std::string::npos) << lastError();
+        for (const auto& command : api.device->received())
+            EXPECT_EQ(command.name, "nop") << "sent for a refused section";
+        EXPECT_EQ(__getSection(c.channel), held);
+    }
+    ASSERT_EQ(SDF_downloadSectionToChannel(lin, api.lin), 0);
+    EXPECT_EQ(SDF_close(sdf), 0);
+}
+
 TEST(SdfHandles, LdfFilesOpenIntoModels)
 {
     const TempFile file("small.ldf");

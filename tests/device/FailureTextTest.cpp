@@ -66,7 +66,8 @@ void PrintTo(const LinkCase& c, std::ostream* os)
 class DownloadCutThreaded : public ::testing::TestWithParam<LinkCase> {};
 
 // The device goes away while the download waits for an answer: the text
-// names the link's failure, not only the time-out code the wait ends with.
+// starts with the link's failure, before the time-out code the wait ends
+// with.
 TEST_P(DownloadCutThreaded, TheLastErrorNamesTheDeadLink)
 {
     auto device = std::make_unique<kxsim::SimDevice>(GetParam().link, apiDeviceConfig());
@@ -85,7 +86,7 @@ TEST_P(DownloadCutThreaded, TheLastErrorNamesTheDeadLink)
     const std::string text = lastError();
     EXPECT_TRUE(contains(text, "Error occured on this DPMSG: [ ")) << text;
     EXPECT_FALSE(contains(text, "DPMSG: [  ]")) << "the message is not printed";
-    EXPECT_TRUE(contains(text, "\r\n\r\nThe link to the device is lost: could not ")) << text;
+    EXPECT_EQ(text.rfind("The link to the device is lost: could not ", 0), 0u) << "the lost link comes first: " << text;
     EXPECT_EQ(KXC_close(connection), KXC_OK);
     kestrix::setSerialPortPathResolver({});
 }

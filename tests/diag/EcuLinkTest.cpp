@@ -233,8 +233,9 @@ TEST_P(EcuLinkThreaded, NodeRoleAnswersTheEcuAsTester)
     s->setResponseSlotTime(0);
     const Bytes response = counting(40, 0x62);
     s->setResponseData(response);
+    // The tester sends once the service listens for the request.
     std::thread tester([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        kxtest::waitFor([&] { return (s->getState() & ServiceRequestInProgress) != 0; }, 10000);
         ecu->peerSends(kCan, {0x22, 0xF1, 0x90});
     });
     const int32_t result = s->executeService();

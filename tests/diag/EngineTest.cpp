@@ -1,6 +1,9 @@
 #include "DiagFixture.h"
+#include "core/ErrorStream.h"
+#include "core/MessageHandler.h"
 #include "device/SimFixture.h"
 
+#include <optional>
 #include <thread>
 
 using namespace kestrix;
@@ -27,6 +30,16 @@ kxsim::IsoTpNodeConfig answering(kxsim::IsoTpNodeConfig config)
 void expectIdle(const ServiceBase& service)
 {
     EXPECT_EQ(service.getState() & ~uint32_t{ServiceSettingBits}, 0u);
+}
+
+void setSentinel()
+{
+    debug::ErrorStream("", 0, "", "default") << "sentinel";
+}
+
+std::string lastError()
+{
+    return debug::getMessageHandler().getLastError();
 }
 
 // The tester's request goes out frame by frame; the node answers nothing and
@@ -266,6 +279,65 @@ TEST(EngineTest, ResponsePending)
     }
 }
 
+// A frame that comes while the engine is between two listening phases is
+// kept for the next one: the answer right behind a pending one, and the
+// node's next flow-control frame while the engine handles a wait status
+// (the received-flow callback runs in that gap and has the bus deliver it).
+TEST(EngineTest, FramesBetweenListeningPhasesAreKept)
+{
+    {
+        DiagBench bench(ChannelCAN);
+        auto config = bench.nodeConfig();
+        config.answers[{0x22, 0xF1, 0x90}] = {{{0x7F, 0x22, 0x78}}, {{0x62, 0xF1, 0x90, 0x41}}};
+        bench.node(config);
+        bench.service->setTimeoutResponse(500);
+        bench.service->setServiceID(0x22);
+        bench.service->setRequestData({0x22, 0xF1, 0x90});
+        EXPECT_EQ(bench.service->executeService(), 0);
+        EXPECT_EQ(bench.service->getResponseData(), (Bytes{0x62, 0xF1, 0x90, 0x41}));
+        expectIdle(*bench.service);
+    }
+    {
+        DiagBench bench(ChannelCAN);
+        auto config = bench.nodeConfig();
+        config.flow = {{1, 0, 0}};  // one wait status, then nothing of its own
+        bench.node(answering(config));
+        bench.service->setTimeoutResponse(500);
+        bench.service->setReceivedFlowControlCB([&bench](std::shared_ptr<utils::PropertyManagerInterface>) {
+            if (bench.service->getRequestFlowControlState() != 1)
+                return;
+            bench.bus->send(bench.service->getResponseFrameID(), {0x30, 0, 0, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC});
+            bench.bus->drain();
+        });
+        bench.service->setRequestData(counting(20));
+        EXPECT_EQ(bench.service->executeService(), 0);
+        EXPECT_EQ(bench.service->getResponseData(), (Bytes{0x62, 0x01}));
+        expectIdle(*bench.service);
+    }
+}
+
+// The answer reached the library before the engine's deadline, but the
+// thread that hands frames over comes to it only later (here: 100 ms after
+// it was due, far past the 20 ms time-outs): the engine waits for that
+// hand-over before it reports the frame missing.
+TEST(EngineTest, AFrameThatCameIsNotReportedMissing)
+{
+    DiagBench bench(ChannelCAN);
+    bench.node(answering(bench.nodeConfig()));
+    auto due = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    bench.bus->setGate([due](const _KXC_JUMBO_FRAME&) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!*due)
+            *due = now;
+        return now - **due >= std::chrono::milliseconds(100);
+    });
+    bench.service->setTimeoutResponse(20);
+    bench.service->setTimeoutFrame(20);
+    bench.service->setRequestData({0x22, 0x01});
+    EXPECT_EQ(bench.service->executeService(), 0);
+    EXPECT_EQ(bench.service->getResponseData(), (Bytes{0x62, 0x01}));
+}
+
 TEST(EngineTest, ResponsesThatAreIgnored)
 {
     struct Case { const char* what; std::vector<kxsim::IsoTpAnswer> answers; int excess; bool wrongService; int32_t result; };
@@ -277,6 +349,14 @@ TEST(EngineTest, ResponsesThatAreIgnored)
         {"negative response of this service", {{{0x7F, 0x22, 0x31}}}, 0, false, 0x31},
         {"wrong sequence number", {{counting(30, 0x62)}}, 0, false, -100202},
         {"silence", {}, 0, false, -100204},
+    };
+    // The last error names the service, the frame, the wait and what sets it.
+    const auto textOf = [](int32_t result) -> std::string {
+        switch (result) {
+        case -100204: return "service \"svc\": no frame of the response came within 150 ms (property \"timeout_response\")";
+        case -100202: return "service \"svc\": response frame 2 of 5 did not come within 20 ms (property \"timeout_frame\")";
+        default: return "service \"svc\": negative response code 0x31";
+        }
     };
     for (const Case& c : cases) {
         DiagBench bench(ChannelCAN);
@@ -290,7 +370,9 @@ TEST(EngineTest, ResponsesThatAreIgnored)
         bench.service->setTimeoutFrame(20);
         bench.service->setServiceID(0x22);
         bench.service->setRequestData({0x22, 0x01});
+        setSentinel();
         EXPECT_EQ(bench.service->executeService(), c.result) << c.what;
+        EXPECT_EQ(lastError(), textOf(c.result)) << c.what;
         expectIdle(*bench.service);
     }
 }
@@ -307,14 +389,21 @@ TEST(EngineTest, FirstFrameAnnouncingOver16MiBIsIgnored)
 
 TEST(EngineTest, LinkFailures)
 {
-    struct Case { const char* what; int32_t post; int32_t inject; bool dropAll; bool dropFlow; bool silentNode; std::size_t bytes; int32_t result; };
+    struct Case { const char* what; int32_t post; int32_t inject; bool dropAll; bool dropFlow; bool silentNode; std::size_t bytes; int32_t result; const char* text; };
     const Case cases[] = {
-        {"device code 5", 5, 0, false, false, false, 3, -5},
-        {"device code 300", 300, 0, false, false, false, 3, 300},
-        {"inject time-out", -100022, 0, false, false, false, 3, -100022},
-        {"no read-back", 0, 0, true, false, false, 3, -100203},
-        {"no flow control", 0, 0, false, false, true, 20, -100209},
-        {"no read-back of own flow control", 0, 0, false, true, false, 3, -100205},
+        {"device code 5", 5, 0, false, false, false, 3, -5,
+         "the device answered the inject of request frame 1 of 1 with code 5"},
+        {"device code 300", 300, 0, false, false, false, 3, 300,
+         "the device answered the inject of request frame 1 of 1 with code 300"},
+        {"inject time-out", -100022, 0, false, false, false, 3, -100022,
+         "the device did not answer the inject of request frame 1 of 1 within its command time-out"},
+        {"no read-back", 0, 0, true, false, false, 3, -100203,
+         "the read-back of request frame 1 of 1 did not come within 20 ms (property \"timeout_frame\")"},
+        {"no flow control", 0, 0, false, false, true, 20, -100209,
+         "no flow-control frame came after request frame 1 of 3 within 100 ms (property \"timeout_response\")"},
+        {"no read-back of own flow control", 0, 0, false, true, false, 3, -100205,
+         "the read-back of its flow-control frame after response frame 1 of 5 did not come within 20 ms (property "
+         "\"timeout_frame\")"},
     };
     for (const Case& c : cases) {
         DiagBench bench(ChannelCAN);
@@ -330,7 +419,9 @@ TEST(EngineTest, LinkFailures)
         bench.service->setTimeoutFrame(20);
         bench.service->setServiceID(0x22);
         bench.service->setRequestData(counting(c.bytes));
+        setSentinel();
         EXPECT_EQ(bench.service->executeService(), c.result) << c.what;
+        EXPECT_EQ(lastError(), std::string("service \"svc\": ") + c.text) << c.what;
         expectIdle(*bench.service);
     }
 }

@@ -142,6 +142,14 @@ std::vector<std::vector<uint8_t>> IsoTpTestBus::postedFrames() const
     return frames;
 }
 
+bool IsoTpTestBus::awaitDelivery(uint64_t timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                          [&] { return !busy_ && (count_ == 0 || ring_[head_].due > now); });
+}
+
 void IsoTpTestBus::drain()
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -187,8 +195,7 @@ void IsoTpTestBus::run()
                 enqueue(f.id, f.data.data(), f.data.size(), false, f.delayMs);
         }
         busy_ = false;
-        if (count_ == 0)
-            idle_.notify_all();
+        idle_.notify_all();
     }
 }
 

@@ -43,6 +43,8 @@ public:
     int32_t waitForAnswer(const Ticket& ticket) override;
     int32_t inject(uint32_t flags, uint32_t frameId, uint32_t length, const std::vector<uint32_t>& data,
                    uint32_t separation, int32_t fill) override;
+    // Waits until the frames due by now were delivered.
+    bool awaitDelivery(uint64_t timeoutMs) override;
 
     // The peer answering the library's frames (none: silence).
     void setPeer(std::shared_ptr<kxsim::SimIsoTpNode> peer);
