@@ -728,10 +728,10 @@ KX_API int KXC_getSignalArrayWithTimestamp(KXC_HANDLE handle, int signalNr, uint
 KX_API int KXC_setsig(KXC_HANDLE handle, int signalNr, uint64_t value);
 /* "varrd" of signal signal_nr used as a variable: up to length bytes of the
    answer go to dstbuf (the count is not returned). The command's code;
-   KXC_ERR_INVALID_HANDLE also without an SDF section,
-   KXC_ERR_INVALID_PARAMETER, with its text and nothing sent, for a signal
-   number the section lacks, a negative length or a NULL dstbuf with a
-   positive length. */
+   KXC_ERR_INVALID_HANDLE also without an SDF section (with a text saying
+   so), KXC_ERR_INVALID_PARAMETER, with its text and nothing sent, for a
+   signal number the section lacks, a negative length or a NULL dstbuf with
+   a positive length. */
 KX_API int KXC_varRead(KXC_HANDLE handle, int signal_nr, uint8_t* dstbuf, int length);
 /* "varwr": each of the data_len bytes as a signed 8-bit value. Codes as
    KXC_varRead (a negative data_len, or a NULL data with a positive one, is

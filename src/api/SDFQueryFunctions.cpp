@@ -398,7 +398,7 @@ int KXC_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KXC_SIGNAL* signalLis
         return trace.result(ended(query));
     const auto frame = frameAt(query, frameNr);
     if (!frame)
-        return trace.result(KXC_ERR_INVALID_PARAMETER);
+        return trace.result(missingItem("frame", frameNr));
     if (signalListLen < 0)
         return trace.result(failArgument("signalListLen should not be negative"));
     const auto& mappings = frame->getSignalMappings();

@@ -167,12 +167,17 @@ struct Variable {
     sdf::model::VarRef ref{std::string()};
 };
 
-Variable variableOf(const ChannelCall& channel, int signalNr)
+Variable variableOf(const ChannelCall& channel, int signalNr, const char* verb)
 {
     Variable variable;
-    const auto section = channel ? channel->section() : nullptr;
-    if (!section) {
+    if (!channel) {
         variable.code = KXC_ERR_INVALID_HANDLE;
+        return variable;
+    }
+    const auto section = channel->section();
+    if (!section) {
+        variable.code = failWith(KXC_ERR_INVALID_HANDLE,
+                                 std::string("can not ") + verb + " a variable without a loaded sdf");
         return variable;
     }
     const auto signal = signalNr >= 0 ? section->getSignalByIndex(static_cast<uint64_t>(signalNr)) : nullptr;
@@ -307,7 +312,7 @@ int KXC_varRead(KXC_HANDLE handle, int signal_nr, uint8_t* dstbuf, int length)
     CallTrace trace("KXC_varRead", TracePointer{"handle", handle}, TraceSigned{"signal_nr", signal_nr},
                     TracePointer{"dstbuf", dstbuf}, TraceSigned{"length", length});
     const ChannelCall channel = resolveChannel(handle);
-    const Variable variable = variableOf(channel, signal_nr);
+    const Variable variable = variableOf(channel, signal_nr, "read");
     if (variable.code != KXC_OK)
         return trace.result(variable.code);
     if (length < 0)
@@ -328,7 +333,7 @@ int KXC_varWrite(KXC_HANDLE handle, int signal_nr, const uint8_t* data, int data
     CallTrace trace("KXC_varWrite", TracePointer{"handle", handle}, TraceSigned{"signal_nr", signal_nr},
                     TracePointer{"data", data}, TraceSigned{"data_len", data_len});
     const ChannelCall channel = resolveChannel(handle);
-    const Variable variable = variableOf(channel, signal_nr);
+    const Variable variable = variableOf(channel, signal_nr, "write");
     if (variable.code != KXC_OK)
         return trace.result(variable.code);
     if (data_len < 0)

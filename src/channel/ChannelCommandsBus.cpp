@@ -261,7 +261,13 @@ CommandResult Channel::executeSetnodesimu(uint32_t node, uint32_t mode)
 CommandResult Channel::executeGetnodesimu(uint32_t node)
 {
     return commands::run(
-        *this, C::Getnodesimu, [&] { return nodeOf(*this, node) ? 0 : nodeMissing(node); },
+        *this, C::Getnodesimu,
+        [&] {
+            const auto section = this->section();
+            if (!section || !section->getSimplified())
+                return commands::invalidArgument("can not execute getnodesimu without a loaded sdf");
+            return nodeOf(*this, node) ? 0 : nodeMissing(node);
+        },
         [&](Handler& h, uint32_t n) { return h.getnodesimu(n, node); });
 }
 

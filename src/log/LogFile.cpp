@@ -3,6 +3,7 @@
 #include "channel/Channel.h"
 #include "channel/ChannelHost.h"
 #include "core/ErrorCodes.h"
+#include "core/ErrorStream.h"
 #include "core/NamedValueList.h"
 #include "core/SharedObject.h"
 #include "core/TextHelpers.h"
@@ -11,6 +12,7 @@
 #include "log/LogTargetAbstract.h"
 #include "log/LogTargetCSVSignal.h"
 #include "log/LogTargetThread.h"
+#include "properties/PropertyValue.h"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/AbstractSignal.h"
 #include "sdf/model/TovrinUISignal.h"
@@ -59,24 +61,6 @@ std::shared_ptr<Channel> channelOf(uint64_t handle)
     if (!object)
         return {};
     return std::dynamic_pointer_cast<Channel>(object->getSharedBaseItem());
-}
-
-// Leading white space, an optional sign and the decimal digits up to the
-// first other character; no digits read as 0.
-uint64_t readUnsignedDecimal(const std::string& text)
-{
-    size_t at = text.find_first_not_of(" \t\n\v\f\r");
-    if (at == std::string::npos)
-        return 0;
-    bool negative = false;
-    if (text[at] == '+' || text[at] == '-') {
-        negative = text[at] == '-';
-        ++at;
-    }
-    uint64_t value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-        value = value * 10 + static_cast<uint64_t>(text[at] - '0');
-    return negative ? 0 - value : value;
 }
 
 // The columns of a CSV signal log: the signal entries of the root menu of
@@ -278,6 +262,24 @@ int LogFile::stop(utils::PropertyTokenList& arguments)
     return KX_OK;
 }
 
+bool LogFile::readChannelHandle(const std::string& text, uint64_t& handle)
+{
+    int64_t value = 0;
+    if (!utils::property_value::readNumberText(reinterpret_cast<const uint8_t*>(text.data()),
+                                               static_cast<uint32_t>(text.size()), false, value) ||
+        value < 0)
+        return false;
+    handle = static_cast<uint64_t>(value);
+    return true;
+}
+
+int LogFile::refuseChannelText(const std::string& text)
+{
+    debug::ErrorStream("", 0, "", "default")
+        << "add: the channel \"" << text << "\" is no channel handle (a decimal number)";
+    return KX_ERR_INVALID_PARAMETER;
+}
+
 int LogFile::addComment(utils::PropertyTokenList& arguments)
 {
     if (arguments.empty() || arguments.size() > 2)
@@ -289,7 +291,10 @@ int LogFile::addComment(utils::PropertyTokenList& arguments)
     const std::string comment = utils::normalizeLineBreaks(utils::NamedValueList::take(arguments, "comment", {}));
     int32_t commentChannel = -1;
     if (utils::NamedValueList::contains(arguments, "channel")) {
-        const uint64_t handle = readUnsignedDecimal(utils::NamedValueList::take(arguments, "channel", {}));
+        const std::string text = utils::NamedValueList::take(arguments, "channel", {});
+        uint64_t handle = 0;
+        if (!readChannelHandle(text, handle))
+            return refuseChannelText(text);
         if (handle != 0) {
             const std::shared_ptr<Channel> channel = channelOf(handle);
             {

@@ -122,6 +122,11 @@ public:
     // list's default, as it does in a stored configuration; every other
     // text comes back unchanged (the handle API refuses such a number).
     static std::string deviceValueText(std::string_view name, const std::string& value);
+    // The "channel" argument of "add": the whole text is one decimal number
+    // (white space around it allowed), not negative; 0 names no channel.
+    static bool readChannelHandle(const std::string& text, uint64_t& handle);
+    // Stores the text of a "channel" argument that is no handle; -100008.
+    static int refuseChannelText(const std::string& text);
 
     // The assigned channels, in order of assignment.
     std::vector<std::shared_ptr<Channel>> getChannels() const;

@@ -1,7 +1,5 @@
 #include "root/NullHandleClass.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <list>
 
 #include "core/ErrorCodes.h"
@@ -38,15 +36,6 @@ using Root = NullHandleClass;
     {},
     {{"new_logfile", &utils::descriptor<utils::PropertyCreate<Root, &Root::create_LogFile>>}},
     {{"add", &Root::addComment}});
-
-// Leading white space, an optional sign, digits up to the first other
-// character; no digits give 0, too many the largest value.
-uint64_t readChannelValue(const std::string& text)
-{
-    errno = 0;
-    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
-    return errno == ERANGE ? UINT64_MAX : static_cast<uint64_t>(value);
-}
 
 } // namespace
 
@@ -85,8 +74,11 @@ int NullHandleClass::addComment(utils::PropertyTokenList& arguments)
         return KX_ERR_INVALID_PARAMETER;
     const std::string comment = utils::normalizeLineBreaks(utils::NamedValueList::take(arguments, "comment", {}));
     uint64_t channel = 0;
-    if (utils::NamedValueList::contains(arguments, "channel"))
-        channel = readChannelValue(utils::NamedValueList::take(arguments, "channel", {}));
+    if (utils::NamedValueList::contains(arguments, "channel")) {
+        const std::string text = utils::NamedValueList::take(arguments, "channel", {});
+        if (!LogFile::readChannelHandle(text, channel))
+            return LogFile::refuseChannelText(text);
+    }
     std::list<SharedObject::InterfacePtr> objects;
     SharedObject::listAll(objects);
     for (const SharedObject::InterfacePtr& object : objects) {

@@ -218,6 +218,34 @@ TEST_F(ApiAnswers, EachFailingCheckStoresItsOwnText)
              return opened(KXC_openPort(port));
          },
          0, {"127.0.0.1 port ", "Connection refused"}},
+        {"KXC_varRead without an SDF",
+         [](LoadedDevice&) {
+             ApiDevice bare;
+             uint8_t bytes[4] = {};
+             return KXC_varRead(bare.lin, 0, bytes, 4);
+         },
+         -100002, {"can not read a variable without a loaded sdf"}},
+        {"KXC_varWrite without an SDF",
+         [](LoadedDevice&) {
+             ApiDevice bare;
+             return KXC_varWrite(bare.lin, 0, data, 4);
+         },
+         -100002, {"can not write a variable without a loaded sdf"}},
+        {"getnodesimu without an SDF",
+         [](LoadedDevice&) {
+             ApiDevice bare;
+             return KXC_sendCommand(bare.lin, "getnodesimu 1");
+         },
+         -100008, {"can not execute getnodesimu without a loaded sdf"}, "does not exist"},
+        {"KXC_getSignalsInFrame of a frame the section lacks",
+         [](LoadedDevice& d) {
+             _KXC_SIGNAL signals[4];
+             return KXC_getSignalsInFrame(d.lin, 999, signals, 4);
+         },
+         -100008, {"frame number 999 does not exist"}},
+        {"the root's add with a channel that is no number",
+         [](LoadedDevice&) { return KXC_execute(rootObject(), "add comment=\"x\" channel=abc"); }, -100008,
+         {"\"abc\" is no channel handle"}},
     };
     for (const TextRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -127,7 +127,9 @@ TEST_F(RootObject, AddChecksItsArgumentsAndSucceedsWithoutConnections)
     };
     for (const Case& c : {Case{"add", -100094}, Case{"add channel=1", -100008},
                           Case{"add comment=\"x\" channel=1 other=2", -100094}, Case{"add comment=\"x\"", 0},
-                          Case{"add comment=\"x\" other=3", 0}, Case{"add comment=\"x\" channel=abc", 0}})
+                          Case{"add comment=\"x\" other=3", 0}, Case{"add comment=\"x\" channel=\" 0 \"", 0},
+                          Case{"add comment=\"x\" channel=abc", -100008}, Case{"add comment=\"x\" channel=5x", -100008},
+                          Case{"add comment=\"x\" channel=-1", -100008}})
         EXPECT_EQ(KXC_execute(handle, c.path), c.result) << c.path;
 }
 
@@ -285,6 +287,8 @@ TEST_F(LogFileFace, ActionsThroughTheFaceAndSettingsAfterStart)
     EXPECT_EQ(number(log, "log_format"), 4u);
     EXPECT_EQ(KXC_execute(log, "add comment=\"hello\""), 0);
     EXPECT_TRUE(kxlogtest::waitFor([&] { return number(log, "count_comment") == 1; }));
+    // A channel that is no number is refused, not taken as "no channel".
+    EXPECT_EQ(KXC_execute(log, "add comment=\"odd\" channel=abc"), -100008);
     EXPECT_NE(number(log, "timestamp_start"), 0u);
     EXPECT_EQ(KXC_setUnsignedNumber(log, "enable_comments", 0), 0);
     EXPECT_EQ(KXC_execute(log, "add comment=\"late\""), -100027);
