@@ -73,7 +73,8 @@ TEST_F(ChannelBusThreaded, NodeSimulationSetsTheOverrideOnlyWhenTheDeviceAgrees)
     EXPECT_EQ(lin.executeSetnodesimu(1, 0).getCode(), -100010);
     EXPECT_EQ(lin.executeGetnodesimu(1).getCode(), -100008);
     EXPECT_EQ(errors.take(),
-              (std::vector<std::string>{"can not execute setnodesimu without a loaded sdf", "node 1 does not exist"}));
+              (std::vector<std::string>{"can not execute setnodesimu without a loaded sdf",
+                                        "can not execute getnodesimu without a loaded sdf"}));
     const auto section = fiveSchedules();
     lin.setSection(section);
     const auto node = section->getNodeByIndex(1);
