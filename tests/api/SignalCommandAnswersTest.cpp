@@ -158,8 +158,9 @@ TEST_F(SignalCommandAnswers, NothingSentOrStoredOnFailure)
         const int code = run(row, out);
         EXPECT_EQ(out.value, row.value);
         // The device answered a command before the call returned.
-        if (row.command)
+        if (row.command) {
             EXPECT_EQ(deviceReceived(row.command), code >= 0) << row.command;
+        }
     }
 }
 
