@@ -16,10 +16,13 @@ namespace kxbench {
 inline std::atomic<uint64_t> gAllocations{0};
 inline std::atomic<uint64_t> gAllocatedBytes{0};
 inline std::atomic<uint64_t> gFreedBytes{0};
+inline thread_local uint64_t tAllocations = 0;
 inline uint64_t allocations()
 {
     return gAllocations.load(std::memory_order_relaxed);
 }
+// The allocations of the calling thread alone.
+inline uint64_t threadAllocations() { return tAllocations; }
 // Bytes as the allocator hands them out (usable sizes), taken and given back.
 inline uint64_t allocatedBytes()
 {
@@ -33,6 +36,7 @@ inline void* counted(void* p)
 {
     if (p) {
         gAllocations.fetch_add(1, std::memory_order_relaxed);
+        ++tAllocations;
         gAllocatedBytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed);
     }
     return p;

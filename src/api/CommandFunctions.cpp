@@ -196,7 +196,7 @@ int KXC_sendCommand(KXC_HANDLE handle, const char* command)
     case ConnectionState::SdfDownloading: return trace.result(KXC_ERR_DOWNLOADING);
     default: return trace.result(KXC_ERR_INVALID_HANDLE);
     }
-    if (BaseDeviceConnection* transport = connection->getTransport())
+    if (BaseDeviceConnection* transport = connection->getTransport(); transport && transport->getDebugLog().isOpen())
         transport->getDebugLog().logf(5, "%s%s", makeChannelIdPrefix(channel.channel).c_str(), command);
     KXCCommandsHandlerArgs args(channel.channel.get());
     KXCCommandLogger logger;

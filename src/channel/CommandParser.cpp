@@ -533,6 +533,17 @@ std::pair<bool, StatementList> splitCommandLine(ICommandParserLogger& logger, co
     return {true, std::move(statements)};
 }
 
+StatementSummary summarizeCommandLine(ICommandParserLogger& logger, const char* text, std::size_t maxLength)
+{
+    StatementSummary summary;
+    summary.ok = walkStatements(logger, text, maxLength, [&](StatementRange range) {
+        if (summary.count++ == 0)
+            summary.first = range;
+        summary.lastEnd = range.second;
+    });
+    return summary;
+}
+
 std::pair<bool, ParsedCommand> parseCommandLine(ICommandParserLogger& logger, std::string_view text, std::size_t first,
                                                 std::size_t last, uint32_t channel)
 {

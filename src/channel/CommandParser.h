@@ -42,6 +42,17 @@ inline std::pair<bool, StatementList> splitCommandLine(utility::ICommandParserLo
     return splitCommandLine(logger, text.data(), text.size());
 }
 
+// What splitCommandLine finds, without the list: whether the line cuts
+// cleanly (the logger has the messages when not), how many statements it
+// holds, the first of them and the last character of the last one.
+struct StatementSummary {
+    bool ok = false;
+    std::size_t count = 0;
+    StatementRange first{0, 0};
+    std::size_t lastEnd = 0;
+};
+StatementSummary summarizeCommandLine(utility::ICommandParserLogger& logger, const char* text, std::size_t maxLength);
+
 // Parses the statement text[first..last]. With channel -1 the token after
 // the name is the statement's channel number; any other value is the
 // statement's channel. A range beyond the text is cut to the text.

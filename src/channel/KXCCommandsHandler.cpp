@@ -55,41 +55,52 @@ void KXCCommandsHandler::executeCommandLine(const char* line, KXCCommandsHandler
 {
     if (!line)
         line = "";
-    auto [ok, statements] = splitCommandLine(logger, line, kNoLengthLimit);
-    if (!ok) {
+    // A line of one statement, the usual one, needs no list of them.
+    const StatementSummary summary = summarizeCommandLine(logger, line, kNoLengthLimit);
+    if (!summary.ok) {
         refuse(args);
         return;
     }
-    if (statements.empty()) {
+    if (summary.count == 0) {
         logger.log("The commandstring given does not contain a command! ('" + std::string(line) + "')");
         refuse(args);
         return;
     }
-    const std::string_view text(line, statements.back().second + 1);
-    for (const StatementRange& range : statements) {
-        auto [parsed, command] = parseCommandLine(logger, text, range.first, range.second, kChannelFromCall);
-        if (!parsed) {
-            refuse(args);
-            return;
-        }
-        if (!registrationError_.empty()) {
-            logger.log(registrationError_);
-            refuse(args);
-            return;
-        }
-        const auto entry = handlers_.find(command.getName());
-        if (entry == handlers_.end()) {
-            logger.log("Unknown command '" + command.getName() + "'");
-            refuse(args);
-            return;
-        }
-        if (!entry->second->execute(command, args, logger)) {
-            refuse(args);
-            return;
-        }
-        if (args.getResultCode() < 0)
-            return;
+    const std::string_view text(line, summary.lastEnd + 1);
+    if (summary.count == 1) {
+        executeStatement(text, summary.first, args, logger);
+        return;
     }
+    utility::EmptyLogger quiet;
+    for (const StatementRange& range : splitCommandLine(quiet, line, kNoLengthLimit).second)
+        if (!executeStatement(text, range, args, logger))
+            return;
+}
+
+bool KXCCommandsHandler::executeStatement(std::string_view text, StatementRange range, KXCCommandsHandlerArgs& args,
+                                          utility::ICommandParserLogger& logger) const
+{
+    auto [parsed, command] = parseCommandLine(logger, text, range.first, range.second, kChannelFromCall);
+    if (!parsed) {
+        refuse(args);
+        return false;
+    }
+    if (!registrationError_.empty()) {
+        logger.log(registrationError_);
+        refuse(args);
+        return false;
+    }
+    const auto entry = handlers_.find(command.getName());
+    if (entry == handlers_.end()) {
+        logger.log("Unknown command '" + command.getName() + "'");
+        refuse(args);
+        return false;
+    }
+    if (!entry->second->execute(command, args, logger)) {
+        refuse(args);
+        return false;
+    }
+    return args.getResultCode() >= 0;
 }
 
 } // namespace kestrix

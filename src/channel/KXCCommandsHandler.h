@@ -13,7 +13,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kestrix {
@@ -61,6 +63,11 @@ public:
     std::size_t size() const { return handlers_.size(); }
 
 private:
+    // Runs text[range]; false when the line stops there (refused, or a
+    // negative result).
+    bool executeStatement(std::string_view text, std::pair<std::size_t, std::size_t> range,
+                          KXCCommandsHandlerArgs& args, utility::ICommandParserLogger& logger) const;
+
     std::unordered_map<std::string, std::unique_ptr<CommandHandler>> handlers_;
     std::string registrationError_;
 };

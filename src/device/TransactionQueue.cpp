@@ -89,7 +89,7 @@ bool TransactionQueue::send(const std::shared_ptr<Transaction>& transaction)
             failForLostLink(*transaction);
             return false;
         }
-        pending_.push_back(transaction);
+        addPending(transaction);
         pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
         transaction->timeout_.start();
         // Only the receiver gives up a posted transaction: it must wake in time.
@@ -379,13 +379,29 @@ int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& tran
     return code;
 }
 
+void TransactionQueue::addPending(const std::shared_ptr<Transaction>& transaction)
+{
+    if (spare_.empty()) {
+        pending_.push_back(transaction);
+        return;
+    }
+    spare_.front() = transaction;
+    pending_.splice(pending_.end(), spare_, spare_.begin());
+}
+
+void TransactionQueue::erasePending(std::list<std::shared_ptr<Transaction>>::iterator position)
+{
+    position->reset();
+    spare_.splice(spare_.begin(), pending_, position);
+}
+
 bool TransactionQueue::takeOutOfPending(const std::shared_ptr<Transaction>& transaction)
 {
     std::lock_guard<std::mutex> guard(mutex_);
     auto it = std::find(pending_.begin(), pending_.end(), transaction);
     if (it == pending_.end())
         return false;
-    pending_.erase(it);
+    erasePending(it);
     pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
     return true;
 }
@@ -416,7 +432,7 @@ bool TransactionQueue::matchAnswer(const char* name, int32_t channel, const DP_C
         if (it == pending_.end())
             return false;
         transaction = *it;
-        pending_.erase(it);
+        erasePending(it);
         pendingCount_.store(static_cast<int32_t>(pending_.size()), std::memory_order_release);
     }
     utils::Timeout& timeout = transaction->timeout_;

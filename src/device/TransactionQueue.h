@@ -128,11 +128,16 @@ private:
     // Waits like waitForAnswer, but only until another command waits for
     // the command mutex: true then.
     bool waitForAnswerOrTurn(const std::shared_ptr<Transaction>& transaction);
+    // Puts it in pending_, and takes it out, in list nodes kept in spare_
+    // once made: a command allocates none. Both need mutex_.
+    void addPending(const std::shared_ptr<Transaction>& transaction);
+    void erasePending(std::list<std::shared_ptr<Transaction>>::iterator position);
     // Removes it when it is still pending; true when it was.
     bool takeOutOfPending(const std::shared_ptr<Transaction>& transaction);
 
     std::mutex mutex_;
     std::list<std::shared_ptr<Transaction>> pending_;
+    std::list<std::shared_ptr<Transaction>> spare_;  // empty nodes, guarded by mutex_
     std::atomic<int32_t> pendingCount_{0};  // pending_.size()
     std::condition_variable sendSignal_;
     bool linkLost_ = false;  // guarded by mutex_

@@ -69,6 +69,29 @@ TEST(CommandLineCutter, CutsLinesIntoStatements)
     }
 }
 
+// The summary that runs a line of one statement without the list: the
+// same cut, the same messages.
+TEST(CommandLineCutter, SummarizesLinesAsTheyAreCut)
+{
+    for (const SplitCase& c : kSplitCases) {
+        SCOPED_TRACE(c.line);
+        const std::size_t length = std::min(c.maxLength, c.line.size() + 1);
+        CollectingLogger cutLogger;
+        const auto cut = kestrix::splitCommandLine(cutLogger, c.line.data(), length);
+        CollectingLogger logger;
+        const kestrix::StatementSummary summary = kestrix::summarizeCommandLine(logger, c.line.data(), length);
+        EXPECT_EQ(summary.ok, cut.first);
+        EXPECT_EQ(logger.messages, c.messages);
+        if (!summary.ok)
+            continue;
+        ASSERT_EQ(summary.count, cut.second.size());
+        if (!cut.second.empty()) {
+            EXPECT_EQ(summary.first, cut.second.front());
+            EXPECT_EQ(summary.lastEnd, cut.second.back().second);
+        }
+    }
+}
+
 TEST(CommandLineCutter, ReadsATerminatedTextWithoutALimit)
 {
     CollectingLogger logger;
