@@ -476,9 +476,10 @@ TEST_F(LogFileFaultOnConnections, AFailedWriteIsMendedByTheNextOne)
         ASSERT_EQ(KXC_execute(log, "start"), 0);
         feed(c.before / 2);
         EXPECT_EQ(KXC_execute(log, ("write filename=" + c.bad).c_str()), -100007);
-        // The drops that follow leave the cause as the last error.
-        EXPECT_TRUE(waitFor([&] { return counter(log, "count_dropped") == 0u; }));
-        EXPECT_NE(lastError().find(c.text), std::string::npos) << lastError();
+        // Nothing is dropped; the writer thread leaves the cause as the last
+        // error, which may come after the call has answered.
+        EXPECT_EQ(counter(log, "count_dropped"), 0u);
+        EXPECT_TRUE(waitFor([&] { return lastError().find(c.text) != std::string::npos; })) << lastError();
         feed(c.between / 2);
         EXPECT_EQ(KXC_execute(log, ("write filename=" + good).c_str()), 0) << "the new name replaces the failed one";
         EXPECT_EQ(KXC_execute(log, ("write filename=" + good + "2").c_str()), -100093) << "a log file has its file";
