@@ -371,12 +371,16 @@ void LogTargetAbstract::registerChannel(int32_t channel, int32_t kind, const std
 {
     std::lock_guard<std::mutex> guard(writeMutex_);
     registeredChannelKinds_[channel] = kind;
+    if (channel >= 0 && channel < kKindTableSize)
+        channelKinds_[channel] = kind;
     if (!name.empty())
         registeredChannelNames_[channel] = name;
 }
 
 int32_t LogTargetAbstract::getCurrentChannelKind() const
 {
+    if (slotChannel_ >= 0 && slotChannel_ < kKindTableSize)
+        return channelKinds_[slotChannel_];
     const auto found = registeredChannelKinds_.find(slotChannel_);
     return found != registeredChannelKinds_.end() ? found->second : 0;
 }
@@ -427,8 +431,11 @@ void LogTargetAbstract::writeBlock(const void* bytes, int32_t count, bool rotati
     if (count < 1 || bytes == nullptr)
         return;
     bool rotate = false;
+    const bool held = holdsFile();
     {
-        std::lock_guard<std::mutex> guard(fileMutex_);
+        std::unique_lock<std::mutex> guard(fileMutex_, std::defer_lock);
+        if (!held)
+            guard.lock();
         if (!stream_.isOpen())
             return;
         stream_.append(bytes, static_cast<size_t>(count));
@@ -441,9 +448,25 @@ void LogTargetAbstract::writeBlock(const void* bytes, int32_t count, bool rotati
             stream_.endBlock(dispatchingReport_);
     }
     if (rotate) {
+        if (held)
+            releaseFile();
         close();
         open();
+        if (held)
+            holdFile();
     }
+}
+
+void LogTargetAbstract::holdFile()
+{
+    fileMutex_.lock();
+    batchFileLockOwner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+void LogTargetAbstract::releaseFile()
+{
+    batchFileLockOwner_.store(std::thread::id(), std::memory_order_relaxed);
+    fileMutex_.unlock();
 }
 
 void LogTargetAbstract::resetCounters()
@@ -631,8 +654,8 @@ bool LogTargetAbstract::isFileOpen()
 
 void LogTargetAbstract::enqueue(std::unique_ptr<ReportWrapperBase> copy)
 {
-    const uint64_t charge = copy->getSize() + kEntryCharge;
-    queue_.push_back({std::move(copy), stampClock_.getCurrent(), currentChannel_});
+    const auto charge = static_cast<uint32_t>(copy->getSize() + kEntryCharge);
+    queue_.push_back({std::move(copy), stampClock_.getCurrent(), currentChannel_, charge});
     queuedBytes_ += charge;
     trimQueue();
 }
@@ -645,7 +668,7 @@ void LogTargetAbstract::trimQueue(uint64_t room)
     uint64_t excess = queuedBytes_ + room - limit;
     uint64_t dropped = 0;
     while (!queue_.empty() && excess > 0) {
-        const uint64_t charge = queue_.front().copy->getSize() + kEntryCharge;
+        const uint64_t charge = queue_.front().charge;
         if (queue_.front().copy->reportType != LogReportAny)
             ++dropped;
         release(std::move(queue_.front().copy));
@@ -694,15 +717,18 @@ void LogTargetAbstract::lockQueue()
     utils::lockAfterLook(queueMutex_, kQueueLookTries);
 }
 
-bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& out, size_t limit)
+bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& batch, size_t limit)
 {
     lockQueue();
     std::lock_guard<std::mutex> guard(queueMutex_, std::adopt_lock);
+    for (QueueEntry& entry : batch)
+        release(std::move(entry.copy));
+    batch.clear();
     const size_t count = std::min(limit, queue_.size());
     uint64_t charges = 0;
     for (size_t i = 0; i < count; ++i) {
-        charges += queue_.front().copy->getSize() + kEntryCharge;
-        out.push_back(std::move(queue_.front()));
+        charges += queue_.front().charge;
+        batch.push_back(std::move(queue_.front()));
         queue_.pop_front();
     }
     queuedBytes_ -= std::min(charges, queuedBytes_);
@@ -714,7 +740,7 @@ void LogTargetAbstract::putBack(std::vector<QueueEntry>& entries, size_t from)
     lockQueue();
     std::lock_guard<std::mutex> guard(queueMutex_, std::adopt_lock);
     for (size_t i = entries.size(); i > from; --i) {
-        queuedBytes_ += entries[i - 1].copy->getSize() + kEntryCharge;
+        queuedBytes_ += entries[i - 1].charge;
         queue_.push_front(std::move(entries[i - 1]));
     }
     entries.resize(from);
@@ -858,7 +884,9 @@ void LogTargetAbstract::dispatch(const QueueEntry& entry)
     }
     // A slot that wrote nothing (a type its format ignores) ends no block.
     if (slotWrote_) {
-        std::lock_guard<std::mutex> fileGuard(fileMutex_);
+        std::unique_lock<std::mutex> fileGuard(fileMutex_, std::defer_lock);
+        if (!holdsFile())
+            fileGuard.lock();
         stream_.endBlock(dispatchingReport_);
         slotWrote_ = false;
     }

@@ -35,6 +35,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kestrix {
@@ -55,6 +56,7 @@ class LogTargetAbstract {
 public:
     // Each queue entry costs its copy's size and this much more.
     static constexpr uint64_t kEntryCharge = 20;
+    static constexpr size_t kCacheLine = 64;
     // A rotation never starts a new file below this size, whatever a loaded
     // configuration text stored.
     static constexpr uint64_t kMinRotationSize = 10240;
@@ -202,6 +204,9 @@ protected:
         std::unique_ptr<ReportWrapperBase> copy;
         uint64_t time;
         int32_t channel;
+        // The entry's charge, kept so that taking entries out does not
+        // touch the copies under the queue's lock.
+        uint32_t charge;
     };
 
 private:
@@ -223,9 +228,10 @@ private:
     // Takes queueMutex on the paths of every report (the caller adopts it).
     void lockQueue();
     static constexpr int kQueueLookTries = 200;
-    // Moves up to limit of the oldest entries to out (one lock for all);
+    // Takes back the copies of the written entries that batch holds, then
+    // moves up to limit of the oldest entries into it (one lock for both);
     // false when the queue was empty.
-    bool takeOldest(std::vector<QueueEntry>& out, size_t limit);
+    bool takeOldest(std::vector<QueueEntry>& batch, size_t limit);
     // Puts entries taken out but not written back in front of the queue.
     void putBack(std::vector<QueueEntry>& entries, size_t from);
     // Takes back the copies of written entries for reuse; deletes the rest.
@@ -282,23 +288,37 @@ private:
     // Copies the entry's report to its slot; writer thread, which holds
     // writeMutex (once for a batch of entries).
     void dispatch(const QueueEntry& entry);
+    // Writer thread: holds fileMutex_ over a batch of entries, so that the
+    // slots' writes do not take it for every row (a rotation lets it go
+    // while the files change).
+    void holdFile();
+    void releaseFile();
+    bool holdsFile() const { return batchFileLockOwner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
     void resetCounters();
 
     const LogConfig config_;
     std::map<int32_t, int32_t> registeredChannelKinds_;
+    // The kinds of the channels below kKindTableSize, read for every row
+    // without a map lookup (0 where none is registered, as in the map).
+    static constexpr int32_t kKindTableSize = 64;
+    std::array<int32_t, kKindTableSize> channelKinds_{};
     std::map<int32_t, std::string> registeredChannelNames_;
-    LogTimestamp slotClock_;
+    // The fields that each report touches are grouped by the thread that
+    // writes them, one cache line apart, so that a producer and the writer
+    // thread do not take each other's lines for every report.
+    // Writer thread (the slots).
+    alignas(kCacheLine) LogTimestamp slotClock_;
     std::mutex writeMutex_;
     int32_t slotChannel_ = 0;
     // Producer side, under queueMutex.
-    LogTimestamp stampClock_;
+    alignas(kCacheLine) LogTimestamp stampClock_;
     int32_t currentChannel_ = 0;
     std::array<std::atomic<uint64_t>, kLogReportTypeCount> reportCounts_{};
     std::array<std::atomic<uint64_t>, kLogReportTypeCount> lastReportTimes_{};
-    std::string explicitFileName_;
+    alignas(kCacheLine) std::string explicitFileName_;
     std::string currentFileName_;
     uint64_t memoryShare_ = 0;
-    std::mutex queueMutex_;
+    alignas(kCacheLine) std::mutex queueMutex_;
     ReportRing<QueueEntry> queue_;
     // Copies of the fixed-size records that were written or dropped, kept
     // for reuse by class, so that a steady stream of reports allocates
@@ -308,9 +328,13 @@ private:
     std::array<std::vector<std::unique_ptr<ReportWrapperBase>>, 8> spares_;
     uint64_t copyBytes_ = 0;
     uint64_t queuedBytes_ = 0;
-    std::mutex fileMutex_;
+    alignas(kCacheLine) std::mutex fileMutex_;
     LogFileStream stream_;
-    std::atomic<uint32_t> state_{LogTargetInitial};
+    // The thread that holds fileMutex_ for a batch of entries (the writer
+    // thread while it dispatches), whose slots then write without taking it.
+    std::atomic<std::thread::id> batchFileLockOwner_{};
+    // Read by the producers for every report.
+    alignas(kCacheLine) std::atomic<uint32_t> state_{LogTargetInitial};
     std::atomic<bool> fileNameGiven_{false};
     std::atomic<bool> stopRequested_{false};
     std::array<std::atomic<bool>, kLogReportTypeCount> reportTypeEnabled_{};
@@ -320,7 +344,7 @@ private:
 
     // Writer thread state: the last plain frame in the jumbo layout, kept so
     // that a conversion touches only the bytes it needs.
-    _KXC_JUMBO_FRAME converted_{};
+    alignas(kCacheLine) _KXC_JUMBO_FRAME converted_{};
     uint32_t convertedDirty_ = 0;
     std::mutex fileNameLock_;
     bool inHeader_ = false;
@@ -349,7 +373,7 @@ private:
     bool hadFile_ = false;
     std::chrono::steady_clock::time_point nextOpenAttempt_{};
 
-    std::atomic<uint64_t> droppedCount_{0};
+    alignas(kCacheLine) std::atomic<uint64_t> droppedCount_{0};
     std::atomic<int64_t> lastDropNs_{INT64_MIN};
     // The total that the writer's last line gave.
     std::atomic<uint64_t> postedDropTotal_{0};
@@ -359,6 +383,8 @@ private:
     std::mutex diagnosticsLock_;
     std::vector<Diagnostic> diagnostics_;
     std::atomic<bool> diagnosticsPending_{false};
+    // Keeps the fields of a format's own class off the lines above.
+    alignas(kCacheLine) char lineEnd_ = 0;
 };
 
 // The writer of a format value without a format of its own: it opens and

@@ -124,31 +124,39 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
         writer->reopenIfRemoved();
         // While a failed file waits for its next try, the queue holds what
         // comes within its budget; a stopping writer hands everything over.
+        // The batch written last is given back by the next take.
         if (!writer->hasStream() || (!everything && writer->isFileWaiting()) ||
             !writer->takeOldest(batch_, kBatchSize))
             break;
         const bool full = batch_.size() == kBatchSize;
-        // The slots' lock is taken once for the batch; the queue's lock
-        // comes before it, so it is let go before the queue is touched.
+        // The slots' lock and the file's are taken once for the batch; the
+        // queue's lock comes before them, so it is let go before the queue
+        // is touched.
         std::unique_lock<std::mutex> slots(writer->writeMutex_);
+        writer->holdFile();
+        bool rotationFailed = false;
         for (size_t i = 0; i < batch_.size(); ++i) {
             writer->dispatch(batch_[i]);
             written.any = true;
             // A rotation whose next file could not be opened leaves the rest
             // queued for the opening step's next try.
             if (!writer->hasStream()) {
+                writer->releaseFile();
                 slots.unlock();
                 writer->putBack(batch_, i + 1);
-                writer->recycle(batch_);
-                return written;
+                rotationFailed = true;
+                break;
             }
         }
+        if (rotationFailed)
+            break;
+        writer->releaseFile();
         slots.unlock();
-        writer->recycle(batch_);
         if (!full && !everything)
-            return written;
+            break;
         written.more = true;
     }
+    writer->recycle(batch_);
     return written;
 }
 
