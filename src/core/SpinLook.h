@@ -4,6 +4,7 @@
 // gives the processor up (a yield on a busy machine can lose it for
 // milliseconds); it is bounded, and then the thread blocks.
 
+#include <atomic>
 #include <mutex>
 
 namespace utils {
@@ -28,5 +29,40 @@ inline void lockAfterLook(std::mutex& mutex, int tries)
     }
     mutex.lock();
 }
+
+// A mutex whose lock looks up to Tries times before it sleeps. The looks
+// read a flag of its own and try the lock only when it seems free, so that
+// a waiting thread does not take the holder's cache line away while the
+// holder works in it.
+template <int Tries>
+class LookMutex {
+public:
+    void lock()
+    {
+        for (int i = 0; i < Tries; ++i) {
+            if (!held_.load(std::memory_order_relaxed) && try_lock())
+                return;
+            cpuRelax();
+        }
+        mutex_.lock();
+        held_.store(true, std::memory_order_relaxed);
+    }
+    bool try_lock()
+    {
+        if (!mutex_.try_lock())
+            return false;
+        held_.store(true, std::memory_order_relaxed);
+        return true;
+    }
+    void unlock()
+    {
+        held_.store(false, std::memory_order_relaxed);
+        mutex_.unlock();
+    }
+
+private:
+    std::atomic<bool> held_{false};
+    std::mutex mutex_;
+};
 
 } // namespace utils

@@ -48,17 +48,18 @@ constexpr Maker kMakers[] = {
 std::atomic<int64_t> gDropReportIntervalNs{0};
 std::atomic<LogTargetAbstract::Factory> gFactoryOverride{nullptr};
 
-// The copy classes that are kept for reuse (the fixed-size records), with
-// their spare list's index (the order of the rows of spareIndexOf).
+// The copy classes whose records travel inside the queue entry.
 template <class Copy>
-constexpr int kSpareIndex = std::is_same_v<Copy, ReportWrapperForFrame>         ? 0
-                            : std::is_same_v<Copy, ReportWrapperForJumboFrame>  ? 1
-                            : std::is_same_v<Copy, ReportWrapperForSignal>      ? 2
-                            : std::is_same_v<Copy, ReportWrapperForError>       ? 3
-                            : std::is_same_v<Copy, ReportWrapperForEvent>       ? 4
-                            : std::is_same_v<Copy, ReportWrapperForMacroState>  ? 5
-                            : std::is_same_v<Copy, ReportWrapperForDtlRequest>  ? 6
-                            : std::is_same_v<Copy, ReportWrapperForDtlResponse> ? 7
+constexpr bool kInline = std::is_same_v<Copy, ReportWrapperForFrame> || std::is_same_v<Copy, ReportWrapperForSignal> ||
+                         std::is_same_v<Copy, ReportWrapperForError> || std::is_same_v<Copy, ReportWrapperForEvent> ||
+                         std::is_same_v<Copy, ReportWrapperForMacroState>;
+
+// The copy classes of fixed size that are kept for reuse, with their spare
+// list's index (the order of the rows of spareIndexOf).
+template <class Copy>
+constexpr int kSpareIndex = std::is_same_v<Copy, ReportWrapperForJumboFrame>    ? 0
+                            : std::is_same_v<Copy, ReportWrapperForDtlRequest>  ? 1
+                            : std::is_same_v<Copy, ReportWrapperForDtlResponse> ? 2
                                                                                 : -1;
 
 // The spare list of a copy, or -1: the fixed-size classes are told apart by
@@ -69,12 +70,7 @@ int spareIndexOf(const ReportWrapperBase& copy)
         uint32_t type;
         uint32_t size;
     };
-    static constexpr Row kRows[] = {{LogReportFrame, sizeof(_KXC_FRAME) + 8},
-                                    {LogReportFrame, sizeof(_KXC_JUMBO_FRAME) + 8},
-                                    {LogReportSignal, sizeof(_KXC_SIGNAL) + 8},
-                                    {LogReportError, sizeof(_KXC_ERROR) + 8},
-                                    {LogReportEvent, sizeof(_KXC_EVENT) + 8},
-                                    {LogReportMacroState, sizeof(_KXC_MACROSTATE) + 8},
+    static constexpr Row kRows[] = {{LogReportFrame, sizeof(_KXC_JUMBO_FRAME) + 8},
                                     {LogReportDtlRequest, sizeof(_KXC_DTL) + 8},
                                     {LogReportDtlResponse, sizeof(_KXC_DTL) + 8}};
     for (int index = 0; index < static_cast<int>(std::size(kRows)); ++index)
@@ -162,7 +158,7 @@ LogTargetAbstract::~LogTargetAbstract()
 
 void LogTargetAbstract::enableAllReportTypes()
 {
-    std::lock_guard<std::mutex> queueGuard(queueMutex_);
+    std::lock_guard<QueueMutex> queueGuard(queueMutex_);
     std::lock_guard<std::mutex> writeGuard(writeMutex_);
     for (uint32_t type = 1; type < kLogReportTypeCount; ++type)
         reportTypeEnabled_[type].store(true);
@@ -170,7 +166,7 @@ void LogTargetAbstract::enableAllReportTypes()
 
 void LogTargetAbstract::disableAllReportTypes()
 {
-    std::lock_guard<std::mutex> queueGuard(queueMutex_);
+    std::lock_guard<QueueMutex> queueGuard(queueMutex_);
     std::lock_guard<std::mutex> writeGuard(writeMutex_);
     for (uint32_t type = 1; type < kLogReportTypeCount; ++type)
         reportTypeEnabled_[type].store(false);
@@ -222,20 +218,29 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
         return;
     size_t queued = 0;
     {
-        lockQueue();
-        std::lock_guard<std::mutex> queueGuard(queueMutex_, std::adopt_lock);
+        std::lock_guard<QueueMutex> queueGuard(queueMutex_);
         if (!accepts(type))
             return;
         // Room is made before the copy, so that a full queue hands its
         // oldest copy to the new report instead of making one.
         trimQueue(chargeOf<Copy>(source));
-        std::unique_ptr<ReportWrapperBase> copy = makeCopy<Copy>(source);
+        std::unique_ptr<ReportWrapperBase> copy;
+        if constexpr (!kInline<Copy>)
+            copy = makeCopy<Copy>(source);
         if (deviceTime != nullptr)
             stampClock_.unwrap(config_.timestampInMilliseconds ? uint64_t{*deviceTime} * 1000u : uint64_t{*deviceTime});
         else
             stampClock_.setNow();
         currentChannel_ = channel;
-        enqueue(std::move(copy));
+        if constexpr (kInline<Copy>) {
+            QueueEntry entry;
+            entry.type = type;
+            entry.charge = static_cast<uint32_t>(chargeOf<Copy>(source));
+            std::memcpy(&entry.record, &source, sizeof source);
+            enqueue(std::move(entry));
+        } else {
+            enqueue(std::move(copy));
+        }
         const uint64_t time = stampClock_.getCurrent();
         reportCounts_[0].fetch_add(1, std::memory_order_relaxed);
         reportCounts_[type].fetch_add(1, std::memory_order_relaxed);
@@ -276,6 +281,12 @@ std::unique_ptr<ReportWrapperBase> LogTargetAbstract::makeCopy(const Source& sou
     return std::make_unique<Copy>(source);
 }
 
+void LogTargetAbstract::release(QueueEntry& entry)
+{
+    if (entry.copy)
+        release(std::move(entry.copy));
+}
+
 void LogTargetAbstract::release(std::unique_ptr<ReportWrapperBase> copy)
 {
     const int index = spareIndexOf(*copy);
@@ -296,10 +307,9 @@ void LogTargetAbstract::release(std::unique_ptr<ReportWrapperBase> copy)
 void LogTargetAbstract::recycle(std::vector<QueueEntry>& written)
 {
     {
-        lockQueue();
-        std::lock_guard<std::mutex> guard(queueMutex_, std::adopt_lock);
+        std::lock_guard<QueueMutex> guard(queueMutex_);
         for (QueueEntry& entry : written)
-            release(std::move(entry.copy));
+            release(entry);
     }
     written.clear();
 }
@@ -358,7 +368,7 @@ void LogTargetAbstract::queueDtlResponse(const _KXC_DTL& message, int32_t channe
 bool LogTargetAbstract::queueRequest(std::unique_ptr<ReportWrapperRequest> request)
 {
     {
-        std::lock_guard<std::mutex> queueGuard(queueMutex_);
+        std::lock_guard<QueueMutex> queueGuard(queueMutex_);
         if (stopRequested_.load())
             return false;
         enqueue(std::move(request));
@@ -394,7 +404,7 @@ const std::string& LogTargetAbstract::getCurrentChannelName() const
 
 void LogTargetAbstract::setCurrentChannel(int32_t channel)
 {
-    std::lock_guard<std::mutex> queueGuard(queueMutex_);
+    std::lock_guard<QueueMutex> queueGuard(queueMutex_);
     std::lock_guard<std::mutex> writeGuard(writeMutex_);
     currentChannel_ = channel;
     slotChannel_ = channel;
@@ -402,7 +412,7 @@ void LogTargetAbstract::setCurrentChannel(int32_t channel)
 
 void LogTargetAbstract::updateClock()
 {
-    std::lock_guard<std::mutex> guard(queueMutex_);
+    std::lock_guard<QueueMutex> guard(queueMutex_);
     stampClock_.setNow();
 }
 
@@ -413,7 +423,7 @@ void LogTargetAbstract::setCurrentTime(uint64_t microseconds)
 
 uint64_t LogTargetAbstract::takeMeasurementStart()
 {
-    std::lock_guard<std::mutex> guard(queueMutex_);
+    std::lock_guard<QueueMutex> guard(queueMutex_);
     if (!stampClock_.hasStart())
         stampClock_.setNow();
     return stampClock_.getStart();
@@ -654,9 +664,19 @@ bool LogTargetAbstract::isFileOpen()
 
 void LogTargetAbstract::enqueue(std::unique_ptr<ReportWrapperBase> copy)
 {
-    const auto charge = static_cast<uint32_t>(copy->getSize() + kEntryCharge);
-    queue_.push_back({std::move(copy), stampClock_.getCurrent(), currentChannel_, charge});
-    queuedBytes_ += charge;
+    QueueEntry entry;
+    entry.charge = static_cast<uint32_t>(copy->getSize() + kEntryCharge);
+    entry.type = copy->reportType;
+    entry.copy = std::move(copy);
+    enqueue(std::move(entry));
+}
+
+void LogTargetAbstract::enqueue(QueueEntry&& entry)
+{
+    entry.time = stampClock_.getCurrent();
+    entry.channel = currentChannel_;
+    queuedBytes_ += entry.charge;
+    queue_.push_back(std::move(entry));
     trimQueue();
 }
 
@@ -669,9 +689,9 @@ void LogTargetAbstract::trimQueue(uint64_t room)
     uint64_t dropped = 0;
     while (!queue_.empty() && excess > 0) {
         const uint64_t charge = queue_.front().charge;
-        if (queue_.front().copy->reportType != LogReportAny)
+        if (queue_.front().type != LogReportAny)
             ++dropped;
-        release(std::move(queue_.front().copy));
+        release(queue_.front());
         queue_.pop_front();
         queuedBytes_ -= std::min(charge, queuedBytes_);
         excess -= std::min(charge, excess);
@@ -681,7 +701,7 @@ void LogTargetAbstract::trimQueue(uint64_t room)
 
 void LogTargetAbstract::setMemoryShare(uint64_t bytes)
 {
-    std::lock_guard<std::mutex> guard(queueMutex_);
+    std::lock_guard<QueueMutex> guard(queueMutex_);
     // A smaller limit gives the kept copies back; they are made anew up to
     // the new limit.
     if (std::min(config_.maxMemorysize, bytes) < std::min(config_.maxMemorysize, memoryShare_)) {
@@ -692,6 +712,11 @@ void LogTargetAbstract::setMemoryShare(uint64_t bytes)
         }
     }
     memoryShare_ = bytes;
+    // The queue keeps the blocks that its limit can fill with frames (and
+    // the two that its ends may use in part), so that after the first
+    // filling a stream allocates nothing, whatever the writer thread's pace.
+    const uint64_t frames = std::min(config_.maxMemorysize, bytes) / chargeOf<ReportWrapperForFrame>(_KXC_FRAME{});
+    queue_.setKeptBlocks(static_cast<size_t>(frames / decltype(queue_)::kBlockSlots + 2));
     trimQueue();
 }
 
@@ -699,30 +724,20 @@ uint64_t LogTargetAbstract::dropAll()
 {
     uint64_t dropped = 0;
     while (!queue_.empty()) {
-        if (queue_.front().copy->reportType != LogReportAny)
+        if (queue_.front().type != LogReportAny)
             ++dropped;
-        release(std::move(queue_.front().copy));
+        release(queue_.front());
         queue_.pop_front();
     }
     queuedBytes_ = 0;
     return dropped;
 }
 
-void LogTargetAbstract::lockQueue()
-{
-    // The producers and the writer thread hold the queue's lock for a few
-    // microseconds at most: a short look takes it without the sleep and
-    // wake-up of a blocked lock, which on a busy machine can cost the
-    // sleeper milliseconds before it runs again.
-    utils::lockAfterLook(queueMutex_, kQueueLookTries);
-}
-
 bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& batch, size_t limit)
 {
-    lockQueue();
-    std::lock_guard<std::mutex> guard(queueMutex_, std::adopt_lock);
+    std::lock_guard<QueueMutex> guard(queueMutex_);
     for (QueueEntry& entry : batch)
-        release(std::move(entry.copy));
+        release(entry);
     batch.clear();
     const size_t count = std::min(limit, queue_.size());
     uint64_t charges = 0;
@@ -737,8 +752,7 @@ bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& batch, size_t limit)
 
 void LogTargetAbstract::putBack(std::vector<QueueEntry>& entries, size_t from)
 {
-    lockQueue();
-    std::lock_guard<std::mutex> guard(queueMutex_, std::adopt_lock);
+    std::lock_guard<QueueMutex> guard(queueMutex_);
     for (size_t i = entries.size(); i > from; --i) {
         queuedBytes_ += entries[i - 1].charge;
         queue_.push_front(std::move(entries[i - 1]));
@@ -751,7 +765,7 @@ void LogTargetAbstract::discardQueue()
 {
     uint64_t discarded = 0;
     {
-        std::lock_guard<std::mutex> queueGuard(queueMutex_);
+        std::lock_guard<QueueMutex> queueGuard(queueMutex_);
         discarded = dropAll();
         std::lock_guard<std::mutex> writeGuard(writeMutex_);
         stampClock_.reset();
@@ -853,34 +867,37 @@ void LogTargetAbstract::dispatch(const QueueEntry& entry)
 {
     setCurrentTime(entry.time);
     slotChannel_ = entry.channel;
-    ReportWrapperBase* copy = entry.copy.get();
-    dispatchingReport_ = copy->reportType != LogReportAny;
-    switch (copy->reportType) {
-    case LogReportFrame:
-        if (!withCopy<ReportWrapperForFrame>(copy, [this](auto& c) {
-                convertedDirty_ = LogTargetThread::convertFrame(c.record, converted_, convertedDirty_);
-                writeFrame(converted_);
-            }))
-            withCopy<ReportWrapperForJumboFrame>(copy, [this](auto& c) { writeFrame(c.record); });
-        break;
-    case LogReportSignal: withCopy<ReportWrapperForSignal>(copy, [this](auto& c) { writeSignal(c.record); }); break;
-    case LogReportError: withCopy<ReportWrapperForError>(copy, [this](auto& c) { writeError(c.record); }); break;
-    case LogReportEvent: withCopy<ReportWrapperForEvent>(copy, [this](auto& c) { writeEvent(c.record); }); break;
-    case LogReportDebug: withCopy<ReportWrapperForDebug>(copy, [this](auto& c) { writeDebug(c.c_str()); }); break;
-    case LogReportComment:
-        withCopy<ReportWrapperForComment>(copy, [this](auto& c) { writeComment(std::string(c.c_str())); });
-        break;
-    case LogReportMacroState:
-        withCopy<ReportWrapperForMacroState>(copy, [this](auto& c) { writeMacroState(c.record); });
-        break;
-    case LogReportDtlRequest:
-        withCopy<ReportWrapperForDtlRequest>(copy, [this](auto& c) { writeDtlRequest(c.record); });
-        break;
-    case LogReportDtlResponse:
-        withCopy<ReportWrapperForDtlResponse>(copy, [this](auto& c) { writeDtlResponse(c.record); });
-        break;
-    case LogReportAny: withCopy<ReportWrapperRequest>(copy, [this](auto& c) { c.run(*this); }); break;
-    default: break;
+    dispatchingReport_ = entry.type != LogReportAny;
+    if (!entry.copy) {
+        const InlineRecord& record = entry.record;
+        switch (entry.type) {
+        case LogReportFrame:
+            convertedDirty_ = LogTargetThread::convertFrame(record.frame, converted_, convertedDirty_);
+            writeFrame(converted_);
+            break;
+        case LogReportSignal: writeSignal(record.signal); break;
+        case LogReportError: writeError(record.error); break;
+        case LogReportEvent: writeEvent(record.event); break;
+        case LogReportMacroState: writeMacroState(record.macroState); break;
+        default: break;
+        }
+    } else {
+        ReportWrapperBase* copy = entry.copy.get();
+        switch (copy->reportType) {
+        case LogReportFrame: withCopy<ReportWrapperForJumboFrame>(copy, [this](auto& c) { writeFrame(c.record); }); break;
+        case LogReportDebug: withCopy<ReportWrapperForDebug>(copy, [this](auto& c) { writeDebug(c.c_str()); }); break;
+        case LogReportComment:
+            withCopy<ReportWrapperForComment>(copy, [this](auto& c) { writeComment(std::string(c.c_str())); });
+            break;
+        case LogReportDtlRequest:
+            withCopy<ReportWrapperForDtlRequest>(copy, [this](auto& c) { writeDtlRequest(c.record); });
+            break;
+        case LogReportDtlResponse:
+            withCopy<ReportWrapperForDtlResponse>(copy, [this](auto& c) { writeDtlResponse(c.record); });
+            break;
+        case LogReportAny: withCopy<ReportWrapperRequest>(copy, [this](auto& c) { c.run(*this); }); break;
+        default: break;
+        }
     }
     // A slot that wrote nothing (a type its format ignores) ends no block.
     if (slotWrote_) {
@@ -907,19 +924,19 @@ uint64_t LogTargetAbstract::getLastReportTime(uint32_t index) const
 
 uint64_t LogTargetAbstract::getQueuedBytes()
 {
-    std::lock_guard<std::mutex> guard(queueMutex_);
+    std::lock_guard<QueueMutex> guard(queueMutex_);
     return queuedBytes_;
 }
 
 size_t LogTargetAbstract::getQueuedCount()
 {
-    std::lock_guard<std::mutex> guard(queueMutex_);
+    std::lock_guard<QueueMutex> guard(queueMutex_);
     return queue_.size();
 }
 
 uint64_t LogTargetAbstract::getMemoryShare()
 {
-    std::lock_guard<std::mutex> guard(queueMutex_);
+    std::lock_guard<QueueMutex> guard(queueMutex_);
     return memoryShare_;
 }
 

@@ -18,6 +18,7 @@
 // or a rotation, and the slots still see the time and channel of their
 // report and the start of the measurement.
 
+#include "core/SpinLook.h"
 #include "kestrix/kx_records.h"
 #include "log/LogConfig.h"
 #include "log/LogFaultSink.h"
@@ -200,13 +201,25 @@ protected:
     // types; false when it was not taken.
     bool queueRequest(std::unique_ptr<ReportWrapperRequest> request);
 
+    // The records small enough to travel inside a queue entry.
+    union InlineRecord {
+        _KXC_FRAME frame;
+        _KXC_SIGNAL signal;
+        _KXC_ERROR error;
+        _KXC_EVENT event;
+        _KXC_MACROSTATE macroState;
+    };
+    // A queued report. A frame, signal, error, event or macro state is kept
+    // in the entry itself, which the writer thread reads in one go; a text,
+    // a jumbo frame, a DTL message or a request has a copy of its own. The
+    // charge is that of the report's copy in either case.
     struct QueueEntry {
-        std::unique_ptr<ReportWrapperBase> copy;
+        std::unique_ptr<ReportWrapperBase> copy; // empty for a record kept inline
         uint64_t time;
         int32_t channel;
-        // The entry's charge, kept so that taking entries out does not
-        // touch the copies under the queue's lock.
         uint32_t charge;
+        uint32_t type; // the LogReportType; LogReportAny for a request
+        InlineRecord record;
     };
 
 private:
@@ -219,15 +232,20 @@ private:
     template <class Copy, class Source>
     void queueReport(uint32_t type, const Source& source, int32_t channel, const uint32_t* deviceTime);
     void enqueue(std::unique_ptr<ReportWrapperBase> copy);
+    // Queues an entry whose report and charge are filled in; queueMutex held.
+    void enqueue(QueueEntry&& entry);
     // Drops the oldest entries beyond the limit, leaving room for an entry
     // of that charge; queueMutex held.
     void trimQueue(uint64_t room = 0);
     // Empties the queue; the number of reports (requests do not count).
     // queueMutex held.
     uint64_t dropAll();
-    // Takes queueMutex on the paths of every report (the caller adopts it).
-    void lockQueue();
+    // The producers and the writer thread hold the queue's lock for a few
+    // microseconds at most: a short look takes it without the sleep and
+    // wake-up of a blocked lock, which on a busy machine can cost the
+    // sleeper milliseconds before it runs again.
     static constexpr int kQueueLookTries = 200;
+    using QueueMutex = utils::LookMutex<kQueueLookTries>;
     // Takes back the copies of the written entries that batch holds, then
     // moves up to limit of the oldest entries into it (one lock for both);
     // false when the queue was empty.
@@ -245,6 +263,8 @@ private:
     // Keeps a copy that is done with for reuse, or deletes it; queueMutex
     // held.
     void release(std::unique_ptr<ReportWrapperBase> copy);
+    // Releases the entry's copy, if it has one; queueMutex held.
+    void release(QueueEntry& entry);
     // Deletes every queued copy unwritten (counted as dropped) and resets
     // the clock.
     void discardQueue();
@@ -318,14 +338,15 @@ private:
     alignas(kCacheLine) std::string explicitFileName_;
     std::string currentFileName_;
     uint64_t memoryShare_ = 0;
-    alignas(kCacheLine) std::mutex queueMutex_;
+    alignas(kCacheLine) QueueMutex queueMutex_;
     ReportRing<QueueEntry> queue_;
-    // Copies of the fixed-size records that were written or dropped, kept
-    // for reuse by class, so that a steady stream of reports allocates
-    // nothing whatever the writer thread's pace. The charges of the copies
-    // that exist (queued, being written or kept) stay within the queue's
-    // limit and one batch of the writer thread.
-    std::array<std::vector<std::unique_ptr<ReportWrapperBase>>, 8> spares_;
+    // Copies of the fixed-size records too large for an entry (jumbo frames,
+    // DTL messages) that were written or dropped, kept for reuse by class,
+    // so that a steady stream of reports allocates nothing whatever the
+    // writer thread's pace. The charges of the copies that exist (queued,
+    // being written or kept) stay within the queue's limit and one batch of
+    // the writer thread.
+    std::array<std::vector<std::unique_ptr<ReportWrapperBase>>, 3> spares_;
     uint64_t copyBytes_ = 0;
     uint64_t queuedBytes_ = 0;
     alignas(kCacheLine) std::mutex fileMutex_;

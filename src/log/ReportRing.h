@@ -1,11 +1,13 @@
 #pragma once
-// A first-in first-out queue on one growing ring of slots: it keeps its
-// storage when it empties, so that a steady stream of reports costs no
-// allocation for the queue itself, however far the queue runs ahead of the
-// writer thread. The writer's memory limit bounds the number of entries, and
-// so the storage.
+// A first-in first-out queue on a chain of fixed blocks of slots. Growing
+// adds a block and moves nothing, however far the queue runs ahead of the
+// writer thread; a block that empties is kept for the next one, up to the
+// number of blocks its owner sets, so that after the first filling a stream
+// of reports costs no allocation for the queue itself. The writer's memory
+// limit bounds the number of entries, and so the storage.
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,30 +16,90 @@ namespace kestrix {
 template <class T>
 class ReportRing {
 public:
+    static constexpr size_t kBlockSlots = 512;
+    static constexpr size_t kKeptBlocks = 8; // until setKeptBlocks
+
+    ReportRing() = default;
+    ReportRing(const ReportRing&) = delete;
+    ReportRing& operator=(const ReportRing&) = delete;
+    ~ReportRing()
+    {
+        clear();
+        delete head_; // the one block an empty queue keeps in place
+        for (Block* block = spare_; block != nullptr;) {
+            Block* next = block->next;
+            delete block;
+            block = next;
+        }
+    }
+
+    // How many emptied blocks are kept for reuse; those beyond go now.
+    void setKeptBlocks(size_t blocks)
+    {
+        keptBlocks_ = blocks;
+        while (spareCount_ > keptBlocks_) {
+            Block* block = spare_;
+            spare_ = block->next;
+            delete block;
+            --spareCount_;
+        }
+    }
+
     bool empty() const { return count_ == 0; }
     size_t size() const { return count_; }
 
-    T& front() { return slots_[head_]; }
+    T& front() { return head_->slots[headAt_]; }
 
     void push_back(T value)
     {
-        grow();
-        slots_[(head_ + count_) & (slots_.size() - 1)] = std::move(value);
+        if (tail_ == nullptr || tailEnd_ == kBlockSlots) {
+            Block* block = takeBlock();
+            if (tail_ == nullptr) {
+                head_ = block;
+                headAt_ = 0;
+            } else {
+                tail_->next = block;
+            }
+            tail_ = block;
+            tailEnd_ = 0;
+        }
+        tail_->slots[tailEnd_++] = std::move(value);
         ++count_;
     }
     void push_front(T value)
     {
-        grow();
-        head_ = (head_ + slots_.size() - 1) & (slots_.size() - 1);
-        slots_[head_] = std::move(value);
+        if (head_ == nullptr || headAt_ == 0) {
+            Block* block = takeBlock();
+            block->next = head_;
+            if (head_ == nullptr) {
+                tail_ = block;
+                tailEnd_ = kBlockSlots;
+            }
+            head_ = block;
+            headAt_ = kBlockSlots;
+        }
+        head_->slots[--headAt_] = std::move(value);
         ++count_;
     }
     // Leaves the slot's value moved from or reset.
     void pop_front()
     {
-        slots_[head_] = T();
-        head_ = (head_ + 1) & (slots_.size() - 1);
+        head_->slots[headAt_] = T();
+        ++headAt_;
         --count_;
+        if (count_ == 0) {
+            // The last block stays in place for the next entry.
+            if (head_ != tail_)
+                giveBlock(std::exchange(head_, tail_));
+            head_->next = nullptr;
+            headAt_ = 0;
+            tailEnd_ = 0;
+        } else if (headAt_ == kBlockSlots) {
+            Block* done = head_;
+            head_ = head_->next;
+            headAt_ = 0;
+            giveBlock(done);
+        }
     }
     void clear()
     {
@@ -46,20 +108,40 @@ public:
     }
 
 private:
-    void grow()
+    struct Block {
+        T slots[kBlockSlots];
+        Block* next = nullptr;
+    };
+
+    Block* takeBlock()
     {
-        if (count_ < slots_.size())
+        if (spare_ == nullptr)
+            return new Block;
+        Block* block = spare_;
+        spare_ = block->next;
+        block->next = nullptr;
+        --spareCount_;
+        return block;
+    }
+    void giveBlock(Block* block)
+    {
+        if (spareCount_ >= keptBlocks_) {
+            delete block;
             return;
-        std::vector<T> larger(slots_.empty() ? 64 : slots_.size() * 2);
-        for (size_t i = 0; i < count_; ++i)
-            larger[i] = std::move(slots_[(head_ + i) & (slots_.size() - 1)]);
-        slots_.swap(larger);
-        head_ = 0;
+        }
+        block->next = spare_;
+        spare_ = block;
+        ++spareCount_;
     }
 
-    std::vector<T> slots_;
-    size_t head_ = 0;
+    Block* head_ = nullptr; // the oldest entry's block
+    size_t headAt_ = 0;     // the oldest entry's slot in it
+    Block* tail_ = nullptr; // the block that takes the next entry
+    size_t tailEnd_ = 0;    // its first free slot
     size_t count_ = 0;
+    Block* spare_ = nullptr;
+    size_t spareCount_ = 0;
+    size_t keptBlocks_ = kKeptBlocks;
 };
 
 } // namespace kestrix

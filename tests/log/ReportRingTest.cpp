@@ -1,0 +1,107 @@
+// The block queue of the log writers against std::deque: the same order
+// whatever the pushes at either end, the pops and the block boundaries they
+// cross.
+
+#include "log/ReportRing.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <random>
+
+namespace kestrix {
+namespace {
+
+using Ring = ReportRing<std::unique_ptr<int>>;
+constexpr int kBlock = static_cast<int>(Ring::kBlockSlots);
+
+void expectSame(Ring& ring, std::deque<int>& model)
+{
+    ASSERT_EQ(ring.size(), model.size());
+    ASSERT_EQ(ring.empty(), model.empty());
+    if (!model.empty()) {
+        ASSERT_EQ(*ring.front(), model.front());
+    }
+}
+
+TEST(ReportRing, KeepsTheOrderOfADequeAcrossBlocks)
+{
+    struct Case {
+        const char* what;
+        int pushes;      // pushed at the back first
+        int fronts;      // then pushed at the front
+        int pops;        // then popped
+        int morePushes;  // then pushed at the back again
+    };
+    const Case cases[] = {
+        {"one entry", 1, 0, 1, 1},
+        {"a full block and one more", kBlock + 1, 0, kBlock, 3},
+        {"fronts into an empty queue", 0, kBlock + 2, 1, kBlock},
+        {"fronts before a block boundary", kBlock, 1, kBlock + 1, 1},
+        {"emptied, then filled again", 3 * kBlock, 0, 3 * kBlock, 2 * kBlock + 5},
+        {"a front into an emptied queue", 2, 1, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ring ring;
+        ring.setKeptBlocks(1);
+        std::deque<int> model;
+        int next = 0;
+        for (int i = 0; i < c.pushes; ++i, ++next) {
+            ring.push_back(std::make_unique<int>(next));
+            model.push_back(next);
+        }
+        for (int i = 0; i < c.fronts; ++i, ++next) {
+            ring.push_front(std::make_unique<int>(next));
+            model.push_front(next);
+        }
+        expectSame(ring, model);
+        for (int i = 0; i < c.pops; ++i) {
+            expectSame(ring, model);
+            ring.pop_front();
+            model.pop_front();
+        }
+        for (int i = 0; i < c.morePushes; ++i, ++next) {
+            ring.push_back(std::make_unique<int>(next));
+            model.push_back(next);
+        }
+        while (!model.empty()) {
+            expectSame(ring, model);
+            ring.pop_front();
+            model.pop_front();
+        }
+        expectSame(ring, model);
+    }
+}
+
+TEST(ReportRing, RandomOperationsMatchADeque)
+{
+    std::mt19937 random(7);
+    Ring ring;
+    std::deque<int> model;
+    int next = 0;
+    for (int step = 0; step < 200000; ++step) {
+        // Phases that grow the queue over several blocks and empty it again.
+        const unsigned pushes = (step / 20000) % 2 == 0 ? 9 : 5;
+        const unsigned choice = random() % 16;
+        if (choice < pushes || model.empty()) {
+            ring.push_back(std::make_unique<int>(next));
+            model.push_back(next++);
+        } else if (choice < pushes + 1) {
+            ring.push_front(std::make_unique<int>(next));
+            model.push_front(next++);
+        } else if (choice < 15) {
+            ring.pop_front();
+            model.pop_front();
+        } else {
+            ring.setKeptBlocks(random() % 4);
+        }
+        expectSame(ring, model);
+    }
+    ring.clear();
+    expectSame(ring, model = {});
+}
+
+} // namespace
+} // namespace kestrix
