@@ -1,7 +1,6 @@
 #include "log/LogTargetVectorASCII.h"
 
 #include "core/ErrorCatalog.h"
-#include "log/LogText.h"
 
 #include <algorithm>
 

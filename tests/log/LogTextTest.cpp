@@ -61,7 +61,7 @@ TEST(LogText, SecondsColumnRewritesTheSecondsWhenTheyChange)
                              59999999, 60000000, 9999999999, 10000000000, 10000000001, 500, 499, 3, 3};
     for (int decimals = 0; decimals <= 9; ++decimals) {
         for (const size_t width : {size_t{1}, size_t{12}, size_t{30}}) {
-            kestrix::logtext::SecondsColumn column(decimals, width);
+            SecondsColumn column(decimals, width);
             for (const int64_t time : times)
                 EXPECT_EQ(column.text(time), viaIntegers(time, decimals, width))
                     << time << " with " << decimals << " decimals, width " << width;
