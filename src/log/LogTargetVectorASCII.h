@@ -4,8 +4,10 @@
 // the end of each file. Lines end with CR LF.
 
 #include "log/LogTargetAbstract.h"
+#include "log/LogText.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrix {
@@ -33,24 +35,30 @@ public:
     void writeTrailer() override;
 
 private:
-    // The time column of a time relative to the measurement start.
-    void writeTimestamp(int64_t elapsed);
-    void writeChannelName();
-    void writePrecedingTimestamp();
+    std::string_view channelName() const;
+    // The line's buffer, grown to hold at least chars characters.
+    char* lineBuffer(size_t chars);
+    // Puts the optional time line, lead, time and channel of a line in
+    // front of a body of at most bodyChars characters (its end included)
+    // and answers the position of the body.
+    char* beginLine(std::string_view lead, size_t bodyChars);
     // Starts a comment line: the optional time line, "// ", time, channel.
-    void beginComment();
-    void writeDtl(const char* name, const _KXC_DTL& message);
-    void writeCatalogText(bool event, uint32_t code, uint64_t value);
-    // Ends the line and writes it with the rotation check.
-    void finishLine();
+    char* beginComment(size_t bodyChars) { return beginLine("// ", bodyChars); }
+    char* putCatalogText(char* out, bool event, uint32_t code, uint64_t value);
+    void writeDtl(std::string_view name, const _KXC_DTL& message);
+    // Ends the line at out and writes it with the rotation check.
+    void finishLine(char* out);
     void writeHeaderLines();
 
-    const std::string lineEnd;
     std::vector<std::string> channelNames;
     const uint32_t decimals_;
     const size_t timeWidth_;
     const size_t idWidth_;
-    std::string line_;
+    logtext::SecondsColumn time_;
+    // Every line is put here: the buffer holds the longest of the lines
+    // whose texts have a bound with a time line and a channel name of
+    // common length, and grows for longer texts.
+    std::vector<char> text_;
 };
 
 } // namespace kestrix

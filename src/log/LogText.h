@@ -1,10 +1,10 @@
 #pragma once
-// Number and text pieces of the text log formats, appended to a line that
-// the writer reuses: numbers by std::to_chars (no locale, no allocation
-// once the line has grown to its size). The put functions write into a
-// character buffer that the caller sized for the longest line and answer
-// the position behind what they wrote: a line of fixed cells is then built
-// without a capacity test per piece.
+// Number and text pieces of the text log formats: numbers by std::to_chars
+// (no locale). The put functions write into a character buffer that the
+// caller sized for the longest line and answer the position behind what
+// they wrote: a line of fixed cells is then built without a capacity test
+// per piece. The append functions add the same text to a line that the
+// writer reuses (no allocation once the line has grown to its size).
 
 #include <array>
 #include <bit>
@@ -59,6 +59,184 @@ inline char* putDec(char* out, Integer value)
     return std::to_chars(out, out + kMaxDecimalChars, value).ptr;
 }
 
+// Each byte as two hex digits followed by the separator (none when 0).
+inline char* putHexBytes(char* out, const uint8_t* bytes, size_t count, char separator)
+{
+    const size_t step = separator != 0 ? 3 : 2;
+    for (size_t i = 0; i < count; ++i, out += step) {
+        putHexPair(out, bytes[i]);
+        if (separator != 0)
+            out[2] = separator;
+    }
+    return out;
+}
+
+// The most characters of a fixed-point number of putFixed, sign included;
+// a longer one (beyond what a double holds) is not written.
+constexpr size_t kMaxFixedChars = 64;
+
+inline char* putSpaces(char* out, size_t count)
+{
+    std::memset(out, ' ', count);
+    return out + count;
+}
+
+// The text right-aligned in width characters (a longer text is written in
+// full).
+inline char* putRightAligned(char* out, std::string_view text, size_t width)
+{
+    if (text.size() < width)
+        out = putSpaces(out, width - text.size());
+    return putText(out, text);
+}
+
+// Exactly count decimal digits of value, zero-padded (count 0 to 19).
+inline char* putDigits(char* out, uint64_t value, int count)
+{
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        out[i] = static_cast<char>('0' + value % 10);
+    return out + count;
+}
+
+// A fixed-point number with the given decimals, right-aligned in width
+// characters: at most width + kMaxFixedChars characters.
+inline char* putFixed(char* out, double value, int decimals, size_t width)
+{
+    char digits[kMaxFixedChars];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    const size_t length = result.ec == std::errc() ? static_cast<size_t>(result.ptr - digits) : 0;
+    return putRightAligned(out, {digits, length}, width);
+}
+
+inline constexpr uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                            100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The time in units of its last decimal, rounded, where integer arithmetic
+// gives the digits that putFixed gives for microseconds / 1e6 as a double:
+// a time of 0 or more whose value in units stays below 2^52 (the double's
+// error then stays below half a unit) and that is not half-way between two
+// numbers of the given decimals (there the double's own rounding decides).
+// False for every other time and for decimals outside 0 to 9.
+inline bool secondsUnits(int64_t microseconds, int decimals, uint64_t& units)
+{
+    constexpr uint64_t kExact = uint64_t{1} << 52;
+    if (microseconds < 0 || decimals < 0 || decimals > 9)
+        return false;
+    const auto time = static_cast<uint64_t>(microseconds);
+    if (decimals >= 6) {
+        const uint64_t scale = kPowersOfTen[decimals - 6];
+        if (time >= kExact / scale)
+            return false;
+        units = time * scale;
+        return true;
+    }
+    const uint64_t unit = kPowersOfTen[6 - decimals];
+    const uint64_t rest = time % unit;
+    if (time >= kExact || rest * 2 == unit)
+        return false;
+    units = time / unit + (rest * 2 > unit ? 1 : 0);
+    return true;
+}
+
+// The whole seconds of a time of secondsUnits and the point: the text of
+// putSeconds in front of its decimals, padded for the whole text's width.
+inline char* putSecondsHead(char* out, uint64_t seconds, int decimals, size_t width)
+{
+    char digits[kMaxDecimalChars];
+    const auto length = static_cast<size_t>(putDec(digits, seconds) - digits);
+    const size_t total = length + (decimals > 0 ? 1 + static_cast<size_t>(decimals) : 0);
+    if (total < width)
+        out = putSpaces(out, width - total);
+    out = putText(out, {digits, length});
+    if (decimals > 0)
+        *out++ = '.';
+    return out;
+}
+
+// The text of putFixed for microseconds / 1e6 as a double, right-aligned in
+// width characters, by integer arithmetic where secondsUnits allows it:
+// at most width + kMaxFixedChars characters.
+inline char* putSeconds(char* out, int64_t microseconds, int decimals, size_t width)
+{
+    uint64_t units = 0;
+    if (!secondsUnits(microseconds, decimals, units))
+        return putFixed(out, static_cast<double>(microseconds) / 1000000.0, decimals, width);
+    const uint64_t scale = kPowersOfTen[decimals];
+    return putDigits(putSecondsHead(out, units / scale, decimals, width), units % scale, decimals);
+}
+
+// The text of putSeconds for a column of fixed decimals and width: the
+// digits in front of the decimals are written again only when the whole
+// seconds change.
+class SecondsColumn {
+public:
+    SecondsColumn(int decimals, size_t width)
+        : decimals_(decimals), width_(width), scale_(decimals >= 0 && decimals <= 9 ? kPowersOfTen[decimals] : 1),
+          text_(width + kMaxFixedChars, ' ')
+    {
+    }
+
+    std::string_view text(int64_t microseconds)
+    {
+        char* const begin = text_.data();
+        uint64_t units = 0;
+        if (!secondsUnits(microseconds, decimals_, units)) {
+            headUnits_ = kNoHead;
+            return {begin, static_cast<size_t>(putSeconds(begin, microseconds, decimals_, width_) - begin)};
+        }
+        // Units below those of the head wrap to a value above the scale.
+        uint64_t fraction = units - headUnits_;
+        if (fraction >= scale_) {
+            fraction = units % scale_;
+            headUnits_ = units - fraction;
+            headLength_ = static_cast<size_t>(putSecondsHead(begin, units / scale_, decimals_, width_) - begin);
+        }
+        putDigits(begin + headLength_, fraction, decimals_);
+        return {begin, headLength_ + static_cast<size_t>(decimals_)};
+    }
+
+private:
+    // Further from every time of secondsUnits (below 2^53) than any scale.
+    static constexpr uint64_t kNoHead = uint64_t{1} << 63;
+
+    const int decimals_;
+    const size_t width_;
+    const uint64_t scale_;
+    std::string text_;
+    uint64_t headUnits_ = kNoHead;
+    size_t headLength_ = 0;
+};
+
+// The text with its line feeds written as backslash and "n"; a line feed at
+// the very end is dropped (the joining of the text's lines). At most twice
+// the text's characters.
+inline char* putEscapedLines(char* out, std::string_view text)
+{
+    if (!text.empty() && text.back() == '\n')
+        text.remove_suffix(1);
+    for (const char c : text) {
+        if (c == '\n') {
+            out[0] = '\\';
+            out[1] = 'n';
+            out += 2;
+        } else {
+            *out++ = c;
+        }
+    }
+    return out;
+}
+
+// The line grown by at most count characters that fill writes: it answers
+// the position behind what it wrote.
+template <class Fill>
+inline void appendPut(std::string& line, size_t count, Fill fill)
+{
+    const size_t at = line.size();
+    line.resize(at + count);
+    char* const begin = line.data();
+    line.resize(static_cast<size_t>(fill(begin + at) - begin));
+}
+
 // Upper-case hexadecimal digits, no prefix, at least minDigits of them.
 inline void appendHex(std::string& line, uint64_t value, int minDigits = 1)
 {
@@ -80,25 +258,9 @@ inline void appendHex2(std::string& line, uint64_t value)
     appendHex(line, value, 2);
 }
 
-// A signed value widened to 64 bits with its sign, then written as unsigned.
-inline void appendHexSigned(std::string& line, int64_t value, int minDigits = 1)
-{
-    appendHex(line, static_cast<uint64_t>(value), minDigits);
-}
-
-// Each byte as two hex digits followed by the separator (none when 0).
 inline void appendHexBytes(std::string& line, const uint8_t* bytes, size_t count, char separator)
 {
-    const size_t step = separator != 0 ? 3 : 2;
-    const size_t at = line.size();
-    line.resize(at + count * step);
-    char* out = line.data() + at;
-    for (size_t i = 0; i < count; ++i, out += step) {
-        out[0] = "0123456789ABCDEF"[bytes[i] >> 4];
-        out[1] = "0123456789ABCDEF"[bytes[i] & 0xF];
-        if (separator != 0)
-            out[2] = separator;
-    }
+    appendPut(line, count * 3, [&](char* out) { return putHexBytes(out, bytes, count, separator); });
 }
 
 template <class Integer>
@@ -109,83 +271,17 @@ inline void appendDec(std::string& line, Integer value)
     line.append(digits, result.ptr);
 }
 
-inline void appendSpaces(std::string& line, size_t count)
-{
-    line.append(count, ' ');
-}
-
-// A fixed-point number with the given decimals, right-aligned in width
-// characters (a longer number is written in full).
+// putFixed appended.
 inline void appendFixed(std::string& line, double value, int decimals, size_t width)
 {
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-    const size_t length = result.ec == std::errc() ? static_cast<size_t>(result.ptr - digits) : 0;
-    if (length < width)
-        appendSpaces(line, width - length);
-    line.append(digits, length);
+    appendPut(line, width + kMaxFixedChars, [&](char* out) { return putFixed(out, value, decimals, width); });
 }
 
-// The text of appendFixed for microseconds / 1e6 as a double, by integer
-// arithmetic where that gives the same digits: a time of 0 or more whose
-// value in units of the last decimal stays below 2^52 (the double's error
-// then stays below half a unit) and that is not half-way between two
-// numbers of the given decimals (there the double's own rounding decides).
-// Every other time goes the way of the double. decimals: 0 to 9.
+// putSeconds appended.
 inline void appendSeconds(std::string& line, int64_t microseconds, int decimals, size_t width)
 {
-    constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-    constexpr uint64_t kExact = uint64_t{1} << 52;
-    const auto fallBack = [&] { appendFixed(line, static_cast<double>(microseconds) / 1000000.0, decimals, width); };
-    if (microseconds < 0 || decimals < 0 || decimals > 9) {
-        fallBack();
-        return;
-    }
-    const auto time = static_cast<uint64_t>(microseconds);
-    uint64_t units = 0; // the time in units of the last decimal, rounded
-    if (decimals >= 6) {
-        const uint64_t scale = kPowers[decimals - 6];
-        if (time >= kExact / scale) {
-            fallBack();
-            return;
-        }
-        units = time * scale;
-    } else {
-        const uint64_t unit = kPowers[6 - decimals];
-        const uint64_t rest = time % unit;
-        if (time >= kExact || rest * 2 == unit) {
-            fallBack();
-            return;
-        }
-        units = time / unit + (rest * 2 > unit ? 1 : 0);
-    }
-    char digits[32];
-    char* out = putDec(digits, units / kPowers[decimals]);
-    if (decimals > 0) {
-        *out++ = '.';
-        uint64_t fraction = units % kPowers[decimals];
-        for (int i = decimals - 1; i >= 0; --i, fraction /= 10)
-            out[i] = static_cast<char>('0' + fraction % 10);
-        out += decimals;
-    }
-    const auto length = static_cast<size_t>(out - digits);
-    if (length < width)
-        appendSpaces(line, width - length);
-    line.append(digits, length);
-}
-
-// The text with its line feeds written as backslash and "n"; a line feed at
-// the very end is dropped (the joining of the text's lines).
-inline void appendEscapedLines(std::string& line, std::string_view text)
-{
-    if (!text.empty() && text.back() == '\n')
-        text.remove_suffix(1);
-    for (const char c : text) {
-        if (c == '\n')
-            line.append("\\n");
-        else
-            line.push_back(c);
-    }
+    appendPut(line, width + kMaxFixedChars,
+              [&](char* out) { return putSeconds(out, microseconds, decimals, width); });
 }
 
 } // namespace kestrix::logtext

@@ -1,5 +1,6 @@
 // The integer time column of the ASCII log gives the digits of the double
-// it replaces, also at the roundings where the two could part.
+// it replaces, also at the roundings where the two could part, and keeps
+// giving them when it writes only the decimals of a second it wrote last.
 
 #include "log/LogText.h"
 
@@ -47,6 +48,23 @@ TEST(LogText, SecondsAsTheDoubleWritesThem)
                 for (int64_t step = 0; step < 20; ++step)
                     EXPECT_EQ(viaIntegers(time + step, decimals, width), viaDouble(time + step, decimals, width))
                         << time + step << " with " << decimals << " decimals";
+        }
+    }
+}
+
+TEST(LogText, SecondsColumnRewritesTheSecondsWhenTheyChange)
+{
+    // Up and down across seconds and their rounding, the half-way times and
+    // times before the start (written by the double), and back.
+    const int64_t times[] = {0,       1,       999999,  1000000, 1000001, 1499999, 1500000, 1500001, 999999,
+                             2500000, 2000000, 2000004, 2000005, 2000006, 1999995, -1,      1999995, 1999999,
+                             59999999, 60000000, 9999999999, 10000000000, 10000000001, 500, 499, 3, 3};
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        for (const size_t width : {size_t{1}, size_t{12}, size_t{30}}) {
+            SecondsColumn column(decimals, width);
+            for (const int64_t time : times)
+                EXPECT_EQ(column.text(time), viaIntegers(time, decimals, width))
+                    << time << " with " << decimals << " decimals, width " << width;
         }
     }
 }
