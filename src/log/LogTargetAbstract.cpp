@@ -381,10 +381,13 @@ void LogTargetAbstract::registerChannel(int32_t channel, int32_t kind, const std
 {
     std::lock_guard<std::mutex> guard(writeMutex_);
     registeredChannelKinds_[channel] = kind;
-    if (channel >= 0 && channel < kKindTableSize)
-        channelKinds_[channel] = kind;
     if (!name.empty())
         registeredChannelNames_[channel] = name;
+    if (channel >= 0 && channel < kKindTableSize) {
+        channelKinds_[channel] = kind;
+        const auto named = registeredChannelNames_.find(channel);
+        channelNames_[channel] = named != registeredChannelNames_.end() ? &named->second : nullptr;
+    }
 }
 
 int32_t LogTargetAbstract::getCurrentChannelKind() const
@@ -398,6 +401,8 @@ int32_t LogTargetAbstract::getCurrentChannelKind() const
 const std::string& LogTargetAbstract::getCurrentChannelName() const
 {
     static const std::string kNone;
+    if (slotChannel_ >= 0 && slotChannel_ < kKindTableSize)
+        return channelNames_[slotChannel_] != nullptr ? *channelNames_[slotChannel_] : kNone;
     const auto found = registeredChannelNames_.find(slotChannel_);
     return found != registeredChannelNames_.end() ? found->second : kNone;
 }

@@ -322,6 +322,8 @@ private:
     // without a map lookup (0 where none is registered, as in the map).
     static constexpr int32_t kKindTableSize = 64;
     std::array<int32_t, kKindTableSize> channelKinds_{};
+    // Their names, pointing into registeredChannelNames_ (null for none).
+    std::array<const std::string*, kKindTableSize> channelNames_{};
     std::map<int32_t, std::string> registeredChannelNames_;
     // The fields that each report touches are grouped by the thread that
     // writes them, one cache line apart, so that a producer and the writer
