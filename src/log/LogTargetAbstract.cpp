@@ -304,14 +304,20 @@ void LogTargetAbstract::release(std::unique_ptr<ReportWrapperBase> copy)
         copyBytes_ -= std::min(charge, copyBytes_);
 }
 
-void LogTargetAbstract::recycle(std::vector<QueueEntry>& written)
+void LogTargetAbstract::recycle(Batch& written)
 {
-    {
-        std::lock_guard<QueueMutex> guard(queueMutex_);
-        for (QueueEntry& entry : written)
-            release(entry);
-    }
-    written.clear();
+    std::lock_guard<QueueMutex> guard(queueMutex_);
+    recycleLocked(written);
+}
+
+void LogTargetAbstract::recycleLocked(Batch& written)
+{
+    for (size_t i = 0; i < written.count; ++i)
+        release(written[i]);
+    if (written.block != nullptr)
+        queue_.giveBack(std::exchange(written.block, nullptr));
+    written.moved.clear();
+    written.count = 0;
 }
 
 void LogTargetAbstract::queueFrame(const _KXC_FRAME& frame, int32_t channel)
@@ -738,31 +744,38 @@ uint64_t LogTargetAbstract::dropAll()
     return dropped;
 }
 
-bool LogTargetAbstract::takeOldest(std::vector<QueueEntry>& batch, size_t limit)
+bool LogTargetAbstract::takeOldest(Batch& batch, size_t limit)
 {
     std::lock_guard<QueueMutex> guard(queueMutex_);
-    for (QueueEntry& entry : batch)
-        release(entry);
-    batch.clear();
-    const size_t count = std::min(limit, queue_.size());
+    recycleLocked(batch);
     uint64_t charges = 0;
-    for (size_t i = 0; i < count; ++i) {
-        charges += queue_.front().charge;
-        batch.push_back(std::move(queue_.front()));
-        queue_.pop_front();
+    // A queue that runs ahead of the thread hands over whole blocks.
+    if (limit >= decltype(queue_)::kBlockSlots)
+        batch.block = queue_.takeFullFront();
+    if (batch.block != nullptr) {
+        batch.count = decltype(queue_)::kBlockSlots;
+        for (const QueueEntry& entry : batch.block->slots)
+            charges += entry.charge;
+    } else {
+        batch.count = std::min(limit, queue_.size());
+        for (size_t i = 0; i < batch.count; ++i) {
+            charges += queue_.front().charge;
+            batch.moved.push_back(std::move(queue_.front()));
+            queue_.pop_front();
+        }
     }
     queuedBytes_ -= std::min(charges, queuedBytes_);
-    return count != 0;
+    return batch.count != 0;
 }
 
-void LogTargetAbstract::putBack(std::vector<QueueEntry>& entries, size_t from)
+void LogTargetAbstract::putBack(Batch& batch, size_t from)
 {
     std::lock_guard<QueueMutex> guard(queueMutex_);
-    for (size_t i = entries.size(); i > from; --i) {
-        queuedBytes_ += entries[i - 1].charge;
-        queue_.push_front(std::move(entries[i - 1]));
+    for (size_t i = batch.count; i > from; --i) {
+        queuedBytes_ += batch[i - 1].charge;
+        queue_.push_front(std::move(batch[i - 1]));
     }
-    entries.resize(from);
+    batch.count = from;
     trimQueue();
 }
 

@@ -221,6 +221,15 @@ protected:
         uint32_t type; // the LogReportType; LogReportAny for a request
         InlineRecord record;
     };
+    // The entries that the writer thread takes out of the queue at once: a
+    // full block of the queue handed over as it lies, or fewer entries
+    // moved out one by one.
+    struct Batch {
+        ReportRing<QueueEntry>::Block* block = nullptr;
+        std::vector<QueueEntry> moved;
+        size_t count = 0;
+        QueueEntry& operator[](size_t index) { return block != nullptr ? block->slots[index] : moved[index]; }
+    };
 
 private:
     friend class LogTargetThread;
@@ -246,14 +255,16 @@ private:
     // sleeper milliseconds before it runs again.
     static constexpr int kQueueLookTries = 200;
     using QueueMutex = utils::LookMutex<kQueueLookTries>;
-    // Takes back the copies of the written entries that batch holds, then
-    // moves up to limit of the oldest entries into it (one lock for both);
-    // false when the queue was empty.
-    bool takeOldest(std::vector<QueueEntry>& batch, size_t limit);
+    // Takes back what batch holds (its written entries' copies, its block),
+    // then fills it with up to limit of the oldest entries (one lock for
+    // both); false when the queue was empty.
+    bool takeOldest(Batch& batch, size_t limit);
     // Puts entries taken out but not written back in front of the queue.
-    void putBack(std::vector<QueueEntry>& entries, size_t from);
+    void putBack(Batch& batch, size_t from);
     // Takes back the copies of written entries for reuse; deletes the rest.
-    void recycle(std::vector<QueueEntry>& written);
+    void recycle(Batch& written);
+    // The same with queueMutex held.
+    void recycleLocked(Batch& written);
     // The queue charge of the copy of a record or text.
     template <class Copy, class Source>
     static uint64_t chargeOf(const Source& source);

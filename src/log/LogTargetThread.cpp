@@ -116,6 +116,8 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
     // after the other; a short one ends the turn (what arrives meanwhile
     // waits for the next look, or wakes the thread once a batch is full),
     // unless the writer is stopping, which writes everything.
+    // A queue block is one batch: a queue that runs ahead hands its blocks over.
+    static_assert(ReportRing<LogTargetAbstract::QueueEntry>::kBlockSlots == kBatchSize);
     Written written;
     const bool everything = writer->isStopRequested() || finishRequested_.load();
     for (;;) {
@@ -128,14 +130,14 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
         if (!writer->hasStream() || (!everything && writer->isFileWaiting()) ||
             !writer->takeOldest(batch_, kBatchSize))
             break;
-        const bool full = batch_.size() == kBatchSize;
+        const bool full = batch_.count == kBatchSize;
         // The slots' lock and the file's are taken once for the batch; the
         // queue's lock comes before them, so it is let go before the queue
         // is touched.
         std::unique_lock<std::mutex> slots(writer->writeMutex_);
         writer->holdFile();
         bool rotationFailed = false;
-        for (size_t i = 0; i < batch_.size(); ++i) {
+        for (size_t i = 0; i < batch_.count; ++i) {
             writer->dispatch(batch_[i]);
             written.any = true;
             // A rotation whose next file could not be opened leaves the rest

@@ -80,7 +80,7 @@ private:
     std::mutex lock_;
     std::vector<LogTargetAbstract*> writers;
     // The entries being written; used by the thread only.
-    std::vector<LogTargetAbstract::QueueEntry> batch_;
+    LogTargetAbstract::Batch batch_;
 
     std::mutex sleepLock_;
     std::condition_variable sleepCondition_;

@@ -16,7 +16,7 @@ namespace kestrix {
 template <class T>
 class ReportRing {
 public:
-    static constexpr size_t kBlockSlots = 512;
+    static constexpr size_t kBlockSlots = 256;
     static constexpr size_t kKeptBlocks = 8; // until setKeptBlocks
 
     ReportRing() = default;
@@ -49,6 +49,26 @@ public:
     size_t size() const { return count_; }
 
     T& front() { return head_->slots[headAt_]; }
+
+    struct Block {
+        T slots[kBlockSlots];
+        Block* next = nullptr;
+    };
+    // Hands over the oldest block when it is full and more entries follow
+    // it: its entries leave the queue as they lie, without being moved.
+    // Null otherwise.
+    Block* takeFullFront()
+    {
+        if (head_ == nullptr || head_ == tail_ || headAt_ != 0)
+            return nullptr;
+        Block* block = head_;
+        head_ = block->next;
+        block->next = nullptr;
+        count_ -= kBlockSlots;
+        return block;
+    }
+    // Takes back a handed-over block whose entries are done with.
+    void giveBack(Block* block) { giveBlock(block); }
 
     void push_back(T value)
     {
@@ -108,10 +128,6 @@ public:
     }
 
 private:
-    struct Block {
-        T slots[kBlockSlots];
-        Block* next = nullptr;
-    };
 
     Block* takeBlock()
     {

@@ -1,6 +1,6 @@
 // The block queue of the log writers against std::deque: the same order
-// whatever the pushes at either end, the pops and the block boundaries they
-// cross.
+// whatever the pushes at either end, the pops, the blocks handed over whole
+// and the block boundaries they cross.
 
 #include "log/ReportRing.h"
 
@@ -81,6 +81,7 @@ TEST(ReportRing, RandomOperationsMatchADeque)
     Ring ring;
     std::deque<int> model;
     int next = 0;
+    int handedOver = 0;
     for (int step = 0; step < 200000; ++step) {
         // Phases that grow the queue over several blocks and empty it again.
         const unsigned pushes = (step / 20000) % 2 == 0 ? 9 : 5;
@@ -91,14 +92,29 @@ TEST(ReportRing, RandomOperationsMatchADeque)
         } else if (choice < pushes + 1) {
             ring.push_front(std::make_unique<int>(next));
             model.push_front(next++);
-        } else if (choice < 15) {
+        } else if (choice < 14) {
             ring.pop_front();
             model.pop_front();
+        } else if (choice < 15) {
+            // A full oldest block is handed over with the entries in order.
+            const bool full = model.size() > static_cast<size_t>(kBlock);
+            Ring::Block* block = ring.takeFullFront();
+            if (block != nullptr) {
+                ASSERT_TRUE(full);
+                ++handedOver;
+                for (auto& slot : block->slots) {
+                    ASSERT_EQ(*slot, model.front());
+                    slot.reset();
+                    model.pop_front();
+                }
+                ring.giveBack(block);
+            }
         } else {
             ring.setKeptBlocks(random() % 4);
         }
         expectSame(ring, model);
     }
+    EXPECT_GT(handedOver, 0);
     ring.clear();
     expectSame(ring, model = {});
 }
