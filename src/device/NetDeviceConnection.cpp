@@ -102,9 +102,10 @@ bool NetDeviceConnection::open()
         getDebugLog().logf(3, "Socket receive buffer: %d bytes granted of %d asked%s", receiveBufferSize_,
                            kDatagramReceiveBuffer, counted ? "" : ", drops not counted");
     }
-    // A stream's bytes wake the receiver too: a round trip over TCP measured
-    // slower when its answers woke the waiter alone.
-    readWatch().watch(fd, type == ConnectionType::Udp);
+    // The bytes of a datagram or a stream wake only one sleeper: a caller
+    // waiting for its answer reads them itself, which the receiver, woken as
+    // well, would otherwise race it for.
+    readWatch().watch(fd, true);
     socket_.open(fd);
     // The connect is bounded by the transport's command time-out.
     if (!socket_posix::connectSocket(fd, address_, port_, static_cast<int>(getDefaultTimeout()),
