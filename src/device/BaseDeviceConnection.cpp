@@ -37,11 +37,6 @@ BaseDeviceConnection::~BaseDeviceConnection()
 
 BaseDeviceConnection::Readiness BaseDeviceConnection::waitReadable(int timeoutMs)
 {
-    return waitForWakeUp(timeoutMs);
-}
-
-BaseDeviceConnection::Readiness BaseDeviceConnection::waitForWakeUp(int timeoutMs)
-{
     return poll_posix::waitReadable(-1, wakeFd_, timeoutMs);
 }
 

@@ -62,9 +62,6 @@ public:
     void wakeWaiter();
     // Ends the running or the next waitReadable at once; from any thread.
     void wakeReader();
-    // The reader's wait for wakeReader alone, up to timeoutMs (negative: no
-    // limit), whatever the transport holds.
-    Readiness waitForWakeUp(int timeoutMs);
 
     // The link is known dead: the peer of a stream or a terminal is gone, or
     // a write failed. Once set it stays; the first failure is kept as the

@@ -102,9 +102,10 @@ bool NetDeviceConnection::open()
         getDebugLog().logf(3, "Socket receive buffer: %d bytes granted of %d asked%s", receiveBufferSize_,
                            kDatagramReceiveBuffer, counted ? "" : ", drops not counted");
     }
-    // The bytes of a datagram or a stream wake only one sleeper: a caller
-    // waiting for its answer reads them itself, which the receiver, woken as
-    // well, would otherwise race it for.
+    // Bytes wake one sleeper only, on a stream as on datagrams: a caller
+    // waiting for its answer reads it itself. Woken as well, the receiver
+    // raced it for the answer and mostly won, and the caller then waited
+    // for the hand-over.
     readWatch().watch(fd, true);
     socket_.open(fd);
     // The connect is bounded by the transport's command time-out.

@@ -524,15 +524,8 @@ void ReceiverThread::idleWait()
         // Sleeps on the transport until bytes arrive (an answer or a report
         // is read at once), the next posted command runs out, or a stop. A
         // dead link is not watched any more: its descriptor would wake every
-        // wait, and nothing can come from it. While callers read their own
-        // answers the bytes are theirs, also those that woke this thread
-        // because the caller was not asleep yet: it rests until they are
-        // done, and they hand it the reports they read.
-        const int expiryWait = transactions.armExpiryWait();
-        if (transactions.restWhileCallersRead(expiryWait))
-            return;
-        if (transport->waitReadable(expiryWait) == BaseDeviceConnection::Readiness::Readable)
-            transactions.restWhileCallersRead(transactions.armExpiryWait());
+        // wait, and nothing can come from it.
+        transport->waitReadable(transactions.armExpiryWait());
         return;
     }
     // A transport without a descriptor is looked at again after the wait

@@ -17,8 +17,6 @@ namespace {
 // The transaction this thread sleeps on the transport for: an answer it
 // reads and matches itself needs no wake-up.
 thread_local const Transaction* tAwaitedOnBytes = nullptr;
-// Whether this thread counts among the callers that read their own answers.
-thread_local bool tReadsOwnAnswer = false;
 
 } // namespace
 
@@ -231,15 +229,8 @@ int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transactio
         applyDefaultTimeout(*transaction);
         transaction->posted_ = false;
     }
-    // Its answer may come before this thread sleeps on the transport: the
-    // receiver leaves it to this thread from before the write. A command
-    // that gives way waits for its turn first, and the receiver reads for it.
-    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
-    if (!givesWay && transport && transport->waiterSleepsOnBytes())
-        beginOwnRead();
     const bool sent = send(transaction);
     if (!sent) {
-        endOwnRead();
         if (transaction->linkFailure_)
             reportLostLink();
         return transaction->resultCode_;
@@ -259,7 +250,6 @@ int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transactio
             command.unlock();
     }
     waitForAnswer(transaction);
-    endOwnRead();
     {
         std::lock_guard<std::mutex> guard(finishedObserversMutex_);
         for (auto& [name, observer] : finishedObservers_)
@@ -341,8 +331,6 @@ void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceCo
         }
     }
     tAwaitedOnBytes = nullptr;
-    // From here the receiver reads what comes.
-    endOwnRead();
     // Bytes this thread could not read are mostly being read by the
     // receiver: its match follows within microseconds, sooner than a sleep
     // on the time-out and its wake-up.
@@ -519,40 +507,6 @@ void TransactionQueue::waitForSend(int timeoutMs)
     const uint64_t wakeups = wakeups_;
     sendSignal_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                          [&] { return !pending_.empty() || wakeups_ != wakeups; });
-}
-
-void TransactionQueue::beginOwnRead()
-{
-    if (tReadsOwnAnswer)
-        return;
-    tReadsOwnAnswer = true;
-    ownReaders_.fetch_add(1);
-}
-
-void TransactionQueue::endOwnRead()
-{
-    if (!tReadsOwnAnswer)
-        return;
-    tReadsOwnAnswer = false;
-    // Either the receiver sees no reader left before it rests, or this
-    // thread sees it resting.
-    if (ownReaders_.fetch_sub(1) == 1 && receiverRests_.load()) {
-        if (BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr)
-            transport->wakeReader();
-    }
-}
-
-bool TransactionQueue::restWhileCallersRead(int timeoutMs)
-{
-    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
-    if (!transport)
-        return false;
-    receiverRests_.store(true);
-    const bool callersRead = ownReaders_.load() > 0;
-    if (callersRead)
-        transport->waitForWakeUp(timeoutMs);
-    receiverRests_.store(false);
-    return callersRead;
 }
 
 void TransactionQueue::wakeIdleWait()

@@ -86,12 +86,6 @@ public:
     void waitForSend(int timeoutMs);
     // Ends a running idle wait at once (the receiver is asked to stop).
     void wakeIdleWait();
-    // The receiver's wait while callers read their own answers off the
-    // transport: the bytes that come are theirs, and waking the receiver for
-    // them would make it race the caller for the answer. It sleeps on its
-    // wake-up only, up to timeoutMs, until the last such caller is done.
-    // False at once when no caller reads.
-    bool restWhileCallersRead(int timeoutMs);
 
     void addSentObserver(const std::string& name, Observer observer);
     void addFinishedObserver(const std::string& name, Observer observer);
@@ -127,10 +121,6 @@ private:
     static constexpr int kSettleLookTries = 400;
     // Ends a waiter's sleep on the transport.
     void wakeWaiter();
-    // A caller reads its own answer, from before its command is written
-    // until it stops waiting on the transport; the end is marked once.
-    void beginOwnRead();
-    void endOwnRead();
     void awaitOnBytes(const Transaction& transaction, BaseDeviceConnection& transport, ReceiverThread& receiver);
     // The command mutex, for execute and post.
     std::unique_lock<std::mutex> lockCommands();
@@ -166,10 +156,6 @@ private:
     // Commands waiting for the command mutex, and the transaction that gives
     // way to them while it holds the mutex.
     std::atomic<int32_t> commandsWaiting_{0};
-    // Callers that read their own answers, and whether the receiver rests
-    // meanwhile (the last caller to end wakes it).
-    std::atomic<int32_t> ownReaders_{0};
-    std::atomic<bool> receiverRests_{false};
     std::mutex givingWayMutex_;
     std::shared_ptr<Transaction> givingWay_;
 };
