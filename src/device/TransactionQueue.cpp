@@ -188,7 +188,9 @@ std::unique_lock<std::mutex> TransactionQueue::lockCommands()
     // gives way (the keep-alive "nop"), so that its own time-out is not
     // spent behind that one's answer.
     commandsWaiting_.fetch_add(1);
-    {
+    // The one that gives way marks itself before it looks for waiting
+    // commands: either it sees this one, or this one sees the mark.
+    if (givesWay_.load()) {
         std::lock_guard<std::mutex> guard(givingWayMutex_);
         if (givingWay_) {
             std::lock_guard<std::mutex> lock(givingWay_->timeout_.getMutex());
@@ -204,6 +206,7 @@ void TransactionQueue::setGivingWay(const std::shared_ptr<Transaction>& transact
 {
     std::lock_guard<std::mutex> guard(givingWayMutex_);
     givingWay_ = transaction;
+    givesWay_.store(transaction != nullptr);
 }
 
 bool TransactionQueue::waitForAnswerOrTurn(const std::shared_ptr<Transaction>& transaction)

@@ -158,6 +158,7 @@ private:
     std::atomic<int32_t> commandsWaiting_{0};
     std::mutex givingWayMutex_;
     std::shared_ptr<Transaction> givingWay_;
+    std::atomic<bool> givesWay_{false};  // givingWay_ is set
 };
 
 } // namespace kestrix
