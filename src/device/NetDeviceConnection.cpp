@@ -308,6 +308,25 @@ NetDeviceConnection::Readiness NetDeviceConnection::waitReadable(int timeoutMs)
     return readiness;
 }
 
+bool NetDeviceConnection::keepReaderAway()
+{
+    const int fd = isLost() ? -1 : takeSocket();
+    if (fd < 0)
+        return false;
+    const bool paused = readWatch().pauseReader(fd);
+    giveBackSocket();
+    return paused;
+}
+
+void NetDeviceConnection::letReaderWait()
+{
+    const int fd = takeSocket();
+    if (fd < 0)
+        return;
+    readWatch().resumeReader(fd);
+    giveBackSocket();
+}
+
 bool NetDeviceConnection::waitForBytes(int timeoutMs)
 {
     const int fd = isLost() ? -1 : takeSocket();
