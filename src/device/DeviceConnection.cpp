@@ -136,6 +136,25 @@ DeviceConnection::Readiness DeviceConnection::waitReadable(int timeoutMs)
     return readiness;
 }
 
+bool DeviceConnection::keepReaderAway()
+{
+    const int fd = isLost() ? -1 : fd_.take();
+    if (fd < 0)
+        return false;
+    const bool paused = readWatch().pauseReader(fd);
+    release(fd_.giveBack());
+    return paused;
+}
+
+void DeviceConnection::letReaderWait()
+{
+    const int fd = fd_.take();
+    if (fd < 0)
+        return;
+    readWatch().resumeReader(fd);
+    release(fd_.giveBack());
+}
+
 bool DeviceConnection::waitForBytes(int timeoutMs)
 {
     const int fd = isLost() ? -1 : fd_.take();

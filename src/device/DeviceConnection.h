@@ -41,6 +41,8 @@ public:
     // runs on the writer's processor, which a looking writer holds back.
     bool waiterSleepsOnBytes() const override { return true; }
     bool waitForBytes(int timeoutMs) override;
+    bool keepReaderAway() override;
+    void letReaderWait() override;
 
     uint32_t getPortNumber() const { return port_; }
 

@@ -102,9 +102,11 @@ bool NetDeviceConnection::open()
         getDebugLog().logf(3, "Socket receive buffer: %d bytes granted of %d asked%s", receiveBufferSize_,
                            kDatagramReceiveBuffer, counted ? "" : ", drops not counted");
     }
-    // A stream's bytes wake the receiver too: a round trip over TCP measured
-    // slower when its answers woke the waiter alone.
-    readWatch().watch(fd, type == ConnectionType::Udp);
+    // Bytes wake one sleeper only, on a stream as on datagrams: a caller
+    // waiting for its answer reads it itself. Woken as well, the receiver
+    // raced it for the answer and mostly won, and the caller then waited
+    // for the hand-over.
+    readWatch().watch(fd, true);
     socket_.open(fd);
     // The connect is bounded by the transport's command time-out.
     if (!socket_posix::connectSocket(fd, address_, port_, static_cast<int>(getDefaultTimeout()),
@@ -304,6 +306,25 @@ NetDeviceConnection::Readiness NetDeviceConnection::waitReadable(int timeoutMs)
     giveBackSocket();
     noteHangUp(readiness);
     return readiness;
+}
+
+bool NetDeviceConnection::keepReaderAway()
+{
+    const int fd = isLost() ? -1 : takeSocket();
+    if (fd < 0)
+        return false;
+    const bool paused = readWatch().pauseReader(fd);
+    giveBackSocket();
+    return paused;
+}
+
+void NetDeviceConnection::letReaderWait()
+{
+    const int fd = takeSocket();
+    if (fd < 0)
+        return;
+    readWatch().resumeReader(fd);
+    giveBackSocket();
 }
 
 bool NetDeviceConnection::waitForBytes(int timeoutMs)

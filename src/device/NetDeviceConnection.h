@@ -49,6 +49,8 @@ public:
     // A socket's answer reaches a waiter that reads it one wake-up sooner.
     bool waiterSleepsOnBytes() const override { return true; }
     bool waitForBytes(int timeoutMs) override;
+    bool keepReaderAway() override;
+    void letReaderWait() override;
     bool readsDatagrams() const override { return getType() == ConnectionType::Udp; }
     uint32_t takeLostDatagrams() override;
     bool noteDropsBehindLast() override;

@@ -7,9 +7,14 @@
 #include "device/Connection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace kestrix {
 namespace {
@@ -17,6 +22,44 @@ namespace {
 // The transaction this thread sleeps on the transport for: an answer it
 // reads and matches itself needs no wake-up.
 thread_local const Transaction* tAwaitedOnBytes = nullptr;
+
+// Whether no more tasks are runnable than half the processors, from the
+// count of runnable tasks in /proc/loadavg; false where it cannot be read.
+bool fewRunnable()
+{
+    static const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[128];
+    const ssize_t n = ::read(fd, text, sizeof(text) - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    text[n] = 0;
+    // "0.41 0.52 0.60 2/345 6789": the runnable ones before the slash.
+    const char* field = text;
+    for (int spaces = 0; spaces < 3 && field; ++spaces) {
+        field = std::strchr(field, ' ');
+        field = field ? field + 1 : nullptr;
+    }
+    if (!field)
+        return false;
+    const long runnable = std::strtol(field, nullptr, 10);
+    return runnable > 0 && runnable <= processors / 2;
+}
+
+// fewRunnable, looked at once in 50 ms at most by any thread.
+bool processorsToSpare()
+{
+    static std::atomic<int64_t> sampledAt{-1000};
+    static std::atomic<bool> spare{false};
+    const int64_t now = utils::Timeout::steadyMilliseconds();
+    int64_t at = sampledAt.load(std::memory_order_relaxed);
+    if (now - at >= 50 && sampledAt.compare_exchange_strong(at, now))
+        spare.store(fewRunnable(), std::memory_order_relaxed);
+    return spare.load(std::memory_order_relaxed);
+}
 
 } // namespace
 
@@ -188,7 +231,9 @@ std::unique_lock<std::mutex> TransactionQueue::lockCommands()
     // gives way (the keep-alive "nop"), so that its own time-out is not
     // spent behind that one's answer.
     commandsWaiting_.fetch_add(1);
-    {
+    // The one that gives way marks itself before it looks for waiting
+    // commands: either it sees this one, or this one sees the mark.
+    if (givesWay_.load()) {
         std::lock_guard<std::mutex> guard(givingWayMutex_);
         if (givingWay_) {
             std::lock_guard<std::mutex> lock(givingWay_->timeout_.getMutex());
@@ -204,6 +249,7 @@ void TransactionQueue::setGivingWay(const std::shared_ptr<Transaction>& transact
 {
     std::lock_guard<std::mutex> guard(givingWayMutex_);
     givingWay_ = transaction;
+    givesWay_.store(transaction != nullptr);
 }
 
 bool TransactionQueue::waitForAnswerOrTurn(const std::shared_ptr<Transaction>& transaction)
@@ -316,7 +362,32 @@ void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceCo
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAwaitOnBytesMs);
     tAwaitedOnBytes = &transaction;
     bool receiverReads = false;
-    while (!transaction.settled_.load() && !transport.isLost() && std::chrono::steady_clock::now() < until) {
+    // With processors to spare it looks at the transport a short while
+    // before it sleeps: the answer mostly comes within the bound, and finds
+    // this thread running instead of costing its sleep and wake-up. A busy
+    // machine gets no looks: a thread that spends its share looking is
+    // served last once it must wait.
+    if (processorsToSpare()) {
+        // The answer that comes while it looks must not wake the receiver.
+        const bool readerAway = transport.keepReaderAway();
+        const auto looksUntil = std::chrono::steady_clock::now() + kLookBeforeSleep;
+        while (!transaction.settled_.load() && !transport.isLost() && std::chrono::steady_clock::now() < looksUntil) {
+            if (!transport.waitForBytes(0)) {
+                for (int i = 0; i < kPausesBetweenLooks; ++i)
+                    utils::cpuRelax();
+                continue;
+            }
+            const ReceiverThread::WaiterRead read = receiver.readForWaiter();
+            if (read == ReceiverThread::WaiterRead::LeftToReceiver || read == ReceiverThread::WaiterRead::Refused) {
+                receiverReads = true;
+                break;
+            }
+        }
+        if (readerAway)
+            transport.letReaderWait();
+    }
+    while (!receiverReads && !transaction.settled_.load() && !transport.isLost() &&
+           std::chrono::steady_clock::now() < until) {
         // Marked only while it sleeps: a match that comes while this thread
         // runs needs no wake-up, which would cost the next wait a return.
         transaction.waiterOnBytes_.store(true);

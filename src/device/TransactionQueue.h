@@ -6,6 +6,7 @@
 #include "channel/Transaction.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -117,6 +118,10 @@ private:
     // in steps of that many milliseconds.
     static constexpr int kAwaitOnBytesMs = 50;
     static constexpr int kAwaitOnBytesStepMs = 5;
+    // How long a waiter looks at the transport before it sleeps, where the
+    // machine has processors to spare, and how it pauses between looks.
+    static constexpr std::chrono::microseconds kLookBeforeSleep{50};
+    static constexpr int kPausesBetweenLooks = 50;
     // How often a waiter looks for the receiver's match before it sleeps.
     static constexpr int kSettleLookTries = 400;
     // Ends a waiter's sleep on the transport.
@@ -158,6 +163,7 @@ private:
     std::atomic<int32_t> commandsWaiting_{0};
     std::mutex givingWayMutex_;
     std::shared_ptr<Transaction> givingWay_;
+    std::atomic<bool> givesWay_{false};  // givingWay_ is set
 };
 
 } // namespace kestrix

@@ -119,6 +119,9 @@ void ReadWatch::watch(int fd, bool readerSleepsOn)
         ::epoll_ctl(waiterSet_, EPOLL_CTL_DEL, fd, nullptr);
         return;
     }
+    std::lock_guard<std::mutex> guard(pauseMutex_);
+    exclusive_ = readerSleepsOn;
+    paused_ = 0;
     watched_.store(fd);
 }
 
@@ -128,9 +131,33 @@ void ReadWatch::forget(int fd)
         return;
     // Removed before the close: a copy of the descriptor held elsewhere
     // would keep it in the sets.
+    std::lock_guard<std::mutex> guard(pauseMutex_);
     ::epoll_ctl(waiterSet_, EPOLL_CTL_DEL, fd, nullptr);
-    ::epoll_ctl(readerSet_, EPOLL_CTL_DEL, fd, nullptr);
+    if (paused_ == 0)
+        ::epoll_ctl(readerSet_, EPOLL_CTL_DEL, fd, nullptr);
+    paused_ = 0;
     watched_.store(-1);
+}
+
+bool ReadWatch::pauseReader(int fd)
+{
+    std::lock_guard<std::mutex> guard(pauseMutex_);
+    if (fd < 0 || fd != watched_.load())
+        return false;
+    if (paused_++ == 0)
+        ::epoll_ctl(readerSet_, EPOLL_CTL_DEL, fd, nullptr);
+    return true;
+}
+
+void ReadWatch::resumeReader(int fd)
+{
+    std::lock_guard<std::mutex> guard(pauseMutex_);
+    if (fd < 0 || fd != watched_.load() || paused_ == 0)
+        return;
+    // Added behind the waiters' entry again; bytes already there wake the
+    // reader at once.
+    if (--paused_ == 0)
+        add(readerSet_, fd, exclusive_);
 }
 
 Readiness ReadWatch::waitAsReader(int fd, int timeoutMs)

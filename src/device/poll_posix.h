@@ -3,6 +3,7 @@
 // eventfd that another thread signals to end a wait at once.
 
 #include <atomic>
+#include <mutex>
 
 namespace kestrix::poll_posix {
 
@@ -46,6 +47,13 @@ public:
     void watch(int fd, bool readerSleepsOn);
     void forget(int fd);
 
+    // Takes fd out of the reader's wait and puts it back, for a waiter that
+    // looks at fd instead of sleeping on it: bytes that come meanwhile would
+    // wake the reader, as no waiter sleeps. Nested calls count; false when fd
+    // is not watched (nothing to put back). The caller holds fd open.
+    bool pauseReader(int fd);
+    void resumeReader(int fd);
+
     // As waitReadable on fd with the reader's or a waiter's wake descriptor.
     Readiness waitAsReader(int fd, int timeoutMs);
     Readiness waitAsWaiter(int fd, int timeoutMs);
@@ -59,6 +67,9 @@ private:
     const int waiterSet_;
     // Set and cleared while nobody waits on it.
     std::atomic<int> watched_{-1};
+    std::mutex pauseMutex_;
+    bool exclusive_ = false;  // how fd was added; under pauseMutex_
+    int paused_ = 0;          // pauseReader calls not yet resumed; likewise
 };
 
 } // namespace kestrix::poll_posix

@@ -430,8 +430,14 @@ TEST_P(QuietRoundTripThreaded, AnswersDoNotWakeTheReceiver)
     kestrix::setSerialPortPathResolver({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, QuietRoundTripThreaded, ::testing::Values(LinkKind::Pty, LinkKind::Udp),
-                         [](const auto& info) { return std::string(info.param == LinkKind::Pty ? "Pty" : "Udp"); });
+INSTANTIATE_TEST_SUITE_P(Transports, QuietRoundTripThreaded,
+                         ::testing::Values(LinkKind::Pty, LinkKind::Tcp, LinkKind::Udp), [](const auto& info) {
+                             switch (info.param) {
+                             case LinkKind::Pty: return std::string("Pty");
+                             case LinkKind::Tcp: return std::string("Tcp");
+                             default: return std::string("Udp");
+                             }
+                         });
 
 } // namespace
 } // namespace kxtest
