@@ -687,7 +687,8 @@ void LogTargetAbstract::enqueue(QueueEntry&& entry)
     entry.time = stampClock_.getCurrent();
     entry.channel = currentChannel_;
     queuedBytes_ += entry.charge;
-    queue_.push_back(std::move(entry));
+    const uint32_t charge = entry.charge;
+    queue_.push_back(std::move(entry), charge);
     trimQueue();
 }
 
@@ -703,7 +704,7 @@ void LogTargetAbstract::trimQueue(uint64_t room)
         if (queue_.front().type != LogReportAny)
             ++dropped;
         release(queue_.front());
-        queue_.pop_front();
+        queue_.pop_front(charge);
         queuedBytes_ -= std::min(charge, queuedBytes_);
         excess -= std::min(charge, excess);
     }
@@ -737,8 +738,9 @@ uint64_t LogTargetAbstract::dropAll()
     while (!queue_.empty()) {
         if (queue_.front().type != LogReportAny)
             ++dropped;
+        const uint32_t charge = queue_.front().charge;
         release(queue_.front());
-        queue_.pop_front();
+        queue_.pop_front(charge);
     }
     queuedBytes_ = 0;
     return dropped;
@@ -753,15 +755,17 @@ bool LogTargetAbstract::takeOldest(Batch& batch, size_t limit)
     if (limit >= decltype(queue_)::kBlockSlots)
         batch.block = queue_.takeFullFront();
     if (batch.block != nullptr) {
+        // The block's entries are not touched under the lock: it knows
+        // their charges.
         batch.count = decltype(queue_)::kBlockSlots;
-        for (const QueueEntry& entry : batch.block->slots)
-            charges += entry.charge;
+        charges = batch.block->weight;
     } else {
         batch.count = std::min(limit, queue_.size());
         for (size_t i = 0; i < batch.count; ++i) {
-            charges += queue_.front().charge;
+            const uint32_t charge = queue_.front().charge;
+            charges += charge;
             batch.moved.push_back(std::move(queue_.front()));
-            queue_.pop_front();
+            queue_.pop_front(charge);
         }
     }
     queuedBytes_ -= std::min(charges, queuedBytes_);
@@ -772,8 +776,9 @@ void LogTargetAbstract::putBack(Batch& batch, size_t from)
 {
     std::lock_guard<QueueMutex> guard(queueMutex_);
     for (size_t i = batch.count; i > from; --i) {
-        queuedBytes_ += batch[i - 1].charge;
-        queue_.push_front(std::move(batch[i - 1]));
+        const uint32_t charge = batch[i - 1].charge;
+        queuedBytes_ += charge;
+        queue_.push_front(std::move(batch[i - 1]), charge);
     }
     batch.count = from;
     trimQueue();

@@ -1,5 +1,6 @@
 #pragma once
-// A first-in first-out queue on a chain of fixed blocks of slots. Growing
+// A first-in first-out queue on a chain of fixed blocks of slots, each
+// block with the sum of the weights its entries were queued with. Growing
 // adds a block and moves nothing, however far the queue runs ahead of the
 // writer thread; a block that empties is kept for the next one, up to the
 // number of blocks its owner sets, so that after the first filling a stream
@@ -7,6 +8,7 @@
 // limit bounds the number of entries, and so the storage.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -53,6 +55,7 @@ public:
     struct Block {
         T slots[kBlockSlots];
         Block* next = nullptr;
+        uint64_t weight = 0; // of the entries it holds
     };
     // Hands over the oldest block when it is full and more entries follow
     // it: its entries leave the queue as they lie, without being moved.
@@ -70,7 +73,7 @@ public:
     // Takes back a handed-over block whose entries are done with.
     void giveBack(Block* block) { giveBlock(block); }
 
-    void push_back(T value)
+    void push_back(T value, uint64_t weight = 0)
     {
         if (tail_ == nullptr || tailEnd_ == kBlockSlots) {
             Block* block = takeBlock();
@@ -84,9 +87,10 @@ public:
             tailEnd_ = 0;
         }
         tail_->slots[tailEnd_++] = std::move(value);
+        tail_->weight += weight;
         ++count_;
     }
-    void push_front(T value)
+    void push_front(T value, uint64_t weight = 0)
     {
         if (head_ == nullptr || headAt_ == 0) {
             Block* block = takeBlock();
@@ -99,12 +103,15 @@ public:
             headAt_ = kBlockSlots;
         }
         head_->slots[--headAt_] = std::move(value);
+        head_->weight += weight;
         ++count_;
     }
-    // Leaves the slot's value moved from or reset.
-    void pop_front()
+    // Leaves the slot's value moved from or reset; weight: the one it was
+    // queued with.
+    void pop_front(uint64_t weight = 0)
     {
         head_->slots[headAt_] = T();
+        head_->weight -= weight;
         ++headAt_;
         --count_;
         if (count_ == 0) {
@@ -112,6 +119,7 @@ public:
             if (head_ != tail_)
                 giveBlock(std::exchange(head_, tail_));
             head_->next = nullptr;
+            head_->weight = 0;
             headAt_ = 0;
             tailEnd_ = 0;
         } else if (headAt_ == kBlockSlots) {
@@ -136,6 +144,7 @@ private:
         Block* block = spare_;
         spare_ = block->next;
         block->next = nullptr;
+        block->weight = 0;
         --spareCount_;
         return block;
     }

@@ -1,6 +1,6 @@
 // The block queue of the log writers against std::deque: the same order
 // whatever the pushes at either end, the pops, the blocks handed over whole
-// and the block boundaries they cross.
+// and the block boundaries they cross, and the weights a block carries.
 
 #include "log/ReportRing.h"
 
@@ -87,13 +87,13 @@ TEST(ReportRing, RandomOperationsMatchADeque)
         const unsigned pushes = (step / 20000) % 2 == 0 ? 9 : 5;
         const unsigned choice = random() % 16;
         if (choice < pushes || model.empty()) {
-            ring.push_back(std::make_unique<int>(next));
+            ring.push_back(std::make_unique<int>(next), static_cast<uint64_t>(next));
             model.push_back(next++);
         } else if (choice < pushes + 1) {
-            ring.push_front(std::make_unique<int>(next));
+            ring.push_front(std::make_unique<int>(next), static_cast<uint64_t>(next));
             model.push_front(next++);
         } else if (choice < 14) {
-            ring.pop_front();
+            ring.pop_front(static_cast<uint64_t>(model.front()));
             model.pop_front();
         } else if (choice < 15) {
             // A full oldest block is handed over with the entries in order.
@@ -102,6 +102,11 @@ TEST(ReportRing, RandomOperationsMatchADeque)
             if (block != nullptr) {
                 ASSERT_TRUE(full);
                 ++handedOver;
+                // It carries the sum of the weights its entries came with.
+                uint64_t weights = 0;
+                for (size_t k = 0; k < Ring::kBlockSlots; ++k)
+                    weights += static_cast<uint64_t>(model[k]);
+                ASSERT_EQ(block->weight, weights);
                 for (auto& slot : block->slots) {
                     ASSERT_EQ(*slot, model.front());
                     slot.reset();
