@@ -63,10 +63,7 @@ std::string_view LogTargetCSV::timeText(uint64_t microseconds)
         timeSeconds_ = seconds;
         secondsLength_ = static_cast<size_t>(putDec(time_.data(), seconds) - time_.data());
     }
-    auto rest = static_cast<uint32_t>(microseconds % 1000000u);
-    char* out = time_.data() + secondsLength_;
-    for (int i = 5; i >= 0; --i, rest /= 10)
-        out[i] = static_cast<char>('0' + rest % 10);
+    putDigits(time_.data() + secondsLength_, microseconds % 1000000u, 6);
     return {time_.data(), secondsLength_ + 6};
 }
 

@@ -90,11 +90,28 @@ inline char* putRightAligned(char* out, std::string_view text, size_t width)
     return putText(out, text);
 }
 
-// Exactly count decimal digits of value, zero-padded (count 0 to 19).
+// The two decimal digits of each value below 100.
+inline constexpr std::array<char, 200> kDecimalPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int value = 0; value < 100; ++value) {
+        pairs[2 * value] = static_cast<char>('0' + value / 10);
+        pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
+    }
+    return pairs;
+}();
+
+// Exactly count decimal digits of value, zero-padded (count 0 to 19), two
+// at a time from the table.
 inline char* putDigits(char* out, uint64_t value, int count)
 {
-    for (int i = count - 1; i >= 0; --i, value /= 10)
-        out[i] = static_cast<char>('0' + value % 10);
+    int at = count;
+    for (; at >= 2; at -= 2, value /= 100) {
+        const auto pair = static_cast<size_t>(value % 100);
+        out[at - 2] = kDecimalPairs[2 * pair];
+        out[at - 1] = kDecimalPairs[2 * pair + 1];
+    }
+    if (at == 1)
+        out[0] = static_cast<char>('0' + value % 10);
     return out + count;
 }
 
