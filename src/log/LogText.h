@@ -22,7 +22,9 @@ constexpr size_t kMaxDecimalChars = 20;
 
 inline char* putText(char* out, std::string_view text)
 {
-    std::memcpy(out, text.data(), text.size());
+    // An empty view may hold no pointer, which memcpy must not be given.
+    if (!text.empty())
+        std::memcpy(out, text.data(), text.size());
     return out + text.size();
 }
 

@@ -70,3 +70,17 @@ TEST(LogText, SecondsColumnRewritesTheSecondsWhenTheyChange)
 }
 
 } // namespace
+
+namespace {
+
+// A text that holds no pointer at all (an empty view, as a slot may pass for
+// a missing name) adds nothing and touches nothing.
+TEST(LogText, AnEmptyTextPutsNothing)
+{
+    char line[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_EQ(putText(line, std::string_view()), line);
+    EXPECT_EQ(putText(putText(line, "xy"), std::string_view()), line + 2);
+    EXPECT_EQ(std::string(line, 4), "xycd");
+}
+
+} // namespace
