@@ -77,7 +77,7 @@ bool DeviceConnection::open()
         serial_posix::closePort(fd);
         return false;
     }
-    readWatch().watch(fd, true);
+    readWatch().watch(fd);
     fd_.open(fd);
     return true;
 }

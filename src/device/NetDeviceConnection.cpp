@@ -106,7 +106,7 @@ bool NetDeviceConnection::open()
     // waiting for its answer reads it itself. Woken as well, the receiver
     // raced it for the answer and mostly won, and the caller then waited
     // for the hand-over.
-    readWatch().watch(fd, true);
+    readWatch().watch(fd);
     socket_.open(fd);
     // The connect is bounded by the transport's command time-out.
     if (!socket_posix::connectSocket(fd, address_, port_, static_cast<int>(getDefaultTimeout()),

@@ -44,12 +44,12 @@ int createSet(int wakeFd)
     return set;
 }
 
-// Adds fd; exclusive: a wake-up of it goes to the first such set with a
+// Adds fd so that a wake-up of it goes to the first such set with a
 // sleeper only.
-bool add(int set, int fd, bool exclusive)
+bool add(int set, int fd)
 {
     epoll_event event{};
-    event.events = exclusive ? EPOLLIN | EPOLLEXCLUSIVE : EPOLLIN;
+    event.events = EPOLLIN | EPOLLEXCLUSIVE;
     event.data.u32 = kWatchedTag;
     return ::epoll_ctl(set, EPOLL_CTL_ADD, fd, &event) == 0;
 }
@@ -108,19 +108,18 @@ ReadWatch::~ReadWatch()
             ::close(set);
 }
 
-void ReadWatch::watch(int fd, bool readerSleepsOn)
+void ReadWatch::watch(int fd)
 {
     if (fd < 0 || readerSet_ < 0 || waiterSet_ < 0)
         return;
     // The waiters' set is added first: a wake-up of fd reaches it first.
-    if (!add(waiterSet_, fd, readerSleepsOn))
+    if (!add(waiterSet_, fd))
         return;
-    if (!add(readerSet_, fd, readerSleepsOn)) {
+    if (!add(readerSet_, fd)) {
         ::epoll_ctl(waiterSet_, EPOLL_CTL_DEL, fd, nullptr);
         return;
     }
     std::lock_guard<std::mutex> guard(pauseMutex_);
-    exclusive_ = readerSleepsOn;
     paused_ = 0;
     watched_.store(fd);
 }
@@ -157,7 +156,7 @@ void ReadWatch::resumeReader(int fd)
     // Added behind the waiters' entry again; bytes already there wake the
     // reader at once.
     if (--paused_ == 0)
-        add(readerSet_, fd, exclusive_);
+        add(readerSet_, fd);
 }
 
 Readiness ReadWatch::waitAsReader(int fd, int timeoutMs)

@@ -31,11 +31,10 @@ bool waitWritable(int fd, int timeoutMs);
 
 // One descriptor slept on by two kinds of sleeper, each with its own wake
 // descriptor: waiters (callers that read their answers themselves) and the
-// reader. Watched so that the reader sleeps on, bytes that arrive while a
-// waiter sleeps wake that waiter only; with no waiter asleep they wake the
-// reader. So a waiter woken by bytes must read all of them, or wake the
-// reader. A hang-up wakes both. Otherwise, and where the system cannot
-// watch, bytes wake every sleeper.
+// reader. Bytes that arrive while a waiter sleeps wake that waiter only;
+// with no waiter asleep they wake the reader. So a waiter woken by bytes
+// must read all of them, or wake the reader. A hang-up wakes both. Where
+// the system cannot watch, bytes wake every sleeper.
 class ReadWatch {
 public:
     ReadWatch(int readerWakeFd, int waiterWakeFd);
@@ -44,7 +43,7 @@ public:
     ReadWatch& operator=(const ReadWatch&) = delete;
 
     // Watches a descriptor just opened; forget it before it closes.
-    void watch(int fd, bool readerSleepsOn);
+    void watch(int fd);
     void forget(int fd);
 
     // Takes fd out of the reader's wait and puts it back, for a waiter that
@@ -68,8 +67,7 @@ private:
     // Set and cleared while nobody waits on it.
     std::atomic<int> watched_{-1};
     std::mutex pauseMutex_;
-    bool exclusive_ = false;  // how fd was added; under pauseMutex_
-    int paused_ = 0;          // pauseReader calls not yet resumed; likewise
+    int paused_ = 0; // pauseReader calls not yet resumed; under pauseMutex_
 };
 
 } // namespace kestrix::poll_posix
