@@ -224,9 +224,6 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
         // Room is made before the copy, so that a full queue hands its
         // oldest copy to the new report instead of making one.
         trimQueue(chargeOf<Copy>(source));
-        std::unique_ptr<ReportWrapperBase> copy;
-        if constexpr (!kInline<Copy>)
-            copy = makeCopy<Copy>(source);
         if (deviceTime != nullptr)
             stampClock_.unwrap(config_.timestampInMilliseconds ? uint64_t{*deviceTime} * 1000u : uint64_t{*deviceTime});
         else
@@ -239,7 +236,7 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
             std::memcpy(&entry.record, &source, sizeof source);
             enqueue(std::move(entry));
         } else {
-            enqueue(std::move(copy));
+            enqueue(makeCopy<Copy>(source));
         }
         const uint64_t time = stampClock_.getCurrent();
         reportCounts_[0].fetch_add(1, std::memory_order_relaxed);

@@ -136,24 +136,18 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
         // is touched.
         std::unique_lock<std::mutex> slots(writer->writeMutex_);
         writer->holdFile();
-        bool rotationFailed = false;
-        for (size_t i = 0; i < batch_.count; ++i) {
-            writer->dispatch(batch_[i]);
-            written.any = true;
-            // A rotation whose next file could not be opened leaves the rest
-            // queued for the opening step's next try.
-            if (!writer->hasStream()) {
-                writer->releaseFile();
-                slots.unlock();
-                writer->putBack(batch_, i + 1);
-                rotationFailed = true;
-                break;
-            }
-        }
-        if (rotationFailed)
-            break;
+        size_t dispatched = 0;
+        while (dispatched < batch_.count && writer->hasStream())
+            writer->dispatch(batch_[dispatched++]);
         writer->releaseFile();
         slots.unlock();
+        written.any = written.any || dispatched != 0;
+        // A rotation whose next file could not be opened leaves the rest
+        // queued for the opening step's next try.
+        if (!writer->hasStream()) {
+            writer->putBack(batch_, dispatched);
+            break;
+        }
         if (!full && !everything)
             break;
         written.more = true;

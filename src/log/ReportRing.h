@@ -9,9 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <utility>
-#include <vector>
 
 namespace kestrix {
 
@@ -28,11 +26,7 @@ public:
     {
         clear();
         delete head_; // the one block an empty queue keeps in place
-        for (Block* block = spare_; block != nullptr;) {
-            Block* next = block->next;
-            delete block;
-            block = next;
-        }
+        setKeptBlocks(0);
     }
 
     // How many emptied blocks are kept for reuse; those beyond go now.
