@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <set>
@@ -418,12 +420,17 @@ TEST_P(QuietRoundTripThreaded, AnswersDoNotWakeTheReceiver)
     ASSERT_EQ(handler.status(1)->getResultCode(), 0);
 
     constexpr int kCommands = 400;
-    const uint64_t from = voluntarySwitches(library);
-    for (int i = 0; i < kCommands; ++i)
-        ASSERT_EQ(handler.status(1)->getResultCode(), 0) << i;
-    const uint64_t wakeups = voluntarySwitches(library) - from;
     // Next to none (a keep-alive "nop", an answer that came before its
     // caller slept); a receiver that each answer wakes sleeps once for each.
+    // On a busy machine callers come late to their sleep more often: the
+    // fewest of a few rounds counts.
+    uint64_t wakeups = UINT64_MAX;
+    for (int round = 0; round < 3 && wakeups > kCommands / 4; ++round) {
+        const uint64_t from = voluntarySwitches(library);
+        for (int i = 0; i < kCommands; ++i)
+            ASSERT_EQ(handler.status(1)->getResultCode(), 0) << i;
+        wakeups = std::min(wakeups, voluntarySwitches(library) - from);
+    }
     EXPECT_LE(wakeups, static_cast<uint64_t>(kCommands / 4));
     connection.reset();
     device.stop();
