@@ -48,6 +48,7 @@ void BM_Writer(benchmark::State& state)
     LogConfig::setGlobalMaxLogMemory(LogConfig::kMaxGlobalMemory);
     uint64_t bytes = 0;
     uint64_t dropped = 0;
+    double producerSeconds = 0;
     for (auto _ : state) {
         LogConfig config;
         config.filePath = folder();
@@ -75,6 +76,7 @@ void BM_Writer(benchmark::State& state)
             frame.data[0] = static_cast<uint8_t>(i);
             writer->queueFrame(frame, static_cast<int32_t>(frame.channel));
         }
+        producerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         writer->stop();
         while (writer->getState() != LogTargetClearToDelete)
             ::usleep(200);
@@ -91,6 +93,8 @@ void BM_Writer(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
     state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
     state.counters["dropped"] = static_cast<double>(dropped);
+    // How long the producer took to queue every frame, in seconds.
+    state.counters["producer s"] = producerSeconds;
 }
 
 BENCHMARK(BM_Writer)

@@ -3,6 +3,7 @@
 #include "log/LogFileSystem.h"
 
 #include <cstring>
+#include <system_error>
 
 namespace kestrix {
 
@@ -37,7 +38,7 @@ void LogFileStream::append(const void* bytes, size_t count)
 {
     if (file_ < 0 || count == 0)
         return;
-    if (!marks_.empty() && buffer_.size() + count > kBufferSize)
+    if (!marks_.empty() && buffer_.size() + count > kBufferSize && !writeAside())
         writeWhole(false);
     const auto* first = static_cast<const char*>(bytes);
     buffer_.insert(buffer_.end(), first, first + count);
@@ -65,12 +66,21 @@ void LogFileStream::close()
     endBlock(false);
     if (!marks_.empty())
         writeWhole(true);
+    settle();
+    stopThread();
     // A close that fails cannot tell which bytes are lost; the byte count
     // stays what the writes reported.
     logfs::close(file_);
     file_ = -1;
     buffer_.clear();
     marks_.clear();
+}
+
+bool LogFileStream::hasNews()
+{
+    if (asideBusy_ && asideDone_.load(std::memory_order_acquire))
+        settle();
+    return lost_ != 0 || written_ || failing_;
 }
 
 uint64_t LogFileStream::takeLost()
@@ -87,36 +97,47 @@ bool LogFileStream::takeWritten()
     return written;
 }
 
-uint64_t LogFileStream::reportsIn(size_t upTo) const
+uint64_t LogFileStream::reportsIn(const std::vector<Mark>& marks, size_t upTo)
 {
     uint64_t reports = 0;
-    for (const Mark& mark : marks_)
+    for (const Mark& mark : marks)
         if (mark.end <= upTo && mark.report)
             ++reports;
     return reports;
 }
 
+bool LogFileStream::dropsWrites(bool now) const
+{
+    return broken_ || (failing_ && !now && std::chrono::steady_clock::now() < retryAt_);
+}
+
 void LogFileStream::writeWhole(bool now)
 {
+    // Writes reach the file in order: one made aside is done first.
+    settle();
     const size_t whole = marks_.back().end;
-    if (broken_ || (failing_ && !now && std::chrono::steady_clock::now() < retryAt_)) {
-        lost_ += reportsIn(whole);
+    if (dropsWrites(now)) {
+        lost_ += reportsIn(marks_, whole);
         consume(whole);
         return;
     }
-    const logfs::WriteResult result = logfs::writeAll(file_, buffer_.data(), whole);
+    noteWrite(marks_, whole, logfs::writeAll(file_, buffer_.data(), whole));
+    consume(whole);
+}
+
+void LogFileStream::noteWrite(const std::vector<Mark>& marks, size_t whole, logfs::WriteResult result)
+{
     const uint64_t before = onDisk_.load(std::memory_order_relaxed);
     if (result.written == whole) {
         onDisk_.store(before + whole, std::memory_order_relaxed);
-        reportsOnDisk_ += reportsIn(whole);
+        reportsOnDisk_ += reportsIn(marks, whole);
         failing_ = false;
         written_ = true;
-        consume(whole);
         return;
     }
     // The blocks that reached the file whole stay; a cut one is removed.
     size_t kept = 0;
-    for (const Mark& mark : marks_)
+    for (const Mark& mark : marks)
         if (mark.end <= result.written)
             kept = mark.end;
     size_t onFile = kept;
@@ -126,14 +147,92 @@ void LogFileStream::writeWhole(bool now)
         onFile = result.written;
     }
     onDisk_.store(before + onFile, std::memory_order_relaxed);
-    reportsOnDisk_ += reportsIn(kept);
+    reportsOnDisk_ += reportsIn(marks, kept);
     if (kept != 0)
         written_ = true;
-    lost_ += reportsIn(whole) - reportsIn(kept);
+    lost_ += reportsIn(marks, whole) - reportsIn(marks, kept);
     failing_ = true;
     error_ = result.error;
     retryAt_ = std::chrono::steady_clock::now() + kRetryInterval;
-    consume(whole);
+}
+
+bool LogFileStream::writeAside()
+{
+    if (!aside_)
+        return false;
+    settle();
+    // A failing file keeps its writes in place, where their drops and
+    // retries are decided.
+    if (failing_ || broken_)
+        return false;
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread([this] { threadBody(); });
+        } catch (const std::system_error&) {
+            aside_ = false;
+            return false;
+        }
+    }
+    // The full buffer goes to the thread as it is; the bytes of the block
+    // being built move to the other buffer, which fills next.
+    const size_t whole = marks_.back().end;
+    std::swap(buffer_, asideJob_.bytes);
+    buffer_.assign(asideJob_.bytes.begin() + static_cast<std::ptrdiff_t>(whole), asideJob_.bytes.end());
+    asideJob_.bytes.resize(whole);
+    std::swap(marks_, asideJob_.marks);
+    marks_.clear();
+    asideJob_.file = file_;
+    asideBusy_ = true;
+    {
+        std::lock_guard<std::mutex> guard(asideMutex_);
+        asidePosted_ = true;
+        asideDone_.store(false, std::memory_order_relaxed);
+    }
+    asideCondition_.notify_all();
+    return true;
+}
+
+void LogFileStream::settle()
+{
+    if (!asideBusy_)
+        return;
+    {
+        std::unique_lock<std::mutex> guard(asideMutex_);
+        asideCondition_.wait(guard, [this] { return asideDone_.load(std::memory_order_relaxed); });
+    }
+    asideBusy_ = false;
+    noteWrite(asideJob_.marks, asideJob_.bytes.size(), asideJob_.result);
+    asideJob_.bytes.clear();
+    asideJob_.marks.clear();
+}
+
+void LogFileStream::threadBody()
+{
+    std::unique_lock<std::mutex> guard(asideMutex_);
+    for (;;) {
+        asideCondition_.wait(guard, [this] { return asidePosted_ || quit_; });
+        if (!asidePosted_)
+            return;
+        asidePosted_ = false;
+        guard.unlock();
+        asideJob_.result = logfs::writeAll(asideJob_.file, asideJob_.bytes.data(), asideJob_.bytes.size());
+        guard.lock();
+        asideDone_.store(true, std::memory_order_release);
+        asideCondition_.notify_all();
+    }
+}
+
+void LogFileStream::stopThread()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(asideMutex_);
+        quit_ = true;
+    }
+    asideCondition_.notify_all();
+    thread_.join();
+    quit_ = false;
 }
 
 void LogFileStream::consume(size_t count)

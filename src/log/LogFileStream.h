@@ -12,12 +12,26 @@
 // next write is tried after the retry interval. Its writer holds its reports
 // back meanwhile (isWaiting).
 //
+// A buffer that fills while the file takes its writes is written by a
+// thread of the stream's own while the next one fills, so that the kernel's
+// part of a write (a page for each 4 KB on tmpfs) does not hold up the
+// formatting. One such write runs at a time; its outcome is taken in before
+// the next write, at flush and close, and when hasNews finds it done, so
+// the counts and the cut-back are those of a write made in place. A failing
+// file is written in place, and so is every file when the thread cannot be
+// started. The thread lives while its file is open.
+//
 // Used by the log writer thread only.
+
+#include "log/LogFileSystem.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace kestrix {
@@ -46,11 +60,14 @@ public:
     void flush();
     // Writes what waits and closes the file.
     void close();
+    // Whether full buffers are written by the stream's own thread (the
+    // default); off, every write is made in place.
+    void setWritesAside(bool aside) { aside_ = aside; }
 
     // What the file holds, also for other threads.
     uint64_t bytesOnDisk() const { return onDisk_.load(std::memory_order_relaxed); }
     // What the file holds and what waits for it.
-    uint64_t bytesHanded() const { return onDisk_.load(std::memory_order_relaxed) + buffer_.size(); }
+    uint64_t bytesHanded() const { return onDisk_.load(std::memory_order_relaxed) + asideBytes() + buffer_.size(); }
     // Reports whose bytes reached the file since it was attached.
     uint64_t reportsOnDisk() const { return reportsOnDisk_; }
     // Whether the open file was removed from its folder.
@@ -62,8 +79,9 @@ public:
     bool isWaiting() const { return failing_ && !broken_ && std::chrono::steady_clock::now() < retryAt_; }
     // errno's value of the last failed write.
     int lastError() const { return error_; }
-    // Whether takeLost or takeWritten has something, or a write failed.
-    bool hasNews() const { return lost_ != 0 || written_ || failing_; }
+    // Whether takeLost or takeWritten has something, or a write failed;
+    // takes in the outcome of a write made aside that is done.
+    bool hasNews();
     // Reports whose bytes did not reach the file since the last call.
     uint64_t takeLost();
     // Whether a write reached the file since the last call.
@@ -75,12 +93,33 @@ private:
         bool report; // the block carries one report
     };
 
+    // A buffer's whole blocks written by the stream's thread.
+    struct Aside {
+        std::vector<char> bytes;
+        std::vector<Mark> marks;
+        int file = -1;
+        logfs::WriteResult result;
+    };
+
     // Writes the whole blocks; now: also while a failed file waits for its
     // next try.
     void writeWhole(bool now);
+    // Whether the blocks must be dropped without a write (counted as lost).
+    bool dropsWrites(bool now) const;
+    // Hands the whole blocks to the stream's thread; false when it cannot
+    // take them.
+    bool writeAside();
+    // Waits for the write made aside and takes in its outcome.
+    void settle();
+    void stopThread();
+    void threadBody();
+    // Counts a write's outcome: the bytes and reports that reached the file
+    // and those that did not, a cut block removed.
+    void noteWrite(const std::vector<Mark>& marks, size_t whole, logfs::WriteResult result);
     // Drops the first whole blocks (count bytes) from the buffer.
     void consume(size_t count);
-    uint64_t reportsIn(size_t upTo) const;
+    static uint64_t reportsIn(const std::vector<Mark>& marks, size_t upTo);
+    size_t asideBytes() const { return asideBusy_ ? asideJob_.bytes.size() : 0; }
 
     int file_ = -1;
     std::vector<char> buffer_;
@@ -94,6 +133,17 @@ private:
     uint64_t lost_ = 0;
     uint64_t reportsOnDisk_ = 0;
     bool written_ = false;
+
+    bool aside_ = true;
+    // A write was handed to the thread and its outcome is not taken in yet.
+    bool asideBusy_ = false;
+    Aside asideJob_;
+    std::thread thread_;
+    std::mutex asideMutex_;
+    std::condition_variable asideCondition_;
+    bool asidePosted_ = false;           // under asideMutex_
+    std::atomic<bool> asideDone_{false}; // set under asideMutex_
+    bool quit_ = false;                  // under asideMutex_
 };
 
 } // namespace kestrix

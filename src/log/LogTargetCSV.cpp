@@ -2,7 +2,12 @@
 
 #include "log/LogText.h"
 
+#include <array>
+#include <cstring>
+
 namespace kestrix {
+
+using namespace logtext;
 
 namespace {
 
@@ -30,14 +35,32 @@ char* putSeparator(char* out)
     return out + 2;
 }
 
-} // namespace
+// The hexadecimal cell of each byte value with its separator ("0x1F; "),
+// in entries of 8 characters that are copied whole: a cell is one store.
+constexpr size_t kCellEntry = 8;
+constexpr size_t kHexCellChars = 6;
+constexpr std::array<char, 256 * kCellEntry> kHexCells = [] {
+    std::array<char, 256 * kCellEntry> cells{};
+    for (size_t value = 0; value < 256; ++value) {
+        char* cell = &cells[value * kCellEntry];
+        cell[0] = '0';
+        cell[1] = 'x';
+        cell[2] = kHexPairs[2 * value];
+        cell[3] = kHexPairs[2 * value + 1];
+        cell[4] = ';';
+        cell[5] = ' ';
+    }
+    return cells;
+}();
 
-using namespace logtext;
+} // namespace
 
 LogTargetCSV::LogTargetCSV(const LogConfig& config)
     : LogTargetAbstract(config), decimal_(getConfig().integerCoding == 0), extended_(getConfig().isExtended)
 {
-    static_assert(kSimpleHeader.size() + kExtendedHeader.size() + kMaxRow <= std::tuple_size_v<decltype(text_)>);
+    // A byte's cell stores its whole table entry: 2 characters beyond the row.
+    static_assert(kSimpleHeader.size() + kExtendedHeader.size() + kMaxRow + kCellEntry - kHexCellChars <=
+                  std::tuple_size_v<decltype(text_)>);
 }
 
 char* LogTargetCSV::putCoded(char* out, int32_t value) const
@@ -50,6 +73,15 @@ char* LogTargetCSV::putCoded(char* out, int32_t value) const
     if (value >= 0 && value <= 0xFF)
         return putHexPair(out + 2, static_cast<uint8_t>(value));
     return putHex(out + 2, static_cast<uint32_t>(value), 2);
+}
+
+char* LogTargetCSV::putCodedCell(char* out, int32_t value) const
+{
+    if (!decimal_ && value >= 0 && value <= 0xFF) {
+        std::memcpy(out, &kHexCells[static_cast<size_t>(value) * kCellEntry], kCellEntry);
+        return out + kHexCellChars;
+    }
+    return putSeparator(putCoded(out, value));
 }
 
 std::string_view LogTargetCSV::timeText(uint64_t microseconds)
@@ -91,17 +123,14 @@ std::string_view LogTargetCSV::textualFlags(const _KXC_JUMBO_FRAME& frame, uint3
 char* LogTargetCSV::putSimpleRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length,
                                  std::string_view time) const
 {
-    out = putSeparator(putText(out, "simple"));
+    out = putText(out, "simple; ");
     out = putSeparator(putText(out, time));
     out = putSeparator(putDec(out, length));
-    out = putSeparator(putCoded(out, static_cast<int32_t>(frame.frameId)));
-    for (uint32_t i = 0; i < kDataCells; ++i) {
-        if (i < length)
-            out = putCoded(out, frame.data[i]);
-        out = putSeparator(out);
-    }
-    out = putSeparator(putCoded(out, frame.checksum));
-    out = putSeparator(putCoded(out, static_cast<int16_t>(frame.busFlags)));
+    out = putCodedCell(out, static_cast<int32_t>(frame.frameId));
+    for (uint32_t i = 0; i < kDataCells; ++i)
+        out = i < length ? putCodedCell(out, frame.data[i]) : putSeparator(out);
+    out = putCodedCell(out, frame.checksum);
+    out = putCodedCell(out, static_cast<int16_t>(frame.busFlags));
     return putText(out, textualFlags(frame, length));
 }
 
@@ -112,15 +141,13 @@ char* LogTargetCSV::putExtendedRow(char* out, const _KXC_JUMBO_FRAME& frame, uin
     out = putSeparator(putText(out, time));
     out = putSeparator(putSeparator(out));
     out = putSeparator(putDec(out, length));
-    out = putSeparator(putCoded(out, static_cast<int32_t>(frame.frameId)));
+    out = putCodedCell(out, static_cast<int32_t>(frame.frameId));
     out = putSeparator(putText(out, time));
     for (uint32_t i = 0; i < kDataCells; ++i) {
-        if (i < length)
-            out = putCoded(out, frame.data[i]);
-        out = putSeparator(out);
+        out = i < length ? putCodedCell(out, frame.data[i]) : putSeparator(out);
         out = putSeparator(putText(out, time));
     }
-    out = putSeparator(putCoded(out, frame.checksum));
+    out = putCodedCell(out, frame.checksum);
     return putSeparator(putText(out, time));
 }
 

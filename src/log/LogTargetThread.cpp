@@ -1,5 +1,7 @@
 #include "log/LogTargetThread.h"
 
+#include "core/Prefetch.h"
+
 #include "log/LogConfig.h"
 #include "log/LogTargetAbstract.h"
 
@@ -137,8 +139,12 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
         std::unique_lock<std::mutex> slots(writer->writeMutex_);
         writer->holdFile();
         size_t dispatched = 0;
-        while (dispatched < batch_.count && writer->hasStream())
+        while (dispatched < batch_.count && writer->hasStream()) {
+            // The entries ahead were just written by a producer.
+            if (false && dispatched + kPrefetchAhead < batch_.count)
+                utils::prefetchForRead(&batch_[dispatched + kPrefetchAhead]);
             writer->dispatch(batch_[dispatched++]);
+        }
         writer->releaseFile();
         slots.unlock();
         written.any = written.any || dispatched != 0;

@@ -7,6 +7,8 @@
 // of reports costs no allocation for the queue itself. The writer's memory
 // limit bounds the number of entries, and so the storage.
 
+#include "core/Prefetch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -18,6 +20,7 @@ class ReportRing {
 public:
     static constexpr size_t kBlockSlots = 256;
     static constexpr size_t kKeptBlocks = 8; // until setKeptBlocks
+    static constexpr size_t kPrefetchAhead = 12; // slots
 
     ReportRing() = default;
     ReportRing(const ReportRing&) = delete;
@@ -81,6 +84,9 @@ public:
             tailEnd_ = 0;
         }
         tail_->slots[tailEnd_++] = std::move(value);
+        // The slots ahead were last read by the writer thread.
+        if (tailEnd_ + kPrefetchAhead < kBlockSlots)
+            utils::prefetchForWrite(&tail_->slots[tailEnd_ + kPrefetchAhead]);
         tail_->weight += weight;
         ++count_;
     }

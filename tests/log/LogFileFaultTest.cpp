@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,39 +33,7 @@ namespace {
 using namespace kestrix;
 using kxlogtest::waitFor;
 
-// The file seam: the writes take this many more bytes, then fail as a full
-// disk does (a write cut short, then ENOSPC). Below 0: no limit.
-std::atomic<int64_t> gBytesLeft{-1};
-
-ssize_t budgetedWrite(int file, const void* bytes, size_t count)
-{
-    const int64_t left = gBytesLeft.load();
-    if (left < 0)
-        return ::write(file, bytes, count);
-    if (left == 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    const ssize_t done = ::write(file, bytes, std::min<size_t>(count, static_cast<size_t>(left)));
-    if (done > 0)
-        gBytesLeft.fetch_sub(done);
-    return done;
-}
-
-class WriteBudget {
-public:
-    explicit WriteBudget(int64_t bytes)
-    {
-        gBytesLeft.store(bytes);
-        logfs::setWriteFunction(&budgetedWrite);
-    }
-    ~WriteBudget()
-    {
-        logfs::setWriteFunction(nullptr);
-        gBytesLeft.store(-1);
-    }
-    void set(int64_t bytes) { gBytesLeft.store(bytes); }
-};
+using kxlogtest::WriteBudget;
 
 // A small tmpfs mounted over a new folder, when the test runs as root.
 class SmallDisk {

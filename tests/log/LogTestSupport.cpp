@@ -2,12 +2,14 @@
 
 #include "core/LogsFolderCache.h"
 #include "log/LogClock.h"
+#include "log/LogFileSystem.h"
 #include "log/LogTargetThread.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -20,6 +22,23 @@
 namespace kxlogtest {
 
 namespace {
+
+std::atomic<int64_t> gBytesLeft{-1};
+
+ssize_t budgetedWrite(int file, const void* bytes, size_t count)
+{
+    const int64_t left = gBytesLeft.load();
+    if (left < 0)
+        return ::write(file, bytes, count);
+    if (left == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t done = ::write(file, bytes, std::min<size_t>(count, static_cast<size_t>(left)));
+    if (done > 0)
+        gBytesLeft.fetch_sub(done);
+    return done;
+}
 
 std::string makeRoot()
 {
@@ -166,6 +185,23 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+WriteBudget::WriteBudget(int64_t bytes)
+{
+    gBytesLeft.store(bytes);
+    kestrix::logfs::setWriteFunction(&budgetedWrite);
+}
+
+WriteBudget::~WriteBudget()
+{
+    kestrix::logfs::setWriteFunction(nullptr);
+    gBytesLeft.store(-1);
+}
+
+void WriteBudget::set(int64_t bytes)
+{
+    gBytesLeft.store(bytes);
 }
 
 } // namespace kxlogtest

@@ -30,6 +30,18 @@ public:
     void set(uint64_t microseconds);
 };
 
+// The log files' writes, while it lives, take this many more bytes and then
+// fail as a full disk does (a write cut short, then ENOSPC); below 0: no
+// limit.
+class WriteBudget {
+public:
+    explicit WriteBudget(int64_t bytes);
+    ~WriteBudget();
+    WriteBudget(const WriteBudget&) = delete;
+    WriteBudget& operator=(const WriteBudget&) = delete;
+    void set(int64_t bytes);
+};
+
 // Waits up to the limit for the condition; true when it held.
 bool waitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
