@@ -1,5 +1,6 @@
 #include "log/LogFileStream.h"
 
+#include "core/Prefetch.h"
 #include "log/LogFileSystem.h"
 
 #include <cstring>
@@ -42,6 +43,14 @@ void LogFileStream::append(const void* bytes, size_t count)
         writeWhole(false);
     const auto* first = static_cast<const char*>(bytes);
     buffer_.insert(buffer_.end(), first, first + count);
+    // The buffer was last read where its write was made, by the stream's
+    // thread: the lines ahead are fetched for the next blocks' stores, two
+    // for each block (as long as most lines of text).
+    const size_t ahead = buffer_.size() + kPrefetchAhead;
+    if (ahead + 64 < buffer_.capacity()) {
+        utils::prefetchForWrite(buffer_.data() + ahead);
+        utils::prefetchForWrite(buffer_.data() + ahead + 64);
+    }
 }
 
 void LogFileStream::endBlock(bool report)

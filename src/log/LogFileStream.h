@@ -38,7 +38,8 @@ namespace kestrix {
 
 class LogFileStream {
 public:
-    static constexpr size_t kBufferSize = 65536;
+    static constexpr size_t kBufferSize = 262144;
+    static constexpr size_t kPrefetchAhead = 1024; // bytes
     static constexpr std::chrono::seconds kRetryInterval{1};
 
     LogFileStream();

@@ -232,7 +232,6 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
         if constexpr (kInline<Copy>) {
             QueueEntry entry;
             entry.type = type;
-            entry.charge = static_cast<uint32_t>(chargeOf<Copy>(source));
             std::memcpy(&entry.record, &source, sizeof source);
             enqueue(std::move(entry));
         } else {
@@ -254,12 +253,29 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
 }
 
 template <class Copy, class Source>
-uint64_t LogTargetAbstract::chargeOf(const Source& source)
+constexpr uint64_t LogTargetAbstract::chargeOf(const Source& source)
 {
     if constexpr (std::is_base_of_v<ReportWrapperString, Copy>)
         return source.size() + 1 + ReportWrapperBase::kOverhead + kEntryCharge;
     else
         return sizeof(Copy::record) + ReportWrapperBase::kOverhead + kEntryCharge;
+}
+
+uint32_t LogTargetAbstract::chargeOf(const QueueEntry& entry)
+{
+    // A record kept inline is charged as its copy would be.
+    static constexpr auto kInlineCharges = [] {
+        std::array<uint32_t, kLogReportTypeCount> charges{};
+        charges[LogReportFrame] = chargeOf<ReportWrapperForFrame>(_KXC_FRAME{});
+        charges[LogReportSignal] = chargeOf<ReportWrapperForSignal>(_KXC_SIGNAL{});
+        charges[LogReportError] = chargeOf<ReportWrapperForError>(_KXC_ERROR{});
+        charges[LogReportEvent] = chargeOf<ReportWrapperForEvent>(_KXC_EVENT{});
+        charges[LogReportMacroState] = chargeOf<ReportWrapperForMacroState>(_KXC_MACROSTATE{});
+        return charges;
+    }();
+    if (entry.copy)
+        return entry.copy->getSize() + kEntryCharge;
+    return kInlineCharges[entry.type];
 }
 
 template <class Copy, class Source>
@@ -673,7 +689,6 @@ bool LogTargetAbstract::isFileOpen()
 void LogTargetAbstract::enqueue(std::unique_ptr<ReportWrapperBase> copy)
 {
     QueueEntry entry;
-    entry.charge = static_cast<uint32_t>(copy->getSize() + kEntryCharge);
     entry.type = copy->reportType;
     entry.copy = std::move(copy);
     enqueue(std::move(entry));
@@ -683,8 +698,8 @@ void LogTargetAbstract::enqueue(QueueEntry&& entry)
 {
     entry.time = stampClock_.getCurrent();
     entry.channel = currentChannel_;
-    queuedBytes_ += entry.charge;
-    const uint32_t charge = entry.charge;
+    const uint32_t charge = chargeOf(entry);
+    queuedBytes_ += charge;
     queue_.push_back(std::move(entry), charge);
     trimQueue();
 }
@@ -697,7 +712,7 @@ void LogTargetAbstract::trimQueue(uint64_t room)
     uint64_t excess = queuedBytes_ + room - limit;
     uint64_t dropped = 0;
     while (!queue_.empty() && excess > 0) {
-        const uint64_t charge = queue_.front().charge;
+        const uint64_t charge = chargeOf(queue_.front());
         if (queue_.front().type != LogReportAny)
             ++dropped;
         release(queue_.front());
@@ -735,7 +750,7 @@ uint64_t LogTargetAbstract::dropAll()
     while (!queue_.empty()) {
         if (queue_.front().type != LogReportAny)
             ++dropped;
-        const uint32_t charge = queue_.front().charge;
+        const uint32_t charge = chargeOf(queue_.front());
         release(queue_.front());
         queue_.pop_front(charge);
     }
@@ -759,7 +774,7 @@ bool LogTargetAbstract::takeOldest(Batch& batch, size_t limit)
     } else {
         batch.count = std::min(limit, queue_.size());
         for (size_t i = 0; i < batch.count; ++i) {
-            const uint32_t charge = queue_.front().charge;
+            const uint32_t charge = chargeOf(queue_.front());
             charges += charge;
             batch.moved.push_back(std::move(queue_.front()));
             queue_.pop_front(charge);
@@ -773,7 +788,7 @@ void LogTargetAbstract::putBack(Batch& batch, size_t from)
 {
     std::lock_guard<QueueMutex> guard(queueMutex_);
     for (size_t i = batch.count; i > from; --i) {
-        const uint32_t charge = batch[i - 1].charge;
+        const uint32_t charge = chargeOf(batch[i - 1]);
         queuedBytes_ += charge;
         queue_.push_front(std::move(batch[i - 1]), charge);
     }

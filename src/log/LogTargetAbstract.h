@@ -209,18 +209,19 @@ protected:
         _KXC_EVENT event;
         _KXC_MACROSTATE macroState;
     };
-    // A queued report. A frame, signal, error, event or macro state is kept
-    // in the entry itself, which the writer thread reads in one go; a text,
-    // a jumbo frame, a DTL message or a request has a copy of its own. The
-    // charge is that of the report's copy in either case.
-    struct QueueEntry {
+    // A queued report, one cache line. A frame, signal, error, event or
+    // macro state is kept in the entry itself, which the writer thread reads
+    // in one go; a text, a jumbo frame, a DTL message or a request has a copy
+    // of its own. The charge (chargeOf) is that of the report's copy in
+    // either case.
+    struct alignas(kCacheLine) QueueEntry {
         std::unique_ptr<ReportWrapperBase> copy; // empty for a record kept inline
         uint64_t time;
         int32_t channel;
-        uint32_t charge;
         uint32_t type; // the LogReportType; LogReportAny for a request
         InlineRecord record;
     };
+    static_assert(sizeof(QueueEntry) == kCacheLine);
     // The entries that the writer thread takes out of the queue at once: a
     // full block of the queue handed over as it lies, or fewer entries
     // moved out one by one.
@@ -267,7 +268,9 @@ private:
     void recycleLocked(Batch& written);
     // The queue charge of the copy of a record or text.
     template <class Copy, class Source>
-    static uint64_t chargeOf(const Source& source);
+    static constexpr uint64_t chargeOf(const Source& source);
+    // The charge of a queued entry.
+    static uint32_t chargeOf(const QueueEntry& entry);
     // A copy of the record: a kept one refilled, or a new one.
     template <class Copy, class Source>
     std::unique_ptr<ReportWrapperBase> makeCopy(const Source& source);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -23,9 +24,12 @@ struct Outcome {
     bool failing = false;
 };
 
-// Blocks of 1 to 300 bytes, one of 70,000 (beyond the buffer), each block
-// its own report; the stream's news taken after each block, as a log writer
-// takes them.
+constexpr size_t kBuffer = LogFileStream::kBufferSize;
+constexpr uint32_t kBlocks = 8000;  // about 1.2 MB: several buffers
+constexpr uint32_t kLargeAt = 4000; // a block larger than the buffer
+
+// Blocks of 1 to 300 bytes and a larger one, each block its own report; the
+// stream's news taken after each block, as a log writer takes them.
 Outcome run(bool aside, int64_t budget, uint64_t& reports)
 {
     const std::string path = kxlogtest::makeFolder("stream") + "out.log";
@@ -40,8 +44,8 @@ Outcome run(bool aside, int64_t budget, uint64_t& reports)
         stream.attach(file);
         std::string block;
         reports = 0;
-        for (uint32_t i = 0; i < 3000; ++i) {
-            const size_t size = i == 1500 ? 70000 : 1 + (i * 37) % 300;
+        for (uint32_t i = 0; i < kBlocks; ++i) {
+            const size_t size = i == kLargeAt ? kBuffer + 5000 : 1 + (i * 37) % 300;
             block.assign(size, static_cast<char>('A' + i % 26));
             block.back() = '\n';
             // A block of two pieces, as a header and a row.
@@ -67,9 +71,11 @@ Outcome run(bool aside, int64_t budget, uint64_t& reports)
 TEST(LogFileStreamThreaded, WritesAsideGiveTheFileAndCountsOfWritesInPlace)
 {
     // No limit, a full disk from the start, cuts inside the first buffer,
-    // at its end, inside the second and in the large block.
-    for (const int64_t budget : {int64_t{-1}, int64_t{0}, int64_t{100}, int64_t{65535}, int64_t{65536},
-                                 int64_t{100000}, int64_t{300000}, int64_t{350000}}) {
+    // at its end, inside the second, around the large block (about 600 KB
+    // in) and near the end.
+    constexpr int64_t kB = static_cast<int64_t>(kBuffer);
+    for (const int64_t budget : std::initializer_list<int64_t>{-1, 0, 100, kB - 1, kB, kB + 40000, 600000, 700000,
+                                                               900000, 1150000}) {
         SCOPED_TRACE("budget " + std::to_string(budget));
         uint64_t reports = 0;
         const Outcome inPlace = run(false, budget, reports);
