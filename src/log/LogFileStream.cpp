@@ -37,12 +37,28 @@ bool LogFileStream::isRemoved() const
 
 void LogFileStream::append(const void* bytes, size_t count)
 {
-    if (file_ < 0 || count == 0)
+    if (count == 0)
         return;
-    if (!marks_.empty() && buffer_.size() + count > kBufferSize && !writeAside())
+    if (char* at = claim(count)) {
+        std::memcpy(at, bytes, count);
+        commit(at + count);
+    }
+}
+
+char* LogFileStream::claim(size_t most)
+{
+    if (file_ < 0)
+        return nullptr;
+    if (!marks_.empty() && buffer_.size() + most > kBufferSize && !writeAside())
         writeWhole(false);
-    const auto* first = static_cast<const char*>(bytes);
-    buffer_.insert(buffer_.end(), first, first + count);
+    const size_t size = buffer_.size();
+    buffer_.resize(size + most);
+    return buffer_.data() + size;
+}
+
+void LogFileStream::commit(const char* end)
+{
+    buffer_.resize(static_cast<size_t>(end - buffer_.data()));
     // The buffer was last read where its write was made, by the stream's
     // thread: the lines ahead are fetched for the next blocks' stores, two
     // for each block (as long as most lines of text).
@@ -64,6 +80,8 @@ void LogFileStream::flush()
 {
     if (!marks_.empty())
         writeWhole(false);
+    else
+        settle();
 }
 
 void LogFileStream::close()
@@ -181,6 +199,8 @@ bool LogFileStream::writeAside()
             aside_ = false;
             return false;
         }
+        // The other buffer, filled while this one is written.
+        asideJob_.bytes.reserve(kBufferSize);
     }
     // The full buffer goes to the thread as it is; the bytes of the block
     // being built move to the other buffer, which fills next.

@@ -30,8 +30,11 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kestrix {
@@ -54,10 +57,16 @@ public:
     // Adds bytes to the block being built; a full buffer writes its whole
     // blocks first.
     void append(const void* bytes, size_t count);
+    // Room for up to most bytes at the end of the block being built, for a
+    // writer that puts its text there itself (a full buffer writes its whole
+    // blocks first); commit takes the end of what was put. Null when no file
+    // is open.
+    char* claim(size_t most);
+    void commit(const char* end);
     // Ends the block being built (nothing when it holds no byte); report
     // says whether it carries one report.
     void endBlock(bool report);
-    // Writes the whole blocks that wait.
+    // Writes the whole blocks that wait (after a write made aside is done).
     void flush();
     // Writes what waits and closes the file.
     void close();
@@ -94,9 +103,35 @@ private:
         bool report; // the block carries one report
     };
 
+    // Leaves the bytes that a resize adds unset: the buffer grows by the
+    // room that claim gives, which its writer then fills.
+    template <class T>
+    struct Uninitialized : std::allocator<T> {
+        Uninitialized() = default;
+        template <class U>
+        Uninitialized(const Uninitialized<U>&) noexcept
+        {
+        }
+        template <class U>
+        struct rebind {
+            using other = Uninitialized<U>;
+        };
+        template <class U>
+        void construct(U* at) noexcept
+        {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Bytes = std::vector<char, Uninitialized<char>>;
+
     // A buffer's whole blocks written by the stream's thread.
     struct Aside {
-        std::vector<char> bytes;
+        Bytes bytes;
         std::vector<Mark> marks;
         int file = -1;
         logfs::WriteResult result;
@@ -123,7 +158,7 @@ private:
     size_t asideBytes() const { return asideBusy_ ? asideJob_.bytes.size() : 0; }
 
     int file_ = -1;
-    std::vector<char> buffer_;
+    Bytes buffer_;
     std::vector<Mark> marks_;
     std::atomic<uint64_t> onDisk_{0};
     bool failing_ = false;

@@ -464,31 +464,21 @@ void LogTargetAbstract::writeBlock(const void* bytes, int32_t count, bool rotati
 {
     if (count < 1 || bytes == nullptr)
         return;
-    bool rotate = false;
-    const bool held = holdsFile();
-    {
-        std::unique_lock<std::mutex> guard(fileMutex_, std::defer_lock);
-        if (!held)
-            guard.lock();
-        if (!stream_.isOpen())
-            return;
-        stream_.append(bytes, static_cast<size_t>(count));
-        slotWrote_ = true;
-        // The header's own block never starts a new file, so that a header
-        // larger than the limit cannot rotate without end.
-        rotate = rotation && !inHeader_ && stream_.bytesHanded() > rotationSize_;
-        // The block that crosses the limit is the last of its file.
-        if (rotate)
-            stream_.endBlock(dispatchingReport_);
-    }
-    if (rotate) {
-        if (held)
-            releaseFile();
-        close();
-        open();
-        if (held)
-            holdFile();
-    }
+    const auto size = static_cast<size_t>(count);
+    writeFilled(size, rotation, [&](char* out) {
+        std::memcpy(out, bytes, size);
+        return out + size;
+    });
+}
+
+void LogTargetAbstract::rotateFile(bool held)
+{
+    if (held)
+        releaseFile();
+    close();
+    open();
+    if (held)
+        holdFile();
 }
 
 void LogTargetAbstract::holdFile()

@@ -149,6 +149,11 @@ public:
     // bytes do not reach it is counted as dropped.
     void writeString(const std::string& text, bool rotation);
     void writeBlock(const void* bytes, int32_t count, bool rotation);
+    // The same for a slot that puts its text into the file's buffer itself:
+    // fill gets room for up to most bytes and answers the end of what it
+    // put there. It is not called while no file is open.
+    template <class Fill>
+    void writeFilled(size_t most, bool rotation, Fill&& fill);
 
     // Writer thread only (or a caller that drives the slots itself): open
     // closes the current file first; flushFile writes what waits in the
@@ -328,6 +333,9 @@ private:
     void holdFile();
     void releaseFile();
     bool holdsFile() const { return batchFileLockOwner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    // Closes the file that a block took past the size limit and opens the
+    // next; held: the caller holds the file for a batch.
+    void rotateFile(bool held);
     void resetCounters();
 
     const LogConfig config_;
@@ -423,6 +431,34 @@ private:
     // Keeps the fields of a format's own class off the lines above.
     alignas(kCacheLine) char lineEnd_ = 0;
 };
+
+template <class Fill>
+void LogTargetAbstract::writeFilled(size_t most, bool rotation, Fill&& fill)
+{
+    bool rotate = false;
+    const bool held = holdsFile();
+    {
+        std::unique_lock<std::mutex> guard(fileMutex_, std::defer_lock);
+        if (!held)
+            guard.lock();
+        char* const begin = stream_.claim(most);
+        if (begin == nullptr)
+            return;
+        const char* const end = fill(begin);
+        stream_.commit(end);
+        if (end == begin)
+            return;
+        slotWrote_ = true;
+        // The header's own block never starts a new file, so that a header
+        // larger than the limit cannot rotate without end.
+        rotate = rotation && !inHeader_ && stream_.bytesHanded() > rotationSize_;
+        // The block that crosses the limit is the last of its file.
+        if (rotate)
+            stream_.endBlock(dispatchingReport_);
+    }
+    if (rotate)
+        rotateFile(held);
+}
 
 // The writer of a format value without a format of its own: it opens and
 // closes its files by the usual rules and writes nothing into them.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace kestrix {
 
@@ -39,6 +40,10 @@ char* putSeparator(char* out)
 // in entries of 8 characters that are copied whole: a cell is one store.
 constexpr size_t kCellEntry = 8;
 constexpr size_t kHexCellChars = 6;
+
+// One frame's whole output: the header lines, the longest row and its line
+// feed, and the 2 characters that a byte's cell stores beyond the row.
+constexpr size_t kMaxText = kSimpleHeader.size() + kExtendedHeader.size() + kMaxRow + 1 + kCellEntry - kHexCellChars;
 constexpr std::array<char, 256 * kCellEntry> kHexCells = [] {
     std::array<char, 256 * kCellEntry> cells{};
     for (size_t value = 0; value < 256; ++value) {
@@ -58,9 +63,6 @@ constexpr std::array<char, 256 * kCellEntry> kHexCells = [] {
 LogTargetCSV::LogTargetCSV(const LogConfig& config)
     : LogTargetAbstract(config), decimal_(getConfig().integerCoding == 0), extended_(getConfig().isExtended)
 {
-    // A byte's cell stores its whole table entry: 2 characters beyond the row.
-    static_assert(kSimpleHeader.size() + kExtendedHeader.size() + kMaxRow + kCellEntry - kHexCellChars <=
-                  std::tuple_size_v<decltype(text_)>);
 }
 
 char* LogTargetCSV::putCoded(char* out, int32_t value) const
@@ -95,7 +97,7 @@ std::string_view LogTargetCSV::timeText(uint64_t microseconds)
         timeSeconds_ = seconds;
         secondsLength_ = static_cast<size_t>(putDec(time_.data(), seconds) - time_.data());
     }
-    putDigits(time_.data() + secondsLength_, microseconds % 1000000u, 6);
+    putSixDigits(time_.data() + secondsLength_, static_cast<uint32_t>(microseconds - seconds * 1000000u));
     return {time_.data(), secondsLength_ + 6};
 }
 
@@ -153,16 +155,16 @@ char* LogTargetCSV::putExtendedRow(char* out, const _KXC_JUMBO_FRAME& frame, uin
 
 void LogTargetCSV::writeFrame(const _KXC_JUMBO_FRAME& frame)
 {
-    char* out = text_.data();
-    if (headerPending_) {
-        headerPending_ = false;
-        out = putText(putText(out, kSimpleHeader), kExtendedHeader);
-    }
+    const bool header = std::exchange(headerPending_, false);
     const std::string_view time = timeText(getClock().getCurrent());
     const uint32_t length = validDataLength(frame);
-    out = extended_ ? putExtendedRow(out, frame, length, time) : putSimpleRow(out, frame, length, time);
-    *out++ = '\n';
-    writeBlock(text_.data(), static_cast<int32_t>(out - text_.data()), true);
+    writeFilled(kMaxText, true, [&](char* out) {
+        if (header)
+            out = putText(putText(out, kSimpleHeader), kExtendedHeader);
+        out = extended_ ? putExtendedRow(out, frame, length, time) : putSimpleRow(out, frame, length, time);
+        *out++ = '\n';
+        return out;
+    });
 }
 
 } // namespace kestrix

@@ -32,8 +32,6 @@ private:
     bool headerPending_ = true;
     const bool decimal_;
     const bool extended_;
-    // The header lines and the longest row: one frame's whole output.
-    std::array<char, 1024> text_;
     // The last time cell and the second whose digits begin it.
     std::array<char, 24> time_{};
     uint64_t timeSeconds_ = 0;

@@ -102,6 +102,28 @@ inline constexpr std::array<char, 200> kDecimalPairs = [] {
     return pairs;
 }();
 
+// The three decimal digits of each value below 1000.
+inline constexpr std::array<char, 3000> kDecimalTriples = [] {
+    std::array<char, 3000> triples{};
+    for (int value = 0; value < 1000; ++value) {
+        triples[3 * value] = static_cast<char>('0' + value / 100);
+        triples[3 * value + 1] = static_cast<char>('0' + value / 10 % 10);
+        triples[3 * value + 2] = static_cast<char>('0' + value % 10);
+    }
+    return triples;
+}();
+
+// Exactly six decimal digits of a value below 1,000,000, zero-padded: two
+// independent lookups of three (a microsecond's digits of a second).
+inline char* putSixDigits(char* out, uint32_t value)
+{
+    const uint32_t high = value / 1000;
+    const uint32_t low = value - high * 1000;
+    std::memcpy(out, &kDecimalTriples[3 * high], 3);
+    std::memcpy(out + 3, &kDecimalTriples[3 * low], 3);
+    return out + 6;
+}
+
 // Exactly count decimal digits of value, zero-padded (count 0 to 19), two
 // at a time from the table.
 inline char* putDigits(char* out, uint64_t value, int count)
@@ -210,7 +232,10 @@ public:
             headUnits_ = units - fraction;
             headLength_ = static_cast<size_t>(putSecondsHead(begin, units / scale_, decimals_, width_) - begin);
         }
-        putDigits(begin + headLength_, fraction, decimals_);
+        if (decimals_ == 6)
+            putSixDigits(begin + headLength_, static_cast<uint32_t>(fraction));
+        else
+            putDigits(begin + headLength_, fraction, decimals_);
         return {begin, headLength_ + static_cast<size_t>(decimals_)};
     }
 
