@@ -1,15 +1,10 @@
 #pragma once
-// Hints that bring a cache line in before it is used. Where two threads
-// hand entries over in memory, the line that one wrote is in the other's
+// A hint that brings a cache line in before it is stored to. Where two
+// threads hand memory over, the line that one last read is in the other's
 // cache; fetched ahead, its transfer overlaps the work on the lines before
-// it instead of stalling the first access.
+// it instead of stalling the stores behind it.
 
 namespace utils {
-
-inline void prefetchForRead(const void* address)
-{
-    __builtin_prefetch(address, 0, 3);
-}
 
 // Asks for the line in a state that takes stores (a read prefetch would
 // leave it shared, and the store would wait for it again).

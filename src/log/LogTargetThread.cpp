@@ -1,7 +1,5 @@
 #include "log/LogTargetThread.h"
 
-#include "core/Prefetch.h"
-
 #include "log/LogConfig.h"
 #include "log/LogTargetAbstract.h"
 
@@ -139,12 +137,8 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
         std::unique_lock<std::mutex> slots(writer->writeMutex_);
         writer->holdFile();
         size_t dispatched = 0;
-        while (dispatched < batch_.count && writer->hasStream()) {
-            // The entries ahead were just written by a producer.
-            if (false && dispatched + kPrefetchAhead < batch_.count)
-                utils::prefetchForRead(&batch_[dispatched + kPrefetchAhead]);
+        while (dispatched < batch_.count && writer->hasStream())
             writer->dispatch(batch_[dispatched++]);
-        }
         writer->releaseFile();
         slots.unlock();
         written.any = written.any || dispatched != 0;

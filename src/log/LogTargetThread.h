@@ -27,7 +27,6 @@ public:
     static constexpr std::chrono::milliseconds kEmptySleep{100};
     static constexpr std::chrono::milliseconds kUnloadWait{1000};
     static constexpr size_t kBatchSize = 256;
-    static constexpr size_t kPrefetchAhead = 8; // entries of a batch
 
     static LogTargetThread& instance();
 
