@@ -230,10 +230,11 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
             stampClock_.setNow();
         currentChannel_ = channel;
         if constexpr (kInline<Copy>) {
-            QueueEntry entry;
-            entry.type = type;
+            // The record is put into its slot: no entry is built and moved.
+            QueueEntry& entry = appendEntry(type, static_cast<uint32_t>(chargeOf<Copy>(source)));
+            entry.copy.reset();
             std::memcpy(&entry.record, &source, sizeof source);
-            enqueue(std::move(entry));
+            trimQueue();
         } else {
             enqueue(makeCopy<Copy>(source));
         }
@@ -678,20 +679,20 @@ bool LogTargetAbstract::isFileOpen()
 
 void LogTargetAbstract::enqueue(std::unique_ptr<ReportWrapperBase> copy)
 {
-    QueueEntry entry;
-    entry.type = copy->reportType;
+    const auto charge = static_cast<uint32_t>(copy->getSize() + kEntryCharge);
+    QueueEntry& entry = appendEntry(copy->reportType, charge);
     entry.copy = std::move(copy);
-    enqueue(std::move(entry));
+    trimQueue();
 }
 
-void LogTargetAbstract::enqueue(QueueEntry&& entry)
+LogTargetAbstract::QueueEntry& LogTargetAbstract::appendEntry(uint32_t type, uint32_t charge)
 {
+    QueueEntry& entry = queue_.append(charge);
     entry.time = stampClock_.getCurrent();
     entry.channel = currentChannel_;
-    const uint32_t charge = chargeOf(entry);
+    entry.type = type;
     queuedBytes_ += charge;
-    queue_.push_back(std::move(entry), charge);
-    trimQueue();
+    return entry;
 }
 
 void LogTargetAbstract::trimQueue(uint64_t room)

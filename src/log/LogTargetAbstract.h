@@ -247,8 +247,10 @@ private:
     template <class Copy, class Source>
     void queueReport(uint32_t type, const Source& source, int32_t channel, const uint32_t* deviceTime);
     void enqueue(std::unique_ptr<ReportWrapperBase> copy);
-    // Queues an entry whose report and charge are filled in; queueMutex held.
-    void enqueue(QueueEntry&& entry);
+    // Queues an entry of the type and charge with the stamping clock's time
+    // and the current channel, and answers it for its report (a slot that
+    // holds a copy moved from or reset); queueMutex held.
+    QueueEntry& appendEntry(uint32_t type, uint32_t charge);
     // Drops the oldest entries beyond the limit, leaving room for an entry
     // of that charge; queueMutex held.
     void trimQueue(uint64_t room = 0);

@@ -41,9 +41,12 @@ char* putSeparator(char* out)
 constexpr size_t kCellEntry = 8;
 constexpr size_t kHexCellChars = 6;
 
+// The buffer of the time cell's text, copied whole.
+constexpr size_t kTimeText = 24;
+
 // One frame's whole output: the header lines, the longest row and its line
-// feed, and the 2 characters that a byte's cell stores beyond the row.
-constexpr size_t kMaxText = kSimpleHeader.size() + kExtendedHeader.size() + kMaxRow + 1 + kCellEntry - kHexCellChars;
+// feed, and what a byte's cell or the time cell stores beyond its text.
+constexpr size_t kMaxText = kSimpleHeader.size() + kExtendedHeader.size() + kMaxRow + 1 + kTimeText;
 constexpr std::array<char, 256 * kCellEntry> kHexCells = [] {
     std::array<char, 256 * kCellEntry> cells{};
     for (size_t value = 0; value < 256; ++value) {
@@ -58,32 +61,45 @@ constexpr std::array<char, 256 * kCellEntry> kHexCells = [] {
     return cells;
 }();
 
-} // namespace
-
-LogTargetCSV::LogTargetCSV(const LogConfig& config)
-    : LogTargetAbstract(config), decimal_(getConfig().integerCoding == 0), extended_(getConfig().isExtended)
+// A coded cell: decimal, or hexadecimal with at least two digits.
+char* putCoded(char* out, int32_t value, bool decimal)
 {
-}
-
-char* LogTargetCSV::putCoded(char* out, int32_t value) const
-{
-    if (decimal_)
+    if (decimal)
         return putDec(out, value);
     out[0] = '0';
     out[1] = 'x';
-    // Most cells are bytes: their two digits come from the table.
     if (value >= 0 && value <= 0xFF)
         return putHexPair(out + 2, static_cast<uint8_t>(value));
     return putHex(out + 2, static_cast<uint32_t>(value), 2);
 }
 
-char* LogTargetCSV::putCodedCell(char* out, int32_t value) const
+// The coded cell and its separator. The coding is passed in, not read from
+// the writer: a store through the row's characters could change any member,
+// so that a member would be read again for every cell.
+[[gnu::always_inline]] inline char* putCodedCell(char* out, int32_t value, bool decimal)
 {
-    if (!decimal_ && value >= 0 && value <= 0xFF) {
+    if (!decimal && value >= 0 && value <= 0xFF) {
         std::memcpy(out, &kHexCells[static_cast<size_t>(value) * kCellEntry], kCellEntry);
         return out + kHexCellChars;
     }
-    return putSeparator(putCoded(out, value));
+    return putSeparator(putCoded(out, value, decimal));
+}
+
+// The time cell and its separator: its text lies at the start of a buffer
+// of kTimeText characters, which is copied whole (a copy of a fixed size is
+// two stores, one of the text's length a call).
+[[gnu::always_inline]] inline char* putTimeCell(char* out, std::string_view time)
+{
+    std::memcpy(out, time.data(), kTimeText);
+    return putSeparator(out + time.size());
+}
+
+} // namespace
+
+LogTargetCSV::LogTargetCSV(const LogConfig& config)
+    : LogTargetAbstract(config), decimal_(getConfig().integerCoding == 0), extended_(getConfig().isExtended)
+{
+    static_assert(std::tuple_size_v<decltype(time_)> == kTimeText);
 }
 
 std::string_view LogTargetCSV::timeText(uint64_t microseconds)
@@ -125,32 +141,34 @@ std::string_view LogTargetCSV::textualFlags(const _KXC_JUMBO_FRAME& frame, uint3
 char* LogTargetCSV::putSimpleRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length,
                                  std::string_view time) const
 {
+    const bool decimal = decimal_;
     out = putText(out, "simple; ");
-    out = putSeparator(putText(out, time));
+    out = putTimeCell(out, time);
     out = putSeparator(putDec(out, length));
-    out = putCodedCell(out, static_cast<int32_t>(frame.frameId));
+    out = putCodedCell(out, static_cast<int32_t>(frame.frameId), decimal);
     for (uint32_t i = 0; i < kDataCells; ++i)
-        out = i < length ? putCodedCell(out, frame.data[i]) : putSeparator(out);
-    out = putCodedCell(out, frame.checksum);
-    out = putCodedCell(out, static_cast<int16_t>(frame.busFlags));
+        out = i < length ? putCodedCell(out, frame.data[i], decimal) : putSeparator(out);
+    out = putCodedCell(out, frame.checksum, decimal);
+    out = putCodedCell(out, static_cast<int16_t>(frame.busFlags), decimal);
     return putText(out, textualFlags(frame, length));
 }
 
 char* LogTargetCSV::putExtendedRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length,
                                    std::string_view time) const
 {
+    const bool decimal = decimal_;
     out = putSeparator(putText(out, "extended"));
-    out = putSeparator(putText(out, time));
+    out = putTimeCell(out, time);
     out = putSeparator(putSeparator(out));
     out = putSeparator(putDec(out, length));
-    out = putCodedCell(out, static_cast<int32_t>(frame.frameId));
-    out = putSeparator(putText(out, time));
+    out = putCodedCell(out, static_cast<int32_t>(frame.frameId), decimal);
+    out = putTimeCell(out, time);
     for (uint32_t i = 0; i < kDataCells; ++i) {
-        out = i < length ? putCodedCell(out, frame.data[i]) : putSeparator(out);
-        out = putSeparator(putText(out, time));
+        out = i < length ? putCodedCell(out, frame.data[i], decimal) : putSeparator(out);
+        out = putTimeCell(out, time);
     }
-    out = putCodedCell(out, frame.checksum);
-    return putSeparator(putText(out, time));
+    out = putCodedCell(out, frame.checksum, decimal);
+    return putTimeCell(out, time);
 }
 
 void LogTargetCSV::writeFrame(const _KXC_JUMBO_FRAME& frame)

@@ -20,9 +20,6 @@ public:
 private:
     // Each cell and row is put behind out; the answer is the position
     // behind it.
-    char* putCoded(char* out, int32_t value) const;
-    // The coded cell and its separator.
-    char* putCodedCell(char* out, int32_t value) const;
     char* putSimpleRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length, std::string_view time) const;
     char* putExtendedRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length, std::string_view time) const;
     // The report time's cell text, in time_.

@@ -58,6 +58,11 @@ inline char* putHex(char* out, uint64_t value, int minDigits = 1)
 template <class Integer>
 inline char* putDec(char* out, Integer value)
 {
+    // A single digit (a length, a channel) needs no conversion.
+    if (value >= 0 && value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
     return std::to_chars(out, out + kMaxDecimalChars, value).ptr;
 }
 

@@ -70,7 +70,10 @@ public:
     // Takes back a handed-over block whose entries are done with.
     void giveBack(Block* block) { giveBlock(block); }
 
-    void push_back(T value, uint64_t weight = 0)
+    void push_back(T value, uint64_t weight = 0) { append(weight) = std::move(value); }
+    // Adds an entry at the end and answers its slot for the caller to fill:
+    // it holds a value moved from or reset.
+    T& append(uint64_t weight)
     {
         if (tail_ == nullptr || tailEnd_ == kBlockSlots) {
             Block* block = takeBlock();
@@ -83,12 +86,13 @@ public:
             tail_ = block;
             tailEnd_ = 0;
         }
-        tail_->slots[tailEnd_++] = std::move(value);
+        T& slot = tail_->slots[tailEnd_++];
         // The slots ahead were last read by the writer thread.
         if (tailEnd_ + kPrefetchAhead < kBlockSlots)
             utils::prefetchForWrite(&tail_->slots[tailEnd_ + kPrefetchAhead]);
         tail_->weight += weight;
         ++count_;
+        return slot;
     }
     void push_front(T value, uint64_t weight = 0)
     {
