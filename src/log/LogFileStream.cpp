@@ -105,8 +105,8 @@ void LogFileStream::close()
 
 bool LogFileStream::hasNews()
 {
-    if (asideBusy_ && asideDone_.load(std::memory_order_acquire))
-        settle();
+    while (takeAside(false)) {
+    }
     return lost_ != 0 || written_ || failing_;
 }
 
@@ -187,11 +187,17 @@ bool LogFileStream::writeAside()
 {
     if (!aside_)
         return false;
-    settle();
+    // Outcomes that are in are taken; a full ring waits for its oldest.
+    while (takeAside(false)) {
+    }
+    if (asideCount_ == kAsideWrites)
+        takeAside(true);
     // A failing file keeps its writes in place, where their drops and
     // retries are decided.
-    if (failing_ || broken_)
+    if (failing_ || broken_) {
+        settle();
         return false;
+    }
     if (!thread_.joinable()) {
         try {
             thread_ = std::thread([this] { threadBody(); });
@@ -199,54 +205,92 @@ bool LogFileStream::writeAside()
             aside_ = false;
             return false;
         }
-        // The other buffer, filled while this one is written.
-        asideJob_.bytes.reserve(kBufferSize);
+        // The other buffers, filled while one is written.
+        for (Aside& job : asideJobs_)
+            job.bytes.reserve(kBufferSize);
     }
     // The full buffer goes to the thread as it is; the bytes of the block
-    // being built move to the other buffer, which fills next.
+    // being built move to a free buffer, which fills next.
+    Aside& job = asideJobs_[asideHanded_ % kAsideWrites];
     const size_t whole = marks_.back().end;
-    std::swap(buffer_, asideJob_.bytes);
-    buffer_.assign(asideJob_.bytes.begin() + static_cast<std::ptrdiff_t>(whole), asideJob_.bytes.end());
-    asideJob_.bytes.resize(whole);
-    std::swap(marks_, asideJob_.marks);
+    std::swap(buffer_, job.bytes);
+    buffer_.assign(job.bytes.begin() + static_cast<std::ptrdiff_t>(whole), job.bytes.end());
+    job.bytes.resize(whole);
+    std::swap(marks_, job.marks);
     marks_.clear();
-    asideJob_.file = file_;
-    asideBusy_ = true;
+    job.file = file_;
+    ++asideHanded_;
+    ++asideCount_;
+    asideBytes_ += whole;
     {
         std::lock_guard<std::mutex> guard(asideMutex_);
-        asidePosted_ = true;
-        asideDone_.store(false, std::memory_order_relaxed);
+        asidePosted_ = asideHanded_;
     }
     asideCondition_.notify_all();
     return true;
 }
 
+bool LogFileStream::takeAside(bool wait)
+{
+    if (asideCount_ == 0)
+        return false;
+    // The writes are done in order: the oldest is done once the count of
+    // done writes reaches its own.
+    const uint64_t oldest = asideHanded_ - asideCount_;
+    const uint64_t needed = oldest + 1;
+    if (asideDone_.load(std::memory_order_acquire) < needed) {
+        if (!wait)
+            return false;
+        std::unique_lock<std::mutex> guard(asideMutex_);
+        asideCondition_.wait(guard, [&] { return asideDone_.load(std::memory_order_relaxed) >= needed; });
+    }
+    Aside& job = asideJobs_[oldest % kAsideWrites];
+    --asideCount_;
+    asideBytes_ -= job.bytes.size();
+    if (!job.skipped) {
+        noteWrite(job.marks, job.bytes.size(), job.result);
+    } else if (dropsWrites(false)) {
+        // Handed over before the failure was known: what a write in place
+        // would have done then.
+        lost_ += reportsIn(job.marks, job.bytes.size());
+    } else {
+        noteWrite(job.marks, job.bytes.size(), logfs::writeAll(file_, job.bytes.data(), job.bytes.size()));
+    }
+    job.bytes.clear();
+    job.marks.clear();
+    if (asideCount_ == 0) {
+        std::lock_guard<std::mutex> guard(asideMutex_);
+        asideFailed_ = false;
+    }
+    return true;
+}
+
 void LogFileStream::settle()
 {
-    if (!asideBusy_)
-        return;
-    {
-        std::unique_lock<std::mutex> guard(asideMutex_);
-        asideCondition_.wait(guard, [this] { return asideDone_.load(std::memory_order_relaxed); });
+    while (takeAside(true)) {
     }
-    asideBusy_ = false;
-    noteWrite(asideJob_.marks, asideJob_.bytes.size(), asideJob_.result);
-    asideJob_.bytes.clear();
-    asideJob_.marks.clear();
 }
 
 void LogFileStream::threadBody()
 {
     std::unique_lock<std::mutex> guard(asideMutex_);
+    uint64_t next = asideDone_.load(std::memory_order_relaxed);
     for (;;) {
-        asideCondition_.wait(guard, [this] { return asidePosted_ || quit_; });
-        if (!asidePosted_)
+        asideCondition_.wait(guard, [&] { return asidePosted_ > next || quit_; });
+        if (asidePosted_ == next)
             return;
-        asidePosted_ = false;
+        // The owner does not touch a job between handing it over and
+        // finding it done.
+        Aside& job = asideJobs_[next % kAsideWrites];
+        job.skipped = asideFailed_;
         guard.unlock();
-        asideJob_.result = logfs::writeAll(asideJob_.file, asideJob_.bytes.data(), asideJob_.bytes.size());
+        if (!job.skipped) {
+            job.result = logfs::writeAll(job.file, job.bytes.data(), job.bytes.size());
+        }
         guard.lock();
-        asideDone_.store(true, std::memory_order_release);
+        if (!job.skipped && job.result.written != job.bytes.size())
+            asideFailed_ = true;
+        asideDone_.store(++next, std::memory_order_release);
         asideCondition_.notify_all();
     }
 }

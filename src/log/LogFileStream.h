@@ -25,6 +25,7 @@
 
 #include "log/LogFileSystem.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -135,7 +136,12 @@ private:
         std::vector<Mark> marks;
         int file = -1;
         logfs::WriteResult result;
+        // The thread wrote nothing: a write before it had failed.
+        bool skipped = false;
     };
+    // Buffers written aside at once: while the thread writes one, the next
+    // can wait for it, so that the log writer does not wait for every write.
+    static constexpr size_t kAsideWrites = 2;
 
     // Writes the whole blocks; now: also while a failed file waits for its
     // next try.
@@ -145,7 +151,10 @@ private:
     // Hands the whole blocks to the stream's thread; false when it cannot
     // take them.
     bool writeAside();
-    // Waits for the write made aside and takes in its outcome.
+    // Takes in the outcome of the oldest write made aside; wait: waits for
+    // it, else only when it is done. False when there is none to take.
+    bool takeAside(bool wait);
+    // Waits for every write made aside and takes in their outcomes.
     void settle();
     void stopThread();
     void threadBody();
@@ -155,7 +164,7 @@ private:
     // Drops the first whole blocks (count bytes) from the buffer.
     void consume(size_t count);
     static uint64_t reportsIn(const std::vector<Mark>& marks, size_t upTo);
-    size_t asideBytes() const { return asideBusy_ ? asideJob_.bytes.size() : 0; }
+    size_t asideBytes() const { return asideBytes_; }
 
     int file_ = -1;
     Bytes buffer_;
@@ -171,15 +180,24 @@ private:
     bool written_ = false;
 
     bool aside_ = true;
-    // A write was handed to the thread and its outcome is not taken in yet.
-    bool asideBusy_ = false;
-    Aside asideJob_;
+    // The writes handed to the thread, in a ring by their number; how many
+    // were handed over, how many of them wait to be taken in, and their
+    // bytes (the owner's own).
+    std::array<Aside, kAsideWrites> asideJobs_;
+    uint64_t asideHanded_ = 0;
+    size_t asideCount_ = 0;
+    size_t asideBytes_ = 0;
     std::thread thread_;
     std::mutex asideMutex_;
     std::condition_variable asideCondition_;
-    bool asidePosted_ = false;           // under asideMutex_
-    std::atomic<bool> asideDone_{false}; // set under asideMutex_
-    bool quit_ = false;                  // under asideMutex_
+    // Writes handed over and done since the thread started; done is set
+    // under asideMutex_.
+    uint64_t asidePosted_ = 0; // under asideMutex_
+    std::atomic<uint64_t> asideDone_{0};
+    // A write failed: the thread skips those handed after it until the
+    // owner has taken them all in (under asideMutex_).
+    bool asideFailed_ = false;
+    bool quit_ = false; // under asideMutex_
 };
 
 } // namespace kestrix

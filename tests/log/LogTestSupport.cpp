@@ -24,13 +24,19 @@ namespace kxlogtest {
 namespace {
 
 std::atomic<int64_t> gBytesLeft{-1};
+std::atomic<int64_t> gWriteWaitUs{0};
+std::atomic<bool> gRecover{false};
 
 ssize_t budgetedWrite(int file, const void* bytes, size_t count)
 {
+    if (const int64_t wait = gWriteWaitUs.load())
+        std::this_thread::sleep_for(std::chrono::microseconds(wait));
     const int64_t left = gBytesLeft.load();
     if (left < 0)
         return ::write(file, bytes, count);
     if (left == 0) {
+        if (gRecover.exchange(false))
+            gBytesLeft.store(-1);
         errno = ENOSPC;
         return -1;
     }
@@ -197,11 +203,23 @@ WriteBudget::~WriteBudget()
 {
     kestrix::logfs::setWriteFunction(nullptr);
     gBytesLeft.store(-1);
+    gWriteWaitUs.store(0);
+    gRecover.store(false);
 }
 
 void WriteBudget::set(int64_t bytes)
 {
     gBytesLeft.store(bytes);
+}
+
+void WriteBudget::slowDown(std::chrono::microseconds wait)
+{
+    gWriteWaitUs.store(wait.count());
+}
+
+void WriteBudget::recoverAfterFailure()
+{
+    gRecover.store(true);
 }
 
 } // namespace kxlogtest

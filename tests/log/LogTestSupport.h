@@ -40,6 +40,10 @@ public:
     WriteBudget(const WriteBudget&) = delete;
     WriteBudget& operator=(const WriteBudget&) = delete;
     void set(int64_t bytes);
+    // Each write first waits this long (a slow disk).
+    void slowDown(std::chrono::microseconds wait);
+    // The first write refused takes the limit away: the disk is full once.
+    void recoverAfterFailure();
 };
 
 // Waits up to the limit for the condition; true when it held.
