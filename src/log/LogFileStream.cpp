@@ -4,7 +4,6 @@
 #include "log/LogFileSystem.h"
 
 #include <cstring>
-#include <system_error>
 
 namespace kestrix {
 
@@ -198,10 +197,11 @@ bool LogFileStream::writeAside()
         settle();
         return false;
     }
-    if (!thread_.joinable()) {
-        try {
-            thread_ = std::thread([this] { threadBody(); });
-        } catch (const std::system_error&) {
+    if (!thread_) {
+        thread_ = std::make_unique<WriteThread>(
+            "KX-LogFW", [](const std::tuple<LogFileStream*>& stream) { std::get<0>(stream)->threadBody(); }, this);
+        if (thread_->start() != 0) {
+            thread_.reset();
             aside_ = false;
             return false;
         }
@@ -297,14 +297,14 @@ void LogFileStream::threadBody()
 
 void LogFileStream::stopThread()
 {
-    if (!thread_.joinable())
+    if (!thread_)
         return;
     {
         std::lock_guard<std::mutex> guard(asideMutex_);
         quit_ = true;
     }
     asideCondition_.notify_all();
-    thread_.join();
+    thread_.reset();
     quit_ = false;
 }
 

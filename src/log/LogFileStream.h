@@ -23,6 +23,7 @@
 //
 // Used by the log writer thread only.
 
+#include "core/LambdaThread.h"
 #include "log/LogFileSystem.h"
 
 #include <array>
@@ -34,7 +35,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -187,7 +188,9 @@ private:
     uint64_t asideHanded_ = 0;
     size_t asideCount_ = 0;
     size_t asideBytes_ = 0;
-    std::thread thread_;
+    // The stream's thread ("KX-LogFW"), while its file is open.
+    using WriteThread = utils::LambdaThread<void (*)(const std::tuple<LogFileStream*>&), LogFileStream*>;
+    std::unique_ptr<WriteThread> thread_;
     std::mutex asideMutex_;
     std::condition_variable asideCondition_;
     // Writes handed over and done since the thread started; done is set
