@@ -1,6 +1,5 @@
 #include "log/LogFileStream.h"
 
-#include "core/Prefetch.h"
 #include "log/LogFileSystem.h"
 
 #include <cstring>
@@ -44,35 +43,10 @@ void LogFileStream::append(const void* bytes, size_t count)
     }
 }
 
-char* LogFileStream::claim(size_t most)
+void LogFileStream::makeRoom()
 {
-    if (file_ < 0)
-        return nullptr;
-    if (!marks_.empty() && buffer_.size() + most > kBufferSize && !writeAside())
+    if (!writeAside())
         writeWhole(false);
-    const size_t size = buffer_.size();
-    buffer_.resize(size + most);
-    return buffer_.data() + size;
-}
-
-void LogFileStream::commit(const char* end)
-{
-    buffer_.resize(static_cast<size_t>(end - buffer_.data()));
-    // The buffer was last read where its write was made, by the stream's
-    // thread: the lines ahead are fetched for the next blocks' stores, two
-    // for each block (as long as most lines of text).
-    const size_t ahead = buffer_.size() + kPrefetchAhead;
-    if (ahead + 64 < buffer_.capacity()) {
-        utils::prefetchForWrite(buffer_.data() + ahead);
-        utils::prefetchForWrite(buffer_.data() + ahead + 64);
-    }
-}
-
-void LogFileStream::endBlock(bool report)
-{
-    const size_t start = marks_.empty() ? 0 : marks_.back().end;
-    if (buffer_.size() > start)
-        marks_.push_back({buffer_.size(), report});
 }
 
 void LogFileStream::flush()

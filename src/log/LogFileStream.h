@@ -24,6 +24,7 @@
 // Used by the log writer thread only.
 
 #include "core/LambdaThread.h"
+#include "core/Prefetch.h"
 #include "log/LogFileSystem.h"
 
 #include <array>
@@ -63,11 +64,37 @@ public:
     // writer that puts its text there itself (a full buffer writes its whole
     // blocks first); commit takes the end of what was put. Null when no file
     // is open.
-    char* claim(size_t most);
-    void commit(const char* end);
+    // Inline, as endBlock: a writer calls them for every row.
+    char* claim(size_t most)
+    {
+        if (file_ < 0)
+            return nullptr;
+        if (!marks_.empty() && buffer_.size() + most > kBufferSize)
+            makeRoom();
+        const size_t size = buffer_.size();
+        buffer_.resize(size + most);
+        return buffer_.data() + size;
+    }
+    void commit(const char* end)
+    {
+        buffer_.resize(static_cast<size_t>(end - buffer_.data()));
+        // The buffer was last read where its write was made, by the stream's
+        // thread: the lines ahead are fetched for the next blocks' stores,
+        // two for each block (as long as most lines of text).
+        const size_t ahead = buffer_.size() + kPrefetchAhead;
+        if (ahead + 64 < buffer_.capacity()) {
+            utils::prefetchForWrite(buffer_.data() + ahead);
+            utils::prefetchForWrite(buffer_.data() + ahead + 64);
+        }
+    }
     // Ends the block being built (nothing when it holds no byte); report
     // says whether it carries one report.
-    void endBlock(bool report);
+    void endBlock(bool report)
+    {
+        const size_t start = marks_.empty() ? 0 : marks_.back().end;
+        if (buffer_.size() > start)
+            marks_.push_back({buffer_.size(), report});
+    }
     // Writes the whole blocks that wait (after a write made aside is done).
     void flush();
     // Writes what waits and closes the file.
@@ -144,6 +171,8 @@ private:
     // can wait for it, so that the log writer does not wait for every write.
     static constexpr size_t kAsideWrites = 2;
 
+    // Writes the whole blocks of a full buffer, aside or in place.
+    void makeRoom();
     // Writes the whole blocks; now: also while a failed file waits for its
     // next try.
     void writeWhole(bool now);

@@ -70,6 +70,11 @@ char* putCoded(char* out, int32_t value, bool decimal)
     out[1] = 'x';
     if (value >= 0 && value <= 0xFF)
         return putHexPair(out + 2, static_cast<uint8_t>(value));
+    // An 11-bit CAN id: three digits.
+    if (value >= 0 && value <= 0xFFF) {
+        out[2] = "0123456789ABCDEF"[value >> 8];
+        return putHexPair(out + 3, static_cast<uint8_t>(value & 0xFF));
+    }
     return putHex(out + 2, static_cast<uint32_t>(value), 2);
 }
 

@@ -25,23 +25,6 @@ _KXC_JUMBO_FRAME LogTargetThread::convertFrame(const _KXC_FRAME& frame)
     return jumbo;
 }
 
-uint32_t LogTargetThread::convertFrame(const _KXC_FRAME& frame, _KXC_JUMBO_FRAME& jumbo, uint32_t dirty)
-{
-    const uint32_t valid = validDataLength(frame);
-    jumbo.channel = frame.channel;
-    jumbo.timestamp = frame.timestamp;
-    jumbo.hostTime = frame.hostTime;
-    jumbo.frameId = frame.frameId;
-    jumbo.length = frame.length;
-    std::memcpy(jumbo.data, frame.data, valid);
-    if (dirty > valid)
-        std::memset(jumbo.data + valid, 0, dirty - valid);
-    jumbo.frameFlags = frame.frameFlags;
-    jumbo.busFlags = frame.busFlags;
-    jumbo.checksum = frame.checksum;
-    return valid;
-}
-
 void LogTargetThread::addTarget(LogTargetAbstract* writer)
 {
     std::lock_guard<std::mutex> guard(lock_);

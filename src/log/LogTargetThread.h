@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -52,8 +53,24 @@ public:
     // bytes copied and the rest of the data zero; the length kept as it came.
     static _KXC_JUMBO_FRAME convertFrame(const _KXC_FRAME& frame);
     // The same into a record that is reused: only its first dirty data
-    // bytes can be non-zero; answers how many are now.
-    static uint32_t convertFrame(const _KXC_FRAME& frame, _KXC_JUMBO_FRAME& jumbo, uint32_t dirty);
+    // bytes can be non-zero; answers how many are now. Inline: the writer
+    // thread converts every plain frame.
+    static uint32_t convertFrame(const _KXC_FRAME& frame, _KXC_JUMBO_FRAME& jumbo, uint32_t dirty)
+    {
+        const uint32_t valid = validDataLength(frame);
+        jumbo.channel = frame.channel;
+        jumbo.timestamp = frame.timestamp;
+        jumbo.hostTime = frame.hostTime;
+        jumbo.frameId = frame.frameId;
+        jumbo.length = frame.length;
+        std::memcpy(jumbo.data, frame.data, valid);
+        if (dirty > valid)
+            std::memset(jumbo.data + valid, 0, dirty - valid);
+        jumbo.frameFlags = frame.frameFlags;
+        jumbo.busFlags = frame.busFlags;
+        jumbo.checksum = frame.checksum;
+        return valid;
+    }
 
     // Test seam: while set, a registration does not start the thread.
     void setStartBlocked(bool blocked) { startBlocked_.store(blocked); }
