@@ -76,11 +76,10 @@ void LogFileStream::close()
     marks_.clear();
 }
 
-bool LogFileStream::hasNews()
+void LogFileStream::takeDoneAside()
 {
     while (takeAside(false)) {
     }
-    return lost_ != 0 || written_ || failing_;
 }
 
 uint64_t LogFileStream::takeLost()
@@ -161,8 +160,7 @@ bool LogFileStream::writeAside()
     if (!aside_)
         return false;
     // Outcomes that are in are taken; a full ring waits for its oldest.
-    while (takeAside(false)) {
-    }
+    takeDoneAside();
     if (asideCount_ == kAsideWrites)
         takeAside(true);
     // A failing file keeps its writes in place, where their drops and

@@ -120,7 +120,14 @@ public:
     int lastError() const { return error_; }
     // Whether takeLost or takeWritten has something, or a write failed;
     // takes in the outcome of a write made aside that is done.
-    bool hasNews();
+    bool hasNews()
+    {
+        // The oldest write made aside is done once the done count passes
+        // the writes handed over before it.
+        if (asideCount_ != 0 && asideDone_.load(std::memory_order_acquire) > asideHanded_ - asideCount_)
+            takeDoneAside();
+        return lost_ != 0 || written_ || failing_;
+    }
     // Reports whose bytes did not reach the file since the last call.
     uint64_t takeLost();
     // Whether a write reached the file since the last call.
@@ -186,6 +193,8 @@ private:
     bool takeAside(bool wait);
     // Waits for every write made aside and takes in their outcomes.
     void settle();
+    // Takes in the outcomes of the writes made aside that are done.
+    void takeDoneAside();
     void stopThread();
     void threadBody();
     // Counts a write's outcome: the bytes and reports that reached the file

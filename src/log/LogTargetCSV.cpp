@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace kestrix {
@@ -41,7 +42,8 @@ char* putSeparator(char* out)
 constexpr size_t kCellEntry = 8;
 constexpr size_t kHexCellChars = 6;
 
-// The buffer of the time cell's text, copied whole.
+// The buffer of the time cell's text, copied whole (as the textual flags'
+// entries, which are shorter).
 constexpr size_t kTimeText = 24;
 
 // One frame's whole output: the header lines, the longest row and its line
@@ -99,6 +101,33 @@ char* putCoded(char* out, int32_t value, bool decimal)
     return putSeparator(out + time.size());
 }
 
+// The textual flags, each at the start of an entry of kFlagEntry
+// characters that is copied whole.
+constexpr size_t kFlagEntry = 16;
+enum FlagText { kError, kV1Ok, kV2Ok, kCollision, kNoChecksum, kEmpty, kNoResponse, kOther, k29Bit, k11Bit, kNoFlags };
+constexpr char kFlagTexts[][kFlagEntry] = {"[Error]",       "[V1 OK]", "[V2 OK]",       "[Collision]",
+                                           "[No Checksum]", "[Empty]", "[No Response]", "[Other]",
+                                           "[29bit]",       "[11bit]", ""};
+
+constexpr auto kFlagViews = [] {
+    std::array<std::string_view, std::size(kFlagTexts)> views{};
+    for (size_t i = 0; i < views.size(); ++i)
+        views[i] = kFlagTexts[i];
+    return views;
+}();
+
+std::string_view flagText(FlagText flag)
+{
+    return kFlagViews[flag];
+}
+
+// The textual flags' cell, the row's last.
+[[gnu::always_inline]] inline char* putFlagsCell(char* out, std::string_view flags)
+{
+    std::memcpy(out, flags.data(), kFlagEntry);
+    return out + flags.size();
+}
+
 } // namespace
 
 LogTargetCSV::LogTargetCSV(const LogConfig& config)
@@ -128,18 +157,18 @@ std::string_view LogTargetCSV::textualFlags(const _KXC_JUMBO_FRAME& frame, uint3
     switch (getCurrentChannelKind()) {
     case 0:
         if ((bus & 7u) == 7u)
-            return "[Error]";
+            return flagText(kError);
         if ((bus & 1u) != 0)
-            return "[V1 OK]";
+            return flagText(kV1Ok);
         if ((bus & 2u) != 0)
-            return "[V2 OK]";
+            return flagText(kV2Ok);
         if ((frame.frameFlags & 1u) != 0)
-            return (bus & 0x20u) != 0 ? "[Collision]" : "[Error]";
+            return flagText((bus & 0x20u) != 0 ? kCollision : kError);
         if ((bus & 4u) != 0)
-            return length != 0 ? "[No Checksum]" : frame.frameId == 61 ? "[Empty]" : "[No Response]";
-        return "[Other]";
-    case 1: return (bus & 1u) != 0 ? "[29bit]" : "[11bit]";
-    default: return "";
+            return flagText(length != 0 ? kNoChecksum : frame.frameId == 61 ? kEmpty : kNoResponse);
+        return flagText(kOther);
+    case 1: return flagText((bus & 1u) != 0 ? k29Bit : k11Bit);
+    default: return flagText(kNoFlags);
     }
 }
 
@@ -155,7 +184,7 @@ char* LogTargetCSV::putSimpleRow(char* out, const _KXC_JUMBO_FRAME& frame, uint3
         out = i < length ? putCodedCell(out, frame.data[i], decimal) : putSeparator(out);
     out = putCodedCell(out, frame.checksum, decimal);
     out = putCodedCell(out, static_cast<int16_t>(frame.busFlags), decimal);
-    return putText(out, textualFlags(frame, length));
+    return putFlagsCell(out, textualFlags(frame, length));
 }
 
 char* LogTargetCSV::putExtendedRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length,

@@ -24,6 +24,7 @@ private:
     char* putExtendedRow(char* out, const _KXC_JUMBO_FRAME& frame, uint32_t length, std::string_view time) const;
     // The report time's cell text, in time_.
     std::string_view timeText(uint64_t microseconds);
+    // A text of the flags' table: its bytes behind the text can be read.
     std::string_view textualFlags(const _KXC_JUMBO_FRAME& frame, uint32_t length) const;
 
     bool headerPending_ = true;
