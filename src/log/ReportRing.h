@@ -6,12 +6,21 @@
 // number of blocks its owner sets, so that after the first filling a stream
 // of reports costs no allocation for the queue itself. The writer's memory
 // limit bounds the number of entries, and so the storage.
+//
+// The first blocks are made one by one; a queue that grows beyond them
+// makes its blocks in regions of a huge page each (where the system has
+// them: a page fault a region instead of one every 4 KB while a fast
+// producer runs ahead). A region goes once all its blocks are kept spares
+// beyond the number to keep.
 
+#include "core/MemoryPlatform.h"
 #include "core/Prefetch.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace kestrix {
 
@@ -28,7 +37,10 @@ public:
     ~ReportRing()
     {
         clear();
-        delete head_; // the one block an empty queue keeps in place
+        // The one block an empty queue keeps in place.
+        if (head_ != nullptr)
+            giveBlock(std::exchange(head_, nullptr));
+        tail_ = nullptr;
         setKeptBlocks(0);
     }
 
@@ -36,12 +48,20 @@ public:
     void setKeptBlocks(size_t blocks)
     {
         keptBlocks_ = blocks;
-        while (spareCount_ > keptBlocks_) {
-            Block* block = spare_;
-            spare_ = block->next;
+        // Blocks made one by one go first, then whole regions.
+        for (Block** link = &spare_; *link != nullptr && spareCount_ > keptBlocks_;) {
+            Block* block = *link;
+            if (block->region >= 0) {
+                link = &block->next;
+                continue;
+            }
+            *link = block->next;
             delete block;
+            --looseBlocks_;
             --spareCount_;
         }
+        for (size_t region = 0; region < regions_.size(); ++region)
+            releaseIfSpare(static_cast<int32_t>(region));
     }
 
     bool empty() const { return count_ == 0; }
@@ -53,7 +73,11 @@ public:
         T slots[kBlockSlots];
         Block* next = nullptr;
         uint64_t weight = 0; // of the entries it holds
+        int32_t region = -1; // its region in regions_, or -1 (made alone)
     };
+    static constexpr size_t kRegionBytes = size_t{2} << 20; // a huge page
+    static constexpr size_t kRegionBlocks = kRegionBytes / sizeof(Block);
+    static constexpr size_t kLooseBlocks = 8; // made one by one first
     // Hands over the oldest block when it is full and more entries follow
     // it: its entries leave the queue as they lie, without being moved.
     // Null otherwise.
@@ -141,26 +165,93 @@ public:
 
 private:
 
+    struct Region {
+        void* memory = nullptr;
+        size_t made = 0;  // blocks made in it
+        size_t spare = 0; // of them, on the spare list
+    };
+
     Block* takeBlock()
     {
         if (spare_ == nullptr)
-            return new Block;
+            return makeBlock();
         Block* block = spare_;
         spare_ = block->next;
         block->next = nullptr;
         block->weight = 0;
         --spareCount_;
+        if (block->region >= 0)
+            --regions_[static_cast<size_t>(block->region)].spare;
+        return block;
+    }
+    Block* makeBlock()
+    {
+        if (looseBlocks_ >= kLooseBlocks) {
+            if (Block* block = makeInRegion())
+                return block;
+        }
+        ++looseBlocks_;
+        return new Block;
+    }
+    // A block of the region being filled, or of a new one; null when no
+    // region can be had.
+    Block* makeInRegion()
+    {
+        if (filling_ < 0 || regions_[static_cast<size_t>(filling_)].made == kRegionBlocks) {
+            void* memory = utils::platform::allocateHugeRegion(kRegionBytes);
+            if (memory == nullptr)
+                return nullptr;
+            filling_ = -1;
+            for (size_t i = 0; i < regions_.size() && filling_ < 0; ++i)
+                if (regions_[i].memory == nullptr)
+                    filling_ = static_cast<int32_t>(i);
+            if (filling_ < 0) {
+                filling_ = static_cast<int32_t>(regions_.size());
+                regions_.emplace_back();
+            }
+            regions_[static_cast<size_t>(filling_)] = Region{memory, 0, 0};
+        }
+        Region& region = regions_[static_cast<size_t>(filling_)];
+        Block* block = ::new (static_cast<char*>(region.memory) + region.made * sizeof(Block)) Block;
+        block->region = filling_;
+        ++region.made;
         return block;
     }
     void giveBlock(Block* block)
     {
-        if (spareCount_ >= keptBlocks_) {
+        if (block->region < 0 && spareCount_ >= keptBlocks_) {
             delete block;
+            --looseBlocks_;
             return;
         }
         block->next = spare_;
         spare_ = block;
         ++spareCount_;
+        if (block->region >= 0) {
+            ++regions_[static_cast<size_t>(block->region)].spare;
+            releaseIfSpare(block->region);
+        }
+    }
+    // Frees a region whose blocks are all spares beyond those to keep.
+    void releaseIfSpare(int32_t index)
+    {
+        Region& region = regions_[static_cast<size_t>(index)];
+        if (region.memory == nullptr || region.spare != region.made || spareCount_ < keptBlocks_ + region.made)
+            return;
+        for (Block** link = &spare_; *link != nullptr;) {
+            Block* block = *link;
+            if (block->region != index) {
+                link = &block->next;
+                continue;
+            }
+            *link = block->next;
+            block->~Block();
+        }
+        spareCount_ -= region.made;
+        utils::platform::freeHugeRegion(region.memory, kRegionBytes);
+        region = Region{};
+        if (filling_ == index)
+            filling_ = -1;
     }
 
     Block* head_ = nullptr; // the oldest entry's block
@@ -171,6 +262,9 @@ private:
     Block* spare_ = nullptr;
     size_t spareCount_ = 0;
     size_t keptBlocks_ = kKeptBlocks;
+    size_t looseBlocks_ = 0; // blocks made one by one that exist
+    std::vector<Region> regions_;
+    int32_t filling_ = -1; // the region new blocks are made in
 };
 
 } // namespace kestrix

@@ -124,5 +124,40 @@ TEST(ReportRing, RandomOperationsMatchADeque)
     expectSame(ring, model = {});
 }
 
+TEST(ReportRing, RegionsComeAndGoWithTheQueue)
+{
+    // A queue that grows over three regions of blocks, hands full blocks
+    // over, empties and grows again, with regions to be had and without:
+    // the entries come out in order, and the regions freed on the way leave
+    // no block in use behind (the address sanitizer sees every access).
+    using IntRing = ReportRing<int>;
+    const int entries = static_cast<int>(3 * IntRing::kRegionBlocks * IntRing::kBlockSlots + 100);
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "no regions" : "regions");
+        utils::platform::setHugeRegionsRefused(refused);
+        IntRing ring;
+        int pushed = 0;
+        int expected = 0;
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            ring.setKeptBlocks(cycle == 1 ? 0 : 2 * IntRing::kRegionBlocks);
+            for (int i = 0; i < entries; ++i)
+                ring.push_back(pushed++);
+            for (int handed = 0; handed < 5; ++handed) {
+                IntRing::Block* block = ring.takeFullFront();
+                ASSERT_NE(block, nullptr);
+                for (const int slot : block->slots)
+                    ASSERT_EQ(slot, expected++);
+                ring.giveBack(block);
+            }
+            while (!ring.empty()) {
+                ASSERT_EQ(ring.front(), expected++);
+                ring.pop_front();
+            }
+            ASSERT_EQ(expected, pushed);
+        }
+        utils::platform::setHugeRegionsRefused(false);
+    }
+}
+
 } // namespace
 } // namespace kestrix
