@@ -2,6 +2,7 @@
 
 #include "core/ErrorCodes.h"
 #include "core/ErrorStream.h"
+#include "core/ProcessorLoad.h"
 #include "core/SpinLook.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
@@ -10,11 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <thread>
-#include <unistd.h>
 
 namespace kestrix {
 namespace {
@@ -23,33 +20,8 @@ namespace {
 // reads and matches itself needs no wake-up.
 thread_local const Transaction* tAwaitedOnBytes = nullptr;
 
-// Whether no more tasks are runnable than half the processors, from the
-// count of runnable tasks in /proc/loadavg; false where it cannot be read.
-bool fewRunnable()
-{
-    static const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
-    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char text[128];
-    const ssize_t n = ::read(fd, text, sizeof(text) - 1);
-    ::close(fd);
-    if (n <= 0)
-        return false;
-    text[n] = 0;
-    // "0.41 0.52 0.60 2/345 6789": the runnable ones before the slash.
-    const char* field = text;
-    for (int spaces = 0; spaces < 3 && field; ++spaces) {
-        field = std::strchr(field, ' ');
-        field = field ? field + 1 : nullptr;
-    }
-    if (!field)
-        return false;
-    const long runnable = std::strtol(field, nullptr, 10);
-    return runnable > 0 && runnable <= processors / 2;
-}
-
-// fewRunnable, looked at once in 50 ms at most by any thread.
+// Whether the machine has processors to spare, looked at once in 50 ms at
+// most by any thread.
 bool processorsToSpare()
 {
     static std::atomic<int64_t> sampledAt{-1000};
@@ -57,7 +29,7 @@ bool processorsToSpare()
     const int64_t now = utils::Timeout::steadyMilliseconds();
     int64_t at = sampledAt.load(std::memory_order_relaxed);
     if (now - at >= 50 && sampledAt.compare_exchange_strong(at, now))
-        spare.store(fewRunnable(), std::memory_order_relaxed);
+        spare.store(utils::platform::fewRunnableTasks(), std::memory_order_relaxed);
     return spare.load(std::memory_order_relaxed);
 }
 

@@ -105,9 +105,12 @@ uint64_t LogFileStream::reportsIn(const std::vector<Mark>& marks, size_t upTo)
     return reports;
 }
 
-bool LogFileStream::dropsWrites(bool now) const
+void LogFileStream::writeInPlace(const std::vector<Mark>& marks, const char* bytes, size_t whole, bool now)
 {
-    return broken_ || (failing_ && !now && std::chrono::steady_clock::now() < retryAt_);
+    if (broken_ || (failing_ && !now && std::chrono::steady_clock::now() < retryAt_))
+        lost_ += reportsIn(marks, whole);
+    else
+        noteWrite(marks, whole, logfs::writeAll(file_, bytes, whole));
 }
 
 void LogFileStream::writeWhole(bool now)
@@ -115,12 +118,7 @@ void LogFileStream::writeWhole(bool now)
     // Writes reach the file in order: one made aside is done first.
     settle();
     const size_t whole = marks_.back().end;
-    if (dropsWrites(now)) {
-        lost_ += reportsIn(marks_, whole);
-        consume(whole);
-        return;
-    }
-    noteWrite(marks_, whole, logfs::writeAll(file_, buffer_.data(), whole));
+    writeInPlace(marks_, buffer_.data(), whole, now);
     consume(whole);
 }
 
@@ -219,15 +217,12 @@ bool LogFileStream::takeAside(bool wait)
     Aside& job = asideJobs_[oldest % kAsideWrites];
     --asideCount_;
     asideBytes_ -= job.bytes.size();
-    if (!job.skipped) {
+    // A write skipped after a failure (handed over before the failure was
+    // known) is what a write in place would have been then.
+    if (job.skipped)
+        writeInPlace(job.marks, job.bytes.data(), job.bytes.size(), false);
+    else
         noteWrite(job.marks, job.bytes.size(), job.result);
-    } else if (dropsWrites(false)) {
-        // Handed over before the failure was known: what a write in place
-        // would have done then.
-        lost_ += reportsIn(job.marks, job.bytes.size());
-    } else {
-        noteWrite(job.marks, job.bytes.size(), logfs::writeAll(file_, job.bytes.data(), job.bytes.size()));
-    }
     job.bytes.clear();
     job.marks.clear();
     if (asideCount_ == 0) {

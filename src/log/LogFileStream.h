@@ -15,9 +15,10 @@
 // A buffer that fills while the file takes its writes is written by a
 // thread of the stream's own while the next one fills, so that the kernel's
 // part of a write (a page for each 4 KB on tmpfs) does not hold up the
-// formatting. One such write runs at a time; its outcome is taken in before
-// the next write, at flush and close, and when hasNews finds it done, so
-// the counts and the cut-back are those of a write made in place. A failing
+// formatting. Up to two such writes wait, done one after the other in
+// order; their outcomes are taken in, in order, before the next write in
+// place, at flush and close, and when hasNews finds them done, so the
+// counts and the cut-back are those of writes made in place. A failing
 // file is written in place, and so is every file when the thread cannot be
 // started. The thread lives while its file is open.
 //
@@ -106,7 +107,7 @@ public:
     // What the file holds, also for other threads.
     uint64_t bytesOnDisk() const { return onDisk_.load(std::memory_order_relaxed); }
     // What the file holds and what waits for it.
-    uint64_t bytesHanded() const { return onDisk_.load(std::memory_order_relaxed) + asideBytes() + buffer_.size(); }
+    uint64_t bytesHanded() const { return onDisk_.load(std::memory_order_relaxed) + asideBytes_ + buffer_.size(); }
     // Reports whose bytes reached the file since it was attached.
     uint64_t reportsOnDisk() const { return reportsOnDisk_; }
     // Whether the open file was removed from its folder.
@@ -183,8 +184,10 @@ private:
     // Writes the whole blocks; now: also while a failed file waits for its
     // next try.
     void writeWhole(bool now);
-    // Whether the blocks must be dropped without a write (counted as lost).
-    bool dropsWrites(bool now) const;
+    // Writes the whole blocks of bytes (whole of them) here and counts the
+    // outcome, or drops them (counted as lost) while a failed file waits for
+    // its next try (now: it is tried at once) or can take nothing.
+    void writeInPlace(const std::vector<Mark>& marks, const char* bytes, size_t whole, bool now);
     // Hands the whole blocks to the stream's thread; false when it cannot
     // take them.
     bool writeAside();
@@ -203,7 +206,6 @@ private:
     // Drops the first whole blocks (count bytes) from the buffer.
     void consume(size_t count);
     static uint64_t reportsIn(const std::vector<Mark>& marks, size_t upTo);
-    size_t asideBytes() const { return asideBytes_; }
 
     int file_ = -1;
     Bytes buffer_;

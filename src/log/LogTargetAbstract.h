@@ -1,11 +1,12 @@
 #pragma once
 // The base of every log writer. It keeps its own copy of the log
-// configuration, a bounded queue of report copies, the output file with its
-// opening, closing and rotation by size, the counters and times that the log
-// file shows, the table of registered channels, and the state that the log
-// writer thread drives. A format only turns single reports into bytes: it
-// overrides the report slots (and the header and trailer) and hands its
-// output to writeString or writeBlock.
+// configuration, a bounded queue of reports (small records in the entries,
+// the others as copies), the output file with its opening, closing and
+// rotation by size, the counters and times that the log file shows, the
+// table of registered channels, and the state that the log writer thread
+// drives. A format only turns single reports into bytes: it overrides the
+// report slots (and the header and trailer) and hands its output to
+// writeString, writeBlock or writeFilled.
 //
 // Threads: producers call the queue operations (under the owning log file's
 // mutex); the owner calls the switches, registerChannel and the getters; the

@@ -164,7 +164,6 @@ public:
     }
 
 private:
-
     struct Region {
         void* memory = nullptr;
         size_t made = 0;  // blocks made in it
