@@ -507,7 +507,8 @@ KX_API int KXC_getAnswerNameByIndex(KXC_HANDLE handle, int index, char* nameBuff
    (from the macro reports, else by asking the device) and writes its value to
    *return_value (may be NULL). Returns 0, KXC_MACRO_RUNNING (no result in
    time), KXC_MACRO_START_FAILED, KXC_MACRO_ERROR_VALUE, KXC_MACRO_EXCEPTION,
-   or the command's failure code. */
+   KXC_ERR_NOT_AVAILABLE (the answer holds no value; *return_value is left
+   alone), or the command's failure code. */
 KX_API int KXC_macro_result(KXC_HANDLE handle, int macro_nr, int64_t* return_value, uint32_t timeout_ms);
 
 /* Copies the result text of macro macro_nr, zero-terminated, into dstbuf of

@@ -161,8 +161,11 @@ int KXC_mon_set_xmit(KXC_HANDLE handle, int frameId, const int* databytes, int l
     CallTrace trace("KXC_mon_set_xmit", TracePointer{"handle", handle}, TraceSigned{"frameId", frameId},
                     TracePointer{"databytes", databytes}, TraceSigned{"len", len}, TraceSigned{"slottime", slottime});
     const ChannelCall channel = resolveChannel(handle);
-    if (!channel || channel->type() != ChannelLIN)
+    if (!channel || channel->type() == ChannelDevice)
         return trace.result(KXC_ERR_INVALID_HANDLE);
+    if (channel->type() != ChannelLIN)
+        return trace.result(failWith(KXC_ERR_INVALID_HANDLE, "KXC_mon_set_xmit works on LIN channels only; channel " +
+                                                                 std::to_string(channel->id()) + " is a CAN channel"));
     if (const int code = checkData(databytes, "databytes", len, "len"); code != KXC_OK)
         return trace.result(code);
     const uint32_t id = static_cast<uint32_t>(frameId);

@@ -193,7 +193,9 @@ int KXC_sendCommand(KXC_HANDLE handle, const char* command)
     switch (static_cast<ConnectionState>(connection->getState())) {
     case ConnectionState::Established: break;
     case ConnectionState::SectionDownloading:
-    case ConnectionState::SdfDownloading: return trace.result(KXC_ERR_DOWNLOADING);
+    case ConnectionState::SdfDownloading:
+        return trace.result(failWith(KXC_ERR_DOWNLOADING, "KXC_sendCommand: the connection is downloading an SDF; "
+                                                          "commands are taken again once it ended"));
     default: return trace.result(KXC_ERR_INVALID_HANDLE);
     }
     if (BaseDeviceConnection* transport = connection->getTransport(); transport && transport->getDebugLog().isOpen())
@@ -372,9 +374,14 @@ int KXC_macro_result(KXC_HANDLE handle, int macro_nr, int64_t* return_value, uin
             const CommandResult asked = channel->executeMacroResult(macro);
             result = asked.getCode();
             const Answer values = asked.getResults();
-            if ((result == 0 || result == KXC_MACRO_ERROR_VALUE || result == KXC_MACRO_EXCEPTION) &&
-                values.size() >= 3)
+            const bool valued = result == 0 || result == KXC_MACRO_ERROR_VALUE || result == KXC_MACRO_EXCEPTION;
+            if (valued && values.size() >= 3)
                 write(static_cast<int64_t>(static_cast<uint64_t>(low32(values[1])) << 32 | low32(values[2])));
+            else if (result == 0)
+                // A success without a value would leave the caller's value as
+                // if it were the result; the device's own codes stay.
+                return trace.result(failWith(KXC_ERR_NOT_AVAILABLE,
+                                             "macro " + std::to_string(macro_nr) + " has no result value"));
         }
     } while (result == KXC_MACRO_RUNNING && SteadyClock::now() < deadline);
     return trace.result(result);

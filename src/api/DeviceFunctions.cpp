@@ -168,15 +168,30 @@ KXC_HANDLE KXC_openNet(const char* ip, int port)
         openNetwork(ip, static_cast<uint32_t>(port), static_cast<uint32_t>(ConnectionType::Udp)));
 }
 
-KXC_HANDLE KXC_openPort(_KXC_PORTINFO port)
+namespace kestrix::api {
+
+KXC_HANDLE openPort(const char* function, const _KXC_PORTINFO& port)
 {
     if (static_cast<int32_t>(port.type) < 0) {
         failArgument("port type " + std::to_string(static_cast<int32_t>(port.type)) + " is negative");
         return nullptr;
     }
+    // The kinds of connection are 0 to 3 (ConnectionType).
+    if (port.type > static_cast<uint32_t>(ConnectionType::Ascii)) {
+        failArgument(std::string(function) + ": port type " + std::to_string(port.type) +
+                     " is no kind of connection (0 serial, 1 UDP, 2 TCP, 3 text lines over TCP)");
+        return nullptr;
+    }
     if (port.type == static_cast<uint32_t>(ConnectionType::Serial))
         return KXC_open(port.portNr);
     return openNetwork(std::string(port.device, strnlen(port.device, sizeof port.device)), port.portNr, port.type);
+}
+
+} // namespace kestrix::api
+
+KXC_HANDLE KXC_openPort(_KXC_PORTINFO port)
+{
+    return openPort("KXC_openPort", port);
 }
 
 KXC_HANDLE KXC_openUSB(void)

@@ -26,22 +26,23 @@ bool isLin(const ChannelCall& channel)
 }
 
 // The common start of a direct-mode call: the channel, or the code that ends
-// it (-100002 for no channel; -100008 with its text for a channel that is
-// not LIN where the function checks that itself).
-int checkChannel(const ChannelCall& channel, bool linOnly, const char* function)
+// it: -100002 for no channel; for a channel that is not LIN, the function's
+// refusal code (-100008, or -100002 where the device's command answers so)
+// with a text naming the function.
+int checkChannel(const ChannelCall& channel, const char* function, int notLin = KXC_ERR_INVALID_PARAMETER)
 {
     if (!channel)
         return KXC_ERR_INVALID_HANDLE;
-    if (linOnly && !isLin(channel))
-        return failArgument(std::string(function) + " works on LIN channels only; channel " +
-                            std::to_string(channel->id()) + " is " +
-                            (channel->type() == ChannelCAN ? "a CAN channel" : "the device's own channel"));
+    if (!isLin(channel))
+        return failWith(notLin, std::string(function) + " works on LIN channels only; channel " +
+                                    std::to_string(channel->id()) + " is " +
+                                    (channel->type() == ChannelCAN ? "a CAN channel" : "the device's own channel"));
     return KXC_OK;
 }
 
 int readChecks(const ChannelCall& channel, const uint8_t* buffer, uint32_t bufferSize, const char* function)
 {
-    if (const int code = checkChannel(channel, true, function); code != KXC_OK)
+    if (const int code = checkChannel(channel, function); code != KXC_OK)
         return code;
     if (!buffer)
         return failNull("buffer");
@@ -56,7 +57,7 @@ int KXC_dmStart(KXC_HANDLE handle, uint32_t config0, uint32_t config1, uint32_t 
 {
     CallTrace trace("KXC_dmStart", TracePointer{"handle", handle});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = checkChannel(channel, true, "KXC_dmStart"); code != KXC_OK)
+    if (const int code = checkChannel(channel, "KXC_dmStart"); code != KXC_OK)
         return trace.result(code);
     if (static_cast<int32_t>(config0) < 1)
         return trace.result(failArgument("config0 should be at least 1 (is " +
@@ -74,7 +75,7 @@ int KXC_dmWrite(KXC_HANDLE handle, const uint8_t* data, uint32_t length)
 {
     CallTrace trace("KXC_dmWrite", TracePointer{"handle", handle});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = checkChannel(channel, true, "KXC_dmWrite"); code != KXC_OK)
+    if (const int code = checkChannel(channel, "KXC_dmWrite"); code != KXC_OK)
         return trace.result(code);
     if (!data)
         return trace.result(failNull("data"));
@@ -85,25 +86,35 @@ int KXC_dmWrite(KXC_HANDLE handle, const uint8_t* data, uint32_t length)
     return trace.result(code > 0 ? -code : code);
 }
 
-int KXC_dmPulse(KXC_HANDLE handle, uint32_t timer0, uint32_t timer1)
+namespace {
+
+// "dm_timer", the work of KXC_dmPulse and KXC_dmDelay.
+int dmTimer(const char* function, KXC_HANDLE handle, uint32_t timer0, uint32_t timer1)
 {
-    CallTrace trace("KXC_dmPulse", TracePointer{"handle", handle});
+    CallTrace trace(function, TracePointer{"handle", handle});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = checkChannel(channel, true, "KXC_dmPulse"); code != KXC_OK)
+    if (const int code = checkChannel(channel, function); code != KXC_OK)
         return trace.result(code);
     return trace.result(channel->executeDmTimer(timer0, timer1).getCode());
 }
 
+} // namespace
+
+int KXC_dmPulse(KXC_HANDLE handle, uint32_t timer0, uint32_t timer1)
+{
+    return dmTimer("KXC_dmPulse", handle, timer0, timer1);
+}
+
 int KXC_dmDelay(KXC_HANDLE handle, uint32_t time)
 {
-    return KXC_dmPulse(handle, 0, time);
+    return dmTimer("KXC_dmDelay", handle, 0, time);
 }
 
 int KXC_dmStop(KXC_HANDLE handle)
 {
     CallTrace trace("KXC_dmStop", TracePointer{"handle", handle});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = checkChannel(channel, true, "KXC_dmStop"); code != KXC_OK)
+    if (const int code = checkChannel(channel, "KXC_dmStop"); code != KXC_OK)
         return trace.result(code);
     return trace.result(channel->executeDmOpen(0).getCode());
 }
@@ -113,7 +124,7 @@ int KXC_dmReportConfig(KXC_HANDLE handle, uint32_t timeout, int32_t bytes)
     CallTrace trace("KXC_dmReportConfig", TracePointer{"handle", handle}, TraceSigned{"bytes", bytes},
                     TraceUnsigned{"timeout", timeout});
     const ChannelCall channel = resolveChannel(handle);
-    if (const int code = checkChannel(channel, false, "KXC_dmReportConfig"); code != KXC_OK)
+    if (const int code = checkChannel(channel, "KXC_dmReportConfig", KXC_ERR_INVALID_HANDLE); code != KXC_OK)
         return trace.result(code);
     // The byte count goes along only when it is 0 or more.
     return trace.result(channel->executeDmRep(timeout, static_cast<uint32_t>(bytes)).getCode());
@@ -123,7 +134,7 @@ int KXC_dmPrepare(KXC_HANDLE channelHandle, uint8_t mode)
 {
     CallTrace trace("KXC_dmPrepare", TracePointer{"channel", channelHandle}, TraceChar{"mode", mode});
     const ChannelCall channel = resolveChannel(channelHandle);
-    if (const int code = checkChannel(channel, false, "KXC_dmPrepare"); code != KXC_OK)
+    if (const int code = checkChannel(channel, "KXC_dmPrepare", KXC_ERR_INVALID_HANDLE); code != KXC_OK)
         return trace.result(code);
     return trace.result(channel->executeDmPrepare(mode).getCode());
 }

@@ -125,6 +125,10 @@ KXC_HANDLE registerConnection(const std::shared_ptr<ConnectionBase>& connection)
 // A channel's handle: the one value the registry keeps for it; 0 for none.
 KXC_HANDLE channelHandle(Channel* channel);
 
+// The work of KXC_openPort, for the export named function: a port type that
+// is no kind of connection is refused with a text naming the function.
+KXC_HANDLE openPort(const char* function, const _KXC_PORTINFO& port);
+
 // ---- argument checks --------------------------------------------------------
 
 // Each writes its text to an error stream of category "default" (the text

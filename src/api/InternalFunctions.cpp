@@ -40,10 +40,10 @@ int findSignal(void* handle, int signalNr, std::shared_ptr<sdf::model::AbstractS
         return KXC_ERR_INVALID_HANDLE;
     const std::shared_ptr<sdf::model::AbstractSection> section = channel->section();
     if (!section || !section->getSimplified())
-        return KXC_ERR_NO_SDF;
+        return failWith(KXC_ERR_NO_SDF, "the channel holds no SDF section");
     if (signalNr >= 0)
         signal = section->getSignalByIndex(static_cast<uint64_t>(signalNr));
-    return signal ? KXC_OK : KXC_ERR_INVALID_PARAMETER;
+    return signal ? KXC_OK : failArgument("signal number " + std::to_string(signalNr) + " does not exist");
 }
 
 // ---- pointer registrations ----------------------------------------------------------
@@ -183,7 +183,7 @@ int __getSignalRange(void* handle, int signalNr, unsigned long long* min, unsign
     if (const int found = findSignal(handle, signalNr, signal); found != KXC_OK)
         return found;
     if (!min || !max)
-        return KXC_ERR_INVALID_PARAMETER;
+        return failNull(min ? "max" : "min");
     *min = signal->minimum();
     *max = signal->maximum();
     return KXC_OK;
@@ -195,7 +195,7 @@ int kestrix::__isSigned(void* handle, int signalNr, bool* result)
     if (const int found = findSignal(handle, signalNr, signal); found != KXC_OK)
         return found;
     if (!result)
-        return KXC_ERR_INVALID_PARAMETER;
+        return failNull("result");
     *result = signal->isSigned();
     return KXC_OK;
 }

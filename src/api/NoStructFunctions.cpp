@@ -12,6 +12,7 @@
 
 using kestrix::api::failArgument;
 using kestrix::api::failNull;
+using kestrix::api::openPort;
 
 namespace {
 
@@ -151,7 +152,7 @@ KXC_HANDLE KXCns_openPort(uint32_t portNr, uint32_t type, const char* name, cons
     port.type = type;
     copyPortText(port.name, name);
     copyPortText(port.device, device);
-    return KXC_openPort(port);
+    return openPort("KXCns_openPort", port);
 }
 
 KXC_HANDLE KXCns_openURL(const char* url)
@@ -385,7 +386,8 @@ int KXCns_getNextSignalsForNumber(KXC_HANDLE handle, uint32_t* index, uint32_t* 
                                   int size, uint32_t signalNumber)
 {
     if (size < 1)
-        return KXC_ERR_INVALID_PARAMETER;
+        return failArgument("KXCns_getNextSignalsForNumber: size should be a positive value (is " +
+                            std::to_string(size) + ")");
     std::vector<_KXC_SIGNAL> records(static_cast<std::size_t>(std::min(size, kMaxRecordsPerCall)));
     const int taken = KXC_getNextSignalsForNumber(handle, records.data(), static_cast<int>(records.size()),
                                                   static_cast<int>(signalNumber));

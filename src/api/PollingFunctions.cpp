@@ -6,6 +6,7 @@
 #include "channel/Channel.h"
 #include "channel/ReportQueueThread.h"
 #include "device/Connection.h"
+#include "sdf/model/AbstractSection.h"
 
 using namespace kestrix;
 using namespace kestrix::api;
@@ -58,11 +59,25 @@ int take(KXC_HANDLE handle, Record* out, const Poll& poll)
     return taken > 0 ? KXC_OK : KXC_ERR_NOT_AVAILABLE;
 }
 
+// A signal number of 0 or more asks for the reports of one bus signal: with
+// a section loaded, a number it lacks is refused, since no report could ever
+// answer it.
+int signalMissing(const Channel& channel, int signalNumber)
+{
+    const auto section = channel.section();
+    if (signalNumber < 0 || !section || section->getSignalByIndex(static_cast<uint64_t>(signalNumber)))
+        return KXC_OK;
+    return failArgument("KXC_getNextSignalsForNumber: the channel's section has no signal " +
+                        std::to_string(signalNumber));
+}
+
 int takeSignals(KXC_HANDLE handle, _KXC_SIGNAL* out, const Poll& poll, int maxCount, int signalNumber)
 {
     const ChannelCall channel = resolveChannel(handle);
     if (const int checked = check(channel, out, poll); checked != KXC_OK)
         return checked;
+    if (const int missing = signalMissing(*channel, signalNumber); missing != KXC_OK)
+        return missing;
     return channel.connection->getReportQueues().takeSignalReports(out, maxCount, channel->getNumber(),
                                                                     signalNumber);
 }

@@ -62,6 +62,18 @@ inline int32_t noChecks()
     return 0;
 }
 
+// The one check of a signal or frame that a command names by number (its
+// rule's NamedItem): with a section loaded, a number the section lacks is
+// refused with -100008 and the rule's text; without a section, or for a
+// command that names nothing, 0 (the device judges the number).
+int32_t namedItemMissing(const Channel& channel, ChannelCommand command, int64_t number);
+
+// The number of the signal or frame that a command names, checked by
+// namedItemMissing before anything else of the command.
+struct Names {
+    int64_t number;
+};
+
 // Channel check, then check() (0 to go on, else the code to answer), then
 // the builder's operation op(handler, channel number).
 template <class Check, class Op>
@@ -74,6 +86,20 @@ CommandResult run(Channel& channel, ChannelCommand command, Check&& check, Op&& 
         return CommandResult(failed);
     return resultOf(op(channel.getConnection()->getProtocolHandler(), uint32_t{channel.getNumber()}),
                     answer);
+}
+
+// The same with the named signal or frame checked after the channel.
+template <class Check, class Op>
+CommandResult run(Channel& channel, ChannelCommand command, Names names, Check&& check, Op&& op,
+                  Answer answer = Answer::Entries)
+{
+    return run(
+        channel, command,
+        [&] {
+            const int32_t missing = namedItemMissing(channel, command, names.number);
+            return missing != 0 ? missing : check();
+        },
+        op, answer);
 }
 
 template <class Op>

@@ -13,7 +13,7 @@ using C = ChannelCommand;
 // One row per command, in the order of ChannelCommand. The texts are the
 // device library's own, odd spellings included.
 constexpr ChannelCommandRule kRules[] = {
-    {C::Version, AcceptDevice, nullptr},
+    {C::Version, AcceptDevice, "can not execute version command on a bus channel"},
     {C::TargetcfgWr, AcceptDevice, "can not execute targetcfg_wr command on a bus channel"},
     {C::TargetcfgRd, AcceptDevice, "can not execute targetcfg_rd command on a bus channel"},
     {C::PersistentWr, AcceptDevice, "can not execute persistent_wr command on a bus channel"},
@@ -56,9 +56,9 @@ constexpr ChannelCommandRule kRules[] = {
     {C::Stop, AcceptBus, "can not execute stop command on a device channel"},
     {C::Sleep, AcceptLIN, "can not execute sleep command on a device or CAN channel"},
     {C::Schedstate, AcceptLIN, "can not execute schedstate command on a device or can channel"},
-    {C::Frameset, AcceptBus, "can not execute frameset command on a device channel"},
-    {C::Addsig, AcceptBus, "can not execute addsig command on a device channel"},
-    {C::Sigfuncmodify, AcceptBus, "can not execute sigfuncmodify command on a device channel"},
+    {C::Frameset, AcceptBus, "can not execute frameset command on a device channel", NamedItem::Frame, "set"},
+    {C::Addsig, AcceptBus, "can not execute addsig command on a device channel", NamedItem::Signal, "add"},
+    {C::Sigfuncmodify, AcceptBus, "can not execute sigfuncmodify command on a device channel", NamedItem::Signal, "modify"},
     {C::Coolresp, AcceptBus, "can not execute coolresp command on a device channel"},
     {C::Coolnode, AcceptBus, "can not execute coolnode command on a device channel"},
     {C::Forcechecksum, AcceptLIN, "can not execute forcechecksum on a device or CAN channel"},
@@ -76,11 +76,11 @@ constexpr ChannelCommandRule kRules[] = {
 
     {C::Disframe, AcceptBus, "can not execute disframe command on a device channel"},
     {C::Dissignal, AcceptBus, "can not execute dissignal command on a device channel"},
-    {C::Setsig, AcceptBus, "can not execute setsig command on a device channel"},
-    {C::Getsig, AcceptBus, "can not execute getsig command on a device channel"},
-    {C::Freezesig, AcceptBus, "can not execute freezesig command on a device channel"},
-    {C::Varwr, AcceptBus, "can not execute varwr command on a device channel"},
-    {C::Varrd, AcceptBus, "can not execute varrd command on a device channel"},
+    {C::Setsig, AcceptBus, "can not execute setsig command on a device channel", NamedItem::Signal, "set"},
+    {C::Getsig, AcceptBus, "can not execute getsig command on a device channel", NamedItem::Signal, "get"},
+    {C::Freezesig, AcceptBus, "can not execute freezesig command on a device channel", NamedItem::Signal, "freeze"},
+    {C::Varwr, AcceptBus, "can not execute varwr command on a device channel", NamedItem::Variable, "write"},
+    {C::Varrd, AcceptBus, "can not execute varrd command on a device channel", NamedItem::Variable, "read"},
 
     {C::MonInit, AcceptBus, "can not execute mon_init command on a device channel"},
     {C::MonOn, AcceptBus, "can not execute mon_on command on a device channel"},
@@ -147,6 +147,14 @@ int32_t checkChannelKind(ChannelCommand command, uint16_t kind)
     if (rule.refusal)
         debug::ErrorStream("", 0, "", "default") << rule.refusal;
     return KX_ERR_INVALID_HANDLE;
+}
+
+std::string missingItemText(ChannelCommand command, int64_t number)
+{
+    const ChannelCommandRule& rule = channelCommandRule(command);
+    const char* item = rule.item == NamedItem::Frame ? "frame" : "signal";
+    return std::string("can not ") + (rule.verb ? rule.verb : "use") + " " + item + " " + std::to_string(number) +
+           ": " + item + " does not exist";
 }
 
 } // namespace kestrix

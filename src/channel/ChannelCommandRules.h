@@ -3,6 +3,7 @@
 // text it reports when it refuses one (-100002). Written once as a table.
 
 #include <cstdint>
+#include <string>
 
 namespace kestrix {
 
@@ -40,10 +41,17 @@ enum ChannelKindBits : uint8_t {
     AcceptAny = AcceptLIN | AcceptCAN | AcceptDevice,
 };
 
+// What a command names by number in its first item argument: nothing, a bus
+// signal (its position among the section's signals), a variable (a bus
+// signal or, below -1, a local macro signal) or a frame (its position).
+enum class NamedItem : uint8_t { None, Signal, Variable, Frame };
+
 struct ChannelCommandRule {
     ChannelCommand command;
     uint8_t accepted;     // ChannelKindBits
     const char* refusal;  // reported on refusal; null: refused silently
+    NamedItem item = NamedItem::None;
+    const char* verb = nullptr;  // "can not <verb> signal 9: signal does not exist"
 };
 
 const ChannelCommandRule& channelCommandRule(ChannelCommand command);
@@ -55,5 +63,9 @@ uint8_t channelKindBit(uint16_t kind);
 // rule's refusal text (category "default"), when it has one, and answers
 // -100002.
 int32_t checkChannelKind(ChannelCommand command, uint16_t kind);
+
+// The text of a command whose signal or frame number the section lacks:
+// "can not set signal 99: signal does not exist".
+std::string missingItemText(ChannelCommand command, int64_t number);
 
 } // namespace kestrix

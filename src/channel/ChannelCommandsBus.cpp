@@ -155,19 +155,19 @@ CommandResult Channel::executeSchedstate()
 
 CommandResult Channel::executeFrameset(uint32_t first, uint32_t second)
 {
-    return commands::run(*this, C::Frameset,
+    return commands::run(*this, C::Frameset, commands::Names{first}, commands::noChecks,
                          [&](Handler& h, uint32_t n) { return h.frameset(n, first, second); });
 }
 
 CommandResult Channel::executeAddsig(uint32_t signal, int64_t value, const std::vector<uint64_t>& further)
 {
-    return commands::run(*this, C::Addsig,
+    return commands::run(*this, C::Addsig, commands::Names{signal}, commands::noChecks,
                          [&](Handler& h, uint32_t n) { return h.addsig(n, signal, value, further); });
 }
 
 CommandResult Channel::executeSigfuncmodify(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e)
 {
-    return commands::run(*this, C::Sigfuncmodify,
+    return commands::run(*this, C::Sigfuncmodify, commands::Names{a}, commands::noChecks,
                          [&](Handler& h, uint32_t n) { return h.sigfuncmodify(n, a, b, c, d, e); });
 }
 

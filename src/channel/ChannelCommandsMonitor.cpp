@@ -172,7 +172,9 @@ CommandResult Channel::executeMacroRstr(uint32_t macro)
         return commands::resultOf(getConnection()->getProtocolHandler().macroRstr(getNumber(), macro));
     const std::string text = stored.getText();
     if (text.size() > kMaxMacroText)
-        return CommandResult(-100008);
+        return CommandResult(commands::invalidArgument("the result text of macro " + std::to_string(macro) + " has " +
+                                                       std::to_string(text.size()) + " characters, more than " +
+                                                       std::to_string(kMaxMacroText)));
     CommandResult result(0);
     CommandResultEntry entry;
     entry.kind = CommandResultEntry::Text;
@@ -257,17 +259,29 @@ CommandResult Channel::executeDtlmsg()
     return commands::run(*this, C::Dtlmsg, [](Handler& h, uint32_t n) { return h.dtlsg(n); });
 }
 
+namespace {
+
+// The DTL modes are 0 to 2; the range comes before the channel.
+int32_t dtlModeOutOfRange(uint32_t mode)
+{
+    if (mode <= 2)
+        return 0;
+    return commands::invalidArgument("mode " + std::to_string(mode) + " not supported, should be within [0, 2]");
+}
+
+} // namespace
+
 CommandResult Channel::executeDtlmode(uint32_t mode)
 {
-    // The range comes before the channel.
-    if (mode > 2)
-        return CommandResult(commands::invalidArgument("mode " + std::to_string(mode) +
-                                                       " not supported, should be within [0, 2]"));
+    if (const int32_t refused = dtlModeOutOfRange(mode))
+        return CommandResult(refused);
     return commands::run(*this, C::Dtlmode, [&](Handler& h, uint32_t n) { return h.dtlmode(n, mode); });
 }
 
 CommandResult Channel::executeDtlmodeCommand(uint32_t mode)
 {
+    if (const int32_t refused = dtlModeOutOfRange(mode))
+        return CommandResult(refused);
     return commands::run(*this, C::DtlmodeCommand, [&](Handler& h, uint32_t n) { return h.dtlmode(n, mode); });
 }
 

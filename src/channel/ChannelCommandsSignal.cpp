@@ -53,6 +53,20 @@ bool isRawId(bool lin, uint32_t id)
 
 } // namespace
 
+int32_t commands::namedItemMissing(const Channel& channel, ChannelCommand command, int64_t number)
+{
+    const NamedItem item = channelCommandRule(command).item;
+    const auto section = channel.section();
+    if (item == NamedItem::None || !section)
+        return 0;
+    const auto index = static_cast<uint64_t>(number);
+    const bool found = item == NamedItem::Variable ? section->getSignalByNumber(number) != nullptr
+                       : number < 0                ? false
+                       : item == NamedItem::Frame  ? section->getFrameByIndex(index) != nullptr
+                                                   : section->getSignalByIndex(index) != nullptr;
+    return found ? 0 : commands::invalidArgument(missingItemText(command, number));
+}
+
 uint32_t Channel::strongestMode(const AbstractFrame& frame, uint32_t mode) const
 {
     for (const auto& map : frame.getSignalMappings()) {
@@ -201,26 +215,23 @@ namespace {
 
 // The signal checks of setsig, getsig and freezesig: a section, and a
 // signal of that number in it. The signal, or null with the code in code.
-std::shared_ptr<AbstractSignal> findSignal(const Channel& channel, uint32_t number, const char* noSdf,
-                                           const char* verb, int32_t& code)
+std::shared_ptr<AbstractSignal> findSignal(const Channel& channel, ChannelCommand command, uint32_t number,
+                                           const char* noSdf, int32_t& code)
 {
     const auto section = channel.section();
     if (!section) {
         code = commands::fail(-100010, noSdf);
         return nullptr;
     }
-    auto signal = section->getSignalByIndex(number);
-    if (!signal)
-        code = commands::invalidArgument(std::string("can not ") + verb + " signal " + std::to_string(number) +
-                                         ": signal does not exist");
-    return signal;
+    code = commands::namedItemMissing(channel, command, number);
+    return code == 0 ? section->getSignalByIndex(number) : nullptr;
 }
 
-auto signalExists(const Channel& channel, uint32_t number, const char* noSdf, const char* verb)
+auto signalExists(const Channel& channel, ChannelCommand command, uint32_t number, const char* noSdf)
 {
-    return [&channel, number, noSdf, verb] {
+    return [&channel, command, number, noSdf] {
         int32_t code = 0;
-        findSignal(channel, number, noSdf, verb, code);
+        findSignal(channel, command, number, noSdf, code);
         return code;
     };
 }
@@ -269,7 +280,7 @@ auto setsigChecks(const Channel& channel, uint32_t number, Fits fits)
 {
     return [&channel, number, fits] {
         int32_t code = 0;
-        const auto signal = findSignal(channel, number, "can not set signal without a loaded sdf", "set", code);
+        const auto signal = findSignal(channel, C::Setsig, number, "can not set signal without a loaded sdf", code);
         return signal ? fits(*signal) : code;
     };
 }
@@ -302,14 +313,14 @@ CommandResult Channel::executeSetsig(uint32_t signal, const std::vector<int64_t>
 CommandResult Channel::executeGetsig(uint32_t signal, uint32_t second)
 {
     return commands::run(*this, C::Getsig,
-                         signalExists(*this, signal, "can not get signal without a loaded sdf", "get"),
+                         signalExists(*this, C::Getsig, signal, "can not get signal without a loaded sdf"),
                          [&](Handler& h, uint32_t n) { return h.getsig(n, signal, second); });
 }
 
 CommandResult Channel::executeFreezesig(uint32_t signal)
 {
     return commands::run(*this, C::Freezesig,
-                         signalExists(*this, signal, "can not freeze signal without a loaded sdf", "freeze"),
+                         signalExists(*this, C::Freezesig, signal, "can not freeze signal without a loaded sdf"),
                          [&](Handler& h, uint32_t n) { return h.freezesig(n, signal); });
 }
 
@@ -323,6 +334,17 @@ int32_t noArraySdf()
 auto arrayChecks(const Channel& channel)
 {
     return [&channel] { return channel.section() ? 0 : noArraySdf(); };
+}
+
+// The start of the varwr and varrd forms that name their signal by number:
+// a section, the channel's kind, then the signal; 0 to go on.
+int32_t variableChecks(const Channel& channel, ChannelCommand command, int32_t signal)
+{
+    if (!channel.section())
+        return noArraySdf();
+    if (const int32_t refused = checkChannelKind(command, channel.getKind()))
+        return refused;
+    return commands::namedItemMissing(channel, command, signal);
 }
 
 int hexDigit(char c)
@@ -388,22 +410,22 @@ CommandResult Channel::executeVarwr(uint32_t first, const sdf::model::VarRef& re
 
 CommandResult Channel::executeVarwr(uint32_t first, int32_t signal, const std::vector<int64_t>& values)
 {
-    if (!section())
-        return CommandResult(noArraySdf());
+    if (const int32_t refused = variableChecks(*this, C::Varwr, signal))
+        return CommandResult(refused);
     return executeVarwr(first, signalReference(signal), values);
 }
 
 CommandResult Channel::executeVarwr(uint32_t first, int32_t signal, uint32_t count, int64_t value)
 {
-    if (!section())
-        return CommandResult(noArraySdf());
+    if (const int32_t refused = variableChecks(*this, C::Varwr, signal))
+        return CommandResult(refused);
     return executeVarwr(first, signalReference(signal), count, static_cast<uint64_t>(value));
 }
 
 CommandResult Channel::executeVarwr(uint32_t first, int32_t signal, const std::string& text)
 {
-    if (!section())
-        return CommandResult(noArraySdf());
+    if (const int32_t refused = variableChecks(*this, C::Varwr, signal))
+        return CommandResult(refused);
     std::vector<int64_t> values;
     if (!valuesOfText(text, values))
         return CommandResult(commands::invalidArgument("invalid escape sequence in varwr text"));
@@ -520,8 +542,8 @@ CommandResult reshapeVarrd(CommandResult result, uint32_t mode)
 
 CommandResult Channel::executeVarrd(uint32_t mode, int32_t signal, uint32_t count)
 {
-    if (!section())
-        return CommandResult(noArraySdf());
+    if (const int32_t refused = variableChecks(*this, C::Varrd, signal))
+        return CommandResult(refused);
     const sdf::model::VarRef ref = signalReference(signal);
     CommandResult result = commands::run(*this, C::Varrd, arrayChecks(*this), [&](Handler& h, uint32_t n) {
         return h.varrd(n, mode, ref, count);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -139,8 +140,12 @@ int32_t SDFSerializeToDevice::waitForCompletion()
                                                  << result << " for dpmsg [ " << text << " ]";
     } else if (failedMidway) {
         const std::string text = printed(store_.data() + awaitedMessage->offset, awaitedMessage->length);
+        // A lost link ends its transactions with the time-out's code; the
+        // text tells the catalogue's time-out only when one occurred.
         std::string detail(kDetailSize, '\0');
-        if (formatDetailedErrorText(static_cast<uint32_t>(result), 0, detail.data(), kDetailSize) < 0)
+        if (awaited->isLinkFailure())
+            std::snprintf(detail.data(), kDetailSize, "error downloading SDF with returncode %d", result);
+        else if (formatDetailedErrorText(static_cast<uint32_t>(result), 0, detail.data(), kDetailSize) < 0)
             detail[0] = '\0';
         detail.resize(std::strlen(detail.c_str()));
         debug::ErrorStream("", 0, "", kCategory)

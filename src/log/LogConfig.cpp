@@ -328,9 +328,10 @@ std::string LogConfig::toText() const
     return text;
 }
 
-bool LogConfig::fromText(std::string_view text)
+bool LogConfig::fromText(std::string_view text, std::string* why)
 {
     resetToDefaults();
+    bool keyRead = false;
     size_t begin = 0;
     while (begin <= text.size()) {
         size_t end = text.find('\n', begin);
@@ -345,15 +346,23 @@ bool LogConfig::fromText(std::string_view text)
         const std::string value = cleanValue(line.substr(equals + 1));
         if (key == kVersionKey) {
             const uint32_t configVersion = static_cast<uint32_t>(readSigned(value));
-            if (configVersion != 0 && configVersion != 1)
+            if (configVersion != 0 && configVersion != 1) {
+                if (why != nullptr)
+                    *why = "its configuration version " + value + " is neither 0 nor 1";
                 return false;
+            }
+            keyRead = true;
         } else if (key == kFileNameKey) {
             applyFileName(value);
+            keyRead = true;
         } else if (const KeyRow* row = findKey(key)) {
             storeValue(*this, *row, value);
+            keyRead = true;
         }
     }
-    return true;
+    if (!keyRead && why != nullptr)
+        *why = "it holds no key of a log configuration";
+    return keyRead;
 }
 
 void LogConfig::applyFileName(const std::string& path)
@@ -381,11 +390,14 @@ bool LogConfig::saveToFile(const std::string& path) const
     return true;
 }
 
-bool LogConfig::loadFromFile(const std::string& path)
+bool LogConfig::loadFromFile(const std::string& path, std::string* why)
 {
     std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open())
+    if (!file.is_open()) {
+        if (why != nullptr)
+            *why = "it can not be opened";
         return false;
+    }
     std::string text;
     std::string line;
     while (std::getline(file, line)) {
@@ -394,7 +406,7 @@ bool LogConfig::loadFromFile(const std::string& path)
         text += line;
         text += '\n';
     }
-    return fromText(text);
+    return fromText(text, why);
 }
 
 std::string LogConfig::makeFileName(const std::string& givenName) const

@@ -34,15 +34,17 @@ public:
     // One line per entry, each ended by a line feed; "filePath" only when
     // it differs from the default log folder.
     std::string toText() const;
-    // Resets the record, then reads the lines of the text. False only for a
-    // configuration version other than 0 and 1; the lines before it stay
-    // applied.
-    bool fromText(std::string_view text);
+    // Resets the record, then reads the lines of the text. False for a
+    // configuration version other than 0 and 1 (the lines before it stay
+    // applied) and for a text that holds no key of a configuration (an
+    // empty file, another kind of file); *why, when given, then tells the
+    // cause.
+    bool fromText(std::string_view text, std::string* why = nullptr);
     // The text written with line feeds; true when the file could be opened.
     bool saveToFile(const std::string& path) const;
     // False when the file cannot be opened, else what fromText answers for
     // its lines (a carriage return before a line feed is dropped).
-    bool loadFromFile(const std::string& path);
+    bool loadFromFile(const std::string& path, std::string* why = nullptr);
 
     // The path of the next log file for the given name (empty: a name made
     // from prefix, time and extension).

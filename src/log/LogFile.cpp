@@ -147,6 +147,14 @@ bool hasOnly(const utils::PropertyTokenList& arguments, std::initializer_list<co
     });
 }
 
+// A refused "load" or "save": its text names the file and the cause.
+int refuseConfigFile(int code, const char* action, const std::string& path, const std::string& why)
+{
+    debug::ErrorStream("", 0, "", "default")
+        << action << ": the configuration file \"" << path << "\" " << why;
+    return code;
+}
+
 } // namespace
 
 LogFile::LogFile(const std::string& name) : name_(name) {}
@@ -357,8 +365,10 @@ int LogFile::saveConfig(utils::PropertyTokenList& arguments)
     const std::string path = utils::NamedValueList::take(arguments, "config", {});
     const int64_t overwrite = utils::NamedValueList::takeNumber(arguments, "overwrite", 0);
     if (logfs::exists(path) && overwrite == 0)
-        return KX_ERR_INVALID_PARAMETER;
-    return getConfig().saveToFile(path) ? KX_OK : KX_ERR_FILE_OPEN;
+        return refuseConfigFile(KX_ERR_INVALID_PARAMETER, "save", path, "exists and overwrite is not set");
+    if (!getConfig().saveToFile(path))
+        return refuseConfigFile(KX_ERR_FILE_OPEN, "save", path, "can not be created");
+    return KX_OK;
 }
 
 int LogFile::loadConfig(utils::PropertyTokenList& arguments)
@@ -369,12 +379,15 @@ int LogFile::loadConfig(utils::PropertyTokenList& arguments)
         return KX_ERR_INVALID_PARAMETER;
     const std::string path = utils::NamedValueList::take(arguments, "config", {});
     if (!logfs::exists(path))
-        return KX_ERR_INVALID_PARAMETER;
+        return refuseConfigFile(KX_ERR_INVALID_PARAMETER, "load", path, "does not exist");
     if (logfs::isFolder(path) || !std::ifstream(path, std::ios::binary).is_open())
-        return KX_ERR_FILE_OPEN;
+        return refuseConfigFile(KX_ERR_FILE_OPEN, "load", path, "can not be opened");
+    // A file that is no configuration (empty, binary, another kind) is
+    // refused like one of an unknown version: the settings stay as they are.
     LogConfig loaded;
-    if (!loaded.loadFromFile(path))
-        return KX_ERR_DATA_NOT_AVAILABLE;
+    std::string why;
+    if (!loaded.loadFromFile(path, &why))
+        return refuseConfigFile(KX_ERR_DATA_NOT_AVAILABLE, "load", path, "is refused: " + why);
     changeConfig([&](LogConfig& config) { config = std::move(loaded); });
     return KX_OK;
 }

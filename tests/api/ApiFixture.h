@@ -103,6 +103,14 @@ struct ApiDevice {
     ApiDevice(const ApiDevice&) = delete;
     ApiDevice& operator=(const ApiDevice&) = delete;
 
+    // Whether the device received a command of that name since its history
+    // was last cleared.
+    bool receivedCommand(const char* name) const
+    {
+        const auto history = device->received();
+        return std::any_of(history.begin(), history.end(), [name](const auto& r) { return r.name == name; });
+    }
+
     // The library object behind the handle, while it is open.
     kestrix::Connection& object() const { return objectBehind<kestrix::Connection>(connection); }
 

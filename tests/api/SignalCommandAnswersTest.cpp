@@ -117,15 +117,6 @@ protected:
         return row.call(api, out);
     }
 
-    bool deviceReceived(const char* command) const
-    {
-        for (const auto& received : api.device->received()) {
-            if (received.name == command)
-                return true;
-        }
-        return false;
-    }
-
     LoadedDevice api;
 };
 
@@ -159,7 +150,7 @@ TEST_F(SignalCommandAnswers, NothingSentOrStoredOnFailure)
         EXPECT_EQ(out.value, row.value);
         // The device answered a command before the call returned.
         if (row.command) {
-            EXPECT_EQ(deviceReceived(row.command), code >= 0) << row.command;
+            EXPECT_EQ(api.receivedCommand(row.command), code >= 0) << row.command;
         }
     }
 }

@@ -115,8 +115,11 @@ TEST_F(ChannelMonitorThreaded, DtlmodeChecksTheRangeBeforeTheChannel)
     EXPECT_EQ(errors.take(), std::vector<std::string>{"mode 3 not supported, should be within [0, 2]"});
     EXPECT_EQ(link.can().executeDtlmode(2).getCode(), -100002);
     EXPECT_EQ(errors.take(), std::vector<std::string>{"dtl mode only available on LIN bus"});
-    // The text command has no range check.
-    EXPECT_EQ(link.lin().executeDtlmodeCommand(3).getCode(), 0);
+    // The text command checks the range as the function does.
+    EXPECT_EQ(link.lin().executeDtlmodeCommand(3).getCode(), -100008);
+    EXPECT_EQ(errors.take(), std::vector<std::string>{"mode 3 not supported, should be within [0, 2]"});
+    EXPECT_TRUE(link.takeReceived().empty());
+    EXPECT_EQ(link.lin().executeDtlmodeCommand(2).getCode(), 0);
     EXPECT_EQ(link.takeReceived().size(), 1u);
 }
 
@@ -183,7 +186,7 @@ TEST_F(ChannelMonitorThreaded, MacroRstrNeedsTheMacroAndAnswersTheStoredText)
     EXPECT_EQ(stored.getResults()[0].length, 511u);
     lin.getMacroResultStore().set(0, 2, 0, std::string(512, 't'));
     EXPECT_EQ(lin.executeMacroRstr(0).getCode(), -100008);
-    EXPECT_TRUE(errors.take().empty());
+    EXPECT_EQ(errors.take(), std::vector<std::string>{"the result text of macro 0 has 512 characters, more than 511"});
     EXPECT_TRUE(link.takeReceived().empty());
 
     lin.getMacroResultStore().erase(0);

@@ -69,7 +69,7 @@ const std::vector<RefusalCase>& cases()
 {
     static const uint8_t bytes[8] = {};
     static const std::vector<RefusalCase> table = {
-        ownOnly("version", [](Channel& c) { return c.executeVersion(); }, kSilent),
+        ownOnly("version", [](Channel& c) { return c.executeVersion(); }, onBus("version")),
         ownOnly("targetcfg_wr", [](Channel& c) { return c.executeTargetcfgWr(1, 2); }, onBus("targetcfg_wr")),
         ownOnly("targetcfg_rd", [](Channel& c) { return c.executeTargetcfgRd(1); }, onBus("targetcfg_rd")),
         ownOnly("persistent_wr", [](Channel& c) { return c.executePersistentWr(1, 2); }, onBus("persistent_wr")),

@@ -86,6 +86,7 @@ TEST_P(DownloadCutThreaded, TheLastErrorNamesTheDeadLink)
     const std::string text = lastError();
     EXPECT_TRUE(contains(text, "Error occured on this DPMSG: [ ")) << text;
     EXPECT_FALSE(contains(text, "DPMSG: [  ]")) << "the message is not printed";
+    EXPECT_FALSE(contains(text, "A timeout has occurred")) << "no time-out occurred: " << text;
     EXPECT_EQ(text.rfind("The link to the device is lost: could not ", 0), 0u) << "the lost link comes first: " << text;
     EXPECT_EQ(KXC_close(connection), KXC_OK);
     kestrix::setSerialPortPathResolver({});

@@ -71,7 +71,7 @@ TEST(LogConfig, TextWithoutFolderRestoresTheDefaultFolder)
 }
 
 struct TextCase {
-    const char* text;
+    std::string text;
     bool accepted;
     std::vector<std::string> expectedLines;
 };
@@ -79,15 +79,19 @@ struct TextCase {
 TEST(LogConfig, FromTextEdgeCases)
 {
     const TextCase cases[] = {
-        {"", true, {"configName=Log config", "logFormat=1"}},
+        {"", false, {"configName=Log config", "logFormat=1"}},
+        {"LIN_description_file;\nLIN_protocol_version = \"2.1\";", false, {"configName=Log config"}},
+        {std::string("\x7f" "ELF\x02\x01\0\0=\xff\xfe", 12), false, {"configName=Log config"}},
+        {"unknownKey=1", false, {"configName=Log config"}},
+        {"configVersion=1", true, {"configName=Log config"}},
         {"configVersion=2\nconfigName=X", false, {"configName=Log config"}},
         {"configName=A\nconfigVersion=5\nconfigName=B", false, {"configName=A"}},
         {"configVersion=abc\nconfigName=Z", true, {"configName=Z"}},
         {"configVersion=-1\nconfigName=Z", false, {"configName=Log config"}},
         {"configVersion=99999999999\nconfigName=Z", false, {"configName=Log config"}},
         {"configVersion=0\nconfigName=Z", true, {"configName=Z"}},
-        {" configName=x", true, {"configName=Log config"}},
-        {"configName =x", true, {"configName=Log config"}},
+        {" configName=x", false, {"configName=Log config"}},
+        {"configName =x", false, {"configName=Log config"}},
         {"configName= x \r", true, {"configName=x"}},
         {"no equals sign\nconfigName=a=b", true, {"configName=a=b"}},
         {"configName=A\nconfigName=B", true, {"configName=B"}},
@@ -243,8 +247,14 @@ TEST(LogConfig, FilesSaveWithLineFeedsAndLoadEitherLineEnd)
     EXPECT_EQ(read.separator, ",");
 
     std::ofstream(folder + "newer.cfg") << "configVersion=2\n";
-    EXPECT_FALSE(read.loadFromFile(folder + "newer.cfg"));
-    EXPECT_FALSE(read.loadFromFile(folder + "missing.cfg"));
+    std::string why;
+    EXPECT_FALSE(read.loadFromFile(folder + "newer.cfg", &why));
+    EXPECT_EQ(why, "its configuration version 2 is neither 0 nor 1");
+    std::ofstream(folder + "empty.cfg").flush();
+    EXPECT_FALSE(read.loadFromFile(folder + "empty.cfg", &why));
+    EXPECT_EQ(why, "it holds no key of a log configuration");
+    EXPECT_FALSE(read.loadFromFile(folder + "missing.cfg", &why));
+    EXPECT_EQ(why, "it can not be opened");
     EXPECT_FALSE(config.saveToFile(folder + "no/such/folder.cfg"));
 }
 

@@ -250,9 +250,16 @@ TEST_F(LogFileObject, SaveAndLoad)
     EXPECT_EQ(file->getConfig().configName, "Saved");
     EXPECT_EQ(file->getConfig().logFileSource, 1u);
 
+    // A file with no key of a configuration is refused as a whole.
     std::ofstream(folder + "empty.cfg").flush();
-    ASSERT_EQ(run(&LogFile::loadConfig, {{"config", folder + "empty.cfg"}}), 0);
+    EXPECT_EQ(run(&LogFile::loadConfig, {{"config", folder + "empty.cfg"}}), -100009);
+    EXPECT_EQ(file->getConfig().configName, "Saved");
+    EXPECT_EQ(file->getConfig().logFileSource, 1u);
+    // One key loads: the other fields take their defaults.
+    std::ofstream(folder + "one.cfg") << "maxFilesize=20000\n";
+    ASSERT_EQ(run(&LogFile::loadConfig, {{"config", folder + "one.cfg"}}), 0);
     EXPECT_EQ(file->getConfig().configName, "Log config");
+    EXPECT_EQ(file->getConfig().maxFilesize, 20000u);
     EXPECT_EQ(file->getConfig().logFileSource, 0u);
     ASSERT_EQ(run(&LogFile::loadConfig, {{"config", path}}), 0);
     EXPECT_EQ(file->getConfig().configName, "Saved");

@@ -116,25 +116,37 @@ bool decodePhysical(const Encoding& encoding, double number, uint64_t& raw)
 
 // Digit pairs from the start of the text, the first pair in the least
 // significant byte, the first digit of a pair in the high nibble. A digit
-// left over forms the high nibble of one more byte.
-uint64_t decodeBCD(std::string_view text)
+// left over forms the high nibble of one more byte. Accepts only a text of
+// decimal digits whose value lies inside the mask; the empty text gives 0.
+bool decodeBCD(std::string_view text, uint64_t mask, uint64_t& out)
 {
+    if (text.size() > 16 || !std::all_of(text.begin(), text.end(), isDigit))
+        return false;
     uint64_t value = 0;
-    for (size_t pair = 0; pair * 2 < text.size() && pair < 8; ++pair) {
+    for (size_t pair = 0; pair * 2 < text.size(); ++pair) {
         const uint64_t high = static_cast<uint8_t>(text[pair * 2]) & 0x0F;
         const uint64_t low = pair * 2 + 1 < text.size() ? static_cast<uint8_t>(text[pair * 2 + 1]) & 0x0F : 0;
         value |= ((high << 4) | low) << (8 * pair);
     }
-    return value;
+    if ((value & ~mask) != 0)
+        return false;
+    out = value;
+    return true;
 }
 
-// The first eight characters, the first in the least significant byte.
-uint64_t decodeASCII(std::string_view text)
+// The characters, the first in the least significant byte. Accepts only a
+// text whose bytes lie inside the mask; the empty text gives 0.
+bool decodeASCII(std::string_view text, uint64_t mask, uint64_t& out)
 {
+    if (text.size() > 8)
+        return false;
     uint64_t value = 0;
-    for (size_t i = 0; i < text.size() && i < 8; ++i)
+    for (size_t i = 0; i < text.size(); ++i)
         value |= uint64_t{static_cast<uint8_t>(text[i])} << (8 * i);
-    return value;
+    if ((value & ~mask) != 0)
+        return false;
+    out = value;
+    return true;
 }
 
 bool startsWithSys(const std::string& name)
@@ -361,11 +373,13 @@ int32_t AbstractSignal::decode(uint64_t* raw, const char* text) const
                 return kestrix::KX_OK;
             break;
         case serialize::EEncoding::BCD:
-            *raw = decodeBCD(view);
-            return kestrix::KX_OK;
+            if (decodeBCD(view, valueMask_, *raw))
+                return kestrix::KX_OK;
+            break;
         case serialize::EEncoding::ASCII:
-            *raw = decodeASCII(view);
-            return kestrix::KX_OK;
+            if (decodeASCII(view, valueMask_, *raw))
+                return kestrix::KX_OK;
+            break;
         default: // float and unknown kinds never accept text
             break;
         }

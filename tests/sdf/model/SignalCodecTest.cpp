@@ -96,7 +96,17 @@ TEST(SignalCodec, DecodeThroughEncodings)
         {"bcd empty", typeOf({plain(EEncoding::BCD)}), "", 0, 0},
         {"ascii", typeOf({plain(EEncoding::ASCII)}), "AB", 0, 0x4241},
         {"ascii empty", typeOf({plain(EEncoding::ASCII)}), "", 0, 0},
-        {"ascii nine chars", typeOf({plain(EEncoding::ASCII)}), "ABCDEFGHI", 0, 0x4847464544434241},
+        {"ascii three chars for two bytes", typeOf({plain(EEncoding::ASCII)}), "abc", kestrix::KX_ERR_NO_ENCODING, 99},
+        {"ascii nine chars", typeOf({plain(EEncoding::ASCII)}), "ABCDEFGHI", kestrix::KX_ERR_NO_ENCODING, 99},
+        {"bcd letters", typeOf({plain(EEncoding::BCD)}), "AB", kestrix::KX_ERR_NO_ENCODING, 99},
+        {"bcd sign", typeOf({plain(EEncoding::BCD)}), "-1", kestrix::KX_ERR_NO_ENCODING, 99},
+        {"bcd hexadecimal", typeOf({plain(EEncoding::BCD)}), "0x10", kestrix::KX_ERR_NO_ENCODING, 99},
+        {"bcd text after digits", typeOf({plain(EEncoding::BCD)}), "12abc", kestrix::KX_ERR_NO_ENCODING, 99},
+        {"bcd blank", typeOf({plain(EEncoding::BCD)}), " 12", kestrix::KX_ERR_NO_ENCODING, 99},
+        {"bcd wider than the signal", typeOf({plain(EEncoding::BCD)}), "123456", kestrix::KX_ERR_NO_ENCODING, 99},
+        {"bcd odd digits inside", typeOf({plain(EEncoding::BCD)}), "123", 0, 0x3012},
+        {"bcd refused, next tried", typeOf({plain(EEncoding::BCD), plain(EEncoding::ASCII)}), "ab", 0, 0x6261},
+        {"ascii refused, next tried", typeOf({plain(EEncoding::ASCII), logical(4, "abc")}), "abc", 0, 4},
         {"physical", typeOf({halfScale()}), "3.5", 0, 7},
         {"physical rounds half away", typeOf({halfScale()}), " 3.25 ", 0, 7},
         {"physical exponent", typeOf({halfScale()}), "+35e-1", 0, 7},
@@ -127,6 +137,25 @@ TEST(SignalCodec, DecodeThroughEncodings)
         uint64_t value = 99;
         EXPECT_EQ(signal.decode(&value, c.text), c.result) << c.what;
         EXPECT_EQ(value, c.value) << c.what;
+    }
+    // The widths bound what a text may give: eight characters or sixteen
+    // digits fill 64 bits, a 12-bit signal takes no second character.
+    struct Width { int32_t size; EEncoding kind; const char* text; int32_t result; uint64_t value; };
+    const Width widths[] = {
+        {64, EEncoding::ASCII, "ABCDEFGH", 0, 0x4847464544434241},
+        {64, EEncoding::BCD, "1234567890123456", 0, 0x5634129078563412},
+        {64, EEncoding::BCD, "12345678901234567", kestrix::KX_ERR_NO_ENCODING, 99},
+        {12, EEncoding::ASCII, "a", 0, 0x61},
+        {12, EEncoding::ASCII, "ab", kestrix::KX_ERR_NO_ENCODING, 99},
+        {12, EEncoding::BCD, "12", 0, 0x12},
+        {12, EEncoding::BCD, "123", kestrix::KX_ERR_NO_ENCODING, 99},
+    };
+    for (const auto& w : widths) {
+        AbstractSignal signal(0, "s", w.size, 0, 0, 0);
+        signal.setEncoding(typeOf({plain(w.kind)}));
+        uint64_t value = 99;
+        EXPECT_EQ(signal.decode(&value, w.text), w.result) << w.size << " " << w.text;
+        EXPECT_EQ(value, w.value) << w.size << " " << w.text;
     }
     AbstractSignal signal(0, "s", 16, 0, 0, 0);
     uint64_t value = 0;
