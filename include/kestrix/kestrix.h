@@ -368,8 +368,8 @@ KX_API KXC_HANDLE KXC_openNet(const char* ip, int port);
 
 /* Opens the port the record describes (passed by value): type 0 as KXC_open
    with portNr; 1 UDP and 2 TCP to device (IPv4 text) and portNr; 3 text
-   lines over TCP; a negative type gives NULL at once (with a text). A
-   refused open leaves its text as KXC_openNet does. */
+   lines over TCP; a negative type or one above 3 gives NULL at once (with a
+   text). A refused open leaves its text as KXC_openNet does. */
 KX_API KXC_HANDLE KXC_openPort(_KXC_PORTINFO port);
 
 /* Kept for old programs: always NULL. */
@@ -679,7 +679,8 @@ KX_API int KXC_getNextJumboFramesTimeout(KXC_HANDLE handle, _KXC_JUMBO_FRAME* fr
 KX_API int KXC_getNextSignal(KXC_HANDLE handle, _KXC_SIGNAL* signaldata);
 KX_API int KXC_getNextSignals(KXC_HANDLE handle, _KXC_SIGNAL* signaldata, int* size);
 /* Up to size reports of signal signalNumber (any signal when negative);
-   returns the count (1 or more) instead of KXC_OK. */
+   returns the count (1 or more) instead of KXC_OK. A number the channel's
+   section lacks gives KXC_ERR_INVALID_PARAMETER with a text. */
 KX_API int KXC_getNextSignalsForNumber(KXC_HANDLE handle, _KXC_SIGNAL* signaldata, int size, int signalNumber);
 KX_API int KXC_getNextBusError(KXC_HANDLE handle, _KXC_ERROR* errordata);
 KX_API int KXC_getNextDTLRequest(KXC_HANDLE handle, _KXC_DTL* frame);
@@ -804,7 +805,8 @@ KX_API int KXC_dmPulse(KXC_HANDLE handle, uint32_t timer0, uint32_t timer1);
 KX_API int KXC_dmDelay(KXC_HANDLE handle, uint32_t time);
 /* "dm_open" 0. */
 KX_API int KXC_dmStop(KXC_HANDLE handle);
-/* "dm_rep" with timeout, and bytes when bytes is 0 or more. */
+/* "dm_rep" with timeout, and bytes when bytes is 0 or more. On a channel
+   that is not LIN: KXC_ERR_INVALID_HANDLE with its text (as KXC_dmPrepare). */
 KX_API int KXC_dmReportConfig(KXC_HANDLE handle, uint32_t timeout, int32_t bytes);
 /* "dm_prepare" with mode. */
 KX_API int KXC_dmPrepare(KXC_HANDLE channel, uint8_t mode);
@@ -920,7 +922,9 @@ KX_API int KXC_encodeSignal(KXC_HANDLE handle, int signalNr, unsigned long long 
    logical range takes its own text, a physical range a text that is wholly
    a decimal number (blanks around it, a sign, digits, an optional fraction
    and exponent: "12.5", " -4e1 "; not "12abc", "0x10", "10 km/h", "nan" or
-   ""), rounded to the nearest raw value. KXC_ERR_RESOURCE when a number is
+   ""), rounded to the nearest raw value, a BCD range a text of decimal
+   digits ("1234" gives 0x3412) and an ASCII range one of characters whose
+   value fits the signal's bits ("" gives 0 on either). KXC_ERR_RESOURCE when a number is
    read and the text is none; KXC_ERR_NO_ENCODING when no range takes the
    text, and for a signal without encoding, whose text is then read as a
    whole decimal integer into *value (KXC_ERR_RESOURCE when it is none).

@@ -69,7 +69,7 @@ inline int32_t noChecks()
 int32_t namedItemMissing(const Channel& channel, ChannelCommand command, int64_t number);
 
 // The number of the signal or frame that a command names, checked by
-// namedItemMissing before anything else of the command.
+// namedItemMissing after the channel and before the command's own checks.
 struct Names {
     int64_t number;
 };

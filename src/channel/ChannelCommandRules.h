@@ -1,6 +1,7 @@
 #pragma once
-// Which kinds of channel each command method of a channel runs on, and the
-// text it reports when it refuses one (-100002). Written once as a table.
+// Which kinds of channel each command method of a channel runs on, the
+// text it reports when it refuses one (-100002), and the signal or frame it
+// names by number. Written once as a table.
 
 #include <cstdint>
 #include <string>
@@ -41,9 +42,9 @@ enum ChannelKindBits : uint8_t {
     AcceptAny = AcceptLIN | AcceptCAN | AcceptDevice,
 };
 
-// What a command names by number in its first item argument: nothing, a bus
-// signal (its position among the section's signals), a variable (a bus
-// signal or, below -1, a local macro signal) or a frame (its position).
+// What a command names by number: nothing, a bus signal (its position
+// among the section's signals), a variable (a bus signal or, below -1, a
+// local macro signal) or a frame (its position among the frames).
 enum class NamedItem : uint8_t { None, Signal, Variable, Frame };
 
 struct ChannelCommandRule {
