@@ -4,10 +4,9 @@
 // result buffer is cut to its 2048 bytes.
 
 #include "api/ExportFrame.h"
+#include "core/NumberConversion.h"
 #include "core/StringHash.h"
 
-#include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
@@ -83,21 +82,17 @@ bool countMatches(const Call& call, std::size_t expected, int32_t failure)
     return false;
 }
 
-// A number written as scanf's "%i" reads it: blanks, a sign, then decimal,
-// 0x hexadecimal or 0 octal digits. The whole token must be the number
-// (blanks may follow) and fit 32 bits, signed or unsigned: "12abc" and
-// 4294967297 are refused, not read as 12 and 1.
-bool readNumber(const Call& call, std::size_t position, int32_t failure, int32_t& value)
+// A parameter's number, read as scanf's "%i" reads it: blanks, a sign, then
+// decimal, 0x hexadecimal or 0 octal digits; what follows is ignored, so
+// "1.0", "1;" and "2 (on)" are 1, 1 and 2. The value must fit 32 bits,
+// signed or unsigned: 4294967297 is refused, not read as 1.
+constexpr utils::IntegerForm kParameterNumber = utils::number_form::LeadingC.within(INT32_MIN, UINT32_MAX);
+
+bool parameterNumber(const Call& call, std::size_t position, int32_t failure, int32_t& value)
 {
     const char* token = call.tokens[position];
-    char* end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(token, &end, 0);
-    const bool read = end != token && errno != ERANGE;
-    while (read && std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (read && *end == '\0' && parsed >= INT32_MIN && parsed <= static_cast<long long>(UINT32_MAX)) {
-        value = static_cast<int32_t>(parsed);
+    if (int64_t number = 0; utils::readInteger(token, kParameterNumber, number)) {
+        value = static_cast<int32_t>(number);
         return true;
     }
     answer(call, failure, "Could not parse parameter %i from %s", static_cast<int>(position), token);
@@ -116,7 +111,7 @@ bool begin(const Call& call, const char* function, std::size_t expected)
 bool readParameter(const Call& call, std::size_t position, int32_t& value)
 {
     trace("\tParsing parameter %i\n", static_cast<int>(position + 1));
-    return readNumber(call, position, KXC_ERR_INVALID_HANDLE, value);
+    return parameterNumber(call, position, KXC_ERR_INVALID_HANDLE, value);
 }
 
 bool lookUp(const Call& call, int32_t number, KXC_HANDLE& handle)
@@ -197,7 +192,7 @@ void loadSDF(const Call& call)
         return;
     trace("\tParsing int parameter 1\n");
     int32_t number = 0;
-    if (!readNumber(call, 0, KXC_ERR_INVALID_HANDLE, number))
+    if (!parameterNumber(call, 0, KXC_ERR_INVALID_HANDLE, number))
         return;
     trace("\tParsing string parameter 2\n");
     // As scanf's "%s": blanks skipped, the name ends at the next blank.
@@ -210,7 +205,7 @@ void loadSDF(const Call& call)
     trace("\tParsing int parameter 3\n");
     int32_t download = 0;
     KXC_HANDLE connection = nullptr;
-    if (!readNumber(call, 2, KXC_ERR_INVALID_PARAMETER, download) || !lookUp(call, number, connection))
+    if (!parameterNumber(call, 2, KXC_ERR_INVALID_PARAMETER, download) || !lookUp(call, number, connection))
         return;
     trace("\tstart loading of sdf %s on connection %i\n", fileName, number);
     if (succeeded(call, KXC_loadSDF(connection, fileName, download)))
@@ -223,7 +218,7 @@ void open(const Call& call)
         return;
     trace("KXC_open(%s)\n", call.params);
     int32_t port = 0;
-    if (!readNumber(call, 0, 0, port))
+    if (!parameterNumber(call, 0, 0, port))
         return;
     trace("\topening port COM%i\n", port);
     const KXC_HANDLE connection = KXC_open(static_cast<uint32_t>(port));
@@ -253,7 +248,7 @@ void setDebugMode(const Call& call)
     if (!begin(call, "BTBasic_setDebugMode", 1))
         return;
     int32_t mode = 0;
-    if (!readNumber(call, 0, KXC_ERR_INVALID_PARAMETER, mode))
+    if (!parameterNumber(call, 0, KXC_ERR_INVALID_PARAMETER, mode))
         return;
     dispatcher().debug = mode == 1;
     answer(call, KXC_OK, mode == 1 ? "Debug mode enabled" : "Debug mode disabled");

@@ -4,6 +4,7 @@
 
 #include "api/ExportFrame.h"
 #include "channel/Channel.h"
+#include "core/NumberConversion.h"
 #include "core/SharedObject.h"
 #include "device/Connection.h"
 #include "device/DeviceConnection.h"
@@ -11,7 +12,6 @@
 #include "device/NetDeviceConnection.h"
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -42,24 +42,13 @@ KXC_HANDLE openNetwork(const std::string& address, uint32_t port, uint32_t type)
 
 // ---- port texts ----------------------------------------------------------------
 
-// The whole text as a decimal number of 32-bit signed range.
-bool parseDecimal(const std::string& text, int32_t& value)
-{
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX)
-        return false;
-    value = static_cast<int32_t>(parsed);
-    return true;
-}
+// A port text's numbers: the whole text decimal, of 32-bit signed range.
+constexpr utils::IntegerForm kPortTextNumber = utils::number_form::WholeDecimal.within(INT32_MIN, INT32_MAX);
 
 bool parseUrlPort(const std::string& text, _KXC_PORTINFO& info)
 {
-    int32_t value = 0;
-    if (!parseDecimal(text, value))
+    int64_t value = 0;
+    if (!utils::readInteger(text, kPortTextNumber, value))
         return false;
     info.portNr = static_cast<uint32_t>(value);
     return true;
@@ -72,9 +61,9 @@ bool isDottedIPv4(const std::string& text)
         const std::size_t dot = text.find('.', from);
         if ((part < 3) == (dot == std::string::npos))
             return false;
-        int32_t value = 0;
-        if (!parseDecimal(text.substr(from, dot == std::string::npos ? std::string::npos : dot - from), value) ||
-            value < 0 || value > 255)
+        const std::string_view number = std::string_view(text).substr(from, dot == std::string::npos ? dot : dot - from);
+        int64_t value = 0;
+        if (!utils::readInteger(number, kPortTextNumber, value) || value < 0 || value > 255)
             return false;
         from = dot + 1;
     }
@@ -105,7 +94,7 @@ int convertUrl(const char* url, _KXC_PORTINFO& info, std::string& why)
     std::memset(&info, 0, sizeof info);
 
     const std::string plain = text.rfind("COM", 0) == 0 ? text.substr(3) : text;
-    if (int32_t number = 0; parseDecimal(plain, number)) {
+    if (int64_t number = 0; utils::readInteger(plain, kPortTextNumber, number)) {
         if (number < 0) {
             why = "the port number is negative";
             return KXC_ERR_INVALID_PARAMETER;

@@ -1,5 +1,6 @@
 #include "core/NumberConversion.h"
 
+#include <charconv>
 #include <limits>
 
 namespace utils {
@@ -95,7 +96,166 @@ int64_t underscoreBase(std::string_view digits)
     return run.value > MaxBase ? MaxBase + 1 : static_cast<int64_t>(run.value);
 }
 
+constexpr bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+constexpr bool isDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+size_t skipBlanks(std::string_view text, size_t i)
+{
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return i;
+}
+
+size_t skipDecimalDigits(std::string_view text, size_t i)
+{
+    while (i < text.size() && isDecimalDigit(text[i]))
+        ++i;
+    return i;
+}
+
+// The blanks and sign before a number: the position of its first digit.
+struct Start {
+    size_t position;
+    bool negative;
+};
+
+template <class Form>
+Start startOf(std::string_view text, const Form& form)
+{
+    Start start{form.blanks == NumberBlanks::None ? size_t{0} : skipBlanks(text, 0), false};
+    if (form.sign && start.position < text.size() && (text[start.position] == '+' || text[start.position] == '-')) {
+        start.negative = text[start.position] == '-';
+        ++start.position;
+    }
+    return start;
+}
+
+// Where the text read ends after a number ending at i; npos when the form
+// does not take what follows.
+template <class Form>
+size_t endOf(std::string_view text, const Form& form, size_t i)
+{
+    if (form.blanks == NumberBlanks::Around)
+        i = skipBlanks(text, i);
+    return form.extent == NumberExtent::Whole && i != text.size() ? std::string_view::npos : i;
+}
+
 } // namespace
+
+bool readInteger(std::string_view text, const IntegerForm& form, int64_t& value, size_t* end)
+{
+    const Start start = startOf(text, form);
+    size_t i = start.position;
+    uint64_t base = 10;
+    if (form.bases == NumberBases::C && i < text.size() && text[i] == '0') {
+        // "0x" without a hex digit is the number 0 followed by an 'x'.
+        if (i + 2 < text.size() && lower(text[i + 1]) == 'x' && digitValue(text[i + 2]) < 16) {
+            base = 16;
+            i += 2;
+        } else {
+            base = 8;
+        }
+    }
+
+    const size_t first = i;
+    uint64_t magnitude = 0;
+    bool overflow = false;
+    for (; i < text.size(); ++i) {
+        const auto digit = static_cast<uint64_t>(digitValue(text[i]));
+        if (digit >= base)
+            break;
+        if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / base)
+            overflow = true;
+        else
+            magnitude = magnitude * base + digit;
+    }
+    if (i == first)
+        return false;
+    const size_t stop = endOf(text, form, i);
+    if (stop == std::string_view::npos)
+        return false;
+
+    // The range as magnitudes on either side of 0.
+    const uint64_t negativeLimit = form.min < 0 ? uint64_t{0} - static_cast<uint64_t>(form.min) : 0;
+    const uint64_t positiveFloor = form.min > 0 ? static_cast<uint64_t>(form.min) : 0;
+    uint64_t bits = 0;
+    if (start.negative && magnitude != 0) {
+        if (overflow || magnitude > negativeLimit) {
+            if (!form.saturate)
+                return false;
+            bits = static_cast<uint64_t>(form.min);
+        } else {
+            bits = uint64_t{0} - magnitude;
+        }
+    } else if (overflow || magnitude > form.max) {
+        if (!form.saturate)
+            return false;
+        bits = form.max;
+    } else if (magnitude < positiveFloor) {
+        if (!form.saturate)
+            return false;
+        bits = positiveFloor;
+    } else {
+        bits = magnitude;
+    }
+    value = static_cast<int64_t>(bits);
+    if (end)
+        *end = stop;
+    return true;
+}
+
+bool readDecimal(std::string_view text, const DecimalForm& form, double& value, size_t* end)
+{
+    const Start start = startOf(text, form);
+    const size_t integral = skipDecimalDigits(text, start.position);
+    size_t i = integral;
+    bool digits = integral != start.position;
+    if (i < text.size() && text[i] == '.') {
+        const size_t fraction = i + 1;
+        i = skipDecimalDigits(text, fraction);
+        digits = digits || i != fraction;
+    }
+    if (!digits)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t exponent = i + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        const size_t exponentEnd = skipDecimalDigits(text, exponent);
+        // "1e" and "1e+" end before the 'e', as strtod reads them.
+        if (exponentEnd != exponent)
+            i = exponentEnd;
+    }
+    const size_t stop = endOf(text, form, i);
+    if (stop == std::string_view::npos)
+        return false;
+    // from_chars takes a minus but no plus; the digits are checked above.
+    const size_t from = start.position - (start.negative ? 1 : 0);
+    double number = 0;
+    const auto result = std::from_chars(text.data() + from, text.data() + i, number);
+    if (result.ec != std::errc() || result.ptr != text.data() + i)
+        return false;
+    value = number;
+    if (end)
+        *end = stop;
+    return true;
+}
+
+std::string_view withoutBlanks(std::string_view text)
+{
+    const size_t first = skipBlanks(text, 0);
+    size_t last = text.size();
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
 
 int64_t toInteger(std::string_view text, bool* ok, int64_t* base, uint32_t flags, uint64_t* end)
 {

@@ -1,7 +1,8 @@
 #include "core/ProcessorLoad.h"
 
+#include "core/NumberConversion.h"
+
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,8 +37,9 @@ bool fewRunnableTasks()
     }
     if (!field)
         return false;
-    const long runnable = std::strtol(field, nullptr, 10);
-    return runnable > 0 && runnable <= processors / 2;
+    int64_t runnable = 0;
+    return utils::readInteger(field, utils::number_form::LeadingDecimal, runnable) && runnable > 0 &&
+           runnable <= processors / 2;
 }
 
 void setFewRunnableOverride(int answer)

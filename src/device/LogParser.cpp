@@ -1,14 +1,13 @@
 #include "device/LogParser.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 #include "channel/Channel.h"
 #include "channel/ReceivedReport.h"
 #include "core/ErrorCatalog.h"
+#include "core/NumberConversion.h"
 #include "core/SharedObject.h"
 #include "core/TextHelpers.h"
 #include "device/BaseDeviceConnection.h"
@@ -38,17 +37,10 @@ utils::PropertyToken textToken(std::string key, std::string value)
     return utils::PropertyToken{std::move(key), std::move(value), utils::PropertyToken::Text};
 }
 
-// A whole decimal text as a signed or unsigned 64-bit number.
-template <class V, class Read>
-bool readWhole(const std::string& text, V& value, Read read)
-{
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    value = static_cast<V>(read(text.c_str(), &end, 10));
-    return errno == 0 && end == text.c_str() + text.size();
-}
+// The numbers of log commands: whole decimal texts, the second argument of
+// assign also of unsigned 64-bit range (a minus giving its 64-bit pattern).
+constexpr utils::IntegerForm kNumber = utils::number_form::WholeDecimal;
+constexpr utils::IntegerForm kUnsignedNumber = utils::number_form::WholeDecimal.within(INT64_MIN, UINT64_MAX);
 
 bool isName(std::string_view key)
 {
@@ -200,7 +192,7 @@ bool LogParser::readId(Channel& sender, const LogCommand::Arguments& arguments, 
         return true;
     }
     int64_t value = 0;
-    if (!readWhole(arguments[position], value, std::strtoll) || value > INT32_MAX) {
+    if (!utils::readInteger(arguments[position], kNumber, value) || value > INT32_MAX) {
         reportError(kStatusInvalidParameter);
         return false;
     }
@@ -363,7 +355,7 @@ void LogParser::create(Channel& sender, const LogCommand::Arguments& arguments)
 void LogParser::assign(Channel& sender, const LogCommand::Arguments& arguments)
 {
     int64_t mode = 1;
-    if (!arguments.empty() && !readWhole(arguments[0], mode, std::strtoll)) {
+    if (!arguments.empty() && !utils::readInteger(arguments[0], kNumber, mode)) {
         reportError(kStatusFirstNotUnsigned);
         return;
     }
@@ -371,8 +363,8 @@ void LogParser::assign(Channel& sender, const LogCommand::Arguments& arguments)
         reportError(kStatusFirstNotHandle);
         return;
     }
-    uint64_t number = sender.getNumber();
-    if (arguments.size() > 1 && !readWhole(arguments[1], number, std::strtoull)) {
+    int64_t number = sender.getNumber();
+    if (arguments.size() > 1 && !utils::readInteger(arguments[1], kUnsignedNumber, number)) {
         reportError(kStatusSecondNotUnsigned);
         return;
     }

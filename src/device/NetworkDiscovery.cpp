@@ -1,6 +1,7 @@
 #include "device/NetworkDiscovery.h"
 
 #include "core/ErrorStream.h"
+#include "core/NumberConversion.h"
 #include "device/NetDeviceConnection.h"
 #include "device/socket_posix.h"
 
@@ -365,9 +366,11 @@ bool parseDeviceReply(std::string_view datagram, DeviceReply& reply)
     }
     reply.protocol = 0;
     if (const char* at = std::strstr(text.c_str(), "PROTOCOL: ")) {
-        // strtol saturates where "%d" would overflow.
-        const long value = std::strtol(at + std::strlen("PROTOCOL: "), nullptr, 10);
-        reply.protocol = static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+        // The leading number, saturating at the 32-bit range; none is 0.
+        int64_t value = 0;
+        utils::readInteger(at + std::strlen("PROTOCOL: "),
+                           utils::number_form::LeadingDecimal.within(INT32_MIN, INT32_MAX).saturating(), value);
+        reply.protocol = static_cast<int32_t>(value);
     }
     reply.mac.clear();
     if (const char* at = std::strstr(text.c_str(), "MAC: ")) {
@@ -386,12 +389,8 @@ FollowUpAnswer parseFollowUpAnswer(std::string_view datagram)
 
 uint32_t connectorPortValue(const std::string& value)
 {
-    if (value.empty())
-        return 0;
-    errno = 0;
-    char* end = nullptr;
-    const long port = std::strtol(value.c_str(), &end, 10);
-    if (end == value.c_str() || errno == ERANGE || port < 1 || port > 65535)
+    int64_t port = 0;
+    if (!utils::readInteger(value, utils::number_form::LeadingDecimal.within(1, 65535), port))
         return 0;
     return static_cast<uint32_t>(port);
 }

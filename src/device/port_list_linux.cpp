@@ -1,5 +1,7 @@
 #include "device/port_list_linux.h"
 
+#include "core/NumberConversion.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -40,13 +42,10 @@ bool parsePortNumber(const std::string& name, uint32_t& number)
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
         name.size() - prefix.size() > 9)
         return false;
-    uint32_t value = 0;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(name[i])))
-            return false;
-        value = value * 10 + static_cast<uint32_t>(name[i] - '0');
-    }
-    number = value;
+    int64_t value = 0;
+    if (!utils::readInteger(std::string_view(name).substr(prefix.size()), utils::number_form::Digits, value))
+        return false;
+    number = static_cast<uint32_t>(value);
     return true;
 }
 

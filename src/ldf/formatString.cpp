@@ -1,5 +1,7 @@
 #include "ldf/formatString.h"
 
+#include "core/NumberConversion.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -48,48 +50,22 @@ void appendLine(std::string& out, int level, const std::string& text)
     out += "\r\n";
 }
 
-namespace {
-
-// One "%d" conversion: optional blanks, sign, digits; saturates like the C
-// library does for out-of-range values.
-bool readInt(const char*& p, int& value)
-{
-    const char* s = p;
-    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r' || *s == '\f' || *s == '\v')
-        ++s;
-    bool negative = false;
-    if (*s == '+' || *s == '-')
-        negative = *s++ == '-';
-    if (*s < '0' || *s > '9')
-        return false;
-    long long v = 0;
-    while (*s >= '0' && *s <= '9') {
-        if (v < 100000000000LL)
-            v = v * 10 + (*s - '0');
-        ++s;
-    }
-    if (negative)
-        v = -v;
-    if (v > 2147483647LL)
-        v = 2147483647LL;
-    if (v < -2147483648LL)
-        v = -2147483648LL;
-    value = static_cast<int>(v);
-    p = s;
-    return true;
-}
-
-} // namespace
-
 int readVersion(const std::string& text, int& major, int& minor)
 {
-    const char* p = text.c_str();
-    if (!readInt(p, major))
+    // Each number as "%d" reads it, saturating at the 32-bit range.
+    constexpr utils::IntegerForm kNumber = utils::number_form::LeadingDecimal.within(INT32_MIN, INT32_MAX).saturating();
+    const std::string_view rest(text);
+    int64_t number = 0;
+    size_t end = 0;
+    if (!utils::readInteger(rest, kNumber, number, &end))
         return 0;
-    if (*p != '.')
+    major = static_cast<int>(number);
+    if (end >= rest.size() || rest[end] != '.')
         return 1;
-    ++p;
-    return readInt(p, minor) ? 2 : 1;
+    if (!utils::readInteger(rest.substr(end + 1), kNumber, number))
+        return 1;
+    minor = static_cast<int>(number);
+    return 2;
 }
 
 } // namespace ldf

@@ -2,13 +2,13 @@
 
 #include "core/FilePath.h"
 #include "core/LogsFolderCache.h"
+#include "core/NumberConversion.h"
 #include "log/LogOptions.h"
 #include "log/LogTimestamp.h"
 
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <limits>
 #include <mutex>
 
 namespace kestrix {
@@ -163,45 +163,21 @@ bool readFlag(const std::string& value)
     return !(value.empty() || value == "0" || value == "false");
 }
 
-// An optional sign and the decimal digits after it; what follows is ignored.
-// The magnitude saturates at maximum.
-struct DecimalRead {
-    bool negative = false;
-    uint64_t magnitude = 0;
-};
-
-DecimalRead readDecimal(const std::string& value, uint64_t maximum)
-{
-    DecimalRead read;
-    size_t at = 0;
-    if (at < value.size() && (value[at] == '+' || value[at] == '-')) {
-        read.negative = value[at] == '-';
-        ++at;
-    }
-    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at) {
-        const uint64_t digit = static_cast<uint64_t>(value[at] - '0');
-        read.magnitude = read.magnitude > (maximum - digit) / 10 ? maximum : read.magnitude * 10 + digit;
-    }
-    return read;
-}
-
-// Saturates at the 32-bit range.
+// A value's leading number, saturating at the 32-bit range; no number is 0.
 int32_t readSigned(const std::string& value)
 {
-    const DecimalRead read = readDecimal(value, uint64_t{1} << 31);
-    if (read.negative)
-        return static_cast<int32_t>(-static_cast<int64_t>(read.magnitude));
-    return static_cast<int32_t>(std::min<uint64_t>(read.magnitude, std::numeric_limits<int32_t>::max()));
+    int64_t number = 0;
+    utils::readInteger(value, utils::number_form::PrefixDecimal.within(INT32_MIN, INT32_MAX).saturating(), number);
+    return static_cast<int32_t>(number);
 }
 
 // A leading "-" negates modulo 2^64 ("-1" is the largest value); positive
 // values saturate at 2^64 - 1, negative ones at -2^63.
 uint64_t readUnsigned(const std::string& value)
 {
-    const DecimalRead probe = readDecimal(value, std::numeric_limits<uint64_t>::max());
-    if (!probe.negative)
-        return probe.magnitude;
-    return 0 - std::min<uint64_t>(probe.magnitude, uint64_t{1} << 63);
+    int64_t number = 0;
+    utils::readInteger(value, utils::number_form::PrefixDecimal.within(INT64_MIN, UINT64_MAX).saturating(), number);
+    return static_cast<uint64_t>(number);
 }
 
 const KeyRow* findKey(std::string_view key)

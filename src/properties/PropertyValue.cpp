@@ -1,21 +1,11 @@
 #include "properties/PropertyValue.h"
 
+#include "core/NumberConversion.h"
+
 #include <charconv>
 #include <cstring>
 
 namespace utils::property_value {
-
-namespace {
-
-// The white space a standard stream skips in the "C" locale.
-constexpr bool isStreamSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-} // namespace
 
 int writeNumberText(uint64_t bits, bool asSigned, uint8_t* buffer, uint32_t* length)
 {
@@ -44,31 +34,15 @@ bool readNumberText(const uint8_t* data, uint32_t length, bool flag, int64_t& va
     if (!text.empty() && text.back() == '\0') {
         text.remove_suffix(1);
     }
-    while (!text.empty() && isStreamSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isStreamSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    if (flag && (text == "true" || text == "false")) {
-        value = text == "true" ? 1 : 0;
+    if (utils::readInteger(text, utils::number_form::TrimmedDecimal, value)) {
         return true;
     }
-    // from_chars takes a minus but no plus; after a plus a digit must follow.
-    const bool plus = !text.empty() && text.front() == '+';
-    if (plus) {
-        text.remove_prefix(1);
+    const std::string_view word = utils::withoutBlanks(text);
+    if (flag && (word == "true" || word == "false")) {
+        value = word == "true" ? 1 : 0;
+        return true;
     }
-    if (text.empty() || (plus && !isDigit(text.front()))) {
-        return false;
-    }
-    int64_t number = 0;
-    const auto read = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (read.ec != std::errc() || read.ptr != text.data() + text.size()) {
-        return false;
-    }
-    value = number;
-    return true;
+    return false;
 }
 
 int writeText(std::string_view text, uint8_t* buffer, uint32_t* length)

@@ -229,8 +229,9 @@ constexpr bool printsSigned = std::is_signed_v<V> && !std::is_enum_v<V>;
 // Writes a number's decimal text and a terminating zero; the buffer must hold
 // both, else -100096 with nothing written.
 int writeNumberText(uint64_t bits, bool asSigned, uint8_t* buffer, uint32_t* length);
-// Reads the whole bytes as a signed 64-bit decimal number: an optional sign
-// and digits, white space around them and one terminating zero byte allowed.
+// Reads the whole bytes as a signed 64-bit decimal number (the form
+// utils::number_form::TrimmedDecimal): an optional sign and digits, white
+// space around them and one terminating zero byte allowed.
 // A flag also reads "true" and "false". False for anything else (a number
 // followed by other characters, "0x..." and the empty text included).
 bool readNumberText(const uint8_t* data, uint32_t length, bool flag, int64_t& value);

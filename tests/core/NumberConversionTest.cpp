@@ -152,6 +152,130 @@ TEST(ToString, PrefixAndNonNegativeSuffixReadBack)
     EXPECT_TRUE(ok);
 }
 
+// Each form against the texts that tell the forms apart: blanks before and
+// after, signs, bases, what follows the number, and the ends of the range.
+TEST(ReadInteger, Forms)
+{
+    namespace form = utils::number_form;
+    constexpr utils::IntegerForm Int32 = form::WholeDecimal.within(INT32_MIN, INT32_MAX);
+    constexpr utils::IntegerForm Bits32 = form::LeadingC.within(INT32_MIN, UINT32_MAX);
+    constexpr utils::IntegerForm Unsigned64 = form::WholeDecimal.within(INT64_MIN, UINT64_MAX);
+    constexpr utils::IntegerForm Port = form::LeadingDecimal.within(1, 65535);
+    constexpr utils::IntegerForm Saturating = form::LeadingDecimal.within(INT32_MIN, INT32_MAX).saturating();
+    constexpr int64_t Untouched = 77;
+    struct Case {
+        const char* text;
+        utils::IntegerForm form;
+        bool ok;
+        int64_t value;  // Untouched when refused
+        size_t end;     // 99 when refused
+    };
+    const Case cases[] = {
+        // Blanks around, a sign, decimal only, nothing else.
+        {" \t-42 \r\n", form::TrimmedDecimal, true, -42, 8},
+        {"+42", form::TrimmedDecimal, true, 42, 3},
+        {"12abc", form::TrimmedDecimal, false, Untouched, 99},
+        {"0x10", form::TrimmedDecimal, false, Untouched, 99},
+        {"1 2", form::TrimmedDecimal, false, Untouched, 99},
+        {"+-5", form::TrimmedDecimal, false, Untouched, 99},
+        {"- 5", form::TrimmedDecimal, false, Untouched, 99},
+        {"", form::TrimmedDecimal, false, Untouched, 99},
+        {"  ", form::TrimmedDecimal, false, Untouched, 99},
+        {"-9223372036854775808", form::TrimmedDecimal, true, INT64_MIN, 20},
+        {"9223372036854775807", form::TrimmedDecimal, true, INT64_MAX, 19},
+        {"9223372036854775808", form::TrimmedDecimal, false, Untouched, 99},
+        {"-9223372036854775809", form::TrimmedDecimal, false, Untouched, 99},
+        {"99999999999999999999999", form::TrimmedDecimal, false, Untouched, 99},
+        // Blanks before only, as strtoll(…, 10) with its end checked.
+        {" -7", form::WholeDecimal, true, -7, 3},
+        {"7 ", form::WholeDecimal, false, Untouched, 99},
+        {"007", form::WholeDecimal, true, 7, 3},
+        {"2147483647", Int32, true, INT32_MAX, 10},
+        {"-2147483648", Int32, true, INT32_MIN, 11},
+        {"2147483648", Int32, false, Untouched, 99},
+        {"-1", Unsigned64, true, -1, 2},
+        {"18446744073709551615", Unsigned64, true, -1, 20},
+        {"18446744073709551616", Unsigned64, false, Untouched, 99},
+        // Digits only.
+        {"0042", form::Digits, true, 42, 4},
+        {"+42", form::Digits, false, Untouched, 99},
+        {" 42", form::Digits, false, Untouched, 99},
+        // A sign and digits at the very start.
+        {"12 MB", form::PrefixDecimal, true, 12, 2},
+        {" 12", form::PrefixDecimal, false, Untouched, 99},
+        // The leading decimal number, what follows ignored.
+        {" 2.1", form::LeadingDecimal, true, 2, 2},
+        {"30004;", Port, true, 30004, 5},
+        {"0", Port, false, Untouched, 99},
+        {"65536", Port, false, Untouched, 99},
+        {"abc", Port, false, Untouched, 99},
+        {"99999999999", Saturating, true, INT32_MAX, 11},
+        {"-99999999999999999999999", Saturating, true, INT32_MIN, 24},
+        // As "%i": hex after 0x, octal after a leading 0, the rest ignored.
+        {"0.0", Bits32, true, 0, 1},
+        {"1.0", Bits32, true, 1, 1},
+        {"1;", Bits32, true, 1, 1},
+        {"2 (on)", Bits32, true, 2, 1},
+        {" -07 ", Bits32, true, -7, 4},
+        {"010", Bits32, true, 8, 3},
+        {"09", Bits32, true, 0, 1},
+        {"0x1F", Bits32, true, 31, 4},
+        {"0X1f", Bits32, true, 31, 4},
+        {"-0x10", Bits32, true, -16, 5},
+        {"0x", Bits32, true, 0, 1},
+        {"0xg", Bits32, true, 0, 1},
+        {"0xFFFFFFFF", Bits32, true, 0xFFFFFFFF, 10},
+        {"4294967295", Bits32, true, 0xFFFFFFFF, 10},
+        {"4294967296", Bits32, false, Untouched, 99},
+        {"0x100000001", Bits32, false, Untouched, 99},
+        {"-2147483648", Bits32, true, INT32_MIN, 11},
+        {"-2147483649", Bits32, false, Untouched, 99},
+        {"x1", Bits32, false, Untouched, 99},
+        {"-", Bits32, false, Untouched, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int64_t value = Untouched;
+        size_t end = 99;
+        EXPECT_EQ(utils::readInteger(c.text, c.form, value, &end), c.ok);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(end, c.end);
+    }
+}
+
+TEST(ReadDecimal, TrimmedReal)
+{
+    constexpr double Untouched = 77.0;
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {" 1.5 ", true, 1.5},       {"+2", true, 2.0},          {"-.5", true, -0.5},
+        {"2.", true, 2.0},          {"1e3", true, 1000.0},      {"-1.25E-2", true, -0.0125},
+        {"1e", false, Untouched},   {"1e+", false, Untouched},  {".", false, Untouched},
+        {"", false, Untouched},     {"+-1", false, Untouched},  {"0x10", false, Untouched},
+        {"nan", false, Untouched},  {"inf", false, Untouched},  {"12abc", false, Untouched},
+        {"1e400", false, Untouched}, {"1 2", false, Untouched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = Untouched;
+        EXPECT_EQ(utils::readDecimal(c.text, utils::number_form::TrimmedReal, value), c.ok);
+        EXPECT_EQ(value, c.value);
+    }
+    // A leading decimal ends before an exponent without digits.
+    constexpr utils::DecimalForm Leading{utils::NumberExtent::Leading, utils::NumberBlanks::Leading, true};
+    double value = 0;
+    size_t end = 0;
+    EXPECT_TRUE(utils::readDecimal(" 2.5e;", Leading, value, &end));
+    EXPECT_EQ(value, 2.5);
+    EXPECT_EQ(end, 4u);
+    EXPECT_EQ(utils::withoutBlanks("\t true \n"), "true");
+    EXPECT_EQ(utils::withoutBlanks("  "), "");
+}
+
 TEST(NumberConversion, IgnoresTheProcessLocale)
 {
     const char* previous = std::setlocale(LC_ALL, nullptr);
@@ -160,6 +284,9 @@ TEST(NumberConversion, IgnoresTheProcessLocale)
         GTEST_SKIP() << "no other locale available";
     EXPECT_EQ(utils::toString(1234567, 0, 10, 0), "1234567");
     EXPECT_EQ(utils::toInteger("1234567"), 1234567);
+    double value = 0;
+    EXPECT_TRUE(utils::readDecimal("1.5", utils::number_form::TrimmedReal, value));
+    EXPECT_EQ(value, 1.5);
     std::setlocale(LC_ALL, saved.c_str());
 }
 

@@ -5,6 +5,7 @@
 
 #include "ldf/formatString.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -319,6 +320,33 @@ TEST(LdfRealForms, RealsKeepEveryDigit)
     const std::string written = ldftest::written(root);
     for (const char* digits : {"0.018174327 ms", "0.00001 ms", "0.0001234 ms", "delay 1.23456 ms", ",0.00001,0.018174327"})
         EXPECT_NE(written.find(digits), std::string::npos) << digits;
+}
+
+// Version texts are read as "%d.%d" reads them: blanks before each number,
+// a sign, what follows ignored, a number beyond 32 bits saturating; a part
+// not read leaves its output alone.
+TEST(LdfFormatString, ReadVersion)
+{
+    struct Case {
+        const char* text;
+        int parts;
+        int major;
+        int minor;
+    };
+    const Case cases[] = {
+        {"2.1", 2, 2, 1},        {" 2. 1", 2, 2, 1},  {"2.1.3", 2, 2, 1},      {"2", 1, 2, -9},
+        {"2.x", 1, 2, -9},       {"2 .1", 1, 2, -9},  {"x", 0, -9, -9},        {"", 0, -9, -9},
+        {"-1.+0", 2, -1, 0},     {"J2602_1_1.0", 0, -9, -9},
+        {"99999999999.1", 2, INT32_MAX, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int major = -9;
+        int minor = -9;
+        EXPECT_EQ(ldf::readVersion(c.text, major, minor), c.parts);
+        EXPECT_EQ(major, c.major);
+        EXPECT_EQ(minor, c.minor);
+    }
 }
 
 } // namespace

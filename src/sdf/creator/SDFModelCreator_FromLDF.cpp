@@ -14,6 +14,7 @@
 #include "core/MessageHandler.h"
 #include "ldf/LINDescriptionFile.h"
 #include "ldf/ParseLDF.h"
+#include "ldf/formatString.h"
 #include "sdf/creator/NumberHelpers.h"
 #include "sdf/model/AbstractNode.h"
 #include "sdf/model/AbstractSimplified.h"
@@ -23,7 +24,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <limits>
 #include <unordered_map>
@@ -59,7 +59,8 @@ int32_t microseconds(double ms)
 bool leadingVersion(const std::string& text, int32_t& version)
 {
     int major = 0;
-    if (std::sscanf(text.c_str(), "%d", &major) != 1)
+    int minor = 0;
+    if (ldf::readVersion(text, major, minor) == 0)
         return false;
     version = major;
     return true;

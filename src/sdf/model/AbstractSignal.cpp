@@ -1,6 +1,7 @@
 #include "sdf/model/AbstractSignal.h"
 
 #include "core/ErrorCodes.h"
+#include "core/NumberConversion.h"
 #include "properties/PropertyValue.h"
 #include "sdf/model/AbstractEncodingType.h"
 #include "sdf/model/AbstractFrame.h"
@@ -10,7 +11,6 @@
 #include "sdf/model/SignalMap.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -40,57 +40,9 @@ uint64_t readBits(const uint8_t* data, uint32_t length, uint32_t pos, uint32_t s
     return word;
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigit(char c)
+constexpr bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-std::size_t digitsFrom(std::string_view text, std::size_t i)
-{
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    return i;
-}
-
-// The whole text as a decimal number: blanks, an optional sign, digits with
-// an optional fraction and exponent, blanks. "0x10", "nan", "inf", "12abc"
-// and a number beyond a double are no number. Locale-independent.
-bool readDecimal(std::string_view text, double& out)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    // from_chars takes a minus but no plus.
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
-    const std::size_t integral = digitsFrom(text, i);
-    std::size_t end = integral;
-    std::size_t fraction = 0;
-    if (end < text.size() && text[end] == '.') {
-        end = digitsFrom(text, end + 1);
-        fraction = end - integral - 1;
-    }
-    if (integral == i && fraction == 0)
-        return false;
-    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-        std::size_t exponent = end + 1;
-        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
-            ++exponent;
-        end = digitsFrom(text, exponent);
-        if (end == exponent)
-            return false;
-    }
-    if (end != text.size())
-        return false;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
 // A physical encoding accepts a number that maps to a raw value inside the
@@ -368,7 +320,8 @@ int32_t AbstractSignal::decode(uint64_t* raw, const char* text) const
             break;
         case serialize::EEncoding::Physical:
             if (read == Number::Unread)
-                read = readDecimal(view, number) ? Number::Read : Number::NoNumber;
+                read = utils::readDecimal(view, utils::number_form::TrimmedReal, number) ? Number::Read
+                                                                                         : Number::NoNumber;
             if (read == Number::Read && decodePhysical(*encoding, number, *raw))
                 return kestrix::KX_OK;
             break;

@@ -2,10 +2,10 @@
 
 #include "core/Crc.h"
 #include "core/LoadSettings.h"
+#include "core/NumberConversion.h"
 #include "sdf/reader/SDFCallbackHandlerInterface.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace sdf::serialize {
@@ -15,7 +15,9 @@ namespace {
 // themselves; any other number leaves the header's version.
 uint32_t versionFromComment(const std::string& text, uint32_t version)
 {
-    const long number = std::strtol(text.c_str(), nullptr, 10);
+    int64_t number = 0;
+    if (!utils::readInteger(text, utils::number_form::LeadingDecimal, number))
+        return version;
     if (number == 3031)
         return 303;
     if (number >= 301 && number <= 306)
