@@ -50,7 +50,11 @@ std::string generateLdf(int slaves)
         for (int k = 0; k < 4; ++k)
             s += "    Signal_" + std::to_string(n) + "_" + std::to_string(k) + ": 8, 0x" + std::to_string(k) +
                  ", Slave_Node_" + std::to_string(n) + ", Master_Node;\n";
-    s += "}\n\nFrames {\n";
+    // The frames share the ids 0 to 59, which the file declares dynamic.
+    s += "}\n\ndynamic_frames { 0";
+    for (int id = 1; id < 60; ++id)
+        s += ", " + std::to_string(id);
+    s += " }\n\nFrames {\n";
     for (int n = 0; n < slaves; ++n)
         for (int f = 0; f < 2; ++f) {
             const std::string sig = "Signal_" + std::to_string(n) + "_";

@@ -253,6 +253,12 @@ const std::vector<size_t>& LINDescriptionFile::repeatedEncodingTypes() const
     return signalEncodingTypes ? index_.encodingTypes.hidden(*signalEncodingTypes) : none;
 }
 
+const std::vector<size_t>& LINDescriptionFile::repeatedSignalGroups() const
+{
+    static const std::vector<size_t> none;
+    return signalGroups ? index_.signalGroups.hidden(*signalGroups) : none;
+}
+
 uint32_t LINDescriptionFile::getNodeIndex(std::string_view name) const
 {
     if (nodes.master && nodes.master->getName() == name)

@@ -72,6 +72,9 @@ public:
     const std::vector<size_t>& repeatedSignals() const { return index_.signals.hidden(signals); }
     const std::vector<size_t>& repeatedScheduleTables() const { return index_.scheduleTables.hidden(scheduleTables); }
     const std::vector<size_t>& repeatedEncodingTypes() const;
+    // The same for the slaves and the signal groups.
+    const std::vector<size_t>& repeatedSlaves() const { return index_.slaves.hidden(nodes.slaves); }
+    const std::vector<size_t>& repeatedSignalGroups() const;
 
     // Positions among the declared objects; NoIndex when no object has the name.
     virtual uint32_t getNodeIndex(std::string_view name) const;

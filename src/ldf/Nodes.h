@@ -22,9 +22,13 @@ public:
 
     void setName(const std::string& name) { name_ = name; }
     const std::string& getName() const { return name_; }
+    // The line of the text that declares the node; 0 for one not read from a text.
+    int getLine() const { return line_; }
+    void setLine(int line) { line_ = line; }
 
 private:
     std::string name_;
+    int line_ = 0;
 };
 
 class MasterNode : public Node {

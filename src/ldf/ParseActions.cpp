@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <tuple>
 
 namespace ldf {
 
@@ -89,7 +90,142 @@ constexpr bool rulesInOrder()
 }
 static_assert(rulesInOrder(), "one rule per reference, in the order of the enumeration");
 
+// What each check of a value or a declaration tells, and what becomes of
+// the item. What the bus would carry other than the file says, and that
+// nothing is numbered by, is left out; everything else keeps its place,
+// since frames, signals and tables are numbered by their positions. The
+// rules are limits of the SDF and the bus, not the recommendations of the
+// LIN standard: a sound file meets none of them.
+struct CheckRule {
+    Check check;
+    const char* rule;
+    const char* outcome;
+};
+constexpr CheckRule checkRules[] = {
+    {Check::NegativeDelay, "a delay below 0 ms cannot be waited", "the schedule entry is left out"},
+    {Check::ZeroDelay, "the delay is below 1 us, the unit of the SDF", "the schedule entry is kept with delay 0"},
+    {Check::SaturatedDelay, "the delay does not fit the 32 bits of microseconds of the SDF", nullptr},
+    {Check::FrameId, "the frame id is outside 0 to 63, the ids of the bus", "the frame keeps its place"},
+    {Check::FrameLength, "the frame length is outside 1 to 8 bytes", "the frame is kept"},
+    {Check::SignalSize, "the signal size is outside 1 to 64 bits", "the signal is kept"},
+    {Check::InitValue, "the initial value does not fit the signal", "the signal is kept"},
+    {Check::InitByte, "a byte of the initial value is outside 0 to 255", "the signal keeps its low 8 bits"},
+    {Check::PlacementBeyondFrame, "the signal does not fit the length of the frame", "the placement is left out"},
+    {Check::PlacementBeyond64, "the signal exceeds the maximum frame length (offset + length > 64 bit)",
+     "the placement is left out"},
+    {Check::Overlap, "the signal overlaps with another signal", "both placements are kept"},
+    {Check::NAD, "the NAD does not fit its 8 bits", "the value is kept"},
+    {Check::ProductId, "the supplier or function id does not fit its 16 bits", "the value is kept"},
+    {Check::MessageId, "the message id does not fit its 16 bits", "the configurable frame is kept"},
+    {Check::CommandByte, "the value does not fit its byte of the command", "the schedule entry is kept"},
+    {Check::PhysicalRange, "the minimum is above the maximum", "the encoding is kept"},
+    {Check::Scale, "the scale does not fit a double", "the encoding is kept with scale 0"},
+    {Check::Offset, "the offset does not fit a double", "the encoding is kept with offset 0"},
+    {Check::RepeatedSignal, "signal declared a second time", "names refer to the first"},
+    {Check::RepeatedScheduleTable, "schedule table declared a second time", "names refer to the first"},
+    {Check::RepeatedEncodingType, "encoding type declared a second time", "names refer to the first"},
+    {Check::RepeatedNodeAttributes, "node attributes declared a second time", "the first block counts"},
+    {Check::RepeatedFrameName, "frame declared a second time", "names refer to the first"},
+    {Check::RepeatedNode, "node declared a second time", "names refer to the first"},
+    {Check::MasterAsSlave, "the master declared a second time as a slave", "names refer to the master"},
+    {Check::RepeatedFrameId, "frame id given a second time", "both frames keep it"},
+    {Check::RepeatedPlacement, "signal placed a second time in the frame", "both placements are kept"},
+    {Check::RepeatedAssociatedFrame, "associated frame listed a second time", "both entries are kept"},
+    {Check::RepeatedConfigurableFrame, "configurable frame listed a second time", "both entries keep their places"},
+    {Check::RepeatedConfigurableFrames, "configurable_frames given a second time in the node attributes",
+     "the frames of both are kept in order"},
+    {Check::RepeatedSignalGroup, "signal group declared a second time", "names refer to the first"},
+    {Check::RepeatedConfiguration, "configuration declared a second time", "both are kept"},
+    {Check::RepeatedCompositeNode, "composite node declared a second time in the configuration", "both are kept"},
+    {Check::RepeatedDiagnosticAddress, "diagnostic address given a second time to the node", "both are kept"},
+    {Check::RepeatedLogicalValue, "raw value given a second text", "both texts are kept"},
+};
+
+constexpr bool checksInOrder()
+{
+    for (size_t i = 0; i < std::size(checkRules); ++i)
+        if (static_cast<size_t>(checkRules[i].check) != i)
+            return false;
+    return std::size(checkRules) == static_cast<size_t>(Check::RepeatedLogicalValue) + 1;
+}
+static_assert(checksInOrder(), "one rule per check, in the order of the enumeration");
+
+constexpr int32_t int32Max = 2147483647;
+
+// "<a><b><c>": the texts that name an item, put together only for a report.
+std::string itemText(std::string_view a, std::string_view b = {}, std::string_view c = {})
+{
+    std::string text;
+    text.reserve(a.size() + b.size() + c.size());
+    text.append(a).append(b).append(c);
+    return text;
+}
+
+// The keyword of a schedule command, or the frame of a frame slot.
+std::string_view entryName(const ScheduleItem& item)
+{
+    static constexpr const char* keywords[] = {
+        "",          "",          "MasterReq",          "SlaveResp",
+        "AssignFrameId", "UnassignFrameId", "AssignNAD", "FreeFormat",
+        "AssignFrameIdRange", "ConditionalChangeNAD", "DataDump", "SaveConfiguration"};
+    if (item.getType() == SCHEDULE_FRAME)
+        return nameOf(item.frame());
+    const auto kind = static_cast<size_t>(item.getType());
+    return kind < std::size(keywords) ? keywords[kind] : "";
+}
+
 } // namespace
+
+void ParseActions::reportCheck(Check check, int line, std::string_view item, int first, std::string_view outcome)
+{
+    const CheckRule& rule = checkRules[static_cast<size_t>(check)];
+    std::string message = rule.rule;
+    if (first) {
+        message += ", first at line ";
+        message += std::to_string(first);
+    }
+    message += ": ";
+    message += outcome.empty() ? std::string_view(rule.outcome) : outcome;
+    report(line, message, item);
+}
+
+bool ParseActions::fits(const TokenValue& value, int64_t most, Check check, std::string_view item)
+{
+    if (value.integer >= 0 && value.integer <= most)
+        return true;
+    reportCheck(check, value.line, itemText(item, " ", text(value)));
+    return false;
+}
+
+template <class List>
+void ParseActions::keyEntries(const List& entries, const std::vector<int>& lines)
+{
+    keyed_.clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (const auto* object = entries[i].get())
+            keyed_.push_back({reinterpret_cast<uintptr_t>(object), i < lines.size() ? lines[i] : 0,
+                              static_cast<uint32_t>(i), object->getName()});
+}
+
+template <class Item>
+void ParseActions::reportRepeats(Check check, Item item, bool sameNameCounts)
+{
+    if (keyed_.size() < 2)
+        return;
+    std::sort(keyed_.begin(), keyed_.end(),
+              [](const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; });
+    size_t first = 0;
+    for (size_t i = 1; i < keyed_.size(); ++i) {
+        if (keyed_[i].key != keyed_[first].key) {
+            first = i;
+            continue;
+        }
+        if (!sameNameCounts && keyed_[i].name == keyed_[first].name)
+            continue;
+        keyed_[i].repeated = true;
+        reportCheck(check, keyed_[i].line, item(keyed_[i]), keyed_[first].line);
+    }
+}
 
 void ParseActions::reportUndeclared(int line, std::string_view name, Reference reference)
 {
@@ -101,15 +237,6 @@ void ParseActions::reportUndeclared(int line, std::string_view name, Reference r
     report(line, message, name);
 }
 
-void ParseActions::reportDuplicate(int line, std::string_view name, const char* kind, int first, const char* outcome)
-{
-    std::string message = kind;
-    message += " declared a second time, first at line ";
-    message += std::to_string(first);
-    message += ": ";
-    message += outcome;
-    report(line, message, name);
-}
 
 std::shared_ptr<Node> ParseActions::declaredNode(const TokenValue& name, Reference reference)
 {
@@ -225,9 +352,10 @@ void ParseActions::channelName(std::string_view name)
     root_.setChannelName(toString(name));
 }
 
-void ParseActions::master(std::string_view name, double timeBase, double jitter)
+void ParseActions::master(const TokenValue& name, double timeBase, double jitter)
 {
-    root_.nodes.master = std::make_shared<MasterNode>(toString(name), timeBase, jitter);
+    root_.nodes.master = std::make_shared<MasterNode>(toString(text(name)), timeBase, jitter);
+    root_.nodes.master->setLine(name.line);
     root_.nodes.master->extras() = std::move(scratch_.masterExtras);
     scratch_.masterExtras.clear();
 }
@@ -240,32 +368,50 @@ void ParseActions::masterExtra(std::string_view number, std::string_view unit, b
         scratch_.masterExtras.push_back(toString(number) + " " + toString(unit));
 }
 
-void ParseActions::slave(std::string_view name, bool first)
+void ParseActions::slave(const TokenValue& name, bool first)
 {
     if (first)
         root_.nodes.slaves.clear();
-    root_.nodes.slaves.push_back(std::make_shared<SlaveNode>(toString(name)));
+    root_.nodes.slaves.push_back(std::make_shared<SlaveNode>(toString(text(name))));
+    root_.nodes.slaves.back()->setLine(name.line);
 }
 
 void ParseActions::configuration(bool first)
 {
     container(root_.nodeCompositions, first).push_back(std::make_shared<NodeConfiguration>(scratch_.configuration));
+    if (first)
+        configurationLines_.clear();
+    configurationLines_.push_back(scratch_.configurationLine);
 }
 
-void ParseActions::configurationName(std::string_view name)
+void ParseActions::configurationName(const TokenValue& name)
 {
-    scratch_.configuration.setName(toString(name));
+    NodeConfiguration& configuration = scratch_.configuration;
+    configuration.setName(toString(text(name)));
+    scratch_.configurationLine = name.line;
+    keyed_.clear();
+    for (size_t i = 0; i < configuration.size(); ++i)
+        if (const Node* node = configuration[i].getNode().get())
+            keyed_.push_back({reinterpret_cast<uintptr_t>(node),
+                              i < scratch_.compositeLines.size() ? scratch_.compositeLines[i] : 0,
+                              static_cast<uint32_t>(i), node->getName()});
+    reportRepeats(Check::RepeatedCompositeNode, [](const Keyed& entry) { return entry.name; });
 }
 
 void ParseActions::compositeNode(bool first)
 {
-    if (first)
+    if (first) {
         scratch_.configuration.clear();
+        scratch_.compositeLines.clear();
+    }
     scratch_.configuration.push_back(scratch_.compositeNode);
+    scratch_.compositeLines.push_back(scratch_.compositeLine);
 }
 
-void ParseActions::compositeNodeName(std::string_view name)
+void ParseActions::compositeNodeName(const TokenValue& nameToken)
 {
+    const std::string_view name = text(nameToken);
+    scratch_.compositeLine = nameToken.line;
     auto node = root_.findNode(name, true);
     if (!root_.findDeclaredNode(name) && compositeIndex_.find(compositeNodes_, name) == NameIndex::npos)
         compositeNodes_.push_back(node);
@@ -279,10 +425,16 @@ void ParseActions::functionalNode(const TokenValue& name, bool first)
     scratch_.compositeNode.addNode(keptNode(name, Reference::LogicalNode));
 }
 
-void ParseActions::diagAddress(const TokenValue& node, int32_t address, bool first)
+void ParseActions::diagAddress(const TokenValue& node, const TokenValue& address, bool first)
 {
+    auto object = keptNode(node, Reference::DiagnosticAddress);
+    if (first)
+        diagAddressLines_.clear();
+    fits(address, 0xFF, Check::NAD, itemText(text(node), ":"));
+    if (const auto [earlier, added] = diagAddressLines_.try_emplace(object.get(), node.line); !added)
+        reportCheck(Check::RepeatedDiagnosticAddress, node.line, text(node), earlier->second);
     container(root_.diagnosticAddresses, first)
-        .emplace_back(keptNode(node, Reference::DiagnosticAddress), static_cast<uint32_t>(address));
+        .emplace_back(std::move(object), static_cast<uint32_t>(address.integer));
 }
 
 void ParseActions::signalEntry(bool first)
@@ -293,15 +445,34 @@ void ParseActions::signalEntry(bool first)
         root_.signals.push_back(std::make_shared<Signal>(scratch_.signal));
 }
 
-void ParseActions::signal(const TokenValue& name, int32_t size, const TokenValue& publisher, bool withSubscribers)
+void ParseActions::signal(const TokenValue& name, const TokenValue& size, const TokenValue& init,
+                          const TokenValue& publisher, bool withSubscribers)
 {
     Signal& signal = scratch_.signal;
     if (!withSubscribers)
         signal.clearSubscribers();
     signal.setName(toString(text(name)));
-    signal.setSize(static_cast<uint32_t>(size));
+    signal.setSize(static_cast<uint32_t>(size.integer));
     signal.setLine(name.line);
     signal.setPublisher(keptNode(publisher, Reference::SignalPublisher));
+
+    const std::string_view signalName = text(name);
+    const int32_t bits = size.integer;
+    if (bits < 1 || bits > 64) {
+        reportCheck(Check::SignalSize, size.line, itemText(signalName, ": ", text(size)));
+    } else if (!signal.isInitValueArray()) {
+        // The value as written: a negative one fits no signal.
+        const int64_t value = init.integer;
+        if (value < 0 || (bits < 63 && value >> bits != 0))
+            reportCheck(Check::InitValue, init.line, itemText(signalName, " initial value ", text(init)));
+    } else if (!scratch_.initByteText.empty()) {
+        reportCheck(Check::InitByte, scratch_.initByteLine,
+                    itemText(signalName, " initial value byte ", scratch_.initByteText));
+    } else if (scratch_.initValueGiven > (static_cast<uint32_t>(bits) + 7) / 8) {
+        reportCheck(Check::InitValue, name.line,
+                    itemText(signalName, " initial value of ", std::to_string(scratch_.initValueGiven) + " bytes"));
+    }
+    scratch_.initByteText.clear();
 }
 
 void ParseActions::signalError(std::string_view name)
@@ -331,13 +502,22 @@ void ParseActions::initValueArray()
     scratch_.signal.setInitValueArray(scratch_.initValueBytes.data(), scratch_.initValueCount);
 }
 
-void ParseActions::initByte(int32_t value, bool first)
+void ParseActions::initByte(const TokenValue& byte, bool first)
 {
+    const int32_t value = byte.integer;
     if (first) {
         scratch_.initValueCount = 1;
         scratch_.initValueBytes[0] = lowByte(value);
-    } else if (scratch_.initValueCount < scratch_.initValueBytes.size()) {
-        scratch_.initValueBytes[scratch_.initValueCount++] = lowByte(value);
+        scratch_.initValueGiven = 1;
+        scratch_.initByteText.clear();
+    } else {
+        if (scratch_.initValueCount < scratch_.initValueBytes.size())
+            scratch_.initValueBytes[scratch_.initValueCount++] = lowByte(value);
+        ++scratch_.initValueGiven;
+    }
+    if ((value < 0 || value > 0xFF) && scratch_.initByteText.empty()) [[unlikely]] {
+        scratch_.initByteLine = byte.line;
+        scratch_.initByteText = text(byte);
     }
 }
 
@@ -349,6 +529,10 @@ void ParseActions::diagnosticSignals()
 void ParseActions::dynamicFrame(int32_t id, bool first)
 {
     container(root_.dynamicFrames, first).push_back(static_cast<uint32_t>(id));
+    if (first)
+        dynamicIds_ = 0;
+    if (id >= 0 && id <= 63)
+        dynamicIds_ |= uint64_t{1} << id;
 }
 
 void ParseActions::frameEntry(bool first)
@@ -362,7 +546,8 @@ void ParseActions::frameEntry(bool first)
         root_.frames.push_back(std::make_shared<Frame>(scratch_.frame));
 }
 
-void ParseActions::frame(std::string_view name, int32_t id, const TokenValue& publisher, int line)
+void ParseActions::frame(std::string_view name, const TokenValue& id, const TokenValue& size,
+                         const TokenValue& publisher, int line)
 {
     if (root_.getFrameIndex(name) != LINDescriptionFile::NoIndex) {
         report(line, "frame defined a second time: this definition is left out", name);
@@ -370,14 +555,80 @@ void ParseActions::frame(std::string_view name, int32_t id, const TokenValue& pu
         return;
     }
     scratch_.frame.setName(toString(name));
-    scratch_.frame.setId(id);
+    scratch_.frame.setId(id.integer);
     scratch_.frame.setPublisher(keptNode(publisher, Reference::FramePublisher));
     scratch_.frame.setLine(line);
+    checkFrame(scratch_.frame, id, size);
+}
+
+void ParseActions::checkFrame(Frame& frame, const TokenValue& id, const TokenValue& size)
+{
+    const std::string& name = frame.getName();
+    const int line = frame.getLine();
+    const int32_t frameId = id.integer;
+    if (frameId < 0 || frameId > 63) {
+        reportCheck(Check::FrameId, line, itemText(name, ": ", text(id)));
+    } else if (!(dynamicIds_ >> frameId & 1)) {
+        // Ids that the file makes dynamic may be shared.
+        if (int& first = frameIdLines_[static_cast<size_t>(frameId)])
+            reportCheck(Check::RepeatedFrameId, line, itemText(name, ": ", text(id)), first);
+        else
+            first = line;
+    }
+    if (size.length && (size.integer < 1 || size.integer > 8))
+        reportCheck(Check::FrameLength, size.line, itemText(name, " length ", text(size)));
+
+    // The placements: inside the frame's length (the bus carries 8 bytes at
+    // most), each signal once, no bit twice.
+    const auto& entries = frame.getSignals();
+    const std::vector<int>& lines = scratch_.frameSignalLines;
+    const uint64_t limit = 8 * static_cast<uint64_t>(std::clamp(frame.getLength(), 0, 8));
+    const auto placement = [&](const SignalOffset& entry) {
+        return itemText(name, ": ", nameOf(entry.signal()) + ", " + std::to_string(entry.getOffset()));
+    };
+    keyed_.clear();
+    bool leftOut = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const SignalOffset& entry = entries[i];
+        const uint64_t end = uint64_t{entry.getOffset()} + entry.signal()->getSize();
+        const int entryLine = i < lines.size() ? lines[i] : line;
+        if (end > limit) {
+            reportCheck(end > 64 ? Check::PlacementBeyond64 : Check::PlacementBeyondFrame, entryLine,
+                        placement(entry));
+            leftOut = true;
+            continue;
+        }
+        keyed_.push_back({reinterpret_cast<uintptr_t>(entry.signal()), entryLine, static_cast<uint32_t>(i),
+                          entry.signal()->getName()});
+    }
+    reportRepeats(Check::RepeatedPlacement, [&](const Keyed& entry) { return placement(entries[entry.order]); });
+    // A signal placed twice is told once, as a repeat, not as an overlap too.
+    std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) { return a.order < b.order; });
+    uint64_t used = 0;
+    for (const Keyed& kept : keyed_) {
+        const SignalOffset& entry = entries[kept.order];
+        const uint32_t bits = entry.signal()->getSize();
+        if (bits == 0 || kept.repeated)
+            continue;
+        const uint64_t mask = (bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1) << entry.getOffset();
+        if (used & mask)
+            reportCheck(Check::Overlap, kept.line, placement(entry));
+        used |= mask;
+    }
+    if (leftOut) [[unlikely]] {
+        Frame::SignalList inside;
+        for (const Keyed& kept : keyed_)
+            inside.push_back(entries[kept.order]);
+        frame.clearSignals();
+        for (const SignalOffset& entry : inside)
+            frame.addSignal(entry);
+    }
 }
 
 void ParseActions::frameError()
 {
     scratch_.frame.setName({});
+    scratch_.frameSignalLines.clear();
 }
 
 void ParseActions::frameSize(int32_t size)
@@ -387,15 +638,20 @@ void ParseActions::frameSize(int32_t size)
 
 void ParseActions::frameSignal(const TokenValue& signal, int32_t offset, bool first)
 {
-    if (first)
+    if (first) {
         scratch_.frame.clearSignals();
-    if (auto declared = declaredSignal(signal, Reference::FrameSignal))
+        scratch_.frameSignalLines.clear();
+    }
+    if (auto declared = declaredSignal(signal, Reference::FrameSignal)) {
         scratch_.frame.addSignal(SignalOffset(std::move(declared), static_cast<uint32_t>(offset)));
+        scratch_.frameSignalLines.push_back(signal.line);
+    }
 }
 
 void ParseActions::frameSignalsError()
 {
     scratch_.frame.clearSignals();
+    scratch_.frameSignalLines.clear();
 }
 
 void ParseActions::sporadicEntry(bool first)
@@ -412,8 +668,13 @@ void ParseActions::sporadicFrame(std::string_view name, int line)
 {
     if (!scratch_.sporadicFrame)
         return;
+    // Both definitions stay; names refer to the first, as a lookup finds it.
+    if (const auto first = root_.findDeclaredFrame(name))
+        reportCheck(Check::RepeatedFrameName, line, name, first->getLine());
     scratch_.sporadicFrame->setName(toString(name));
     scratch_.sporadicFrame->setLine(line);
+    keyEntries(scratch_.sporadicFrame->getFrames(), scratch_.associatedLines);
+    reportRepeats(Check::RepeatedAssociatedFrame, [&](const Keyed& entry) { return itemText(name, ": ", entry.name); });
 }
 
 void ParseActions::sporadicFrameError()
@@ -436,10 +697,14 @@ std::shared_ptr<GenericFrame> ParseActions::associatedUnconditional(const TokenV
 
 void ParseActions::sporadicAssociated(const TokenValue& frame, bool first)
 {
-    if (first || !scratch_.sporadicFrame)
+    if (first || !scratch_.sporadicFrame) {
         scratch_.sporadicFrame = std::make_shared<SporadicFrame>();
-    if (auto associated = associatedUnconditional(frame))
+        scratch_.associatedLines.clear();
+    }
+    if (auto associated = associatedUnconditional(frame)) {
         scratch_.sporadicFrame->addFrame(std::move(associated));
+        scratch_.associatedLines.push_back(frame.line);
+    }
 }
 
 void ParseActions::eventEntry(bool)
@@ -457,18 +722,33 @@ void ParseActions::eventEntry(bool)
 void ParseActions::newEventFrame()
 {
     scratch_.eventTriggeredFrame = std::make_shared<EventTriggeredFrame>();
+    scratch_.associatedLines.clear();
 }
 
-void ParseActions::eventFrame(std::string_view name, int32_t id, int line)
+void ParseActions::eventFrame(std::string_view name, const TokenValue* id, int line)
 {
     if (!scratch_.eventTriggeredFrame)
         return;
     // Both definitions stay; names refer to the first, as a lookup finds it.
     if (const auto first = root_.findDeclaredFrame(name))
-        reportDuplicate(line, name, "frame", first->getLine(), "names refer to the first");
+        reportCheck(Check::RepeatedFrameName, line, name, first->getLine());
     scratch_.eventTriggeredFrame->setName(toString(name));
-    scratch_.eventTriggeredFrame->setId(id);
+    scratch_.eventTriggeredFrame->setId(id ? id->integer : 0);
     scratch_.eventTriggeredFrame->setLine(line);
+    if (id) {
+        const int32_t frameId = id->integer;
+        if (frameId < 0 || frameId > 63) {
+            reportCheck(Check::FrameId, line, itemText(name, ": ", text(*id)));
+        } else {
+            const auto at = static_cast<size_t>(frameId);
+            if (const int first = frameIdLines_[at] ? frameIdLines_[at] : eventIdLines_[at])
+                reportCheck(Check::RepeatedFrameId, line, itemText(name, ": ", text(*id)), first);
+            else
+                eventIdLines_[at] = line;
+        }
+    }
+    keyEntries(scratch_.eventTriggeredFrame->getFrames(), scratch_.associatedLines);
+    reportRepeats(Check::RepeatedAssociatedFrame, [&](const Keyed& entry) { return itemText(name, ": ", entry.name); });
 }
 
 void ParseActions::eventFrameError()
@@ -489,31 +769,69 @@ void ParseActions::associatedFrame(const TokenValue& frame, bool first)
 {
     if (!scratch_.eventTriggeredFrame)
         return;
-    if (first)
+    if (first) {
         scratch_.eventTriggeredFrame->clearFrames();
-    if (auto associated = associatedUnconditional(frame))
+        scratch_.associatedLines.clear();
+    }
+    if (auto associated = associatedUnconditional(frame)) {
         scratch_.eventTriggeredFrame->addFrame(std::move(associated));
+        scratch_.associatedLines.push_back(frame.line);
+    }
 }
 
 void ParseActions::checkWholeFile()
 {
     // Names declared twice: both declarations stay, and names refer to the
     // first, as a lookup finds it.
-    const auto repeated = [&](const auto& list, const std::vector<size_t>& positions, const char* kind,
+    const auto repeated = [&](const auto& list, const std::vector<size_t>& positions, Check check,
                               const auto& first) {
         for (size_t position : positions) {
             const auto& entry = *list[position];
-            reportDuplicate(entry.getLine(), entry.getName(), kind, first(entry.getName()), "names refer to the first");
+            reportCheck(check, entry.getLine(), entry.getName(), first(entry.getName()));
         }
     };
-    repeated(root_.signals, root_.repeatedSignals(), "signal",
+    // The first of a name, looked for only when a name is given twice.
+    const auto firstLine = [](const auto& list) {
+        return [&list](std::string_view name) {
+            for (const auto& entry : list)
+                if (entry && entry->getName() == name)
+                    return entry->getLine();
+            return 0;
+        };
+    };
+    repeated(root_.signals, root_.repeatedSignals(), Check::RepeatedSignal,
              [&](std::string_view name) { return root_.signals[root_.getSignalIndex(name)]->getLine(); });
-    repeated(root_.scheduleTables, root_.repeatedScheduleTables(), "schedule table", [&](std::string_view name) {
-        return root_.scheduleTables[root_.getScheduleTableIndex(name)]->getLine();
-    });
+    repeated(root_.scheduleTables, root_.repeatedScheduleTables(), Check::RepeatedScheduleTable,
+             [&](std::string_view name) { return root_.scheduleTables[root_.getScheduleTableIndex(name)]->getLine(); });
     if (root_.signalEncodingTypes)
-        repeated(*root_.signalEncodingTypes, root_.repeatedEncodingTypes(), "encoding type",
+        repeated(*root_.signalEncodingTypes, root_.repeatedEncodingTypes(), Check::RepeatedEncodingType,
                  [&](std::string_view name) { return root_.findEncodingType(name, false)->getLine(); });
+    if (root_.signalGroups)
+        repeated(*root_.signalGroups, root_.repeatedSignalGroups(), Check::RepeatedSignalGroup,
+                 firstLine(*root_.signalGroups));
+
+    // Nodes: the master listed as a slave too, and slaves listed twice.
+    const auto& master = root_.nodes.master;
+    for (const auto& slave : root_.nodes.slaves)
+        if (master && slave && slave->getName() == master->getName())
+            reportCheck(Check::MasterAsSlave, slave->getLine(), slave->getName(), master->getLine());
+    for (size_t position : root_.repeatedSlaves()) {
+        const auto& slave = *root_.nodes.slaves[position];
+        if (!master || slave.getName() != master->getName())
+            reportCheck(Check::RepeatedNode, slave.getLine(), slave.getName(),
+                        firstLine(root_.nodes.slaves)(slave.getName()));
+    }
+
+    if (root_.nodeCompositions) {
+        NameIndex configurations;
+        const auto& list = *root_.nodeCompositions;
+        const auto lineOf = [&](size_t position) {
+            return position < configurationLines_.size() ? configurationLines_[position] : 0;
+        };
+        for (size_t position : configurations.hidden(list))
+            reportCheck(Check::RepeatedConfiguration, lineOf(position), list[position]->getName(),
+                        lineOf(configurations.find(list, list[position]->getName())));
+    }
 
     // A table that the Schedule_tables section defined has taken over the
     // placeholder that the reference made.
@@ -547,8 +865,19 @@ void ParseActions::nodeAttributeEntry(bool first)
                nameOf(attribute.node()));
     // Both blocks stay; the node's first block counts, as a lookup finds it.
     if (const auto [first, added] = attributeLines_.try_emplace(attribute.node(), scratch_.nodeAttributeLine); !added)
-        reportDuplicate(scratch_.nodeAttributeLine, nameOf(attribute.node()), "node attributes", first->second,
-                        "the first block counts");
+        reportCheck(Check::RepeatedNodeAttributes, scratch_.nodeAttributeLine, nameOf(attribute.node()),
+                    first->second);
+    // A frame configured twice keeps both places: the frames are configured by position.
+    keyed_.clear();
+    const auto& lines = scratch_.configurableLines;
+    uint32_t position = 0;
+    for (auto entry = attribute.getConfigurableFramesBegin(); entry != attribute.getConfigurableFramesEnd();
+         ++entry, ++position)
+        if (entry->frame)
+            keyed_.push_back({reinterpret_cast<uintptr_t>(entry->frame.get()),
+                              position < lines.size() ? lines[position] : 0, position, entry->frame->getName()});
+    reportRepeats(Check::RepeatedConfigurableFrame,
+                  [&](const Keyed& entry) { return itemText(nameOf(attribute.node()), ": ", entry.name); });
     attributes.push_back(std::make_shared<NodeAttribute>(attribute));
     attribute = NodeAttribute();
 }
@@ -561,6 +890,8 @@ void ParseActions::nodeAttribute(const TokenValue& node)
     scratch_.nodeAttributeLine = node.line;
     scratch_.protocolGiven = false;
     scratch_.nadGiven = false;
+    scratch_.configurableLines.clear();
+    scratch_.configurableFramesLine = 0;
 }
 
 void ParseActions::protocol(std::string_view protocol)
@@ -569,9 +900,11 @@ void ParseActions::protocol(std::string_view protocol)
     scratch_.protocolGiven = true;
 }
 
-void ParseActions::configuredNAD(int32_t nad)
+void ParseActions::configuredNAD(const TokenValue& nad)
 {
-    scratch_.nodeAttribute.setConfiguredNAD(static_cast<uint32_t>(nad));
+    if (!scratch_.nodeAttributeLeftOut)
+        fits(nad, 0xFF, Check::NAD, itemText(nameOf(scratch_.nodeAttribute.node()), " configured_NAD"));
+    scratch_.nodeAttribute.setConfiguredNAD(static_cast<uint32_t>(nad.integer));
     scratch_.nadGiven = true;
 }
 
@@ -604,15 +937,22 @@ void ParseActions::attributeString(std::string_view text)
     attributeWord(quoted);
 }
 
-void ParseActions::initialNAD(int32_t nad)
+void ParseActions::initialNAD(const TokenValue& nad)
 {
-    scratch_.nodeAttribute.setInitialNAD(nad);
+    if (!scratch_.nodeAttributeLeftOut)
+        fits(nad, 0xFF, Check::NAD, itemText(nameOf(scratch_.nodeAttribute.node()), " initial_NAD"));
+    scratch_.nodeAttribute.setInitialNAD(nad.integer);
 }
 
-void ParseActions::productId(int32_t supplier, int32_t function, int32_t variant)
+void ParseActions::productId(const TokenValue& supplier, const TokenValue& function, int32_t variant)
 {
-    scratch_.nodeAttribute.setSupplierId(supplier);
-    scratch_.nodeAttribute.setFunctionId(function);
+    if (!scratch_.nodeAttributeLeftOut) {
+        const std::string_view node = nameOf(scratch_.nodeAttribute.node());
+        fits(supplier, 0xFFFF, Check::ProductId, itemText(node, " supplier id"));
+        fits(function, 0xFFFF, Check::ProductId, itemText(node, " function id"));
+    }
+    scratch_.nodeAttribute.setSupplierId(supplier.integer);
+    scratch_.nodeAttribute.setFunctionId(function.integer);
     scratch_.nodeAttribute.setVariant(variant);
 }
 
@@ -651,14 +991,27 @@ void ParseActions::timing(Timing which, double ms)
     }
 }
 
-void ParseActions::configurableFrame(const TokenValue& frame, int32_t messageId)
+void ParseActions::configurableFrame(const TokenValue& frame, const TokenValue* messageIdToken)
 {
+    const int32_t messageId = messageIdToken ? messageIdToken->integer : -1;
+    if (messageIdToken && !scratch_.nodeAttributeLeftOut)
+        fits(*messageIdToken, 0xFFFF, Check::MessageId, itemText(text(frame), " ="));
     // The frames are configured by their positions in the list: an entry
     // that names no declared frame keeps its place, without a frame.
     if (auto declared = declaredFrame(frame, Reference::ConfigurableFrame))
         scratch_.nodeAttribute.addConfigurableFrame({std::move(declared), messageId});
     else
         scratch_.nodeAttribute.addConfigurableFrame({nullptr, messageId, toString(text(frame))});
+    scratch_.configurableLines.push_back(frame.line);
+}
+
+void ParseActions::configurableFrames(int line)
+{
+    if (scratch_.configurableFramesLine && !scratch_.nodeAttributeLeftOut)
+        reportCheck(Check::RepeatedConfigurableFrames, line, nameOf(scratch_.nodeAttribute.node()),
+                    scratch_.configurableFramesLine);
+    else if (!scratch_.configurableFramesLine)
+        scratch_.configurableFramesLine = line;
 }
 
 void ParseActions::scheduleTableEntry(bool first)
@@ -691,75 +1044,119 @@ void ParseActions::scheduleTableName(const TokenValue& name)
     scratch_.scheduleTable.setLine(name.line);
 }
 
-void ParseActions::command(int32_t kind, double delay, int line)
+void ParseActions::addItem(ScheduleItem item, int line, const TokenValue& delay)
 {
-    addItem(ScheduleItem(kind, delay), line);
+    // The SDF keeps microseconds in 32 bits, cut toward zero.
+    const double ms = delay.real;
+    bool tooLarge = false;
+    if (ms == 0.0 && delay.length) [[unlikely]]
+        readReal(text(delay).data(), text(delay).size(), &tooLarge);
+    const double us = ms * 1000.0;
+    if (ms < 0.0 || tooLarge || us >= 2147483648.0 || us < 1.0) [[unlikely]] {
+        const std::string entry = itemText(entryName(item), " delay ", itemText(text(delay), " ms"));
+        if (ms < 0.0) {
+            reportCheck(Check::NegativeDelay, line, entry);
+            return;
+        }
+        if (tooLarge || us >= 2147483648.0)
+            reportCheck(Check::SaturatedDelay, line, entry, 0,
+                        "the schedule entry is kept with delay " + std::to_string(tooLarge ? 0 : int32Max) + " us");
+        else
+            reportCheck(Check::ZeroDelay, line, entry);
+    }
+    item.setDelay(ms);
+    item.setLine(line);
+    scratch_.scheduleTable.addItem(item);
 }
 
-void ParseActions::frameSlot(const TokenValue& frame, double delay)
+void ParseActions::command(int32_t kind, const TokenValue& delay, int line)
+{
+    addItem(ScheduleItem(kind, delay.real), line, delay);
+}
+
+void ParseActions::frameSlot(const TokenValue& frame, const TokenValue& delay)
 {
     if (auto declared = declaredFrame(frame, Reference::ScheduleFrame))
-        addItem(ScheduleItem(std::move(declared), delay), frame.line);
+        addItem(ScheduleItem(std::move(declared), delay.real), frame.line, delay);
 }
 
-void ParseActions::frameCommand(int32_t kind, const TokenValue& node, const TokenValue& frame, double delay, int line)
+void ParseActions::frameCommand(int32_t kind, const TokenValue& node, const TokenValue& frame, const TokenValue& delay,
+                                int line)
 {
     auto nodeObject = declaredNode(node, Reference::ScheduleNode);
     if (!nodeObject)
         return;
     if (auto frameObject = declaredFrame(frame, Reference::ScheduleFrame))
-        addItem(ScheduleItem(kind, std::move(nodeObject), std::move(frameObject), delay), line);
+        addItem(ScheduleItem(kind, std::move(nodeObject), std::move(frameObject), delay.real), line, delay);
 }
 
-void ParseActions::nodeCommand(int32_t kind, const TokenValue& node, double delay, int line)
+void ParseActions::nodeCommand(int32_t kind, const TokenValue& node, const TokenValue& delay, int line)
 {
     if (auto nodeObject = declaredNode(node, Reference::ScheduleNode))
-        addItem(ScheduleItem(kind, std::move(nodeObject), delay), line);
+        addItem(ScheduleItem(kind, std::move(nodeObject), delay.real), line, delay);
 }
 
-void ParseActions::assignNAD(int32_t nad, int32_t newNad, int32_t supplier, int32_t function, double delay, int line)
+void ParseActions::assignNAD(const TokenValue (&values)[4], const TokenValue& delay, int line)
 {
-    addItem(ScheduleItem(static_cast<uint32_t>(nad), static_cast<uint32_t>(newNad), static_cast<uint32_t>(supplier),
-                         static_cast<uint32_t>(function), delay),
-            line);
+    fits(values[0], 0xFF, Check::CommandByte, "AssignNAD");
+    fits(values[1], 0xFF, Check::CommandByte, "AssignNAD");
+    fits(values[2], 0xFFFF, Check::ProductId, "AssignNAD");
+    fits(values[3], 0xFFFF, Check::ProductId, "AssignNAD");
+    addItem(ScheduleItem(static_cast<uint32_t>(values[0].integer), static_cast<uint32_t>(values[1].integer),
+                         static_cast<uint32_t>(values[2].integer), static_cast<uint32_t>(values[3].integer),
+                         delay.real),
+            line, delay);
 }
 
-void ParseActions::freeFormat(const int32_t (&data)[8], double delay, int line)
+void ParseActions::freeFormat(const TokenValue (&data)[8], const TokenValue& delay, int line)
 {
-    ScheduleItem item(SCHEDULE_FREE_FORMAT, delay);
-    for (int i = 0; i < 8; ++i)
-        item.setFreeFormatByte(i, lowByte(data[i]));
-    addItem(std::move(item), line);
+    ScheduleItem item(SCHEDULE_FREE_FORMAT, delay.real);
+    for (int i = 0; i < 8; ++i) {
+        fits(data[i], 0xFF, Check::CommandByte, "FreeFormat");
+        item.setFreeFormatByte(i, lowByte(data[i].integer));
+    }
+    addItem(std::move(item), line, delay);
 }
 
-void ParseActions::assignFrameIdRange(const TokenValue& node, int32_t startIndex, const int32_t* pids, double delay,
-                                      int line)
+void ParseActions::assignFrameIdRange(const TokenValue& node, const TokenValue& startIndex, const TokenValue* pids,
+                                      const TokenValue& delay, int line)
 {
     auto nodeObject = declaredNode(node, Reference::ScheduleNode);
     if (!nodeObject)
         return;
-    if (pids)
-        addItem(ScheduleItem(SCHEDULE_ASSIGN_FRAME_ID_RANGE, std::move(nodeObject), startIndex, pids[0], pids[1],
-                             pids[2], pids[3], delay),
-                line);
-    else
-        addItem(ScheduleItem(SCHEDULE_ASSIGN_FRAME_ID_RANGE, std::move(nodeObject), startIndex, delay), line);
+    fits(startIndex, 0xFF, Check::CommandByte, "AssignFrameIdRange");
+    if (pids) {
+        for (int i = 0; i < 4; ++i)
+            fits(pids[i], 0xFF, Check::CommandByte, "AssignFrameIdRange");
+        addItem(ScheduleItem(SCHEDULE_ASSIGN_FRAME_ID_RANGE, std::move(nodeObject), startIndex.integer,
+                             pids[0].integer, pids[1].integer, pids[2].integer, pids[3].integer, delay.real),
+                line, delay);
+    } else {
+        addItem(ScheduleItem(SCHEDULE_ASSIGN_FRAME_ID_RANGE, std::move(nodeObject), startIndex.integer, delay.real),
+                line, delay);
+    }
 }
 
-void ParseActions::conditionalChangeNAD(int32_t nad, int32_t id, int32_t byte, int32_t mask, int32_t invert,
-                                        int32_t newNad, double delay, int line)
+void ParseActions::conditionalChangeNAD(const TokenValue (&values)[6], const TokenValue& delay, int line)
 {
-    addItem(ScheduleItem(SCHEDULE_CONDITIONAL_CHANGE_NAD, static_cast<uint32_t>(nad), lowByte(id), lowByte(byte),
-                         lowByte(mask), lowByte(invert), static_cast<uint32_t>(newNad), delay),
-            line);
+    for (const TokenValue& value : values)
+        fits(value, 0xFF, Check::CommandByte, "ConditionalChangeNAD");
+    addItem(ScheduleItem(SCHEDULE_CONDITIONAL_CHANGE_NAD, static_cast<uint32_t>(values[0].integer),
+                         lowByte(values[1].integer), lowByte(values[2].integer), lowByte(values[3].integer),
+                         lowByte(values[4].integer), static_cast<uint32_t>(values[5].integer), delay.real),
+            line, delay);
 }
 
-void ParseActions::dataDump(const TokenValue& node, const int32_t (&data)[5], double delay, int line)
+void ParseActions::dataDump(const TokenValue& node, const TokenValue (&data)[5], const TokenValue& delay, int line)
 {
-    if (auto nodeObject = declaredNode(node, Reference::ScheduleNode))
-        addItem(ScheduleItem(SCHEDULE_DATA_DUMP, std::move(nodeObject), data[0], data[1], data[2], data[3], data[4],
-                             delay),
-                line);
+    auto nodeObject = declaredNode(node, Reference::ScheduleNode);
+    if (!nodeObject)
+        return;
+    for (const TokenValue& value : data)
+        fits(value, 0xFF, Check::CommandByte, "DataDump");
+    addItem(ScheduleItem(SCHEDULE_DATA_DUMP, std::move(nodeObject), data[0].integer, data[1].integer,
+                         data[2].integer, data[3].integer, data[4].integer, delay.real),
+            line, delay);
 }
 
 void ParseActions::signalGroupEntry(bool first)
@@ -769,10 +1166,11 @@ void ParseActions::signalGroupEntry(bool first)
         groups.push_back(std::make_shared<SignalGroup>(scratch_.signalGroup));
 }
 
-void ParseActions::signalGroup(std::string_view name, int32_t size)
+void ParseActions::signalGroup(const TokenValue& name, int32_t size)
 {
-    scratch_.signalGroup.setName(toString(name));
+    scratch_.signalGroup.setName(toString(text(name)));
     scratch_.signalGroup.setSize(static_cast<uint32_t>(size));
+    scratch_.signalGroup.setLine(name.line);
 }
 
 void ParseActions::signalGroupError(std::string_view name)
@@ -804,36 +1202,84 @@ void ParseActions::encodingType(std::string_view name, bool withEncodings, int l
 {
     scratch_.encodingType.setName(toString(name));
     scratch_.encodingType.setLine(line);
-    if (!withEncodings)
+    if (!withEncodings) {
         scratch_.encodingType.clearEncodings();
+        scratch_.encodingProblems.clear();
+        scratch_.encodingLines.clear();
+    }
+    checkEncodingType(scratch_.encodingType.getName());
+}
+
+void ParseActions::checkEncodingType(const std::string& name)
+{
+    for (const ParseScratch::Pending& problem : scratch_.encodingProblems)
+        reportCheck(static_cast<Check>(problem.check), problem.line, itemText(name, ": ", problem.item));
+    scratch_.encodingProblems.clear();
+    // One text per raw value: a value given twice with the same text says nothing new.
+    keyed_.clear();
+    const auto& encodings = scratch_.encodingType.getEncodings();
+    const auto& lines = scratch_.encodingLines;
+    for (size_t i = 0; i < encodings.size(); ++i)
+        if (encodings[i] && encodings[i]->getType() == SignalEncoding::TypeLogical) {
+            const auto& logical = static_cast<const LogicalSignalEncoding&>(*encodings[i]);
+            keyed_.push_back({logical.getValue(), i < lines.size() ? lines[i] : 0, static_cast<uint32_t>(i),
+                              logical.getText()});
+        }
+    reportRepeats(
+        Check::RepeatedLogicalValue,
+        [&](const Keyed& entry) { return itemText(name, ": logical_value ", std::to_string(entry.key)); }, false);
+    scratch_.encodingLines.clear();
 }
 
 void ParseActions::encoding(bool first)
 {
-    if (first)
+    if (first) {
         scratch_.encodingType.clearEncodings();
+        scratch_.encodingLines.clear();
+    }
     scratch_.encodingType.addEncoding(scratch_.encoding);
+    scratch_.encodingLines.push_back(scratch_.encodingLine);
 }
 
-void ParseActions::logicalValue(int32_t value, std::string_view label)
+void ParseActions::logicalValue(const TokenValue& value, std::string_view label, int line)
 {
-    scratch_.encoding = std::make_shared<LogicalSignalEncoding>(static_cast<uint32_t>(value), toString(label));
+    scratch_.encoding = std::make_shared<LogicalSignalEncoding>(static_cast<uint32_t>(value.integer), toString(label));
+    scratch_.encodingLine = line;
 }
 
-void ParseActions::physicalValue(int32_t min, int32_t max, double scale, double offset, std::string_view unit)
+void ParseActions::physicalValue(const TokenValue& min, const TokenValue& max, const TokenValue& scale,
+                                 const TokenValue& offset, std::string_view unit, int line)
 {
-    scratch_.encoding = std::make_shared<PhysicalSignalEncoding>(static_cast<uint32_t>(min), static_cast<uint32_t>(max),
-                                                                  scale, offset, toString(unit));
+    // Reported with the type's name, which the text gives after its values.
+    const auto problem = [&](Check check, std::string item) {
+        scratch_.encodingProblems.push_back({line, static_cast<int>(check), std::move(item)});
+    };
+    if (min.integer > max.integer)
+        problem(Check::PhysicalRange, itemText("physical_value ", text(min), itemText(", ", text(max))));
+    for (const auto& [value, check, field] :
+         {std::tuple{&scale, Check::Scale, "scale "}, std::tuple{&offset, Check::Offset, "offset "}}) {
+        bool tooLarge = false;
+        if (value->real == 0.0 && value->length) [[unlikely]]
+            readReal(text(*value).data(), text(*value).size(), &tooLarge);
+        if (tooLarge)
+            problem(check, itemText(field, text(*value)));
+    }
+    scratch_.encoding = std::make_shared<PhysicalSignalEncoding>(
+        static_cast<uint32_t>(min.integer), static_cast<uint32_t>(max.integer), scale.real, offset.real,
+        toString(unit));
+    scratch_.encodingLine = line;
 }
 
 void ParseActions::bcdValue()
 {
     scratch_.encoding = std::make_shared<BCDSignalEncoding>();
+    scratch_.encodingLine = 0;
 }
 
 void ParseActions::asciiValue()
 {
     scratch_.encoding = std::make_shared<ASCIISignalEncoding>();
+    scratch_.encodingLine = 0;
 }
 
 void ParseActions::representationEntry(bool first)

@@ -46,6 +46,34 @@ struct ParseScratch {
     std::shared_ptr<SporadicFrame> sporadicFrame;
     uint32_t initValueCount = 0;
     std::array<uint8_t, 8> initValueBytes{};
+    // The bytes the initial value array gives, also those beyond 8.
+    uint32_t initValueGiven = 0;
+    // The first byte of the initial value array that is no byte, as written.
+    int initByteLine = 0;
+    std::string initByteText;
+    // The lines of the entries of the frame, the associated frames of the
+    // sporadic or event-triggered frame, and the configurable frames of the
+    // node attribute block being read, in the order of their lists.
+    std::vector<int> frameSignalLines;
+    std::vector<int> associatedLines;
+    std::vector<int> configurableLines;
+    // The lines of the configuration and of its composite nodes.
+    int configurationLine = 0;
+    int compositeLine = 0;
+    std::vector<int> compositeLines;
+    // The line of the block's first configurable_frames statement; 0 for none.
+    int configurableFramesLine = 0;
+    // The line of the value encoding read last, and of each encoding of the
+    // type being read.
+    int encodingLine = 0;
+    std::vector<int> encodingLines;
+    // Problems of the encoding type's values, reported with its name.
+    struct Pending {
+        int line;
+        int check;
+        std::string item;
+    };
+    std::vector<Pending> encodingProblems;
 };
 
 // Where the token stream stands among the top-level items (header
@@ -91,6 +119,49 @@ const char* symbolName(int symbol);
 bool isNoSymbol(int symbol);
 class ParseActions;
 int runParser(ldfFlexLexer& scanner, ParseActions& actions);
+
+// What the load checks in the values and the declarations of a file: the
+// values that the SDF and the bus cannot carry as written, and the items
+// given twice. Each is reported with what becomes of the item (see the
+// table in the actions).
+enum class Check {
+    NegativeDelay,
+    ZeroDelay,
+    SaturatedDelay,
+    FrameId,
+    FrameLength,
+    SignalSize,
+    InitValue,
+    InitByte,
+    PlacementBeyondFrame,
+    PlacementBeyond64,
+    Overlap,
+    NAD,
+    ProductId,
+    MessageId,
+    CommandByte,
+    PhysicalRange,
+    Scale,
+    Offset,
+    // Items given twice, reported with the line of the first.
+    RepeatedSignal,
+    RepeatedScheduleTable,
+    RepeatedEncodingType,
+    RepeatedNodeAttributes,
+    RepeatedFrameName,
+    RepeatedNode,
+    MasterAsSlave,
+    RepeatedFrameId,
+    RepeatedPlacement,
+    RepeatedAssociatedFrame,
+    RepeatedConfigurableFrame,
+    RepeatedConfigurableFrames,
+    RepeatedSignalGroup,
+    RepeatedConfiguration,
+    RepeatedCompositeNode,
+    RepeatedDiagnosticAddress,
+    RepeatedLogicalValue,
+};
 
 // The references that a file makes by name, outside the declarations. Each
 // names a kind of object, and a name that nothing of that kind declares is
@@ -168,30 +239,34 @@ public:
     void channelName(std::string_view name);
 
     // Nodes, compositions, diagnostic addresses.
-    void master(std::string_view name, double timeBase, double jitter);
+    void master(const TokenValue& name, double timeBase, double jitter);
     void masterExtra(std::string_view number, std::string_view unit, bool clear);
-    void slave(std::string_view name, bool first);
+    void slave(const TokenValue& name, bool first);
     void configuration(bool first);
-    void configurationName(std::string_view name);
+    void configurationName(const TokenValue& name);
     void compositeNode(bool first);
-    void compositeNodeName(std::string_view name);
+    void compositeNodeName(const TokenValue& name);
     void functionalNode(const TokenValue& name, bool first);
-    void diagAddress(const TokenValue& node, int32_t address, bool first);
+    void diagAddress(const TokenValue& node, const TokenValue& address, bool first);
 
     // Signals, diagnostic signals, dynamic frames.
     void signalEntry(bool first);
-    void signal(const TokenValue& name, int32_t size, const TokenValue& publisher, bool withSubscribers);
+    // `init` is the scalar initial value, or a value without text for an array.
+    void signal(const TokenValue& name, const TokenValue& size, const TokenValue& init, const TokenValue& publisher,
+                bool withSubscribers);
     void signalError(std::string_view name);
     void subscriber(const TokenValue& name, bool first);
     void initValue(int32_t value);
     void initValueArray();
-    void initByte(int32_t value, bool first);
+    void initByte(const TokenValue& value, bool first);
     void diagnosticSignals();
     void dynamicFrame(int32_t id, bool first);
 
     // Frames.
     void frameEntry(bool first);
-    void frame(std::string_view name, int32_t id, const TokenValue& publisher, int line);
+    // `size` is the frame size as written, or a value of -1 without text.
+    void frame(std::string_view name, const TokenValue& id, const TokenValue& size, const TokenValue& publisher,
+               int line);
     void frameError();
     void frameSize(int32_t size);
     void frameSignal(const TokenValue& signal, int32_t offset, bool first);
@@ -202,7 +277,8 @@ public:
     void sporadicAssociated(const TokenValue& frame, bool first);
     void eventEntry(bool first);
     void newEventFrame();
-    void eventFrame(std::string_view name, int32_t id, int line);
+    // Without an id (a faulty entry) the frame gets 0.
+    void eventFrame(std::string_view name, const TokenValue* id, int line);
     void eventFrameError();
     void collisionTable(const TokenValue& table);
     void associatedFrame(const TokenValue& frame, bool first);
@@ -212,44 +288,52 @@ public:
     void nodeAttributeEntry(bool first);
     void nodeAttribute(const TokenValue& node);
     void protocol(std::string_view protocol);
-    void configuredNAD(int32_t nad);
+    void configuredNAD(const TokenValue& nad);
     void namedAttribute(std::string_view name);
     void attributeWord(std::string_view word);
     void attributeString(std::string_view text);
     void attributeStatementError();
-    void initialNAD(int32_t nad);
-    void productId(int32_t supplier, int32_t function, int32_t variant);
+    void initialNAD(const TokenValue& nad);
+    void productId(const TokenValue& supplier, const TokenValue& function, int32_t variant);
     void responseError(const TokenValue& signal);
     void faultStateSignal(const TokenValue& signal, bool first);
     void timing(Timing which, double ms);
-    void configurableFrame(const TokenValue& frame, int32_t messageId);
+    // Without a message id the entry gets -1.
+    void configurableFrame(const TokenValue& frame, const TokenValue* messageId);
+    // A configurable_frames statement ended.
+    void configurableFrames(int line);
 
     // Schedule tables.
     void scheduleTableEntry(bool first);
     void scheduleTableName(const TokenValue& name);
     // Each entry is given with the line of its first token; an entry naming
     // a node or frame that nothing declares is reported and left out.
-    void command(int32_t kind, double delay, int line);
-    void frameSlot(const TokenValue& frame, double delay);
-    void frameCommand(int32_t kind, const TokenValue& node, const TokenValue& frame, double delay, int line);
-    void nodeCommand(int32_t kind, const TokenValue& node, double delay, int line);
-    void assignNAD(int32_t nad, int32_t newNad, int32_t supplier, int32_t function, double delay, int line);
-    void freeFormat(const int32_t (&data)[8], double delay, int line);
-    void assignFrameIdRange(const TokenValue& node, int32_t startIndex, const int32_t* pids, double delay, int line);
-    void conditionalChangeNAD(int32_t nad, int32_t id, int32_t byte, int32_t mask, int32_t invert, int32_t newNad,
-                              double delay, int line);
-    void dataDump(const TokenValue& node, const int32_t (&data)[5], double delay, int line);
+    // The delay is the number of milliseconds as written.
+    void command(int32_t kind, const TokenValue& delay, int line);
+    void frameSlot(const TokenValue& frame, const TokenValue& delay);
+    void frameCommand(int32_t kind, const TokenValue& node, const TokenValue& frame, const TokenValue& delay,
+                      int line);
+    void nodeCommand(int32_t kind, const TokenValue& node, const TokenValue& delay, int line);
+    // NAD, new NAD, supplier id, function id.
+    void assignNAD(const TokenValue (&values)[4], const TokenValue& delay, int line);
+    void freeFormat(const TokenValue (&data)[8], const TokenValue& delay, int line);
+    void assignFrameIdRange(const TokenValue& node, const TokenValue& startIndex, const TokenValue* pids,
+                            const TokenValue& delay, int line);
+    // NAD, id, byte, mask, invert, new NAD.
+    void conditionalChangeNAD(const TokenValue (&values)[6], const TokenValue& delay, int line);
+    void dataDump(const TokenValue& node, const TokenValue (&data)[5], const TokenValue& delay, int line);
 
     // Signal groups, encoding types, representations.
     void signalGroupEntry(bool first);
-    void signalGroup(std::string_view name, int32_t size);
+    void signalGroup(const TokenValue& name, int32_t size);
     void signalGroupError(std::string_view name);
     void groupSignal(const TokenValue& signal, int32_t offset, bool first);
     void encodingTypeEntry(bool first);
     void encodingType(std::string_view name, bool withEncodings, int line);
     void encoding(bool first);
-    void logicalValue(int32_t value, std::string_view text);
-    void physicalValue(int32_t min, int32_t max, double scale, double offset, std::string_view text);
+    void logicalValue(const TokenValue& value, std::string_view text, int line);
+    void physicalValue(const TokenValue& min, const TokenValue& max, const TokenValue& scale,
+                       const TokenValue& offset, std::string_view text, int line);
     void bcdValue();
     void asciiValue();
     void representationEntry(bool first);
@@ -258,11 +342,30 @@ public:
 
 private:
     int scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError& error);
-    void addItem(ScheduleItem item, int line)
-    {
-        item.setLine(line);
-        scratch_.scheduleTable.addItem(item);
-    }
+    // Adds the entry with its delay, unless the delay cannot be waited.
+    void addItem(ScheduleItem item, int line, const TokenValue& delay);
+    // Reports a value (`item` names it with the value as written), or an
+    // item given twice with the line of the first.
+    void reportCheck(Check check, int line, std::string_view item, int first = 0, std::string_view outcome = {});
+    // False after the report when the integer token lies outside 0 to `most`.
+    bool fits(const TokenValue& value, int64_t most, Check check, std::string_view item);
+    // Reports every entry whose key an earlier entry has, with the line of
+    // the first; `keyed_` holds (key, line, name) in list order. Linear after a sort.
+    struct Keyed {
+        uint64_t key;
+        int line;
+        uint32_t order;
+        std::string_view name;
+        bool repeated = false;
+    };
+    // `item` gives the text that names an entry; with `sameNameCounts`
+    // false an entry whose name is the first's is no repeat.
+    template <class Item>
+    void reportRepeats(Check check, Item item, bool sameNameCounts = true);
+    template <class List>
+    void keyEntries(const List& entries, const std::vector<int>& lines);
+    void checkFrame(Frame& frame, const TokenValue& id, const TokenValue& size);
+    void checkEncodingType(const std::string& name);
 
     void report(int line, std::string_view message, std::string_view token) { reports_.add(line, message, token); }
     // The declared object that the name token names, or null after the
@@ -285,8 +388,6 @@ private:
     // The unconditional frame that an associated-frame list names, or null after the report.
     std::shared_ptr<GenericFrame> associatedUnconditional(const TokenValue& frame);
     void reportUndeclared(int line, std::string_view name, Reference reference);
-    // "<kind> declared a second time, first at line <first>: <outcome> (<name>)".
-    void reportDuplicate(int line, std::string_view name, const char* kind, int first, const char* outcome);
 
     LINDescriptionFile& root_;
     SectionFeed* feed_;
@@ -309,6 +410,16 @@ private:
     // Event-triggered frames with the line of their collision-resolving
     // table, which the Schedule_tables section declares later.
     std::vector<std::pair<std::shared_ptr<EventTriggeredFrame>, int>> collisionTables_;
+    // The line of the first unconditional and of the first event-triggered
+    // frame of each id; 0 for none.
+    std::array<int, 64> frameIdLines_{};
+    std::array<int, 64> eventIdLines_{};
+    // The ids that the Dynamic_frames section names, as bits.
+    uint64_t dynamicIds_ = 0;
+    // The line of each configuration, in the order of the compositions.
+    std::vector<int> configurationLines_;
+    std::unordered_map<const Node*, int> diagAddressLines_;
+    std::vector<Keyed> keyed_;
 };
 
 } // namespace ldf

@@ -68,7 +68,42 @@ int tooLong(ldfFlexLexer& scanner, const char* name, ParseReports* reports)
     return TOK_LIMITS_ERROR;
 }
 
+// The decimal order of magnitude of a real number's text (that of its
+// first significant digit): "1e400" gives 400, "0.001e-400" gives -403.
+[[gnu::cold, gnu::noinline]] bool beyondLargest(const char* text, size_t length)
+{
+    size_t i = length && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    int64_t order = 0;
+    bool significant = false;
+    bool point = false;
+    for (; i < length && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            point = true;
+        } else if (text[i] != '0' || significant) {
+            significant = true;
+            order += point ? 0 : 1;
+        } else if (point) {
+            --order;
+        }
+    }
+    const int64_t exponent = i < length ? toInt32(text + i + 1, length - i - 1, false) : 0;
+    return significant && order - 1 + exponent > 0;
+}
+
 } // namespace
+
+double readReal(const char* text, size_t length, bool* tooLarge)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text, text + length, value, std::chars_format::general);
+    (void)end;
+    if (error == std::errc::result_out_of_range) [[unlikely]] {
+        value = 0.0;
+        if (tooLarge)
+            *tooLarge = beyondLargest(text, length);
+    }
+    return value;
+}
 
 int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts, ParseReports* reports)
 {
@@ -109,8 +144,7 @@ int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts, Parse
         break;
     }
     case TOK_FLOATING_POINT:
-        value->real = 0.0;
-        std::from_chars(text, text + length, value->real, std::chars_format::general);
+        value->real = readReal(text, length);
         if (length > TokenValue::MaxNumberText)
             return tooLong(scanner, "FLOATING_POINT", reports);
         setText(text, length);
@@ -153,6 +187,14 @@ void ParseReports::add(int line, std::string_view message, std::string_view item
     text += item;
     text += ")";
     reports_.push_back({line, std::move(text)});
+}
+
+const std::string& ParseReports::first() const
+{
+    static const std::string none;
+    const auto earliest = std::min_element(reports_.begin(), reports_.end(),
+                                           [](const Report& a, const Report& b) { return a.line < b.line; });
+    return earliest == reports_.end() ? none : earliest->text;
 }
 
 void ParseReports::merge(ParseReports&& other)

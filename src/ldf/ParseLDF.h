@@ -93,6 +93,8 @@ public:
     // linePrefix(line) + "<message> (<item>)".
     void add(int line, std::string_view message, std::string_view item);
     size_t size() const { return reports_.size(); }
+    // The text of the report that flush hands on first; empty without one.
+    const std::string& first() const;
     void merge(ParseReports&& other);
     // Each report to the error stream in line order, then, when there were
     // several, one summary of them all, so that the last error names every
@@ -109,6 +111,11 @@ private:
 
 // "Line: <line> - ", or nothing for line 0: an item that no text gave.
 std::string linePrefix(int line);
+
+// Reads the text of a real number token ("1.5", "-2e3"), independently of
+// the locale. A number beyond the range of a double reads as 0; `tooLarge`
+// then tells one above the largest double from one below the smallest.
+double readReal(const char* text, size_t length, bool* tooLarge = nullptr);
 
 // Reads the next token, fills its value (its text goes to `texts`) and
 // answers its number, or LIMITS_ERROR (258) for a token whose text is too long.

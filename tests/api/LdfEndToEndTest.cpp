@@ -2,7 +2,8 @@
 // frames, signals and nodes by name with what the LDF declares (read with
 // the LDF parser, independently of the conversion), let the device send its
 // unconditional frames and compare the values decoded with the bytes sent.
-// Runs on the project's own LDF and on every file of the public corpus.
+// Runs on the project's own LDF and on every file of the public corpus; a
+// public file with a negative delay plays the rest of its schedule.
 
 #include "api/SdfApiFixture.h"
 #include "ldf/Frames.h"
@@ -17,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <unistd.h>
 
 using namespace kxtest;
@@ -221,4 +224,69 @@ TEST(LdfEndToEnd, EveryFileLoadsDownloadsAndDecodesWhatTheDeviceSends)
         for (const auto& frame : root.frames)
             EXPECT_GE(KXC_SDF_getFrameNr(api.lin, frame->getName().c_str()), 0) << frame->getName();
     }
+}
+
+// A schedule entry whose delay cannot be waited is left out at load: the
+// rest of its table plays at the table's own rate, and the frame of that
+// entry is not sent by it.
+TEST(LdfEndToEnd, ANegativeDelayLeavesTheRestOfItsTableAtItsRate)
+{
+    std::string text;
+    for (const auto& path : ldfCorpusFiles())
+        if (path.filename() == "lin22.ldf")
+            text = readWholeText(path);
+    if (text.empty())
+        GTEST_SKIP() << "no public LDF corpus";
+    // The first LSM_Frm2 slot stands in Normal_Schedule: CEM_Frm1, LSM_Frm2,
+    // RSM_Frm2 15 ms each, then Node_Status_Event 10 ms.
+    const std::string slot = "LSM_Frm2 delay 15 ms;";
+    const size_t at = text.find(slot);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, slot.size(), "LSM_Frm2 delay -15 ms;");
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kx_negative_delay" + std::to_string(::getpid()) + ".ldf"))
+            .string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    ldf::LINDescriptionFile root;
+    {
+        std::istringstream in(text);
+        ASSERT_EQ(ldf::parseLDF(&in, &root), 0);
+    }
+    const uint32_t table = root.getScheduleTableIndex("Normal_Schedule");
+    ASSERT_NE(table, ldf::LINDescriptionFile::NoIndex);
+
+    ApiDevice api(kxsim::LinkKind::Udp, [](kxsim::DeviceConfig& config) {
+        kxsim::configureForProtocolVersion(config, 6);
+        config.sdfVersion = 321;
+        config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}};
+    });
+    ASSERT_EQ(KXC_loadLDF(api.connection, path.c_str(), 1), 0);
+    std::filesystem::remove(path);
+    ASSERT_EQ(KXC_sendCommand(api.lin, "disframe 0xff 1"), 0);
+    ASSERT_EQ(KXC_sendCommand(api.lin, ("start schedule=" + std::to_string(table)).c_str()), 0);
+
+    // Device times of the frames by id, until CEM_Frm1 came 12 times.
+    std::map<uint32_t, std::vector<uint32_t>> seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen[0x01].size() < 12 && std::chrono::steady_clock::now() < deadline) {
+        _KXC_FRAME frame;
+        if (KXC_getNextFrame(api.lin, &frame) == 0)
+            seen[frame.frameId].push_back(frame.timestamp);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(KXC_sendCommand(api.lin, "stop"), 0);
+    ASSERT_GE(seen[0x01].size(), 12u);
+    EXPECT_TRUE(seen[0x03].empty()) << seen[0x03].size() << " LSM_Frm2 frames";
+    EXPECT_GE(seen[0x05].size(), 10u);
+    // One cycle is 40 ms now; a device that fell behind skips whole slots.
+    std::vector<uint32_t> cycles;
+    for (size_t i = 1; i < seen[0x01].size(); ++i)
+        cycles.push_back(seen[0x01][i] - seen[0x01][i - 1]);
+    std::sort(cycles.begin(), cycles.end());
+    EXPECT_EQ(cycles.front(), 40000u);
+    EXPECT_EQ(cycles[cycles.size() / 2], 40000u);
 }

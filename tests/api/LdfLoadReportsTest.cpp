@@ -1,7 +1,7 @@
 // What an LDF load tells a C program in its last error: names that nothing
-// declares, items the SDF model leaves out or changes, and the cause of a
-// failed conversion, each with its line; through SDF_openLDF and
-// KXC_loadLDF alike.
+// declares, items the SDF model leaves out or changes, and for a failed
+// conversion the first problem of the load and the cause, each with its
+// line; through SDF_openLDF and KXC_loadLDF alike.
 
 #include "api/CompanionFixture.h"
 #include "support/LdfReportLines.h"
@@ -221,11 +221,24 @@ TEST(LdfLoadReports, AFailedLoadGivesItsCauseAndLine)
         std::function<std::string(const std::string& path)> lastError;
     };
     const std::string publisher = edited("G: 0x11, S,", "G: 0x11, X,");
+    // The second Master line is a syntax error whose recovery drops the
+    // Slaves line: the refusal names it first, not only what it caused.
+    const std::string masterTwice = edited("Nodes { Master: M, 5 ms, 0.1 ms; Slaves: S; }",
+                                           "Nodes {\n  Master: M, 5 ms, 0.1 ms;\n  Master: M, 5 ms, 0.1 ms;\n"
+                                           "  Slaves: S;\n}");
     const Case cases[] = {
         {"a frame published by an undeclared node", publisher,
          [&](const std::string& path) {
-             return "file \"" + path + "\" could not be converted into a SDF\n" +
-                    at(lineOf(publisher, "G: 0x11"), "Frame G references undeclared Node(X).");
+             const int line = lineOf(publisher, "G: 0x11");
+             return at(line, "no node of this name is declared: the frame keeps the name as its publisher (X)\n") +
+                    "file \"" + path + "\" could not be converted into a SDF\n" +
+                    at(line, "Frame G references undeclared Node(X).");
+         }},
+        {"a Master line given twice", masterTwice,
+         [&](const std::string& path) {
+             return at(7, "syntax error, unexpected MASTER, expecting '}' or SLAVES (Master)\n") + "file \"" + path +
+                    "\" could not be converted into a SDF\n" +
+                    at(lineOf(masterTwice, "G: 0x11"), "Frame G references undeclared Node(S).");
          }},
         {"a node capability file", edited("LIN_description_file;", "Node_capability_file;"),
          [](const std::string&) {

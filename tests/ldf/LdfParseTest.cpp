@@ -345,7 +345,11 @@ TEST(LdfParse, LongFileKeepsEveryName)
     std::string text = header + "Signals {\n";
     for (int i = 0; i < count; ++i)
         text += "  " + name("Signal", i) + ": 8, 0, S, M;\n";
-    text += "}\nFrames {\n";
+    // The frames share the ids 0 to 59, which the file declares dynamic.
+    text += "}\ndynamic_frames { 0";
+    for (int id = 1; id < 60; ++id)
+        text += ", " + std::to_string(id);
+    text += " }\nFrames {\n";
     for (int i = 0; i < count; ++i)
         text += "  " + name("Frame", i) + ": " + std::to_string(i % 60) + ", S { " + name("Signal", i) + ", 8; }\n";
     text += "}\nSchedule_tables {\n  " + name("Table", 7) + " {\n";

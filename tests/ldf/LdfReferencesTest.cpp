@@ -142,6 +142,8 @@ TEST(LdfReferences, DuplicatesAndNumbersPast32BitsAreReportedWithTheirLines)
         std::string text;
         std::string report;
         std::function<void(const LINDescriptionFile&)> expect;
+        // A report the value gives as well.
+        std::string also = {};
     };
     const std::string signal = edited("  B: 8, 0, S, M;\n", "  B: 8, 0, S, M;\n  A: 16, 0, M, S; // again\n");
     const std::string frame = edited("  EV: Collide, 0x3A, G;\n", "  EV: Collide, 0x3A, G;\n  G: 0x3B, F; // again\n");
@@ -202,14 +204,18 @@ TEST(LdfReferences, DuplicatesAndNumbersPast32BitsAreReportedWithTheirLines)
          at(lineOf(decimal, "-2147483649"), "the number does not fit 32 bits: it is read as -2147483648 (-2147483649)"),
          [](const LINDescriptionFile& root) {
              EXPECT_EQ(root.diagnosticAddresses->front().getAddress(), 0x80000000u);
-         }},
+         },
+         at(lineOf(decimal, "-2147483649"), "the NAD does not fit its 8 bits: the value is kept (S: -2147483649)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LINDescriptionFile root;
         const auto run = ldftest::parse(c.text, root);
         EXPECT_EQ(run.result, 0);
-        EXPECT_EQ(run.errors, std::vector<std::string>{c.report});
+        std::vector<std::string> reports{c.report};
+        if (!c.also.empty())
+            reports.push_back(c.also);
+        EXPECT_EQ(run.errors, reports);
         c.expect(root);
     }
 }

@@ -44,10 +44,16 @@ LDFLoadResult loadLDFText(std::string_view bytes, const std::string& path)
         return result;
     }
     SDFModelCreator creator(ldf, {}, &reports);
+    // A refusal names the first problem, which may have caused the others
+    // (a syntax error whose recovery dropped a declaration), before its own cause.
+    const std::string first = reports.first();
     reports.flush();
     result.file = creator.getFile();
     if (!result.file) {
-        result.error = "file \"" + path + "\" could not be converted into a SDF\n" + creator.getConversionError();
+        const std::string& cause = creator.getConversionError();
+        result.error = "file \"" + path + "\" could not be converted into a SDF\n" + cause;
+        if (!first.empty() && first != cause)
+            result.error = first + "\n" + result.error;
         debug::ErrorStream("", 0, "", "default") << result.error;
     }
     return result;

@@ -29,8 +29,9 @@ struct LDFLoadResult {
 // model of half the file. The problems of the parse and those of the
 // conversion (items the model leaves out or changes) reach the error stream
 // together, in the order of their lines, with one summary when there are
-// several. A conversion that fails then reports "file "<path>" could not be
-// converted into a SDF" and, on the next line, its cause with its line.
+// several. A conversion that fails then reports the first of those problems
+// (when it is not the cause itself), "file "<path>" could not be converted
+// into a SDF" and, on the next line, its cause with its line.
 LDFLoadResult loadLDFText(std::string_view bytes, const std::string& path);
 
 } // namespace sdf::serialize

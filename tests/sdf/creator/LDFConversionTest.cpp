@@ -434,7 +434,7 @@ TEST(LDFConversion, FrameRangeOfANodeWithoutConfigurableFrames)
 // the J2602 master line and node attributes change nothing.
 TEST(LDFConversion, ByteOrderAndJ2602ExtrasLeaveTheModelAsItIs)
 {
-    const Sections plain{kNodes, "A: 16, 0, M, S1;", "F: 0x10, M, 2 { A, 3; }",
+    const Sections plain{kNodes, "A: 16, 0, M, S1;", "F: 0x10, M, 3 { A, 3; }",
                          "Node_attributes { S1 { LIN_protocol = \"2.1\"; configured_NAD = 0x0A; } }\n",
                          "T { F delay 10 ms; }"};
     kxtest::DiagnosticsCapture plainCapture;

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,7 +85,9 @@ TEST(LoadLDFText, AFailedConversionFailsWithItsCauseAndLine)
     kxtest::DiagnosticsCapture capture;
     const auto loaded = loadLDFText(text, "t.ldf");
     EXPECT_FALSE(loaded.file);
-    EXPECT_EQ(loaded.error, "file \"t.ldf\" could not be converted into a SDF\n"
+    // The first problem of the load, then the refusal and its cause.
+    EXPECT_EQ(loaded.error, "Line: 7 - no node of this name is declared: the frame keeps the name as its publisher (X)\n"
+                            "file \"t.ldf\" could not be converted into a SDF\n"
                             "Line: 7 - Frame F references undeclared Node(X).");
     ASSERT_FALSE(capture.errors().empty());
     EXPECT_EQ(capture.errors().back(), "default: " + loaded.error);
@@ -99,16 +102,17 @@ TEST(LoadLDFTextCorpus, EveryFileConverts)
         GTEST_SKIP() << "no LDF corpus at " << KX_CORPUS_DIR;
     // The two files whose AssignFrameId entries have configurable frames
     // without message ids: the model leaves those entries out, each reported.
-    // ecubus_test__2.ldf declares three signals and an encoding type twice
-    // and names an encoding type and two signals that it does not declare.
+    // ecubus_test__2.ldf declares three signals and an encoding type twice,
+    // places the three signals twice in one frame and names an encoding type
+    // and two signals that it does not declare.
     struct Reports {
         size_t count;
-        const char* each; // a part of every report
+        std::vector<const char*> each; // every report has one of these parts
     };
     const std::map<std::string, Reports> leftOutEntries = {
-        {"ecubus_2_2.ldf", {9, "no message id: the schedule entry is left out (AssignFrameId {"}},
-        {"ecubus_LINdb.ldf", {9, "no message id: the schedule entry is left out (AssignFrameId {"}},
-        {"ecubus_test__2.ldf", {7, " declared"}},
+        {"ecubus_2_2.ldf", {9, {"no message id: the schedule entry is left out (AssignFrameId {"}}},
+        {"ecubus_LINdb.ldf", {9, {"no message id: the schedule entry is left out (AssignFrameId {"}}},
+        {"ecubus_test__2.ldf", {10, {" declared", "signal placed a second time in the frame, first at line "}}},
     };
     for (const auto& path : files) {
         kxtest::DiagnosticsCapture capture;
@@ -124,7 +128,9 @@ TEST(LoadLDFTextCorpus, EveryFileConverts)
         }
         EXPECT_EQ(errors.size(), reports) << path.filename();
         for (const auto& error : errors)
-            EXPECT_THAT(error, HasSubstr(known->second.each));
+            EXPECT_TRUE(std::any_of(known->second.each.begin(), known->second.each.end(),
+                                    [&](const char* part) { return error.find(part) != std::string::npos; }))
+                << error;
         const auto count = [&](const char* name) { return linesOf(loaded.file, name).size(); };
         std::cout << path.filename().string() << ": nodes " << count("sdf::model::LINNode") << ", signals "
                   << count("sdf::model::LINSignal") << ", frames " << count("sdf::model::LINFrame")
