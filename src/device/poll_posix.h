@@ -60,8 +60,8 @@ bool waitWritable(int fd, int timeoutMs);
 // - watch comes before the descriptor is handed to any user, forget after
 //   the last user gave it back (DescriptorHold) and before it closes: no
 //   wait runs on a descriptor that is added, removed or closed.
-// Where the system refuses a set or the descriptor, both kinds wait with
-// poll, and bytes wake every sleeper.
+// Where the system refuses a set, or the descriptor when it is watched,
+// both kinds wait with poll, and bytes wake every sleeper.
 class ReadWatch {
 public:
     ReadWatch(int readerWakeFd, int waiterWakeFd);
