@@ -4,9 +4,13 @@
 // transport directly, without the library. Medians in microseconds and their
 // ratio, over seven series of 2,000 rounds each; quiet, and loaded with twice
 // as many busy loops as the machine has processors (started and ended here).
+// "look_share" tells in how many of the series the waiting caller looked at
+// the link before sleeping (a processor of the process was idle when the
+// series began): 0 on a machine whose processors are all busy.
 
 #include "api/ApiFixture.h"
 #include "BusyLoops.h"
+#include "core/ProcessorLoad.h"
 #include "dp/DpCodec.h"
 
 #include <benchmark/benchmark.h>
@@ -142,7 +146,9 @@ void BM_SendCommandBesideBareEcho(benchmark::State& state)
         std::vector<double> bare;
         std::vector<double> ratios;
         int failures = 0;
+        int looks = 0;
         for (int series = 0; series < kSeries; ++series) {
+            looks += utils::platform::processorsToSpare(utils::platform::readProcessorCounts());
             std::vector<double> seriesLibrary;
             std::vector<double> seriesBare;
             if (!measureOnce(kind, device, bareDevice, seriesLibrary, seriesBare, failures)) {
@@ -159,6 +165,7 @@ void BM_SendCommandBesideBareEcho(benchmark::State& state)
         state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
         state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
         state.counters["failures"] = failures;
+        state.counters["look_share"] = static_cast<double>(looks) / kSeries;
         state.counters["busy_loops"] = load ? static_cast<double>(load->size()) : 0;
     }
     device.stop();

@@ -2,7 +2,10 @@
 // Short looks for something another thread is about to do, before sleeping
 // on it: a sleep and a wake-up cost far more than a few pauses. A look never
 // gives the processor up (a yield on a busy machine can lose it for
-// milliseconds); it is bounded, and then the thread blocks.
+// milliseconds); it is bounded, and then the thread blocks. These looks
+// last a few hundred pauses whatever the load; a longer one (the waiting
+// caller's look at the link) is made only while a processor of the process
+// is idle (core/ProcessorLoad.h).
 
 #include <atomic>
 #include <mutex>

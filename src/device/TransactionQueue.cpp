@@ -20,8 +20,9 @@ namespace {
 // reads and matches itself needs no wake-up.
 thread_local const Transaction* tAwaitedOnBytes = nullptr;
 
-// Whether the machine has processors to spare, looked at once in 50 ms at
-// most by any thread.
+// Whether a processor this process may use is idle, looked at once in 50 ms
+// at most by any thread (the one that finds the answer stale reads it for
+// all).
 bool processorsToSpare()
 {
     static std::atomic<int64_t> sampledAt{-1000};
@@ -29,7 +30,8 @@ bool processorsToSpare()
     const int64_t now = utils::Timeout::steadyMilliseconds();
     int64_t at = sampledAt.load(std::memory_order_relaxed);
     if (now - at >= 50 && sampledAt.compare_exchange_strong(at, now))
-        spare.store(utils::platform::fewRunnableTasks(), std::memory_order_relaxed);
+        spare.store(utils::platform::processorsToSpare(utils::platform::readProcessorCounts()),
+                    std::memory_order_relaxed);
     return spare.load(std::memory_order_relaxed);
 }
 
@@ -334,11 +336,13 @@ void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceCo
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAwaitOnBytesMs);
     tAwaitedOnBytes = &transaction;
     bool receiverReads = false;
-    // With processors to spare it looks at the transport a short while
-    // before it sleeps: the answer mostly comes within the bound, and finds
-    // this thread running instead of costing its sleep and wake-up. A busy
-    // machine gets no looks: a thread that spends its share looking is
-    // served last once it must wait.
+    // With a processor of its own to spare it looks at the transport a
+    // short while before it sleeps: the answer mostly comes within the
+    // bound, and finds this thread running instead of costing its sleep and
+    // wake-up. Processors that are all busy (the machine's, or the few a
+    // mask or a quota leaves the process) give no looks: a thread that
+    // spends its share looking is served last once it must wait, and takes
+    // the processor from the thread that brings its answer.
     if (processorsToSpare()) {
         // The answer that comes while it looks must not wake the receiver.
         const bool readerAway = transport.keepReaderAway();

@@ -119,7 +119,7 @@ private:
     static constexpr int kAwaitOnBytesMs = 50;
     static constexpr int kAwaitOnBytesStepMs = 5;
     // How long a waiter looks at the transport before it sleeps, where the
-    // machine has processors to spare, and how it pauses between looks.
+    // process has a processor to spare, and how it pauses between looks.
     static constexpr std::chrono::microseconds kLookBeforeSleep{50};
     static constexpr int kPausesBetweenLooks = 50;
     // How often a waiter looks for the receiver's match before it sleeps.

@@ -31,10 +31,37 @@ bool waitWritable(int fd, int timeoutMs);
 
 // One descriptor slept on by two kinds of sleeper, each with its own wake
 // descriptor: waiters (callers that read their answers themselves) and the
-// reader. Bytes that arrive while a waiter sleeps wake that waiter only;
-// with no waiter asleep they wake the reader. So a waiter woken by bytes
-// must read all of them, or wake the reader. A hang-up wakes both. Where
-// the system cannot watch, bytes wake every sleeper.
+// reader (the receiver thread). The descriptor sits in two epoll sets, the
+// waiters' and the reader's, each marked EPOLLEXCLUSIVE, the waiters' entry
+// first in the descriptor's queue; each set also holds its wake descriptor.
+//
+// What the watch keeps:
+// - Bytes that arrive while a waiter sleeps wake that waiter only: the
+//   kernel ends the wake-up at the first set with a sleeper, so the
+//   reader's set is not even told of them. A waiter woken by bytes
+//   therefore reads all of them, or asks the reader for a pass (its wake
+//   descriptor); bytes it leaves behind wake nobody else.
+// - With no waiter asleep the wake-up goes on to the reader; the waiters'
+//   set is told of the bytes too, so a waiter that sleeps later finds them
+//   at once.
+// - A hang-up is not promised to wake both: the kernel may end its wake-up
+//   at the first set with a sleeper, as for bytes. The transports make up
+//   for it: whoever sees the hang-up marks the link lost, which writes the
+//   reader's wake descriptor; the receiver then fails the pending commands
+//   and writes the waiters' one. A lost link is not slept on any more (its
+//   descriptor would wake every wait).
+// - pauseReader takes the descriptor out of the reader's set while a waiter
+//   looks at it without sleeping (no waiter sleeps then, so bytes would go
+//   to the reader); resumeReader puts it back, behind the waiters' entry,
+//   and bytes or a hang-up already there wake the reader at once.
+// - The wake descriptors are eventfds that stay readable until a wait
+//   clears them: a signal before the wait still ends it. The waiters share
+//   one; it ends one waiter's wait.
+// - watch comes before the descriptor is handed to any user, forget after
+//   the last user gave it back (DescriptorHold) and before it closes: no
+//   wait runs on a descriptor that is added, removed or closed.
+// Where the system refuses a set, or the descriptor when it is watched,
+// both kinds wait with poll, and bytes wake every sleeper.
 class ReadWatch {
 public:
     ReadWatch(int readerWakeFd, int waiterWakeFd);

@@ -233,6 +233,7 @@ int32_t ServiceISOTP::transfer(const std::shared_ptr<Channel>& channel)
     {
         std::lock_guard<std::recursive_mutex> data(dataLock());
         failure_.clear();
+        droppedBetweenPhases_ = 0;
         result = transferLocked(channel);
         if (result != 0)
             text = failureText(result);
@@ -266,7 +267,9 @@ int32_t ServiceISOTP::transferLocked(const std::shared_ptr<Channel>& channel)
     self_ = getPropertyManager();
     WaitLock lock(waitMutex());
     keptCount_ = 0;
+    keptDropped_ = 0;
     const int32_t result = runTransfer(*link, can, lock);
+    droppedBetweenPhases_ = keptDropped_;
     keptCount_ = 0;
     changeState(~uint32_t{ServiceSettingBits}, 0);
     lock.unlock();
@@ -285,17 +288,23 @@ int32_t ServiceISOTP::fail(int32_t code, std::string text)
 std::string ServiceISOTP::failureText(int32_t result) const
 {
     std::string text = "service \"" + getName() + "\": ";
-    if (!failure_.empty())
-        return text + failure_;
-    if (result == kResponsePending)
-        return text + "the response was still pending (0x78) after " + std::to_string(maxContinueCount_.load()) +
-               " responses (property \"max_continue_count\")";
-    if (result >= 1 && result <= 255) {
+    if (!failure_.empty()) {
+        text += failure_;
+    } else if (result == kResponsePending) {
+        text += "the response was still pending (0x78) after " + std::to_string(maxContinueCount_.load()) +
+                " responses (property \"max_continue_count\")";
+    } else if (result >= 1 && result <= 255) {
         char code[8];
         std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(result));
-        return text + "negative response code " + code;
+        text += std::string("negative response code ") + code;
+    } else {
+        text += "failed with code " + std::to_string(result);
     }
-    return text + "failed with code " + std::to_string(result);
+    if (droppedBetweenPhases_ > 0)
+        text += "; " + std::to_string(droppedBetweenPhases_) +
+                (droppedBetweenPhases_ == 1 ? " frame was" : " frames were") + " dropped between phases (" +
+                std::to_string(kKeptFrames) + " are kept)";
+    return text;
 }
 
 std::string ServiceISOTP::frameOf(Message message, uint32_t frame, uint32_t frames, uint32_t last) const
@@ -736,6 +745,7 @@ void ServiceISOTP::keepFrame(const _KXC_JUMBO_FRAME& frame)
         // The oldest goes: the newest are the likelier to be awaited.
         std::move(kept.begin() + 1, kept.end(), kept.begin());
         --keptCount_;
+        ++keptDropped_;
     }
     _KXC_JUMBO_FRAME& slot = kept[keptCount_++];
     slot.frameId = frame.frameId;

@@ -167,12 +167,17 @@ private:
     std::vector<uint32_t> flowFrame_;
     // Frames of the transfer under way that came while no direction took
     // their id (between two listening phases, wait mutex); the next phase
-    // takes them first, and a transfer's start and end drop them.
+    // takes them first, and a transfer's start and end drop them. Beyond
+    // kKeptFrames the oldest goes and is counted: a failure of the transfer
+    // names the count, as the frame awaited may have been among them.
     static constexpr std::size_t kKeptFrames = 8;
     std::unique_ptr<std::array<_KXC_JUMBO_FRAME, kKeptFrames>> kept_;
     std::size_t keptCount_ = 0;
-    // The failure text of the transfer under way (data lock).
+    uint32_t keptDropped_ = 0;
+    // The failure text of the transfer under way, and the frames it dropped
+    // between phases (data lock).
     std::string failure_;
+    uint32_t droppedBetweenPhases_ = 0;
 };
 
 } // namespace kestrix

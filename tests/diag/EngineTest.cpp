@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <thread>
+#include <utility>
 
 using namespace kestrix;
 using kxtest::Bytes;
@@ -312,6 +313,52 @@ TEST(EngineTest, FramesBetweenListeningPhasesAreKept)
         bench.service->setRequestData(counting(20));
         EXPECT_EQ(bench.service->executeService(), 0);
         EXPECT_EQ(bench.service->getResponseData(), (Bytes{0x62, 0x01}));
+        expectIdle(*bench.service);
+    }
+}
+
+// Between two phases (here: the response-complete callback after a pending
+// response) frames of the transfer's ids are kept, 8 at most: the answer
+// first, then frames of another service on the response id. A ninth pushes
+// the answer out, and the failure that follows says that a frame was
+// dropped.
+TEST(EngineTest, AFrameDroppedBetweenPhasesIsNamedInTheFailure)
+{
+    struct Case { int others; int32_t result; const char* dropped; };
+    const Case cases[] = {
+        {7, 0, nullptr},
+        {8, -100204, "; 1 frame was dropped between phases (8 are kept)"},
+        {10, -100204, "; 3 frames were dropped between phases (8 are kept)"},
+    };
+    for (const Case& c : cases) {
+        DiagBench bench(ChannelCAN);
+        auto config = bench.nodeConfig();
+        config.answers[{0x22, 0xF1, 0x90}] = {{{0x7F, 0x22, 0x78}}};
+        bench.node(config);
+        bench.service->setTimeoutResponse(150);
+        bench.service->setServiceID(0x22);
+        bench.service->setRequestData({0x22, 0xF1, 0x90});
+        bool first = true;
+        bench.service->setResponseCompleteCB([&](std::shared_ptr<utils::PropertyManagerInterface>) {
+            if (!std::exchange(first, false))
+                return;
+            const uint32_t id = bench.service->getResponseFrameID();
+            bench.bus->send(id, {0x04, 0x62, 0xF1, 0x90, 0x41, 0xCC, 0xCC, 0xCC});
+            for (int i = 0; i < c.others; ++i)
+                bench.bus->send(id, {0x02, 0x7E, static_cast<uint8_t>(i), 0xCC, 0xCC, 0xCC, 0xCC, 0xCC});
+            bench.bus->drain();
+        });
+        setSentinel();
+        EXPECT_EQ(bench.service->executeService(), c.result) << c.others;
+        if (c.dropped) {
+            EXPECT_EQ(lastError(), std::string("service \"svc\": no frame of the response came within 150 ms "
+                                               "(property \"timeout_response\")") +
+                                       c.dropped)
+                << c.others;
+        } else {
+            EXPECT_EQ(bench.service->getResponseData(), (Bytes{0x62, 0xF1, 0x90, 0x41}));
+            EXPECT_EQ(lastError(), "sentinel");
+        }
         expectIdle(*bench.service);
     }
 }

@@ -1,0 +1,170 @@
+// Whether the processors this process may use have one to spare, over a
+// fixture process table and cgroup tree, and over the system's own.
+
+#include "core/ProcessorLoad.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using utils::platform::ProcessorCounts;
+using utils::platform::ProcessorLoadPlaces;
+
+class ProcessorLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kx_load_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        fs::create_directories(root_ / "proc/self");
+        fs::create_directories(root_ / "cgroup");
+        places_.proc = (root_ / "proc").string();
+        places_.cgroup = (root_ / "cgroup").string();
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // runnable: the count /proc/loadavg shows for the whole host.
+    void host(long runnable)
+    {
+        std::ofstream(root_ / "proc/loadavg") << "0.41 0.52 0.60 " << runnable << "/345 6789\n";
+    }
+    void group(const std::string& path)
+    {
+        std::ofstream(root_ / "proc/self/cgroup") << "0::" << path << "\n";
+    }
+    void cpuMax(const std::string& path, const std::string& text)
+    {
+        fs::create_directories(root_ / "cgroup" / path);
+        std::ofstream(root_ / "cgroup" / path / "cpu.max") << text << "\n";
+    }
+    bool spins(int affinity)
+    {
+        places_.affinity = affinity;
+        return utils::platform::processorsToSpare(utils::platform::readProcessorCounts(places_));
+    }
+
+    fs::path root_;
+    ProcessorLoadPlaces places_;
+};
+
+// The host has 64 processors, nearly all idle: what counts is the
+// processors the process may use.
+TEST_F(ProcessorLoad, LooksOnlyWhileAProcessorOfTheProcessIsIdle)
+{
+    group("/kx.slice/run.scope");
+    cpuMax("kx.slice/run.scope", "max 100000");
+    // Allowed 2 by its mask, both busy (the looking thread is one of them).
+    host(2);
+    EXPECT_FALSE(spins(2));
+    // Allowed 8, one busy.
+    host(1);
+    EXPECT_TRUE(spins(8));
+    // Allowed 8, seven busy and the one that would look.
+    host(8);
+    EXPECT_FALSE(spins(8));
+    host(7);
+    EXPECT_TRUE(spins(8));
+    // A single processor never has one to spare.
+    host(1);
+    EXPECT_FALSE(spins(1));
+}
+
+TEST_F(ProcessorLoad, TheCgroupQuotaBoundsTheProcessors)
+{
+    struct Case { const char* what; const char* own; const char* parent; const char* root; int usable; };
+    const Case cases[] = {
+        {"no quota", "max 100000", nullptr, nullptr, 64},
+        {"two processors", "200000 100000", nullptr, nullptr, 2},
+        {"one and a half: one", "150000 100000", nullptr, nullptr, 1},
+        {"half a processor: none", "50000 100000", nullptr, nullptr, 0},
+        {"the parent's quota", "max 100000", "300000 100000", nullptr, 3},
+        {"the smaller of two", "500000 100000", "300000 100000", nullptr, 3},
+        {"the root of a container's tree", nullptr, nullptr, "400000 100000", 4},
+        {"beyond the mask", "8000000 100000", nullptr, nullptr, 64},
+        {"a text of another form", "lots", "100000 0", nullptr, 64},
+    };
+    group("/kx.slice/run.scope/");
+    for (const Case& c : cases) {
+        fs::remove_all(root_ / "cgroup");
+        fs::create_directories(root_ / "cgroup");
+        if (c.own)
+            cpuMax("kx.slice/run.scope", c.own);
+        if (c.parent)
+            cpuMax("kx.slice", c.parent);
+        if (c.root)
+            cpuMax("", c.root);
+        places_.affinity = 64;
+        EXPECT_EQ(utils::platform::usableProcessors(places_), c.usable) << c.what;
+    }
+    // Allowed 64 by its mask on an idle host, 2 by its quota, both busy.
+    fs::remove_all(root_ / "cgroup");
+    cpuMax("kx.slice/run.scope", "200000 100000");
+    host(2);
+    EXPECT_FALSE(spins(64));
+    host(1);
+    EXPECT_TRUE(spins(64));
+}
+
+TEST_F(ProcessorLoad, WhatCannotBeReadGivesNoLook)
+{
+    // No loadavg: no look, whatever the processors.
+    EXPECT_EQ(utils::platform::runnableTasks(places_), -1);
+    EXPECT_FALSE(spins(8));
+    std::ofstream(root_ / "proc/loadavg") << "0.41 0.52\n";
+    EXPECT_EQ(utils::platform::runnableTasks(places_), -1);
+    EXPECT_FALSE(spins(8));
+    // No cgroup line of version 2 (a version 1 tree): the mask alone.
+    std::ofstream(root_ / "proc/self/cgroup") << "12:cpu,cpuacct:/kx\n";
+    places_.affinity = 6;
+    EXPECT_EQ(utils::platform::usableProcessors(places_), 6);
+    // A group outside the tree this process sees: the root's quota only.
+    group("/../outside");
+    cpuMax("", "300000 100000");
+    EXPECT_EQ(utils::platform::usableProcessors(places_), 3);
+}
+
+// The system's own: a thread confined to one processor never looks.
+TEST(ProcessorLoadSystem, TheAffinityMaskBoundsTheProcessors)
+{
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const int usable = utils::platform::usableProcessors();
+    EXPECT_GE(usable, 0);
+    EXPECT_LE(usable, online);
+    EXPECT_GE(utils::platform::runnableTasks(), 1);
+    bool confinedOne = false;
+    int confined = -1;
+    bool spare = true;
+    std::thread([&] {
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        if (::sched_getaffinity(0, sizeof(mask), &mask) != 0)
+            return;
+        int first = 0;
+        while (first < CPU_SETSIZE && !CPU_ISSET(first, &mask))
+            ++first;
+        CPU_ZERO(&mask);
+        CPU_SET(first, &mask);
+        if (::sched_setaffinity(0, sizeof(mask), &mask) != 0)
+            return;
+        confinedOne = true;
+        confined = utils::platform::usableProcessors();
+        spare = utils::platform::processorsToSpare(utils::platform::readProcessorCounts());
+    }).join();
+    if (!confinedOne)
+        GTEST_SKIP() << "a thread's affinity mask cannot be set here";
+    EXPECT_LE(confined, 1);
+    EXPECT_FALSE(spare);
+}
+
+} // namespace
