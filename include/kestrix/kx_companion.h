@@ -285,7 +285,10 @@ KX_API int KX_registerDTLResponseCallback(KXC_HANDLE handle, KX_DTL_CALLBACK cal
  * "KXC_getChannelHandle" (connection number, channel index), "KXC_loadSDF"
  * (connection number, file name, download flag), "KXC_sendCommand" (channel
  * number, command) or "BTBasic_setDebugMode" (1 on, else off) with the
- * comma-separated params (the first 2047 characters count). Connections and
+ * comma-separated params (the first 2047 characters count). A number is its
+ * argument's leading number as scanf's "%i" reads it (blanks, a sign, decimal,
+ * 0x hex or 0 octal digits; what follows is ignored), refused with "Could not
+ * parse parameter ..." outside -2147483648 ... 4294967295. Connections and
  * channels are named by numbers from 1 that are never reused. resultText
  * must hold 2048 bytes and receives at most that many. Returns 0 when the
  * name selected a function, -1 otherwise (resultCode -100008) and for NULL
