@@ -104,7 +104,9 @@ struct CheckRule {
 constexpr CheckRule checkRules[] = {
     {Check::NegativeDelay, "a delay below 0 ms cannot be waited", "the schedule entry is left out"},
     {Check::ZeroDelay, "the delay is below 1 us, the unit of the SDF", "the schedule entry is kept with delay 0"},
-    {Check::SaturatedDelay, "the delay does not fit the 32 bits of microseconds of the SDF", nullptr},
+    // The report says the delay that the entry keeps.
+    {Check::SaturatedDelay, "the delay does not fit the 32 bits of microseconds of the SDF",
+     "the schedule entry is kept"},
     {Check::FrameId, "the frame id is outside 0 to 63, the ids of the bus", "the frame keeps its place"},
     {Check::FrameLength, "the frame length is outside 1 to 8 bytes", "the frame is kept"},
     {Check::SignalSize, "the signal size is outside 1 to 64 bits", "the signal is kept"},
@@ -164,10 +166,20 @@ std::string itemText(std::string_view a, std::string_view b = {}, std::string_vi
 // The keyword of a schedule command, or the frame of a frame slot.
 std::string_view entryName(const ScheduleItem& item)
 {
-    static constexpr const char* keywords[] = {
-        "",          "",          "MasterReq",          "SlaveResp",
-        "AssignFrameId", "UnassignFrameId", "AssignNAD", "FreeFormat",
-        "AssignFrameIdRange", "ConditionalChangeNAD", "DataDump", "SaveConfiguration"};
+    // By ScheduleItemType; a frame slot (1) has its frame's name.
+    static constexpr const char* keywords[] = {"",
+                                               "",
+                                               "MasterReq",
+                                               "SlaveResp",
+                                               "AssignFrameId",
+                                               "UnassignFrameId",
+                                               "AssignNAD",
+                                               "FreeFormat",
+                                               "AssignFrameIdRange",
+                                               "ConditionalChangeNAD",
+                                               "DataDump",
+                                               "SaveConfiguration"};
+    static_assert(std::size(keywords) == SCHEDULE_SAVE_CONFIGURATION + 1);
     if (item.getType() == SCHEDULE_FRAME)
         return nameOf(item.frame());
     const auto kind = static_cast<size_t>(item.getType());
@@ -1213,7 +1225,7 @@ void ParseActions::encodingType(std::string_view name, bool withEncodings, int l
 void ParseActions::checkEncodingType(const std::string& name)
 {
     for (const ParseScratch::Pending& problem : scratch_.encodingProblems)
-        reportCheck(static_cast<Check>(problem.check), problem.line, itemText(name, ": ", problem.item));
+        reportCheck(problem.check, problem.line, itemText(name, ": ", problem.item));
     scratch_.encodingProblems.clear();
     // One text per raw value: a value given twice with the same text says nothing new.
     keyed_.clear();
@@ -1252,7 +1264,7 @@ void ParseActions::physicalValue(const TokenValue& min, const TokenValue& max, c
 {
     // Reported with the type's name, which the text gives after its values.
     const auto problem = [&](Check check, std::string item) {
-        scratch_.encodingProblems.push_back({line, static_cast<int>(check), std::move(item)});
+        scratch_.encodingProblems.push_back({line, check, std::move(item)});
     };
     if (min.integer > max.integer)
         problem(Check::PhysicalRange, itemText("physical_value ", text(min), itemText(", ", text(max))));

@@ -19,6 +19,49 @@ class ldfFlexLexer;
 
 namespace ldf {
 
+// What the load checks in the values and the declarations of a file: the
+// values that the SDF and the bus cannot carry as written, and the items
+// given twice. Each is reported with what becomes of the item (see the
+// table in the actions).
+enum class Check {
+    NegativeDelay,
+    ZeroDelay,
+    SaturatedDelay,
+    FrameId,
+    FrameLength,
+    SignalSize,
+    InitValue,
+    InitByte,
+    PlacementBeyondFrame,
+    PlacementBeyond64,
+    Overlap,
+    NAD,
+    ProductId,
+    MessageId,
+    CommandByte,
+    PhysicalRange,
+    Scale,
+    Offset,
+    // Items given twice, reported with the line of the first.
+    RepeatedSignal,
+    RepeatedScheduleTable,
+    RepeatedEncodingType,
+    RepeatedNodeAttributes,
+    RepeatedFrameName,
+    RepeatedNode,
+    MasterAsSlave,
+    RepeatedFrameId,
+    RepeatedPlacement,
+    RepeatedAssociatedFrame,
+    RepeatedConfigurableFrame,
+    RepeatedConfigurableFrames,
+    RepeatedSignalGroup,
+    RepeatedConfiguration,
+    RepeatedCompositeNode,
+    RepeatedDiagnosticAddress,
+    RepeatedLogicalValue,
+};
+
 // The scratch objects of one parse.
 struct ParseScratch {
     Frame frame;
@@ -70,7 +113,7 @@ struct ParseScratch {
     // Problems of the encoding type's values, reported with its name.
     struct Pending {
         int line;
-        int check;
+        Check check;
         std::string item;
     };
     std::vector<Pending> encodingProblems;
@@ -119,49 +162,6 @@ const char* symbolName(int symbol);
 bool isNoSymbol(int symbol);
 class ParseActions;
 int runParser(ldfFlexLexer& scanner, ParseActions& actions);
-
-// What the load checks in the values and the declarations of a file: the
-// values that the SDF and the bus cannot carry as written, and the items
-// given twice. Each is reported with what becomes of the item (see the
-// table in the actions).
-enum class Check {
-    NegativeDelay,
-    ZeroDelay,
-    SaturatedDelay,
-    FrameId,
-    FrameLength,
-    SignalSize,
-    InitValue,
-    InitByte,
-    PlacementBeyondFrame,
-    PlacementBeyond64,
-    Overlap,
-    NAD,
-    ProductId,
-    MessageId,
-    CommandByte,
-    PhysicalRange,
-    Scale,
-    Offset,
-    // Items given twice, reported with the line of the first.
-    RepeatedSignal,
-    RepeatedScheduleTable,
-    RepeatedEncodingType,
-    RepeatedNodeAttributes,
-    RepeatedFrameName,
-    RepeatedNode,
-    MasterAsSlave,
-    RepeatedFrameId,
-    RepeatedPlacement,
-    RepeatedAssociatedFrame,
-    RepeatedConfigurableFrame,
-    RepeatedConfigurableFrames,
-    RepeatedSignalGroup,
-    RepeatedConfiguration,
-    RepeatedCompositeNode,
-    RepeatedDiagnosticAddress,
-    RepeatedLogicalValue,
-};
 
 // The references that a file makes by name, outside the declarations. Each
 // names a kind of object, and a name that nothing of that kind declares is
