@@ -201,11 +201,12 @@ void ParseActions::reportCheck(Check check, int line, std::string_view item, int
     report(line, message, item);
 }
 
-bool ParseActions::fits(const TokenValue& value, int64_t most, Check check, std::string_view item)
+bool ParseActions::fits(const TokenValue& value, int64_t most, Check check, std::string_view owner,
+                        std::string_view field)
 {
-    if (value.integer >= 0 && value.integer <= most)
+    if (value.integer >= 0 && value.integer <= most) [[likely]]
         return true;
-    reportCheck(check, value.line, itemText(item, " ", text(value)));
+    reportCheck(check, value.line, itemText(owner, field, itemText(" ", text(value))));
     return false;
 }
 
@@ -222,21 +223,35 @@ void ParseActions::keyEntries(const List& entries, const std::vector<int>& lines
 template <class Item>
 void ParseActions::reportRepeats(Check check, Item item, bool sameNameCounts)
 {
-    if (keyed_.size() < 2)
+    const size_t count = keyed_.size();
+    if (count < 2)
         return;
-    std::sort(keyed_.begin(), keyed_.end(),
-              [](const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; });
-    size_t first = 0;
-    for (size_t i = 1; i < keyed_.size(); ++i) {
-        if (keyed_[i].key != keyed_[first].key) {
-            first = i;
-            continue;
-        }
-        if (!sameNameCounts && keyed_[i].name == keyed_[first].name)
-            continue;
-        keyed_[i].repeated = true;
-        reportCheck(check, keyed_[i].line, item(keyed_[i]), keyed_[first].line);
+    const auto repeat = [&](Keyed& entry, const Keyed& first) {
+        if (!sameNameCounts && entry.name == first.name)
+            return;
+        entry.repeated = true;
+        reportCheck(check, entry.line, item(entry), first.line);
+    };
+    // A frame's or a list's few entries are compared pairwise; more are
+    // sorted by key, so that the work stays linear in the entries.
+    if (count <= 16) {
+        for (size_t i = 1; i < count; ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (keyed_[j].key == keyed_[i].key) {
+                    repeat(keyed_[i], keyed_[j]);
+                    break;
+                }
+        return;
     }
+    const auto byKey = [](const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; };
+    std::sort(keyed_.begin(), keyed_.end(), byKey);
+    for (size_t first = 0, i = 1; i < count; ++i) {
+        if (keyed_[i].key != keyed_[first].key)
+            first = i;
+        else
+            repeat(keyed_[i], keyed_[first]);
+    }
+    std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) { return a.order < b.order; });
 }
 
 void ParseActions::reportUndeclared(int line, std::string_view name, Reference reference)
@@ -442,7 +457,7 @@ void ParseActions::diagAddress(const TokenValue& node, const TokenValue& address
     auto object = keptNode(node, Reference::DiagnosticAddress);
     if (first)
         diagAddressLines_.clear();
-    fits(address, 0xFF, Check::NAD, itemText(text(node), ":"));
+    fits(address, 0xFF, Check::NAD, text(node), ":");
     if (const auto [earlier, added] = diagAddressLines_.try_emplace(object.get(), node.line); !added)
         reportCheck(Check::RepeatedDiagnosticAddress, node.line, text(node), earlier->second);
     container(root_.diagnosticAddresses, first)
@@ -610,12 +625,11 @@ void ParseActions::checkFrame(Frame& frame, const TokenValue& id, const TokenVal
             leftOut = true;
             continue;
         }
-        keyed_.push_back({reinterpret_cast<uintptr_t>(entry.signal()), entryLine, static_cast<uint32_t>(i),
-                          entry.signal()->getName()});
+        // The placement names itself in a report: the key needs no name.
+        keyed_.push_back({reinterpret_cast<uintptr_t>(entry.signal()), entryLine, static_cast<uint32_t>(i), {}});
     }
     reportRepeats(Check::RepeatedPlacement, [&](const Keyed& entry) { return placement(entries[entry.order]); });
     // A signal placed twice is told once, as a repeat, not as an overlap too.
-    std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) { return a.order < b.order; });
     uint64_t used = 0;
     for (const Keyed& kept : keyed_) {
         const SignalOffset& entry = entries[kept.order];
@@ -915,7 +929,7 @@ void ParseActions::protocol(std::string_view protocol)
 void ParseActions::configuredNAD(const TokenValue& nad)
 {
     if (!scratch_.nodeAttributeLeftOut)
-        fits(nad, 0xFF, Check::NAD, itemText(nameOf(scratch_.nodeAttribute.node()), " configured_NAD"));
+        fits(nad, 0xFF, Check::NAD, nameOf(scratch_.nodeAttribute.node()), " configured_NAD");
     scratch_.nodeAttribute.setConfiguredNAD(static_cast<uint32_t>(nad.integer));
     scratch_.nadGiven = true;
 }
@@ -952,7 +966,7 @@ void ParseActions::attributeString(std::string_view text)
 void ParseActions::initialNAD(const TokenValue& nad)
 {
     if (!scratch_.nodeAttributeLeftOut)
-        fits(nad, 0xFF, Check::NAD, itemText(nameOf(scratch_.nodeAttribute.node()), " initial_NAD"));
+        fits(nad, 0xFF, Check::NAD, nameOf(scratch_.nodeAttribute.node()), " initial_NAD");
     scratch_.nodeAttribute.setInitialNAD(nad.integer);
 }
 
@@ -960,8 +974,8 @@ void ParseActions::productId(const TokenValue& supplier, const TokenValue& funct
 {
     if (!scratch_.nodeAttributeLeftOut) {
         const std::string_view node = nameOf(scratch_.nodeAttribute.node());
-        fits(supplier, 0xFFFF, Check::ProductId, itemText(node, " supplier id"));
-        fits(function, 0xFFFF, Check::ProductId, itemText(node, " function id"));
+        fits(supplier, 0xFFFF, Check::ProductId, node, " supplier id");
+        fits(function, 0xFFFF, Check::ProductId, node, " function id");
     }
     scratch_.nodeAttribute.setSupplierId(supplier.integer);
     scratch_.nodeAttribute.setFunctionId(function.integer);
@@ -1007,7 +1021,7 @@ void ParseActions::configurableFrame(const TokenValue& frame, const TokenValue* 
 {
     const int32_t messageId = messageIdToken ? messageIdToken->integer : -1;
     if (messageIdToken && !scratch_.nodeAttributeLeftOut)
-        fits(*messageIdToken, 0xFFFF, Check::MessageId, itemText(text(frame), " ="));
+        fits(*messageIdToken, 0xFFFF, Check::MessageId, text(frame), " =");
     // The frames are configured by their positions in the list: an entry
     // that names no declared frame keeps its place, without a frame.
     if (auto declared = declaredFrame(frame, Reference::ConfigurableFrame))

@@ -347,10 +347,13 @@ private:
     // Reports a value (`item` names it with the value as written), or an
     // item given twice with the line of the first.
     void reportCheck(Check check, int line, std::string_view item, int first = 0, std::string_view outcome = {});
-    // False after the report when the integer token lies outside 0 to `most`.
-    bool fits(const TokenValue& value, int64_t most, Check check, std::string_view item);
+    // False after the report when the integer token lies outside 0 to
+    // `most`; the report names the item as "<owner><field> <value>".
+    bool fits(const TokenValue& value, int64_t most, Check check, std::string_view owner,
+              std::string_view field = {});
     // Reports every entry whose key an earlier entry has, with the line of
-    // the first; `keyed_` holds (key, line, name) in list order. Linear after a sort.
+    // the first, and marks it repeated; `keyed_` holds (key, line, name) in
+    // list order, and keeps that order.
     struct Keyed {
         uint64_t key;
         int line;
