@@ -90,142 +90,7 @@ constexpr bool rulesInOrder()
 }
 static_assert(rulesInOrder(), "one rule per reference, in the order of the enumeration");
 
-// What each check of a value or a declaration tells, and what becomes of
-// the item. What the bus would carry other than the file says, and that
-// nothing is numbered by, is left out; everything else keeps its place,
-// since frames, signals and tables are numbered by their positions. The
-// rules are limits of the SDF and the bus, not the recommendations of the
-// LIN standard: a sound file meets none of them.
-struct CheckRule {
-    Check check;
-    const char* rule;
-    const char* outcome;
-};
-constexpr CheckRule checkRules[] = {
-    {Check::NegativeDelay, "a delay below 0 ms cannot be waited", "the schedule entry is left out"},
-    {Check::ZeroDelay, "the delay is below 1 us, the unit of the SDF", "the schedule entry is kept with delay 0"},
-    {Check::SaturatedDelay, "the delay does not fit the 32 bits of microseconds of the SDF", nullptr},
-    {Check::FrameId, "the frame id is outside 0 to 63, the ids of the bus", "the frame keeps its place"},
-    {Check::FrameLength, "the frame length is outside 1 to 8 bytes", "the frame is kept"},
-    {Check::SignalSize, "the signal size is outside 1 to 64 bits", "the signal is kept"},
-    {Check::InitValue, "the initial value does not fit the signal", "the signal is kept"},
-    {Check::InitByte, "a byte of the initial value is outside 0 to 255", "the signal keeps its low 8 bits"},
-    {Check::PlacementBeyondFrame, "the signal does not fit the length of the frame", "the placement is left out"},
-    {Check::PlacementBeyond64, "the signal exceeds the maximum frame length (offset + length > 64 bit)",
-     "the placement is left out"},
-    {Check::Overlap, "the signal overlaps with another signal", "both placements are kept"},
-    {Check::NAD, "the NAD does not fit its 8 bits", "the value is kept"},
-    {Check::ProductId, "the supplier or function id does not fit its 16 bits", "the value is kept"},
-    {Check::MessageId, "the message id does not fit its 16 bits", "the configurable frame is kept"},
-    {Check::CommandByte, "the value does not fit its byte of the command", "the schedule entry is kept"},
-    {Check::PhysicalRange, "the minimum is above the maximum", "the encoding is kept"},
-    {Check::Scale, "the scale does not fit a double", "the encoding is kept with scale 0"},
-    {Check::Offset, "the offset does not fit a double", "the encoding is kept with offset 0"},
-    {Check::RepeatedSignal, "signal declared a second time", "names refer to the first"},
-    {Check::RepeatedScheduleTable, "schedule table declared a second time", "names refer to the first"},
-    {Check::RepeatedEncodingType, "encoding type declared a second time", "names refer to the first"},
-    {Check::RepeatedNodeAttributes, "node attributes declared a second time", "the first block counts"},
-    {Check::RepeatedFrameName, "frame declared a second time", "names refer to the first"},
-    {Check::RepeatedNode, "node declared a second time", "names refer to the first"},
-    {Check::MasterAsSlave, "the master declared a second time as a slave", "names refer to the master"},
-    {Check::RepeatedFrameId, "frame id given a second time", "both frames keep it"},
-    {Check::RepeatedPlacement, "signal placed a second time in the frame", "both placements are kept"},
-    {Check::RepeatedAssociatedFrame, "associated frame listed a second time", "both entries are kept"},
-    {Check::RepeatedConfigurableFrame, "configurable frame listed a second time", "both entries keep their places"},
-    {Check::RepeatedConfigurableFrames, "configurable_frames given a second time in the node attributes",
-     "the frames of both are kept in order"},
-    {Check::RepeatedSignalGroup, "signal group declared a second time", "names refer to the first"},
-    {Check::RepeatedConfiguration, "configuration declared a second time", "both are kept"},
-    {Check::RepeatedCompositeNode, "composite node declared a second time in the configuration", "both are kept"},
-    {Check::RepeatedDiagnosticAddress, "diagnostic address given a second time to the node", "both are kept"},
-    {Check::RepeatedLogicalValue, "raw value given a second text", "both texts are kept"},
-};
-
-constexpr bool checksInOrder()
-{
-    for (size_t i = 0; i < std::size(checkRules); ++i)
-        if (static_cast<size_t>(checkRules[i].check) != i)
-            return false;
-    return std::size(checkRules) == static_cast<size_t>(Check::RepeatedLogicalValue) + 1;
-}
-static_assert(checksInOrder(), "one rule per check, in the order of the enumeration");
-
-constexpr int32_t int32Max = 2147483647;
-
-// "<a><b><c>": the texts that name an item, put together only for a report.
-std::string itemText(std::string_view a, std::string_view b = {}, std::string_view c = {})
-{
-    std::string text;
-    text.reserve(a.size() + b.size() + c.size());
-    text.append(a).append(b).append(c);
-    return text;
-}
-
-// The keyword of a schedule command, or the frame of a frame slot.
-std::string_view entryName(const ScheduleItem& item)
-{
-    static constexpr const char* keywords[] = {
-        "",          "",          "MasterReq",          "SlaveResp",
-        "AssignFrameId", "UnassignFrameId", "AssignNAD", "FreeFormat",
-        "AssignFrameIdRange", "ConditionalChangeNAD", "DataDump", "SaveConfiguration"};
-    if (item.getType() == SCHEDULE_FRAME)
-        return nameOf(item.frame());
-    const auto kind = static_cast<size_t>(item.getType());
-    return kind < std::size(keywords) ? keywords[kind] : "";
-}
-
 } // namespace
-
-void ParseActions::reportCheck(Check check, int line, std::string_view item, int first, std::string_view outcome)
-{
-    const CheckRule& rule = checkRules[static_cast<size_t>(check)];
-    std::string message = rule.rule;
-    if (first) {
-        message += ", first at line ";
-        message += std::to_string(first);
-    }
-    message += ": ";
-    message += outcome.empty() ? std::string_view(rule.outcome) : outcome;
-    report(line, message, item);
-}
-
-bool ParseActions::fits(const TokenValue& value, int64_t most, Check check, std::string_view item)
-{
-    if (value.integer >= 0 && value.integer <= most)
-        return true;
-    reportCheck(check, value.line, itemText(item, " ", text(value)));
-    return false;
-}
-
-template <class List>
-void ParseActions::keyEntries(const List& entries, const std::vector<int>& lines)
-{
-    keyed_.clear();
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (const auto* object = entries[i].get())
-            keyed_.push_back({reinterpret_cast<uintptr_t>(object), i < lines.size() ? lines[i] : 0,
-                              static_cast<uint32_t>(i), object->getName()});
-}
-
-template <class Item>
-void ParseActions::reportRepeats(Check check, Item item, bool sameNameCounts)
-{
-    if (keyed_.size() < 2)
-        return;
-    std::sort(keyed_.begin(), keyed_.end(),
-              [](const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; });
-    size_t first = 0;
-    for (size_t i = 1; i < keyed_.size(); ++i) {
-        if (keyed_[i].key != keyed_[first].key) {
-            first = i;
-            continue;
-        }
-        if (!sameNameCounts && keyed_[i].name == keyed_[first].name)
-            continue;
-        keyed_[i].repeated = true;
-        reportCheck(check, keyed_[i].line, item(keyed_[i]), keyed_[first].line);
-    }
-}
 
 void ParseActions::reportUndeclared(int line, std::string_view name, Reference reference)
 {
@@ -430,7 +295,7 @@ void ParseActions::diagAddress(const TokenValue& node, const TokenValue& address
     auto object = keptNode(node, Reference::DiagnosticAddress);
     if (first)
         diagAddressLines_.clear();
-    fits(address, 0xFF, Check::NAD, itemText(text(node), ":"));
+    fits(address, 0xFF, Check::NAD, text(node), ":");
     if (const auto [earlier, added] = diagAddressLines_.try_emplace(object.get(), node.line); !added)
         reportCheck(Check::RepeatedDiagnosticAddress, node.line, text(node), earlier->second);
     container(root_.diagnosticAddresses, first)
@@ -559,70 +424,6 @@ void ParseActions::frame(std::string_view name, const TokenValue& id, const Toke
     scratch_.frame.setPublisher(keptNode(publisher, Reference::FramePublisher));
     scratch_.frame.setLine(line);
     checkFrame(scratch_.frame, id, size);
-}
-
-void ParseActions::checkFrame(Frame& frame, const TokenValue& id, const TokenValue& size)
-{
-    const std::string& name = frame.getName();
-    const int line = frame.getLine();
-    const int32_t frameId = id.integer;
-    if (frameId < 0 || frameId > 63) {
-        reportCheck(Check::FrameId, line, itemText(name, ": ", text(id)));
-    } else if (!(dynamicIds_ >> frameId & 1)) {
-        // Ids that the file makes dynamic may be shared.
-        if (int& first = frameIdLines_[static_cast<size_t>(frameId)])
-            reportCheck(Check::RepeatedFrameId, line, itemText(name, ": ", text(id)), first);
-        else
-            first = line;
-    }
-    if (size.length && (size.integer < 1 || size.integer > 8))
-        reportCheck(Check::FrameLength, size.line, itemText(name, " length ", text(size)));
-
-    // The placements: inside the frame's length (the bus carries 8 bytes at
-    // most), each signal once, no bit twice.
-    const auto& entries = frame.getSignals();
-    const std::vector<int>& lines = scratch_.frameSignalLines;
-    const uint64_t limit = 8 * static_cast<uint64_t>(std::clamp(frame.getLength(), 0, 8));
-    const auto placement = [&](const SignalOffset& entry) {
-        return itemText(name, ": ", nameOf(entry.signal()) + ", " + std::to_string(entry.getOffset()));
-    };
-    keyed_.clear();
-    bool leftOut = false;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const SignalOffset& entry = entries[i];
-        const uint64_t end = uint64_t{entry.getOffset()} + entry.signal()->getSize();
-        const int entryLine = i < lines.size() ? lines[i] : line;
-        if (end > limit) {
-            reportCheck(end > 64 ? Check::PlacementBeyond64 : Check::PlacementBeyondFrame, entryLine,
-                        placement(entry));
-            leftOut = true;
-            continue;
-        }
-        keyed_.push_back({reinterpret_cast<uintptr_t>(entry.signal()), entryLine, static_cast<uint32_t>(i),
-                          entry.signal()->getName()});
-    }
-    reportRepeats(Check::RepeatedPlacement, [&](const Keyed& entry) { return placement(entries[entry.order]); });
-    // A signal placed twice is told once, as a repeat, not as an overlap too.
-    std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) { return a.order < b.order; });
-    uint64_t used = 0;
-    for (const Keyed& kept : keyed_) {
-        const SignalOffset& entry = entries[kept.order];
-        const uint32_t bits = entry.signal()->getSize();
-        if (bits == 0 || kept.repeated)
-            continue;
-        const uint64_t mask = (bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1) << entry.getOffset();
-        if (used & mask)
-            reportCheck(Check::Overlap, kept.line, placement(entry));
-        used |= mask;
-    }
-    if (leftOut) [[unlikely]] {
-        Frame::SignalList inside;
-        for (const Keyed& kept : keyed_)
-            inside.push_back(entries[kept.order]);
-        frame.clearSignals();
-        for (const SignalOffset& entry : inside)
-            frame.addSignal(entry);
-    }
 }
 
 void ParseActions::frameError()
@@ -903,7 +704,7 @@ void ParseActions::protocol(std::string_view protocol)
 void ParseActions::configuredNAD(const TokenValue& nad)
 {
     if (!scratch_.nodeAttributeLeftOut)
-        fits(nad, 0xFF, Check::NAD, itemText(nameOf(scratch_.nodeAttribute.node()), " configured_NAD"));
+        fits(nad, 0xFF, Check::NAD, nameOf(scratch_.nodeAttribute.node()), " configured_NAD");
     scratch_.nodeAttribute.setConfiguredNAD(static_cast<uint32_t>(nad.integer));
     scratch_.nadGiven = true;
 }
@@ -940,7 +741,7 @@ void ParseActions::attributeString(std::string_view text)
 void ParseActions::initialNAD(const TokenValue& nad)
 {
     if (!scratch_.nodeAttributeLeftOut)
-        fits(nad, 0xFF, Check::NAD, itemText(nameOf(scratch_.nodeAttribute.node()), " initial_NAD"));
+        fits(nad, 0xFF, Check::NAD, nameOf(scratch_.nodeAttribute.node()), " initial_NAD");
     scratch_.nodeAttribute.setInitialNAD(nad.integer);
 }
 
@@ -948,8 +749,8 @@ void ParseActions::productId(const TokenValue& supplier, const TokenValue& funct
 {
     if (!scratch_.nodeAttributeLeftOut) {
         const std::string_view node = nameOf(scratch_.nodeAttribute.node());
-        fits(supplier, 0xFFFF, Check::ProductId, itemText(node, " supplier id"));
-        fits(function, 0xFFFF, Check::ProductId, itemText(node, " function id"));
+        fits(supplier, 0xFFFF, Check::ProductId, node, " supplier id");
+        fits(function, 0xFFFF, Check::ProductId, node, " function id");
     }
     scratch_.nodeAttribute.setSupplierId(supplier.integer);
     scratch_.nodeAttribute.setFunctionId(function.integer);
@@ -995,7 +796,7 @@ void ParseActions::configurableFrame(const TokenValue& frame, const TokenValue* 
 {
     const int32_t messageId = messageIdToken ? messageIdToken->integer : -1;
     if (messageIdToken && !scratch_.nodeAttributeLeftOut)
-        fits(*messageIdToken, 0xFFFF, Check::MessageId, itemText(text(frame), " ="));
+        fits(*messageIdToken, 0xFFFF, Check::MessageId, text(frame), " =");
     // The frames are configured by their positions in the list: an entry
     // that names no declared frame keeps its place, without a frame.
     if (auto declared = declaredFrame(frame, Reference::ConfigurableFrame))
@@ -1042,31 +843,6 @@ void ParseActions::scheduleTableName(const TokenValue& name)
 {
     scratch_.scheduleTable.setName(toString(text(name)));
     scratch_.scheduleTable.setLine(name.line);
-}
-
-void ParseActions::addItem(ScheduleItem item, int line, const TokenValue& delay)
-{
-    // The SDF keeps microseconds in 32 bits, cut toward zero.
-    const double ms = delay.real;
-    bool tooLarge = false;
-    if (ms == 0.0 && delay.length) [[unlikely]]
-        readReal(text(delay).data(), text(delay).size(), &tooLarge);
-    const double us = ms * 1000.0;
-    if (ms < 0.0 || tooLarge || us >= 2147483648.0 || us < 1.0) [[unlikely]] {
-        const std::string entry = itemText(entryName(item), " delay ", itemText(text(delay), " ms"));
-        if (ms < 0.0) {
-            reportCheck(Check::NegativeDelay, line, entry);
-            return;
-        }
-        if (tooLarge || us >= 2147483648.0)
-            reportCheck(Check::SaturatedDelay, line, entry, 0,
-                        "the schedule entry is kept with delay " + std::to_string(tooLarge ? 0 : int32Max) + " us");
-        else
-            reportCheck(Check::ZeroDelay, line, entry);
-    }
-    item.setDelay(ms);
-    item.setLine(line);
-    scratch_.scheduleTable.addItem(item);
 }
 
 void ParseActions::command(int32_t kind, const TokenValue& delay, int line)
@@ -1210,27 +986,6 @@ void ParseActions::encodingType(std::string_view name, bool withEncodings, int l
     checkEncodingType(scratch_.encodingType.getName());
 }
 
-void ParseActions::checkEncodingType(const std::string& name)
-{
-    for (const ParseScratch::Pending& problem : scratch_.encodingProblems)
-        reportCheck(static_cast<Check>(problem.check), problem.line, itemText(name, ": ", problem.item));
-    scratch_.encodingProblems.clear();
-    // One text per raw value: a value given twice with the same text says nothing new.
-    keyed_.clear();
-    const auto& encodings = scratch_.encodingType.getEncodings();
-    const auto& lines = scratch_.encodingLines;
-    for (size_t i = 0; i < encodings.size(); ++i)
-        if (encodings[i] && encodings[i]->getType() == SignalEncoding::TypeLogical) {
-            const auto& logical = static_cast<const LogicalSignalEncoding&>(*encodings[i]);
-            keyed_.push_back({logical.getValue(), i < lines.size() ? lines[i] : 0, static_cast<uint32_t>(i),
-                              logical.getText()});
-        }
-    reportRepeats(
-        Check::RepeatedLogicalValue,
-        [&](const Keyed& entry) { return itemText(name, ": logical_value ", std::to_string(entry.key)); }, false);
-    scratch_.encodingLines.clear();
-}
-
 void ParseActions::encoding(bool first)
 {
     if (first) {
@@ -1252,7 +1007,7 @@ void ParseActions::physicalValue(const TokenValue& min, const TokenValue& max, c
 {
     // Reported with the type's name, which the text gives after its values.
     const auto problem = [&](Check check, std::string item) {
-        scratch_.encodingProblems.push_back({line, static_cast<int>(check), std::move(item)});
+        scratch_.encodingProblems.push_back({line, check, std::move(item)});
     };
     if (min.integer > max.integer)
         problem(Check::PhysicalRange, itemText("physical_value ", text(min), itemText(", ", text(max))));

@@ -7,6 +7,7 @@
 #include "ldf/ParseLDF.h"
 #include "ldf/SectionOrder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,52 @@
 class ldfFlexLexer;
 
 namespace ldf {
+
+// What the load checks in the values and the declarations of a file: the
+// values that the SDF and the bus cannot carry as written, and the items
+// given twice. Each is reported with what becomes of the item (see the
+// table in ParseActions_Checks.cpp).
+enum class Check {
+    NegativeDelay,
+    ZeroDelay,
+    SaturatedDelay,
+    FrameId,
+    FrameLength,
+    SignalSize,
+    InitValue,
+    InitByte,
+    PlacementBeyondFrame,
+    PlacementBeyond64,
+    Overlap,
+    NAD,
+    ProductId,
+    MessageId,
+    CommandByte,
+    PhysicalRange,
+    Scale,
+    Offset,
+    // Items given twice, reported with the line of the first.
+    RepeatedSignal,
+    RepeatedScheduleTable,
+    RepeatedEncodingType,
+    RepeatedNodeAttributes,
+    RepeatedFrameName,
+    RepeatedNode,
+    MasterAsSlave,
+    RepeatedFrameId,
+    RepeatedPlacement,
+    RepeatedAssociatedFrame,
+    RepeatedConfigurableFrame,
+    RepeatedConfigurableFrames,
+    RepeatedSignalGroup,
+    RepeatedConfiguration,
+    RepeatedCompositeNode,
+    RepeatedDiagnosticAddress,
+    RepeatedLogicalValue,
+};
+
+// "<a><b><c>": the texts that name an item, put together only for a report.
+std::string itemText(std::string_view a, std::string_view b = {}, std::string_view c = {});
 
 // The scratch objects of one parse.
 struct ParseScratch {
@@ -70,7 +117,7 @@ struct ParseScratch {
     // Problems of the encoding type's values, reported with its name.
     struct Pending {
         int line;
-        int check;
+        Check check;
         std::string item;
     };
     std::vector<Pending> encodingProblems;
@@ -119,49 +166,6 @@ const char* symbolName(int symbol);
 bool isNoSymbol(int symbol);
 class ParseActions;
 int runParser(ldfFlexLexer& scanner, ParseActions& actions);
-
-// What the load checks in the values and the declarations of a file: the
-// values that the SDF and the bus cannot carry as written, and the items
-// given twice. Each is reported with what becomes of the item (see the
-// table in the actions).
-enum class Check {
-    NegativeDelay,
-    ZeroDelay,
-    SaturatedDelay,
-    FrameId,
-    FrameLength,
-    SignalSize,
-    InitValue,
-    InitByte,
-    PlacementBeyondFrame,
-    PlacementBeyond64,
-    Overlap,
-    NAD,
-    ProductId,
-    MessageId,
-    CommandByte,
-    PhysicalRange,
-    Scale,
-    Offset,
-    // Items given twice, reported with the line of the first.
-    RepeatedSignal,
-    RepeatedScheduleTable,
-    RepeatedEncodingType,
-    RepeatedNodeAttributes,
-    RepeatedFrameName,
-    RepeatedNode,
-    MasterAsSlave,
-    RepeatedFrameId,
-    RepeatedPlacement,
-    RepeatedAssociatedFrame,
-    RepeatedConfigurableFrame,
-    RepeatedConfigurableFrames,
-    RepeatedSignalGroup,
-    RepeatedConfiguration,
-    RepeatedCompositeNode,
-    RepeatedDiagnosticAddress,
-    RepeatedLogicalValue,
-};
 
 // The references that a file makes by name, outside the declarations. Each
 // names a kind of object, and a name that nothing of that kind declares is
@@ -347,10 +351,13 @@ private:
     // Reports a value (`item` names it with the value as written), or an
     // item given twice with the line of the first.
     void reportCheck(Check check, int line, std::string_view item, int first = 0, std::string_view outcome = {});
-    // False after the report when the integer token lies outside 0 to `most`.
-    bool fits(const TokenValue& value, int64_t most, Check check, std::string_view item);
+    // False after the report when the integer token lies outside 0 to
+    // `most`; the report names the item as "<owner><field> <value>".
+    bool fits(const TokenValue& value, int64_t most, Check check, std::string_view owner,
+              std::string_view field = {});
     // Reports every entry whose key an earlier entry has, with the line of
-    // the first; `keyed_` holds (key, line, name) in list order. Linear after a sort.
+    // the first, and marks it repeated; `keyed_` holds (key, line, name) in
+    // list order, and keeps that order.
     struct Keyed {
         uint64_t key;
         int line;
@@ -421,5 +428,49 @@ private:
     std::unordered_map<const Node*, int> diagAddressLines_;
     std::vector<Keyed> keyed_;
 };
+
+template <class List>
+inline void ParseActions::keyEntries(const List& entries, const std::vector<int>& lines)
+{
+    keyed_.clear();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (const auto* object = entries[i].get())
+            keyed_.push_back({reinterpret_cast<uintptr_t>(object), i < lines.size() ? lines[i] : 0,
+                              static_cast<uint32_t>(i), object->getName()});
+}
+
+template <class Item>
+inline void ParseActions::reportRepeats(Check check, Item item, bool sameNameCounts)
+{
+    const size_t count = keyed_.size();
+    if (count < 2)
+        return;
+    const auto repeat = [&](Keyed& entry, const Keyed& first) {
+        if (!sameNameCounts && entry.name == first.name)
+            return;
+        entry.repeated = true;
+        reportCheck(check, entry.line, item(entry), first.line);
+    };
+    // A frame's or a list's few entries are compared pairwise; more are
+    // sorted by key, so that the work stays linear in the entries.
+    if (count <= 16) {
+        for (size_t i = 1; i < count; ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (keyed_[j].key == keyed_[i].key) {
+                    repeat(keyed_[i], keyed_[j]);
+                    break;
+                }
+        return;
+    }
+    const auto byKey = [](const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; };
+    std::sort(keyed_.begin(), keyed_.end(), byKey);
+    for (size_t first = 0, i = 1; i < count; ++i) {
+        if (keyed_[i].key != keyed_[first].key)
+            first = i;
+        else
+            repeat(keyed_[i], keyed_[first]);
+    }
+    std::sort(keyed_.begin(), keyed_.end(), [](const Keyed& a, const Keyed& b) { return a.order < b.order; });
+}
 
 } // namespace ldf

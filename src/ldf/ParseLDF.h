@@ -21,7 +21,8 @@ class ParseReports;
 // its defaults. 0 when the text was accepted (also after syntax errors that
 // recovery got over), 1 when the parse stopped at an error, 2 when the parse
 // stack ran out ("memory exhausted"), -1 for a node capability file. Every
-// problem (a syntax error, a name that nothing declares) is reported through
+// problem (a syntax error, a name that nothing declares, a value that the SDF
+// or the bus cannot carry as written, an item given twice) is reported through
 // the error stream (category "default"), or, with `reports`, added to them
 // for the caller to hand on; the root keeps whatever was built up to where
 // the parse ended.

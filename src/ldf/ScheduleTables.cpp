@@ -381,7 +381,8 @@ bool ScheduleTable::check(std::string& message, const LINDescriptionFile* file)
             if (!item.frame()) {
                 message += formatString("Illegal Frame at position #%i\n\n", i);
             } else {
-                const float product = static_cast<float>(10 * item.frame()->getLength() + 34) * 1.4f;
+                // In 64 bits: a frame may give any 32-bit length.
+                const float product = static_cast<float>(10 * int64_t{item.frame()->getLength()} + 34) * 1.4f;
                 const double minimum = static_cast<double>(product) / speed;
                 if (bounded && delay < minimum)
                     message += formatString("Delay at index #%i for Frame '%s' is too short (min. %f)!\n\n", i,

@@ -127,6 +127,10 @@ TEST(LdfSchedule, TableCheckDelayBounds)
     EXPECT_EQ(file.check({ScheduleItem(file.frame, 1305.0)}),
               "Delay at index #0 for Frame 'F1' is too long (max. 1302.083333). Might cause a sleep event on bus!\n\n");
     EXPECT_EQ(file.check({ScheduleItem(file.frame, 10.0)}), "");
+    // A frame may give any 32-bit length: its minimum slot is still computed.
+    file.frame->setSize(2147483647);
+    EXPECT_EQ(file.check({ScheduleItem(file.frame, 10.0)}).substr(0, 51),
+              "Delay at index #0 for Frame 'F1' is too short (min.");
 }
 
 TEST(LdfSchedule, TableCheckTimeBase)
