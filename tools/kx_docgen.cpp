@@ -664,12 +664,26 @@ std::string functionsPage()
 
     std::size_t count = 0;
     std::map<std::string, std::string> ownCodes;  // the codes each function's own comment names
+    std::map<std::string, const HeaderFunction*> byName;
     for (const HeaderGroup& group : groups) {
         count += group.functions.size();
         for (const HeaderFunction& function : group.functions) {
+            byName[function.name] = &function;
             std::string& codes = ownCodes[function.name];
             for (const std::string& code : codesIn(function.comment, values))
                 codes += (codes.empty() ? "" : ", ") + code;
+        }
+    }
+    // A form of a form ("As KXC_getAnswerTypeByName" of KXC_getAnswerTypeByIndex,
+    // whose legacy form names it) takes the codes of the first one with its own.
+    std::map<std::string, std::string> formCodes = ownCodes;
+    for (int depth = 0; depth < 3; ++depth) {
+        for (auto& [name, codes] : formCodes) {
+            if (codes.empty()) {
+                const std::string like = firstFunctionNamedIn(byName[name]->comment, name, formCodes);
+                if (!like.empty())
+                    codes = formCodes[like];
+            }
         }
     }
     std::ostringstream out;
@@ -705,9 +719,9 @@ std::string functionsPage()
             std::string codes = ownCodes[function.name];
             // "As KXC_getSignedNumber, ...": the codes of the function it is a form of.
             if (codes.empty()) {
-                const std::string like = firstFunctionNamedIn(function.comment, function.name, ownCodes);
+                const std::string like = firstFunctionNamedIn(function.comment, function.name, formCodes);
                 if (!like.empty())
-                    codes = "as `" + like + "`: " + ownCodes[like];
+                    codes = "as `" + like + "`: " + formCodes[like];
             }
             if (!codes.empty() && !groupCodes.empty())
                 codes += " (and the group's)";
