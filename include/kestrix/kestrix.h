@@ -10,7 +10,9 @@
  * getting-started.md, commands.md (the command language of KXC_sendCommand),
  * handle-api.md (the path language of KXC_createHandle and its relatives),
  * logging.md, diagnostics.md (ISO-TP and UDS), error-codes.md,
- * threads-and-ownership.md and other-languages.md (ctypes and friends).
+ * threads-and-ownership.md and other-languages.md (ctypes and friends);
+ * reference/functions.md lists every function of this header and of
+ * kx_companion.h with the first sentence of its comment and its codes.
  */
 #ifndef KESTRIX_KESTRIX_H
 #define KESTRIX_KESTRIX_H
