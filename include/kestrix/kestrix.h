@@ -10,7 +10,9 @@
  * getting-started.md, commands.md (the command language of KXC_sendCommand),
  * handle-api.md (the path language of KXC_createHandle and its relatives),
  * logging.md, diagnostics.md (ISO-TP and UDS), error-codes.md,
- * threads-and-ownership.md and other-languages.md (ctypes and friends).
+ * threads-and-ownership.md and other-languages.md (ctypes and friends);
+ * reference/functions.md lists every function of this header and of
+ * kx_companion.h with the first sentence of its comment and its codes.
  */
 #ifndef KESTRIX_KESTRIX_H
 #define KESTRIX_KESTRIX_H
@@ -602,44 +604,82 @@ typedef void(KX_STDCALL* KXC_EVENT_CALLBACK_STDCALL)(KXC_HANDLE hChannel, _KXC_E
 typedef void(KX_STDCALL* KXC_MACROSTATE_CALLBACK_STDCALL)(KXC_HANDLE hChannel, _KXC_MACROSTATE state);
 typedef void(KX_STDCALL* KXC_DTL_CALLBACK_STDCALL)(KXC_HANDLE hChannel, _KXC_DTL message);
 
+/* Fills the channel's frame slot with callback (NULL empties it): each frame
+   report of the channel then goes to it as a _KXC_FRAME instead of to the
+   frame queue. */
 KX_API int KXC_registerFrameCallback(KXC_HANDLE hChannel, KXC_FRAME_CALLBACK callback);
 /* Fills the jumbo-frame slot and the frame slot (frames arrive widened to
    jumbo records); NULL empties both. */
 KX_API int KXC_registerJumboFrameCallback(KXC_HANDLE handle, KXC_JUMBO_FRAME_CALLBACK callback);
+/* Fills the channel's signal slot: each signal report goes to callback
+   instead of to the signal queue; NULL empties the slot. */
 KX_API int KXC_registerSignalCallback(KXC_HANDLE hChannel, KXC_SIGNAL_CALLBACK callback);
+/* Fills the channel's error slot: each error report (on the device channel
+   also the library's own, type -1) goes to callback instead of to the error
+   queue; NULL empties the slot. */
 KX_API int KXC_registerErrorCallback(KXC_HANDLE hChannel, KXC_ERROR_CALLBACK callback);
+/* Fills the channel's event slot with callback, which then receives each
+   event report; NULL empties it. */
 KX_API int KXC_registerEventCallback(KXC_HANDLE hChannel, KXC_EVENT_CALLBACK callback);
+/* Fills the channel's debug slot with callback, which then receives each
+   debug text of the device (valid during the call); NULL empties it. */
 KX_API int KXC_registerDebugCallback(KXC_HANDLE hChannel, KXC_DEBUG_CALLBACK callback);
+/* Fills the channel's macro-state slot with callback, which then receives
+   each macro state report; NULL empties it. */
 KX_API int KXC_registerMacroStateCallback(KXC_HANDLE hChannel, KXC_MACROSTATE_CALLBACK callback);
+/* Fills the channel's DTL-request slot: each diagnostic transport request
+   report goes to callback instead of to its queue; NULL empties the slot. */
 KX_API int KXC_registerDTLRequestCallback(KXC_HANDLE hChannel, KXC_DTL_CALLBACK callback);
+/* Fills the channel's DTL-response slot: each diagnostic transport response
+   report goes to callback instead of to its queue; NULL empties the slot. */
 KX_API int KXC_registerDTLResponseCallback(KXC_HANDLE hChannel, KXC_DTL_CALLBACK callback);
 
-/* user is handed back unchanged on every call; it stays the caller's. */
+/* As KXC_registerFrameCallback, with user handed back unchanged on every
+   call; user stays the caller's. */
 KX_API int KXC_registerUserDataFrameCallback(KXC_HANDLE hChannel, KXC_USERDATA_FRAME_CALLBACK callback, void* user);
+/* As KXC_registerJumboFrameCallback (it fills the jumbo-frame and the frame
+   slot), with user handed back on every call. */
 KX_API int KXC_registerUserDataJumboFrameCallback(KXC_HANDLE hChannel, KXC_USERDATA_JUMBO_FRAME_CALLBACK callback,
                                                   void* user);
+/* As KXC_registerSignalCallback, with user handed back on every call. */
 KX_API int KXC_registerUserDataSignalCallback(KXC_HANDLE hChannel, KXC_USERDATA_SIGNAL_CALLBACK callback,
                                               void* user);
+/* As KXC_registerErrorCallback, with user handed back on every call. */
 KX_API int KXC_registerUserDataErrorCallback(KXC_HANDLE hChannel, KXC_USERDATA_ERROR_CALLBACK callback, void* user);
+/* As KXC_registerEventCallback, with user handed back on every call. */
 KX_API int KXC_registerUserDataEvent(KXC_HANDLE hChannel, KXC_USERDATA_EVENT_CALLBACK callback, void* user);
 /* The same as KXC_registerUserDataEvent. */
 KX_API int KXC_registerUserDataEventCallback(KXC_HANDLE hChannel, KXC_USERDATA_EVENT_CALLBACK callback,
                                              void* user);
+/* As KXC_registerDebugCallback, with user handed back on every call. */
 KX_API int KXC_registerUserDataDebugCallback(KXC_HANDLE hChannel, KXC_USERDATA_DEBUG_CALLBACK callback, void* user);
+/* As KXC_registerMacroStateCallback, with user handed back on every call. */
 KX_API int KXC_registerUserDataMacroStateCallback(KXC_HANDLE hChannel, KXC_USERDATA_MACROSTATE_CALLBACK callback,
                                                   void* user);
+/* As KXC_registerDTLRequestCallback, with user handed back on every call. */
 KX_API int KXC_registerUserDataDTLRequestCallback(KXC_HANDLE hChannel, KXC_USERDATA_DTL_CALLBACK callback,
                                                   void* user);
+/* As KXC_registerDTLResponseCallback, with user handed back on every call. */
 KX_API int KXC_registerUserDataDTLResponseCallback(KXC_HANDLE hChannel, KXC_USERDATA_DTL_CALLBACK callback,
                                                    void* user);
 
+/* As KXC_registerFrameCallback, for a function of the stdcall convention
+   (the plain C convention on Linux). */
 KX_API int KXC_registerFrameCallbackSTDCall(KXC_HANDLE hChannel, KXC_FRAME_CALLBACK_STDCALL callback);
+/* As KXC_registerJumboFrameCallback, for a stdcall function. */
 KX_API int KXC_registerJumboFrameCallbackSTDCall(KXC_HANDLE hChannel, KXC_JUMBO_FRAME_CALLBACK_STDCALL callback);
+/* As KXC_registerSignalCallback, for a stdcall function. */
 KX_API int KXC_registerSignalCallbackSTDCall(KXC_HANDLE hChannel, KXC_SIGNAL_CALLBACK_STDCALL callback);
+/* As KXC_registerErrorCallback, for a stdcall function that receives a
+   pointer to a copy of the record, valid during the call. */
 KX_API int KXC_registerErrorCallbackSTDCall(KXC_HANDLE hChannel, KXC_ERROR_CALLBACK_STDCALL callback);
+/* As KXC_registerEventCallback, for a stdcall function. */
 KX_API int KXC_registerEventCallbackSTDCall(KXC_HANDLE hChannel, KXC_EVENT_CALLBACK_STDCALL callback);
+/* As KXC_registerMacroStateCallback, for a stdcall function. */
 KX_API int KXC_registerMacroStateCallbackSTDCall(KXC_HANDLE hChannel, KXC_MACROSTATE_CALLBACK_STDCALL callback);
+/* As KXC_registerDTLRequestCallback, for a stdcall function. */
 KX_API int KXC_registerDTLRequestCallbackSTDCall(KXC_HANDLE hChannel, KXC_DTL_CALLBACK_STDCALL callback);
+/* As KXC_registerDTLResponseCallback, for a stdcall function. */
 KX_API int KXC_registerDTLResponseCallbackSTDCall(KXC_HANDLE hChannel, KXC_DTL_CALLBACK_STDCALL callback);
 
 /* ---- Polling -------------------------------------------------------------- *
@@ -664,26 +704,48 @@ KX_API int KXC_registerDTLResponseCallbackSTDCall(KXC_HANDLE hChannel, KXC_DTL_C
  * only once their reports are on ("disframe", docs/commands.md); threads:
  * docs/threads-and-ownership.md.
  */
+/* Takes the oldest frame of the channel's frame queue into *framedata. */
 KX_API int KXC_getNextFrame(KXC_HANDLE handle, _KXC_FRAME* framedata);
+/* As KXC_getNextFrame, waiting up to timeout_ms while the queue is empty. */
 KX_API int KXC_getNextFrameTimeout(KXC_HANDLE handle, _KXC_FRAME* framedata, int timeout_ms);
-/* *size: the array's length in, the count out. */
+/* Takes up to *size of the oldest frames into the array framedata; *size is
+   the array's length in and the count taken out. */
 KX_API int KXC_getNextFrames(KXC_HANDLE handle, _KXC_FRAME* framedata, int* size);
-/* Note the order: the time-out comes before size. */
+/* As KXC_getNextFrames, waiting up to timeout_ms while the queue is empty.
+   Note the order: the time-out comes before size. */
 KX_API int KXC_getNextFramesTimeout(KXC_HANDLE handle, _KXC_FRAME* framedata, int timeout_ms, int* size);
-/* Jumbo records, also every frame of the frame queue widened. */
+/* Takes the oldest frame of the channel as a jumbo record (up to 1024 data
+   bytes) into *framedata; the jumbo-frame queue also holds every frame of
+   the frame queue, widened. */
 KX_API int KXC_getNextJumboFrame(KXC_HANDLE handle, _KXC_JUMBO_FRAME* framedata);
+/* As KXC_getNextJumboFrame, waiting up to timeout_ms while the queue is
+   empty. */
 KX_API int KXC_getNextJumboFrameTimeout(KXC_HANDLE handle, _KXC_JUMBO_FRAME* framedata, int timeout_ms);
+/* Takes up to *size of the oldest jumbo frames into the array framedata;
+   *size is the array's length in and the count out. */
 KX_API int KXC_getNextJumboFrames(KXC_HANDLE handle, _KXC_JUMBO_FRAME* framedata, int* size);
+/* As KXC_getNextJumboFrames, waiting up to timeout_ms while the queue is
+   empty (the time-out before size). */
 KX_API int KXC_getNextJumboFramesTimeout(KXC_HANDLE handle, _KXC_JUMBO_FRAME* framedata, int timeout_ms,
                                          int* size);
+/* Takes the oldest signal report of the channel into *signaldata. */
 KX_API int KXC_getNextSignal(KXC_HANDLE handle, _KXC_SIGNAL* signaldata);
+/* Takes up to *size of the oldest signal reports into the array signaldata;
+   *size is the array's length in and the count out. */
 KX_API int KXC_getNextSignals(KXC_HANDLE handle, _KXC_SIGNAL* signaldata, int* size);
-/* Up to size reports of signal signalNumber (any signal when negative);
-   returns the count (1 or more) instead of KXC_OK. A number the channel's
-   section lacks gives KXC_ERR_INVALID_PARAMETER with a text. */
+/* Takes up to size queued reports of signal signalNumber (of any signal when
+   negative) into signaldata; returns their count (1 or more) instead of
+   KXC_OK. A number the channel's section lacks gives
+   KXC_ERR_INVALID_PARAMETER with a text. */
 KX_API int KXC_getNextSignalsForNumber(KXC_HANDLE handle, _KXC_SIGNAL* signaldata, int size, int signalNumber);
+/* Takes the oldest error report of the channel into *errordata: bus and
+   device errors, and on the device channel the library's own (type -1). */
 KX_API int KXC_getNextBusError(KXC_HANDLE handle, _KXC_ERROR* errordata);
+/* Takes the oldest diagnostic transport (DTL) request the channel reported
+   into *frame. */
 KX_API int KXC_getNextDTLRequest(KXC_HANDLE handle, _KXC_DTL* frame);
+/* Takes the oldest diagnostic transport (DTL) response the channel reported
+   into *frame. */
 KX_API int KXC_getNextDTLResponse(KXC_HANDLE handle, _KXC_DTL* frame);
 /* Sends "reset" on the channel and, when it succeeds, drops every queued
    report of the channel; returns the reset's code. */
@@ -712,13 +774,22 @@ KX_API int KXC_flush(KXC_HANDLE handle);
 
 /* Copies the last frame received for frame number frameNr. */
 KX_API int KXC_getLastFrame(KXC_HANDLE handle, int frameNr, _KXC_FRAME* framedata);
+/* The last value received of scalar signal number signalNr into *value. */
 KX_API int KXC_getSignalValue(KXC_HANDLE handle, int signalNr, uint64_t* value);
-/* The first signal of the section whose name equals signalName exactly. */
+/* As KXC_getSignalValue for the first signal of the section whose name
+   equals signalName exactly. */
 KX_API int KXC_getSignalValueByName(KXC_HANDLE handle, const char* signalName, uint64_t* value);
+/* As KXC_getSignalValue, and the time the value was stored into *timestamp
+   (may be NULL). */
 KX_API int KXC_getSignalValueWithTimestamp(KXC_HANDLE handle, int signalNr, uint64_t* value, int64_t* timestamp);
-/* array receives the signal's bytes (up to 8); the rest is left as it was. */
+/* The last bytes received of array signal number signalNr into array (up to
+   8 bytes); the rest of array is left as it was. */
 KX_API int KXC_getSignalArray(KXC_HANDLE handle, int signalNr, uint8_t* array);
+/* As KXC_getSignalArray for the first signal of the section whose name
+   equals signalName exactly. */
 KX_API int KXC_getSignalArrayByName(KXC_HANDLE handle, const char* signalName, uint8_t* array);
+/* As KXC_getSignalArray, and the time the bytes were stored into *timestamp
+   (may be NULL). */
 KX_API int KXC_getSignalArrayWithTimestamp(KXC_HANDLE handle, int signalNr, uint8_t* array, int64_t* timestamp);
 /* Sends "setsig" with the 64-bit value; the device's code. The value must
    fit the signal's bits as an unsigned or a sign-extended signed number (a
@@ -750,14 +821,19 @@ KX_API int KXC_varWrite(KXC_HANDLE handle, int signal_nr, const uint8_t* data, i
  * ISO-TP and UDS through the handle API: docs/diagnostics.md.
  */
 
-/* The status of the last DTL request (response): 0 none or complete, 1 a
-   sequence error, 2 sent and not reported on yet, or the device's status. */
+/* The status of the last DTL request: 0 none or complete, 1 a sequence
+   error, 2 sent and not reported on yet, or the device's status. */
 KX_API int KXC_getDTLRequestStatus(KXC_HANDLE handle);
+/* The status of the last DTL response, as KXC_getDTLRequestStatus. */
 KX_API int KXC_getDTLResponseStatus(KXC_HANDLE handle);
-/* "dtlmode", LIN channels, mode 0 to 2. */
+/* Sends "dtlmode" with mode (0 to 2), the diagnostic transport mode, on a
+   LIN channel. */
 KX_API int KXC_setDTLMode(KXC_HANDLE handle, int mode);
-/* Sends length bytes to node nad (as node nad) in one or more "dtlmsg". */
+/* Sends the length bytes of data as a DTL request to node nad, in one or
+   more "dtlmsg" commands. */
 KX_API int KXC_sendDTLRequest(KXC_HANDLE handle, uint8_t nad, int length, const uint8_t* data);
+/* Sends the length bytes of data as a DTL response of node nad, in one or
+   more "dtlmsg" commands. */
 KX_API int KXC_sendDTLResponse(KXC_HANDLE handle, uint8_t nad, int length, const uint8_t* data);
 /* "sendmasterreq" with the 8 bytes of data: data must point to 8 readable
    bytes, all 8 are sent whatever count is (count is the number of slave
@@ -775,43 +851,52 @@ KX_API int KXC_sendRawSlaveResponse(KXC_HANDLE handle, const uint8_t* reqdata, c
 /* Drops the captured slave responses and restarts the request counter;
    KXC_OK. */
 KX_API int KXC_updRawSlaveResponse(KXC_HANDLE handle);
-/* "mon_set" of frame frameid with len data values (at most 1024). */
+/* Sends "mon_set": the data bytes of bus-monitor frame frameid, len values
+   of databytes (at most 1024). */
 KX_API int KXC_mon_set(KXC_HANDLE handle, int frameid, const int* databytes, int len);
-/* "mon_xmit" of frame frameId with the slot time. */
+/* Sends "mon_xmit": the bus monitor sends frame frameId with the slot time
+   slottime. */
 KX_API int KXC_mon_xmit(KXC_HANDLE handle, int frameId, int slottime);
-/* "mon_set", then "mon_xmit" when it succeeded; LIN channels only
-   (KXC_ERR_INVALID_HANDLE otherwise). */
+/* Sends "mon_set" and, when it succeeded, "mon_xmit" (KXC_mon_set, then
+   KXC_mon_xmit); LIN channels only (KXC_ERR_INVALID_HANDLE otherwise). */
 KX_API int KXC_mon_set_xmit(KXC_HANDLE handle, int frameId, const int* databytes, int len, int slottime);
 
 /* ---- Direct mode (LIN channels) ----------------------------------------- *
  *
  * The values are passed to the device unchanged. Received bytes wait in the
- * channel's direct-mode queue until a read takes them.
+ * channel's direct-mode queue until a read takes them. A function that sends
+ * a command returns its code (0, the device's code, KXC_ERR_TIMEOUT);
+ * KXC_ERR_INVALID_HANDLE for a handle that is no channel, and
+ * KXC_ERR_INVALID_PARAMETER with its text, nothing sent, on a channel that
+ * is not LIN (KXC_dmReportConfig and KXC_dmPrepare take any channel).
  */
 
-/* "dm_config" 0 0 0 0, "dm_config" with the four values (the last three
-   left out when 0xFFFFFFFF), "dm_open" 1, "dm_rep" 5 8; stops at the first
-   failing command and returns its code. KXC_ERR_INVALID_PARAMETER (nothing
-   sent) on a channel that is not LIN ("KXC_dmStart works on LIN channels
-   only; channel 2 is a CAN channel") or for config0 below 1, each with its
-   text; the other dm functions that take LIN channels only answer so too. */
+/* Starts direct mode: "dm_config" 0 0 0 0, "dm_config" with the four values
+   (the last three left out when 0xFFFFFFFF), "dm_open" 1, "dm_rep" 5 8;
+   stops at the first failing command and returns its code.
+   KXC_ERR_INVALID_PARAMETER (nothing sent) on a channel that is not LIN
+   ("KXC_dmStart works on LIN channels only; channel 2 is a CAN channel") or
+   for config0 below 1, each with its text; the other dm functions that take
+   LIN channels only answer so too. */
 KX_API int KXC_dmStart(KXC_HANDLE handle, uint32_t config0, uint32_t config1, uint32_t config2, uint32_t config3);
-/* Sends the first min(length, 1023) bytes; returns that count, or the
-   command's code made negative. */
+/* Sends bytes in direct mode: the first min(length, 1023) bytes of data;
+   returns that count, or the command's code made negative. */
 KX_API int KXC_dmWrite(KXC_HANDLE handle, const uint8_t* data, uint32_t length);
-/* "dm_timer" with the two values. */
+/* Sends "dm_timer" with the two values: a pulse of the direct-mode line. */
 KX_API int KXC_dmPulse(KXC_HANDLE handle, uint32_t timer0, uint32_t timer1);
-/* KXC_dmPulse with 0 and time. */
+/* A direct-mode pause: KXC_dmPulse with 0 and time. */
 KX_API int KXC_dmDelay(KXC_HANDLE handle, uint32_t time);
-/* "dm_open" 0. */
+/* Ends direct mode: "dm_open" 0. */
 KX_API int KXC_dmStop(KXC_HANDLE handle);
-/* "dm_rep" with timeout, and bytes when bytes is 0 or more. On a channel
-   that is not LIN: KXC_ERR_INVALID_HANDLE with its text (as KXC_dmPrepare). */
+/* Sends "dm_rep" with timeout, and bytes when bytes is 0 or more: the
+   report settings of direct mode. On a channel that is not LIN:
+   KXC_ERR_INVALID_HANDLE with its text (as KXC_dmPrepare). */
 KX_API int KXC_dmReportConfig(KXC_HANDLE handle, uint32_t timeout, int32_t bytes);
-/* "dm_prepare" with mode. */
+/* Sends "dm_prepare" with mode. */
 KX_API int KXC_dmPrepare(KXC_HANDLE channel, uint8_t mode);
-/* Waits until bufferSize bytes were received and takes them: bufferSize, or
-   KXC_ERR_NOT_OPENED when the connection closes during the wait. */
+/* Waits until bufferSize direct-mode bytes were received and takes them into
+   buffer: returns bufferSize, or KXC_ERR_NOT_OPENED when the connection
+   closes during the wait. */
 KX_API int KXC_dmRead(KXC_HANDLE handle, uint8_t* buffer, uint32_t bufferSize);
 /* Waits up to timeout_ms for bufferSize bytes, then takes what is there (up
    to bufferSize): the count, or KXC_ERR_TIMEOUT when nothing arrived. */
@@ -846,11 +931,12 @@ KX_API int KXC_loadSDF(KXC_HANDLE handle, const char* filename, int download);
 KX_API int KXC_loadLDF(KXC_HANDLE handle, const char* filename, int download);
 /* Downloads the loaded SDF (KXC_ERR_NO_SDF without one). */
 KX_API int KXC_downloadSDF(KXC_HANDLE handle, int mode);
-/* KXC_ERR_NO_SDF without a loaded SDF. */
+/* Copies the loaded SDF's description (file name, section count, version)
+   into *pSDFInfo; KXC_ERR_NO_SDF without a loaded SDF. */
 KX_API int KXC_getSDFInfo(KXC_HANDLE handle, _KXC_SDFINFO* pSDFInfo);
-/* The section at position infoAboutSectionNr; KXC_ERR_INVALID_PARAMETER
-   ("section number 3 does not exist (the SDF has 1 sections)") when there is
-   none. */
+/* Copies the description of the loaded SDF's section at position
+   infoAboutSectionNr into *pSectionInfo; KXC_ERR_INVALID_PARAMETER ("section
+   number 3 does not exist (the SDF has 1 sections)") when there is none. */
 KX_API int KXC_getSectionInfo(KXC_HANDLE handle, int infoAboutSectionNr, _KXC_SECTIONINFO* pSectionInfo);
 /* The description of the channel's section, valid while the channel holds
    it; an empty text (never NULL) without one. */
@@ -866,23 +952,31 @@ KX_API const char* KXC_getChannelSectionDescription(KXC_HANDLE handle);
  * the device's own channel the counts, names and frame-number functions
  * answer 0.
  */
+/* The number of nodes of the channel's SDF section. */
 KX_API int KXC_getNodeCount(KXC_HANDLE handle);
+/* The number of frames of the channel's SDF section. */
 KX_API int KXC_getFrameCount(KXC_HANDLE handle);
-/* Bus signals only. */
+/* The number of signals of the channel's SDF section (its bus signals only). */
 KX_API int KXC_getSignalCount(KXC_HANDLE handle);
 /* Copies min(buflen, length) characters of the node's name (" (master)"
    appended for the LIN master) and returns that count; no zero byte. */
 KX_API int KXC_getNodeName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
-/* Copy up to buflen - 1 characters and a zero byte; return the count. */
+/* Copies up to buflen - 1 characters of the name of frame idx and a zero
+   byte into dstbuf; returns the count copied. */
 KX_API int KXC_getFrameName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
+/* Copies up to buflen - 1 characters of the name of signal idx and a zero
+   byte into dstbuf; returns the count copied. */
 KX_API int KXC_getSignalName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
-/* Frame id, size in bytes, publishing node and (LIN) the frame's LIN
-   version; NULL pointers are skipped. */
+/* Writes the identifier, size in bytes, publishing node and (LIN) LIN
+   version of frame idx; NULL pointers are skipped. */
 KX_API int KXC_getFrameDetails(KXC_HANDLE handle, int idx, int* pbusid, int* psize, int* pnodenum,
                                int* pframetype);
-/* LIN: frameId AND 63; CAN: extended above 0x7FF. */
+/* The number of the section's frame with identifier frameId (LIN: frameId
+   AND 63; CAN: an identifier above 0x7FF is extended). */
 KX_API int KXC_getFrameNrForFrameId(KXC_HANDLE handle, unsigned int frameId);
+/* The identifier of frame number frameNr. */
 KX_API int KXC_getFrameIdForFrameNr(KXC_HANDLE handle, unsigned char frameNr);
+/* The number of signals mapped into frame idx. */
 KX_API int KXC_getSignalsInFrameCount(KXC_HANDLE handle, int idx);
 /* The signal number of the signalIndex-th signal mapped into the frame. */
 KX_API int KXC_getSignalInFrame(KXC_HANDLE handle, int frameIndex, int signalIndex);
@@ -894,9 +988,13 @@ KX_API int KXC_getSignalInFrame(KXC_HANDLE handle, int frameIndex, int signalInd
    KXC_ERR_INVALID_PARAMETER with a text for a NULL signalList with a
    length above 0 or a negative length. */
 KX_API int KXC_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KXC_SIGNAL* signalList, int signalListLen);
-/* Bit length. */
+/* The bit length of signal idx. */
 KX_API int KXC_getSignalSize(KXC_HANDLE handle, int idx);
+/* 1 when signal idx is an array (read with the array readers), 0 when it is
+   a scalar. */
 KX_API int KXC_isSignalArray(KXC_HANDLE handle, int idx);
+/* 1 when the device emulates signal idx (the section's emulation setup or
+   the signal's flags say so), else 0. */
 KX_API int KXC_isSignalEmulated(KXC_HANDLE handle, int idx);
 /* The node publishing the signal's first frame, -1 for a signal the device
    emulates; KXC_ERR_NO_SIGNAL, KXC_ERR_NOT_AVAILABLE (mapped nowhere), each
@@ -943,27 +1041,41 @@ KX_API int KXC_decodeSignal(KXC_HANDLE handle, int signalNr, const char* encSign
  * stays valid while the channel holds its section; any failure gives an
  * empty text.
  */
+/* The number of schedule tables of the channel's section. */
 KX_API int KXC_SDF_getNumSchedules(KXC_HANDLE handle);
+/* The name of schedule number scheduleNr, an empty text when there is none. */
 KX_API const char* KXC_SDF_getScheduleName(KXC_HANDLE handle, int scheduleNr);
-/* The schedule's number as stored in the SDF. */
+/* The number, as stored in the SDF, of the schedule named scheduleName. */
 KX_API int KXC_SDF_getScheduleNr(KXC_HANDLE handle, const char* scheduleName);
+/* The number of the signal named signalName. */
 KX_API int KXC_SDF_getSignalNr(KXC_HANDLE handle, const char* signalName);
+/* The number of the frame named frameName. */
 KX_API int KXC_SDF_getFrameNr(KXC_HANDLE handle, const char* frameName);
+/* The number of the node named nodeName. */
 KX_API int KXC_SDF_getNodeNr(KXC_HANDLE handle, const char* nodeName);
+/* The number of the macro named macroName. */
 KX_API int KXC_SDF_getMacroNr(KXC_HANDLE handle, const char* macroName);
+/* KXC_SDF_getNumSchedules on the connection's first LIN channel. */
 KX_API int KX_SDF_getNumSchedules(KXC_HANDLE handle);
+/* KXC_SDF_getScheduleName on the connection's first LIN channel. */
 KX_API const char* KX_SDF_getScheduleName(KXC_HANDLE handle, int scheduleNr);
+/* KXC_SDF_getScheduleNr on the connection's first LIN channel. */
 KX_API int KX_SDF_getScheduleNr(KXC_HANDLE handle, const char* scheduleName);
+/* KXC_SDF_getSignalNr on the connection's first LIN channel. */
 KX_API int KX_SDF_getSignalNr(KXC_HANDLE handle, const char* signalName);
+/* KXC_SDF_getFrameNr on the connection's first LIN channel. */
 KX_API int KX_SDF_getFrameNr(KXC_HANDLE handle, const char* frameName);
+/* KXC_SDF_getNodeNr on the connection's first LIN channel. */
 KX_API int KX_SDF_getNodeNr(KXC_HANDLE handle, const char* nodeName);
-/* Also finds macros of a section without a bus description. */
+/* KXC_SDF_getMacroNr on the connection's first LIN channel; it also finds
+   macros of a section without a bus description. */
 KX_API int KX_SDF_getMacroNr(KXC_HANDLE handle, const char* macroName);
 
 /* ---- Library entry and strings ------------------------------------------ */
 
-/* The platform's library entry point: returns 1 for every reason. Reason 0
-   (unload) with a module leaves open connections untouched at unload. */
+/* The platform's library entry point: returns 1 for every reason, never an
+   error code. Reason 0 (unload) with a module leaves open connections
+   untouched at unload. */
 KX_API int DllMain(void* module, uint32_t reason, void* reserved);
 
 /* A BSTR: a plain char* (not a wide-character string) that stands right

@@ -10,6 +10,7 @@
 #include "device/DeviceConnection.h"
 #include "device/NetworkDiscovery.h"
 #include "device/NetDeviceConnection.h"
+#include "diag/Protocol_ISO_TP.h"
 
 #include <cctype>
 #include <climits>
@@ -24,8 +25,11 @@ using namespace kestrix::api;
 namespace {
 
 // Registers an established connection and answers its handle; 0 otherwise.
+// Its channels' ISO-TP protocols are the diagnostic layer's, also in a
+// program that links only the objects it calls.
 KXC_HANDLE handOut(const std::shared_ptr<ConnectionBase>& connection)
 {
+    installIsoTpProtocol();
     return connection ? registerConnection(connection) : nullptr;
 }
 

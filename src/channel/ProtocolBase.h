@@ -108,7 +108,9 @@ public:
     void setFirstFrameCallback(FirstFrameCallback callback);
 
     // The maker of the ISO-TP protocol objects that Channel::create_ISO_TP_Protocol
-    // builds; the ISO-TP protocol installs its own at load time.
+    // builds, a plain protocol until the diagnostic layer installs its own
+    // (installIsoTpProtocol in diag/Protocol_ISO_TP.h: the C API calls it
+    // where it hands out a connection).
     using IsoTpFactory = std::shared_ptr<ProtocolBase> (*)(const std::string& name, Channel& channel);
     static void setIsoTpFactory(IsoTpFactory factory);
     static IsoTpFactory getIsoTpFactory();

@@ -11,9 +11,14 @@ std::shared_ptr<ProtocolBase> makeIsoTpProtocol(const std::string& name, Channel
     return std::make_shared<Protocol_ISO_TP>(name, &channel);
 }
 
-[[maybe_unused]] const bool kFactoryInstalled = (ProtocolBase::setIsoTpFactory(&makeIsoTpProtocol), true);
+[[maybe_unused]] const bool kFactoryInstalled = (installIsoTpProtocol(), true);
 
 } // namespace
+
+void installIsoTpProtocol()
+{
+    ProtocolBase::setIsoTpFactory(&makeIsoTpProtocol);
+}
 
 Protocol_ISO_TP::Protocol_ISO_TP(std::string name, const Channel* channel)
     : DerivedPropertyManager(std::move(name), channel),

@@ -82,4 +82,12 @@ private:
     std::atomic<bool> optimize_{false};
 };
 
+// Makes Channel::create_ISO_TP_Protocol build this protocol instead of the
+// channel layer's plain one. The C API calls it wherever it hands out a
+// connection, so that a program linked from the library's archive (the
+// tools), which leaves out the objects nothing calls, has it too. Loading
+// this object installs it as well, for programs that link every object and
+// make channels without a connection (the tests).
+void installIsoTpProtocol();
+
 } // namespace kestrix

@@ -3,7 +3,8 @@
 can-utils' asc2log, and compares it, frame by frame, with the frames the
 library delivered (the CSV beside it: a first row "span" with the
 milliseconds between the first and the last frame's arrival, then one row per
-frame: id, extended, length, data in hex).
+frame: id, extended, length, data in hex, and 1 for a frame the device sent
+itself (Tx), 0 or nothing for a received one).
 
     read_can_log.py LOG EXPECTED [python-can|asc2log]
 
@@ -65,7 +66,7 @@ def main(log_path, expected_path, reader="python-can"):
     with open(expected_path) as stream:
         rows = list(csv.reader(stream))
     span = int(rows[0][1]) / 1000.0
-    expected = [(int(r[0]), r[1] == "1", int(r[2]), bytes.fromhex(r[3]), True) for r in rows[1:]]
+    expected = [(int(r[0]), r[1] == "1", int(r[2]), bytes.fromhex(r[3]), r[4:5] != ["1"]) for r in rows[1:]]
     if len(frames) != len(expected):
         print("%s: %d frames for %d" % (what, len(frames), len(expected)))
         return 1

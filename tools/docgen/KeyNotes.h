@@ -175,17 +175,44 @@ inline constexpr KeyNote kKeyNotes[] = {
     {"logfile", "save",
      "`save config=PATH [overwrite=1]`: writes the configuration, with the keys' current values, as key=value lines."},
     // Diagnostic protocols.
-    {"protocol", "timeout_response", "Milliseconds to wait for a response (the services copy it when made)."},
-    {"protocol", "timeout_frame", "Milliseconds to wait for each frame of a segmented message."},
+    {"protocol", "timeout_response",
+     "Milliseconds (default 1000) the tester waits for the response's first frame and for each flow-control "
+     "frame; beyond it -100204 or -100209. 0: no response is awaited, `execute` ends once the request is sent. "
+     "The services copy this and every timing key when they are made."},
+    {"protocol", "timeout_frame",
+     "Milliseconds (default 50) to wait for the read-back of each frame sent (else -100203) and for the next "
+     "consecutive frame of a message being received (else -100202)."},
+    {"protocol", "req_slottime",
+     "The request's separation time STmin, ms (default 20): the tester leaves it between the consecutive frames "
+     "of its request until the ECU's flow control names its own STmin, which replaces it; in the responder role "
+     "it is the STmin asked for in the flow control sent for the request. On CAN 0-127 ms are kept, 128-249 "
+     "become 0 and 250 or more 127; on LIN it is the time between the request's frames."},
+    {"protocol", "rsp_slottime",
+     "The response's separation time STmin, ms (default 20): the STmin the tester asks for in its flow-control "
+     "frame, so the ECU leaves it between the consecutive frames of its response (on LIN: the time between the "
+     "header polls of the response's frames). Each consecutive frame costs it: a 17-byte ReadDataByIdentifier "
+     "answer (a first and two consecutive frames) takes 40-44 ms with 20, 2.5-2.9 ms with 0. The flow-control "
+     "byte is the value's low 8 bits. In the responder role it separates the frames of the response sent."},
     {"protocol", "req_frame_id", "The frame identifier requests are sent with."},
     {"protocol", "rsp_frame_id", "The frame identifier responses arrive with."},
     {"protocol", "extend_frameid", "29-bit identifiers (CAN)."},
     {"protocol", "padding", "The byte unused frame bytes are filled with."},
-    {"protocol", "ff_callback", "Called with every first frame the protocol receives (a temporary handle)."},
+    {"protocol", "ff_callback",
+     "Called with every frame of the channel whose bytes are an ISO-TP single or first frame, of any identifier "
+     "and the tester's own requests (their read-backs) included, with a temporary handle of the frame; it runs "
+     "on the protocol thread and blocks it."},
     {"protocol", "service", "`service=N` or `service=NAME`: a service of the protocol."},
     {"iso_tp_protocol", "node_address", "The node address (LIN NAD) of the target."},
-    {"iso_tp_protocol", "blocksize", "The block size the protocol asks for in its flow control."},
-    {"iso_tp_protocol", "frame_length", "The frame length (8 for classic CAN and LIN)."},
+    {"iso_tp_protocol", "blocksize",
+     "The block size BS the tester asks for in its flow control (default 0: every consecutive frame after one "
+     "flow control; N: the tester sends a further flow control after each N frames)."},
+    {"iso_tp_protocol", "frame_length", "The frame length (default 8, classic CAN and LIN)."},
+    {"iso_tp_protocol", "max_flow_wait",
+     "How many flow-control frames in a row may say \"wait\" (default 10) before the transfer ends with -100207."},
+    {"iso_tp_protocol", "max_continue_count",
+     "How many responses the tester takes for one request (default 10): each \"response pending\" (0x78) "
+     "answer costs one, and the service ends with 0x78 when they are used up."},
+    {"iso_tp_protocol", "optimize", "1: the last frame of a message is sent without padding (default 0)."},
     {"iso_tp_protocol", "new_service", "`new_service=NAME`: a plain ISO-TP service with raw request bytes."},
     // Services.
     {"service", "req_data", "The request's bytes (built from the named fields of a UDS service)."},
@@ -199,6 +226,20 @@ inline constexpr KeyNote kKeyNotes[] = {
                            "-1002xx code)."},
     {"service", "wait_start", "Starts the service without waiting."},
     {"service", "wait_complete", "Waits for a started service to end: its result code."},
+    {"service", "timeout_response", "The service's copy of the protocol's timeout_response (default 1000 ms)."},
+    {"service", "timeout_frame", "The service's copy of the protocol's timeout_frame (default 50 ms)."},
+    {"service", "req_slottime",
+     "The service's copy of the protocol's req_slottime (STmin of the request, default 20 ms); the ECU's flow "
+     "control replaces it."},
+    {"service", "rsp_slottime",
+     "The service's copy of the protocol's rsp_slottime: the STmin its flow control asks the ECU for (default "
+     "20 ms; 0 makes a multi-frame response fastest)."},
+    {"iso_tp_service", "max_flow_wait", "The service's copy of the protocol's max_flow_wait (default 10)."},
+    {"iso_tp_service", "max_continue_count", "The service's copy of the protocol's max_continue_count (default 10)."},
+    {"iso_tp_service", "optimize", "The service's copy of the protocol's optimize (default 0)."},
+    {"iso_tp_service", "req_blocksize",
+     "The block size of the request: the protocol's blocksize, then the one the ECU's flow control names."},
+    {"iso_tp_service", "rsp_blocksize", "The block size the service's flow control asks for (the protocol's blocksize)."},
     {"iso_tp_service", "service_id", "The request's service identifier."},
     {"iso_tp_service", "rsp_service_id", "The positive response's service identifier."},
     {"iso_tp_service", "negative_response_code", "The code of the last negative response."},
