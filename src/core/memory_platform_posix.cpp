@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 
 namespace utils::platform {
@@ -33,6 +36,13 @@ void freeHugeRegion(void* region, size_t)
 void setHugeRegionsRefused(bool refused)
 {
     gRefused.store(refused, std::memory_order_relaxed);
+}
+
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
 }
 
 } // namespace utils::platform
