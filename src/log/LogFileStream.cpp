@@ -157,7 +157,7 @@ void LogFileStream::handOver(bool all)
     Waiting& place = waiting_[(first_ + count_) % kWaitingBuffers];
     std::swap(buffer_, place.bytes);
     buffer_.reserve(kBufferSize);
-    buffer_.assign(place.bytes.begin() + static_cast<std::ptrdiff_t>(whole), place.bytes.end());
+    buffer_.assign(place.bytes.data() + whole, place.bytes.size() - whole);
     place.bytes.resize(whole);
     std::swap(marks_, place.marks);
     marks_.clear();

@@ -38,15 +38,16 @@
 #include "core/Prefetch.h"
 #include "log/LogFileSystem.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -152,31 +153,48 @@ private:
         bool report; // the block carries one report
     };
 
-    // Leaves the bytes that a resize adds unset: the buffer grows by the
-    // room that claim gives, which its writer then fills.
-    template <class T>
-    struct Uninitialized : std::allocator<T> {
-        Uninitialized() = default;
-        template <class U>
-        Uninitialized(const Uninitialized<U>&) noexcept
+    // A byte buffer whose growth leaves the new bytes unset: the buffer
+    // grows by the room that claim gives, which its writer then fills.
+    class Bytes {
+    public:
+        char* data() { return bytes_.get(); }
+        size_t size() const { return size_; }
+        size_t capacity() const { return capacity_; }
+        void reserve(size_t capacity)
         {
+            if (capacity > capacity_)
+                grow(capacity);
         }
-        template <class U>
-        struct rebind {
-            using other = Uninitialized<U>;
-        };
-        template <class U>
-        void construct(U* at) noexcept
+        void resize(size_t size)
         {
-            ::new (static_cast<void*>(at)) U;
+            if (size > capacity_)
+                grow(std::max(size, 2 * capacity_));
+            size_ = size;
         }
-        template <class U, class... Args>
-        void construct(U* at, Args&&... args)
+        void clear() { size_ = 0; }
+        // The bytes of another buffer.
+        void assign(const char* first, size_t count)
         {
-            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+            reserve(count);
+            if (count != 0)
+                std::memcpy(bytes_.get(), first, count);
+            size_ = count;
         }
+
+    private:
+        void grow(size_t capacity)
+        {
+            std::unique_ptr<char[]> bigger(new char[capacity]);
+            if (size_ != 0)
+                std::memcpy(bigger.get(), bytes_.get(), size_);
+            bytes_ = std::move(bigger);
+            capacity_ = capacity;
+        }
+
+        std::unique_ptr<char[]> bytes_;
+        size_t size_ = 0;
+        size_t capacity_ = 0;
     };
-    using Bytes = std::vector<char, Uninitialized<char>>;
 
     // A full buffer's whole blocks waiting for the file.
     struct Waiting {

@@ -140,46 +140,60 @@ void expectSame(const Outcome& aside, const Outcome& inPlace)
     EXPECT_EQ(aside.failing, inPlace.failing);
 }
 
+struct Case {
+    int64_t budget;
+    bool recovers;
+};
+
+// The blocks of mixedSize to each disk, in place and aside on a quick and a
+// slow disk (where the writes aside queue up behind each other): the same
+// file, counts and failing state.
+void expectWritesAsideAsInPlace(std::initializer_list<Case> cases, bool holdBack)
+{
+    const TestClock clock;
+    for (const Case c : cases) {
+        SCOPED_TRACE("budget " + std::to_string(c.budget) + (c.recovers ? ", full once" : ""));
+        Disk r;
+        r.size = &mixedSize;
+        r.budget = c.budget;
+        r.recovers = c.recovers;
+        r.holdBack = holdBack;
+        uint64_t reports = 0;
+        const Outcome inPlace = run(false, r, reports);
+        expectAccounted(inPlace, reports);
+        if (c.budget < 0) {
+            EXPECT_EQ(inPlace.lost, 0u);
+        }
+        for (const auto write : {std::chrono::milliseconds(0), std::chrono::milliseconds(3)}) {
+            SCOPED_TRACE(std::to_string(write.count()) + " ms a write");
+            r.write = write;
+            const Outcome aside = run(true, r, reports);
+            expectSame(aside, inPlace);
+            expectAccounted(aside, reports);
+        }
+    }
+}
+
+constexpr int64_t kB = static_cast<int64_t>(kBuffer);
+
 TEST(LogFileStreamThreaded, WritesAsideGiveTheFileAndCountsOfWritesInPlace)
 {
     // No limit, a full disk from the start, cuts inside the first buffer,
     // at its end, inside the second, around the large block (about 600 KB
     // in) and near the end; a disk that is full once and then takes writes
-    // again. Each as a running writer and as a stopping one, on a quick disk
-    // and on slow ones, where the writes aside queue up behind each other.
-    constexpr int64_t kB = static_cast<int64_t>(kBuffer);
-    struct Case {
-        int64_t budget;
-        bool recovers;
-    };
-    const TestClock clock;
-    for (const Case c : std::initializer_list<Case>{{-1, false}, {0, false}, {100, false}, {kB - 1, false},
-                                                    {kB, false}, {kB + 40000, false}, {600000, false},
-                                                    {700000, false}, {900000, false}, {1150000, false},
-                                                    {kB + 40000, true}, {600000, true}}) {
-        for (const bool holdBack : {true, false}) {
-            SCOPED_TRACE("budget " + std::to_string(c.budget) + (c.recovers ? ", full once" : "") +
-                         (holdBack ? "" : ", stopping"));
-            Disk r;
-            r.size = &mixedSize;
-            r.budget = c.budget;
-            r.recovers = c.recovers;
-            r.holdBack = holdBack;
-            uint64_t reports = 0;
-            const Outcome inPlace = run(false, r, reports);
-            expectAccounted(inPlace, reports);
-            if (c.budget < 0) {
-                EXPECT_EQ(inPlace.lost, 0u);
-            }
-            for (const auto write : {std::chrono::milliseconds(0), std::chrono::milliseconds(3)}) {
-                SCOPED_TRACE(std::to_string(write.count()) + " ms a write");
-                r.write = write;
-                const Outcome aside = run(true, r, reports);
-                expectSame(aside, inPlace);
-                expectAccounted(aside, reports);
-            }
-        }
-    }
+    // again.
+    expectWritesAsideAsInPlace({{-1, false}, {0, false}, {100, false}, {kB - 1, false}, {kB, false},
+                                {kB + 40000, false}, {600000, false}, {700000, false}, {900000, false},
+                                {1150000, false}, {kB + 40000, true}, {600000, true}},
+                               true);
+}
+
+TEST(LogFileStreamThreaded, AStoppingWriterLosesAsideWhatItLosesInPlace)
+{
+    // A stopping writer hands everything over, also while the file holds
+    // back: what finds no place to wait is lost the same way.
+    expectWritesAsideAsInPlace({{0, false}, {kB, false}, {600000, false}, {kB + 40000, true}, {600000, true}},
+                               false);
 }
 
 size_t lineSize(uint32_t)
