@@ -144,7 +144,9 @@ void LogFileStream::handOver(bool all)
         consume(whole);
         return;
     }
-    waitUntil(lock, [this] { return count_ < kWaitingBuffers || held(); });
+    // The thread writes what waits while the next buffer fills; a writer
+    // that wrote here meanwhile would only wait for the disk itself.
+    waitUntil(lock, [this] { return count_ < kWaitingBuffers || held(); }, !thread_);
     if (count_ == kWaitingBuffers) {
         // Both places are taken while the file holds back.
         lost_.fetch_add(reportsIn(marks_, whole), std::memory_order_relaxed);
@@ -170,13 +172,16 @@ void LogFileStream::handOver(bool all)
 }
 
 template <class Done>
-void LogFileStream::waitUntil(Lock& lock, Done done)
+void LogFileStream::waitUntil(Lock& lock, Done done, bool help)
 {
     while (!done()) {
-        if (count_ != 0 && !busy_ && !held())
+        if (help && count_ != 0 && !busy_ && !held()) {
             writeOldest(lock);
-        else
-            condition_.wait(lock);
+            continue;
+        }
+        // A retry that became due is the thread's to see.
+        condition_.notify_all();
+        condition_.wait(lock);
     }
 }
 
