@@ -6,6 +6,23 @@
 
 namespace kestrix {
 
+namespace {
+
+std::atomic<LogFileStream::Clock> gClock{nullptr};
+
+std::chrono::steady_clock::time_point clockNow()
+{
+    const LogFileStream::Clock clock = gClock.load(std::memory_order_relaxed);
+    return clock != nullptr ? clock() : std::chrono::steady_clock::now();
+}
+
+} // namespace
+
+void LogFileStream::setClock(Clock clock)
+{
+    gClock.store(clock, std::memory_order_relaxed);
+}
+
 LogFileStream::LogFileStream()
 {
     buffer_.reserve(kBufferSize);
@@ -21,11 +38,15 @@ void LogFileStream::attach(int file)
 {
     close();
     file_ = file;
+    handed_ = 0;
     onDisk_.store(0, std::memory_order_relaxed);
-    failing_ = false;
+    lostBytes_.store(0, std::memory_order_relaxed);
+    reportsOnDisk_.store(0, std::memory_order_relaxed);
+    failing_.store(false, std::memory_order_relaxed);
+    holding_.store(false, std::memory_order_relaxed);
+    error_.store(0, std::memory_order_relaxed);
+    const std::lock_guard<std::mutex> guard(mutex_);
     broken_ = false;
-    error_ = 0;
-    reportsOnDisk_ = 0;
 }
 
 bool LogFileStream::isRemoved() const
@@ -43,18 +64,14 @@ void LogFileStream::append(const void* bytes, size_t count)
     }
 }
 
-void LogFileStream::makeRoom()
-{
-    if (!writeAside())
-        writeWhole(false);
-}
-
 void LogFileStream::flush()
 {
-    if (!marks_.empty())
-        writeWhole(false);
-    else
-        settle();
+    if (!marks_.empty()) {
+        handOver(true);
+        return;
+    }
+    Lock lock(mutex_);
+    waitUntil(lock, [this] { return count_ == 0 || held(); });
 }
 
 void LogFileStream::close()
@@ -64,36 +81,22 @@ void LogFileStream::close()
     // What a slot left unfinished still goes out: the file ends with it. A
     // file that failed gets this last try at once.
     endBlock(false);
-    if (!marks_.empty())
-        writeWhole(true);
-    settle();
+    {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        now_ = true;
+    }
+    flush();
     stopThread();
+    {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        now_ = false;
+    }
     // A close that fails cannot tell which bytes are lost; the byte count
     // stays what the writes reported.
     logfs::close(file_);
     file_ = -1;
     buffer_.clear();
     marks_.clear();
-}
-
-void LogFileStream::takeDoneAside()
-{
-    while (takeAside(false)) {
-    }
-}
-
-uint64_t LogFileStream::takeLost()
-{
-    const uint64_t lost = lost_;
-    lost_ = 0;
-    return lost;
-}
-
-bool LogFileStream::takeWritten()
-{
-    const bool written = written_;
-    written_ = false;
-    return written;
 }
 
 uint64_t LogFileStream::reportsIn(const std::vector<Mark>& marks, size_t upTo)
@@ -105,31 +108,123 @@ uint64_t LogFileStream::reportsIn(const std::vector<Mark>& marks, size_t upTo)
     return reports;
 }
 
-void LogFileStream::writeInPlace(const std::vector<Mark>& marks, const char* bytes, size_t whole, bool now)
+bool LogFileStream::held() const
 {
-    if (broken_ || (failing_ && !now && std::chrono::steady_clock::now() < retryAt_))
-        lost_ += reportsIn(marks, whole);
+    return failing_.load(std::memory_order_relaxed) && !broken_ && !now_ && clockNow() < retryAt_;
+}
+
+bool LogFileStream::stillHolding()
+{
+    Lock lock(mutex_);
+    if (held())
+        return true;
+    holding_.store(false, std::memory_order_relaxed);
+    // The retry is due: what waits goes now, on the stream's thread or here.
+    if (thread_)
+        condition_.notify_all();
     else
-        noteWrite(marks, whole, logfs::writeAll(file_, bytes, whole));
+        waitUntil(lock, [this] { return count_ == 0 || held(); });
+    return false;
 }
 
-void LogFileStream::writeWhole(bool now)
+void LogFileStream::handOver(bool all)
 {
-    // Writes reach the file in order: one made aside is done first.
-    settle();
     const size_t whole = marks_.back().end;
-    writeInPlace(marks_, buffer_.data(), whole, now);
-    consume(whole);
+    // A full buffer starts the stream's thread; without one every write is
+    // made here.
+    if (aside_ && !all && !thread_ && !startThread())
+        aside_ = false;
+    Lock lock(mutex_);
+    if (all && held())
+        return;
+    if (count_ == 0 && !busy_ && !held() && (all || !thread_)) {
+        handed_ += whole;
+        writeOut(lock, marks_, buffer_.data(), whole);
+        lock.unlock();
+        consume(whole);
+        return;
+    }
+    // The thread writes what waits while the next buffer fills; a writer
+    // that wrote here meanwhile would only wait for the disk itself.
+    waitUntil(lock, [this] { return count_ < kWaitingBuffers || held(); }, !thread_);
+    if (count_ == kWaitingBuffers) {
+        // Both places are taken while the file holds back.
+        lost_.fetch_add(reportsIn(marks_, whole), std::memory_order_relaxed);
+        lock.unlock();
+        consume(whole);
+        return;
+    }
+    // The full buffer waits as it is; the bytes of the block being built
+    // move to the free one, which fills next.
+    Waiting& place = waiting_[(first_ + count_) % kWaitingBuffers];
+    std::swap(buffer_, place.bytes);
+    buffer_.reserve(kBufferSize);
+    buffer_.assign(place.bytes.data() + whole, place.bytes.size() - whole);
+    place.bytes.resize(whole);
+    std::swap(marks_, place.marks);
+    marks_.clear();
+    ++count_;
+    handed_ += whole;
+    if (thread_)
+        condition_.notify_all();
+    if (all || !thread_)
+        waitUntil(lock, [this] { return count_ == 0 || held(); });
 }
 
-void LogFileStream::noteWrite(const std::vector<Mark>& marks, size_t whole, logfs::WriteResult result)
+template <class Done>
+void LogFileStream::waitUntil(Lock& lock, Done done, bool help)
 {
+    while (!done()) {
+        if (help && count_ != 0 && !busy_ && !held()) {
+            writeOldest(lock);
+            continue;
+        }
+        // A retry that became due is the thread's to see.
+        condition_.notify_all();
+        condition_.wait(lock);
+    }
+}
+
+void LogFileStream::writeOldest(Lock& lock)
+{
+    // The place stays taken until its write is done; no one else touches
+    // it meanwhile.
+    Waiting& oldest = waiting_[first_];
+    writeOut(lock, oldest.marks, oldest.bytes.data(), oldest.bytes.size());
+    oldest.bytes.clear();
+    oldest.marks.clear();
+    first_ = (first_ + 1) % kWaitingBuffers;
+    --count_;
+    condition_.notify_all();
+}
+
+void LogFileStream::writeOut(Lock& lock, const std::vector<Mark>& marks, const char* bytes, size_t whole)
+{
+    busy_ = true;
+    const bool broken = broken_;
+    lock.unlock();
+    logfs::WriteResult result;
+    if (!broken)
+        result = logfs::writeAll(file_, bytes, whole);
+    lock.lock();
+    noteWrite(marks, whole, broken, result);
+    busy_ = false;
+}
+
+void LogFileStream::noteWrite(const std::vector<Mark>& marks, size_t whole, bool broken, logfs::WriteResult result)
+{
+    if (broken) {
+        lostBytes_.fetch_add(whole, std::memory_order_relaxed);
+        lost_.fetch_add(reportsIn(marks, whole), std::memory_order_relaxed);
+        return;
+    }
     const uint64_t before = onDisk_.load(std::memory_order_relaxed);
     if (result.written == whole) {
         onDisk_.store(before + whole, std::memory_order_relaxed);
-        reportsOnDisk_ += reportsIn(marks, whole);
-        failing_ = false;
-        written_ = true;
+        reportsOnDisk_.fetch_add(reportsIn(marks, whole), std::memory_order_relaxed);
+        failing_.store(false, std::memory_order_relaxed);
+        holding_.store(false, std::memory_order_relaxed);
+        written_.store(true, std::memory_order_relaxed);
         return;
     }
     // The blocks that reached the file whole stay; a cut one is removed.
@@ -144,121 +239,36 @@ void LogFileStream::noteWrite(const std::vector<Mark>& marks, size_t whole, logf
         onFile = result.written;
     }
     onDisk_.store(before + onFile, std::memory_order_relaxed);
-    reportsOnDisk_ += reportsIn(marks, kept);
+    lostBytes_.fetch_add(whole - onFile, std::memory_order_relaxed);
+    reportsOnDisk_.fetch_add(reportsIn(marks, kept), std::memory_order_relaxed);
     if (kept != 0)
-        written_ = true;
-    lost_ += reportsIn(marks, whole) - reportsIn(marks, kept);
-    failing_ = true;
-    error_ = result.error;
-    retryAt_ = std::chrono::steady_clock::now() + kRetryInterval;
+        written_.store(true, std::memory_order_relaxed);
+    lost_.fetch_add(reportsIn(marks, whole) - reportsIn(marks, kept), std::memory_order_relaxed);
+    error_.store(result.error, std::memory_order_relaxed);
+    retryAt_ = clockNow() + kRetryInterval;
+    holding_.store(!broken_, std::memory_order_relaxed);
+    failing_.store(true, std::memory_order_relaxed);
 }
 
-bool LogFileStream::writeAside()
+bool LogFileStream::startThread()
 {
-    if (!aside_)
-        return false;
-    // Outcomes that are in are taken; a full ring waits for its oldest.
-    takeDoneAside();
-    if (asideCount_ == kAsideWrites)
-        takeAside(true);
-    // A failing file keeps its writes in place, where their drops and
-    // retries are decided.
-    if (failing_ || broken_) {
-        settle();
-        return false;
-    }
-    if (!thread_) {
-        thread_ = std::make_unique<WriteThread>(
-            "KX-LogFW", [](const std::tuple<LogFileStream*>& stream) { std::get<0>(stream)->threadBody(); }, this);
-        if (thread_->start() != 0) {
-            thread_.reset();
-            aside_ = false;
-            return false;
-        }
-        // The other buffers, filled while one is written.
-        for (Aside& job : asideJobs_)
-            job.bytes.reserve(kBufferSize);
-    }
-    // The full buffer goes to the thread as it is; the bytes of the block
-    // being built move to a free buffer, which fills next.
-    Aside& job = asideJobs_[asideHanded_ % kAsideWrites];
-    const size_t whole = marks_.back().end;
-    std::swap(buffer_, job.bytes);
-    buffer_.assign(job.bytes.begin() + static_cast<std::ptrdiff_t>(whole), job.bytes.end());
-    job.bytes.resize(whole);
-    std::swap(marks_, job.marks);
-    marks_.clear();
-    job.file = file_;
-    ++asideHanded_;
-    ++asideCount_;
-    asideBytes_ += whole;
-    {
-        std::lock_guard<std::mutex> guard(asideMutex_);
-        asidePosted_ = asideHanded_;
-    }
-    asideCondition_.notify_all();
-    return true;
-}
-
-bool LogFileStream::takeAside(bool wait)
-{
-    if (asideCount_ == 0)
-        return false;
-    // The writes are done in order: the oldest is done once the count of
-    // done writes reaches its own.
-    const uint64_t oldest = asideHanded_ - asideCount_;
-    const uint64_t needed = oldest + 1;
-    if (asideDone_.load(std::memory_order_acquire) < needed) {
-        if (!wait)
-            return false;
-        std::unique_lock<std::mutex> guard(asideMutex_);
-        asideCondition_.wait(guard, [&] { return asideDone_.load(std::memory_order_relaxed) >= needed; });
-    }
-    Aside& job = asideJobs_[oldest % kAsideWrites];
-    --asideCount_;
-    asideBytes_ -= job.bytes.size();
-    // A write skipped after a failure (handed over before the failure was
-    // known) is what a write in place would have been then.
-    if (job.skipped)
-        writeInPlace(job.marks, job.bytes.data(), job.bytes.size(), false);
-    else
-        noteWrite(job.marks, job.bytes.size(), job.result);
-    job.bytes.clear();
-    job.marks.clear();
-    if (asideCount_ == 0) {
-        std::lock_guard<std::mutex> guard(asideMutex_);
-        asideFailed_ = false;
-    }
-    return true;
-}
-
-void LogFileStream::settle()
-{
-    while (takeAside(true)) {
-    }
+    thread_ = std::make_unique<WriteThread>(
+        "KX-LogFW", [](const std::tuple<LogFileStream*>& stream) { std::get<0>(stream)->threadBody(); }, this);
+    if (thread_->start() == 0)
+        return true;
+    thread_.reset();
+    return false;
 }
 
 void LogFileStream::threadBody()
 {
-    std::unique_lock<std::mutex> guard(asideMutex_);
-    uint64_t next = asideDone_.load(std::memory_order_relaxed);
+    Lock lock(mutex_);
     for (;;) {
-        asideCondition_.wait(guard, [&] { return asidePosted_ > next || quit_; });
-        if (asidePosted_ == next)
+        condition_.wait(lock, [this] { return quit_ || (count_ != 0 && !busy_ && !held()); });
+        // The close wrote everything before it asked the thread to end.
+        if (quit_)
             return;
-        // The owner does not touch a job between handing it over and
-        // finding it done.
-        Aside& job = asideJobs_[next % kAsideWrites];
-        job.skipped = asideFailed_;
-        guard.unlock();
-        if (!job.skipped) {
-            job.result = logfs::writeAll(job.file, job.bytes.data(), job.bytes.size());
-        }
-        guard.lock();
-        if (!job.skipped && job.result.written != job.bytes.size())
-            asideFailed_ = true;
-        asideDone_.store(++next, std::memory_order_release);
-        asideCondition_.notify_all();
+        writeOldest(lock);
     }
 }
 
@@ -267,10 +277,10 @@ void LogFileStream::stopThread()
     if (!thread_)
         return;
     {
-        std::lock_guard<std::mutex> guard(asideMutex_);
+        const std::lock_guard<std::mutex> guard(mutex_);
         quit_ = true;
     }
-    asideCondition_.notify_all();
+    condition_.notify_all();
     thread_.reset();
     quit_ = false;
 }

@@ -1,42 +1,54 @@
 #pragma once
-// The output file of a log writer with its buffer. The bytes of each block
-// (one report's output, a header, a trailer) are collected and written
-// whole, and the stream knows which blocks reached the file: a write that
-// fails part-way (a full disk) cuts the file back to the end of its last
-// whole block, so that the file stays readable, and the reports of the
-// blocks that did not reach it are counted as lost. The byte count is what
-// the file holds.
+// The output file of a log writer with its buffers. The bytes of each block
+// (one report's output, a header, a trailer) are collected in a buffer of
+// kBufferSize and written whole; a full buffer is written by a thread of the
+// stream's own ("KX-LogFW") while the log writer fills the next one, so that
+// the kernel's part of a write (a page for each 4 KB on tmpfs) does not hold
+// up the formatting.
 //
-// After a failed write the stream takes nothing for a while: the blocks
-// handed to it meanwhile are lost (counted) without a system call, and the
-// next write is tried after the retry interval. Its writer holds its reports
-// back meanwhile (isWaiting).
-//
-// A buffer that fills while the file takes its writes is written by a
-// thread of the stream's own while the next one fills, so that the kernel's
-// part of a write (a page for each 4 KB on tmpfs) does not hold up the
-// formatting. Up to two such writes wait, done one after the other in
-// order; their outcomes are taken in, in order, before the next write in
-// place, at flush and close, and when hasNews finds them done, so the
-// counts and the cut-back are those of writes made in place. A failing
-// file is written in place, and so is every file when the thread cannot be
-// started. The thread lives while its file is open.
-//
-// Used by the log writer thread only.
+// What the stream keeps true, whichever thread writes:
+// - Order: whole blocks reach the file in the order they were ended, one
+//   write at a time (busy_), the oldest waiting buffer first. Full buffers
+//   are written by the stream's thread; a flush or a close writes what no
+//   one is writing on the log writer's own thread, and so does every write
+//   of a file written in place (no thread). Each goes through writeOut, the
+//   one function that writes and counts.
+// - One way to fail: a write that fails part-way keeps the whole blocks that
+//   reached the file and cuts off a cut one (when the cut fails, the file is
+//   broken: it takes nothing more and every later block is lost), counts
+//   the reports of the blocks that did not reach the file as lost, and holds
+//   every later write back until its retry, kRetryInterval later on the
+//   stream's clock.
+// - Held, not lost: while the file holds back, the buffers that were handed
+//   over wait (two at most, in order) and are written first at the retry,
+//   and the buffer being filled stays; the log writer takes no more reports
+//   from its queue (isWaiting), which keeps them within its budget. Only a
+//   buffer that fills while the file holds back and both places are taken
+//   is lost (a stopping writer hands everything over); the close tries
+//   everything at once, the last try of a failed file.
+// - Counts: bytesOnDisk is what the file holds; each report of a block is on
+//   disk (reportsOnDisk), counted lost (takeLost), or still in a buffer.
+// - Memory: the buffer being filled and the two that may wait, kBufferSize
+//   each; a file that only ever flushes uses the first.
+// - Threads: the log writer thread calls everything (other threads only
+//   bytesOnDisk); the stream's thread only writes waiting buffers. The
+//   waiting buffers, the failure and its retry are under mutex_; the counts
+//   are atomic. The thread lives from the first full buffer to the close.
 
 #include "core/LambdaThread.h"
 #include "core/Prefetch.h"
 #include "log/LogFileSystem.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -49,6 +61,10 @@ public:
     static constexpr size_t kPrefetchAhead = 1024; // bytes
     static constexpr std::chrono::seconds kRetryInterval{1};
 
+    // The clock of the retries; test seam: null restores the steady clock.
+    using Clock = std::chrono::steady_clock::time_point (*)();
+    static void setClock(Clock clock);
+
     LogFileStream();
     LogFileStream(const LogFileStream&) = delete;
     LogFileStream& operator=(const LogFileStream&) = delete;
@@ -58,20 +74,20 @@ public:
     void attach(int file);
     bool isOpen() const { return file_ >= 0; }
 
-    // Adds bytes to the block being built; a full buffer writes its whole
-    // blocks first.
+    // Adds bytes to the block being built; a full buffer hands its whole
+    // blocks over first.
     void append(const void* bytes, size_t count);
     // Room for up to most bytes at the end of the block being built, for a
-    // writer that puts its text there itself (a full buffer writes its whole
-    // blocks first); commit takes the end of what was put. Null when no file
-    // is open.
+    // writer that puts its text there itself (a full buffer hands its whole
+    // blocks over first); commit takes the end of what was put. Null when no
+    // file is open.
     // Inline, as endBlock: a writer calls them for every row.
     char* claim(size_t most)
     {
         if (file_ < 0)
             return nullptr;
         if (!marks_.empty() && buffer_.size() + most > kBufferSize)
-            makeRoom();
+            handOver(false);
         const size_t size = buffer_.size();
         buffer_.resize(size + most);
         return buffer_.data() + size;
@@ -96,9 +112,10 @@ public:
         if (buffer_.size() > start)
             marks_.push_back({buffer_.size(), report});
     }
-    // Writes the whole blocks that wait (after a write made aside is done).
+    // Writes the whole blocks that wait and waits for their writes; nothing
+    // while the file holds back.
     void flush();
-    // Writes what waits and closes the file.
+    // Writes what waits, at once also after a failure, and closes the file.
     void close();
     // Whether full buffers are written by the stream's own thread (the
     // default); off, every write is made in place.
@@ -107,32 +124,29 @@ public:
     // What the file holds, also for other threads.
     uint64_t bytesOnDisk() const { return onDisk_.load(std::memory_order_relaxed); }
     // What the file holds and what waits for it.
-    uint64_t bytesHanded() const { return onDisk_.load(std::memory_order_relaxed) + asideBytes_ + buffer_.size(); }
+    uint64_t bytesHanded() const { return handed_ - lostBytes_.load(std::memory_order_relaxed) + buffer_.size(); }
     // Reports whose bytes reached the file since it was attached.
-    uint64_t reportsOnDisk() const { return reportsOnDisk_; }
+    uint64_t reportsOnDisk() const { return reportsOnDisk_.load(std::memory_order_relaxed); }
     // Whether the open file was removed from its folder.
     bool isRemoved() const;
     // Whether the last write failed.
-    bool isFailing() const { return failing_; }
-    // Whether a failed file waits for its next try: the blocks handed to it
-    // now would be lost.
-    bool isWaiting() const { return failing_ && !broken_ && std::chrono::steady_clock::now() < retryAt_; }
+    bool isFailing() const { return failing_.load(std::memory_order_relaxed); }
+    // Whether a failed file holds its writes back until its retry: a writer
+    // keeps its reports queued meanwhile. Once the retry is due, the writes
+    // that wait are let go. Inline: a writer asks before every report.
+    bool isWaiting() { return holding_.load(std::memory_order_relaxed) && stillHolding(); }
     // errno's value of the last failed write.
-    int lastError() const { return error_; }
-    // Whether takeLost or takeWritten has something, or a write failed;
-    // takes in the outcome of a write made aside that is done.
-    bool hasNews()
+    int lastError() const { return error_.load(std::memory_order_relaxed); }
+    // Whether takeLost or takeWritten has something, or a write failed.
+    bool hasNews() const
     {
-        // The oldest write made aside is done once the done count passes
-        // the writes handed over before it.
-        if (asideCount_ != 0 && asideDone_.load(std::memory_order_acquire) > asideHanded_ - asideCount_)
-            takeDoneAside();
-        return lost_ != 0 || written_ || failing_;
+        return lost_.load(std::memory_order_relaxed) != 0 || written_.load(std::memory_order_relaxed) ||
+               failing_.load(std::memory_order_relaxed);
     }
     // Reports whose bytes did not reach the file since the last call.
-    uint64_t takeLost();
+    uint64_t takeLost() { return lost_.exchange(0, std::memory_order_relaxed); }
     // Whether a write reached the file since the last call.
-    bool takeWritten();
+    bool takeWritten() { return written_.exchange(false, std::memory_order_relaxed); }
 
 private:
     struct Mark {
@@ -140,107 +154,122 @@ private:
         bool report; // the block carries one report
     };
 
-    // Leaves the bytes that a resize adds unset: the buffer grows by the
-    // room that claim gives, which its writer then fills.
-    template <class T>
-    struct Uninitialized : std::allocator<T> {
-        Uninitialized() = default;
-        template <class U>
-        Uninitialized(const Uninitialized<U>&) noexcept
+    // A byte buffer whose growth leaves the new bytes unset: the buffer
+    // grows by the room that claim gives, which its writer then fills.
+    class Bytes {
+    public:
+        char* data() { return bytes_.get(); }
+        size_t size() const { return size_; }
+        size_t capacity() const { return capacity_; }
+        void reserve(size_t capacity)
         {
+            if (capacity > capacity_)
+                grow(capacity);
         }
-        template <class U>
-        struct rebind {
-            using other = Uninitialized<U>;
-        };
-        template <class U>
-        void construct(U* at) noexcept
+        void resize(size_t size)
         {
-            ::new (static_cast<void*>(at)) U;
+            if (size > capacity_)
+                grow(std::max(size, 2 * capacity_));
+            size_ = size;
         }
-        template <class U, class... Args>
-        void construct(U* at, Args&&... args)
+        void clear() { size_ = 0; }
+        // The bytes of another buffer.
+        void assign(const char* first, size_t count)
         {
-            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+            reserve(count);
+            if (count != 0)
+                std::memcpy(bytes_.get(), first, count);
+            size_ = count;
         }
-    };
-    using Bytes = std::vector<char, Uninitialized<char>>;
 
-    // A buffer's whole blocks written by the stream's thread.
-    struct Aside {
+    private:
+        void grow(size_t capacity)
+        {
+            std::unique_ptr<char[]> bigger(new char[capacity]);
+            if (size_ != 0)
+                std::memcpy(bigger.get(), bytes_.get(), size_);
+            bytes_ = std::move(bigger);
+            capacity_ = capacity;
+        }
+
+        std::unique_ptr<char[]> bytes_;
+        size_t size_ = 0;
+        size_t capacity_ = 0;
+    };
+
+    // A full buffer's whole blocks waiting for the file.
+    struct Waiting {
         Bytes bytes;
         std::vector<Mark> marks;
-        int file = -1;
-        logfs::WriteResult result;
-        // The thread wrote nothing: a write before it had failed.
-        bool skipped = false;
     };
-    // Buffers written aside at once: while the thread writes one, the next
-    // can wait for it, so that the log writer does not wait for every write.
-    static constexpr size_t kAsideWrites = 2;
+    // Buffers that may wait at once: while one is written, the next can
+    // wait for it, so that the log writer does not wait for every write.
+    static constexpr size_t kWaitingBuffers = 2;
+    using Lock = std::unique_lock<std::mutex>;
 
-    // Writes the whole blocks of a full buffer, aside or in place.
-    void makeRoom();
-    // Writes the whole blocks; now: also while a failed file waits for its
-    // next try.
-    void writeWhole(bool now);
-    // Writes the whole blocks of bytes (whole of them) here and counts the
-    // outcome, or drops them (counted as lost) while a failed file waits for
-    // its next try (now: it is tried at once) or can take nothing.
-    void writeInPlace(const std::vector<Mark>& marks, const char* bytes, size_t whole, bool now);
-    // Hands the whole blocks to the stream's thread; false when it cannot
-    // take them.
-    bool writeAside();
-    // Takes in the outcome of the oldest write made aside; wait: waits for
-    // it, else only when it is done. False when there is none to take.
-    bool takeAside(bool wait);
-    // Waits for every write made aside and takes in their outcomes.
-    void settle();
-    // Takes in the outcomes of the writes made aside that are done.
-    void takeDoneAside();
+    // Hands the whole blocks over: written here when nothing waits and no
+    // thread takes them (or all: a flush), else to wait for the file; all:
+    // waits for every write. Nothing while the file holds back and all.
+    void handOver(bool all);
+    // Waits until done holds; meanwhile, with help, writes the oldest
+    // waiting buffer here whenever it may be written and no one writes it.
+    template <class Done>
+    void waitUntil(Lock& lock, Done done, bool help = true);
+    // Writes the whole blocks (whole bytes) and counts the outcome; called
+    // with the lock, which it lets go during the write.
+    void writeOut(Lock& lock, const std::vector<Mark>& marks, const char* bytes, size_t whole);
+    // Writes the oldest waiting buffer and frees its place.
+    void writeOldest(Lock& lock);
+    // Whether the file holds its writes back now (lock held).
+    bool held() const;
+    // isWaiting's look under the lock.
+    bool stillHolding();
+    bool startThread();
     void stopThread();
     void threadBody();
     // Counts a write's outcome: the bytes and reports that reached the file
-    // and those that did not, a cut block removed.
-    void noteWrite(const std::vector<Mark>& marks, size_t whole, logfs::WriteResult result);
+    // and those that did not, a cut block removed (lock held).
+    void noteWrite(const std::vector<Mark>& marks, size_t whole, bool broken, logfs::WriteResult result);
     // Drops the first whole blocks (count bytes) from the buffer.
     void consume(size_t count);
     static uint64_t reportsIn(const std::vector<Mark>& marks, size_t upTo);
 
+    // The log writer's own.
     int file_ = -1;
     Bytes buffer_;
     std::vector<Mark> marks_;
+    // Bytes of whole blocks written or handed over since the attach.
+    uint64_t handed_ = 0;
+    bool aside_ = true;
+
+    // Counts, written where a write is made.
     std::atomic<uint64_t> onDisk_{0};
-    bool failing_ = false;
+    std::atomic<uint64_t> lostBytes_{0}; // of those handed over
+    std::atomic<uint64_t> reportsOnDisk_{0};
+    std::atomic<uint64_t> lost_{0};
+    std::atomic<bool> written_{false};
+    std::atomic<bool> failing_{false};
+    // A failure holds the writes back; cleared once its retry is let go.
+    std::atomic<bool> holding_{false};
+    std::atomic<int> error_{0};
+
+    // Under mutex_.
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    std::array<Waiting, kWaitingBuffers> waiting_;
+    size_t first_ = 0; // the oldest waiting buffer
+    size_t count_ = 0; // how many wait
+    bool busy_ = false; // a write is being made (of waiting_[first_] when any waits)
     // A cut block could not be removed: the file takes nothing more.
     bool broken_ = false;
-    int error_ = 0;
+    // The close: everything is tried at once.
+    bool now_ = false;
+    bool quit_ = false;
     std::chrono::steady_clock::time_point retryAt_{};
-    uint64_t lost_ = 0;
-    uint64_t reportsOnDisk_ = 0;
-    bool written_ = false;
 
-    bool aside_ = true;
-    // The writes handed to the thread, in a ring by their number; how many
-    // were handed over, how many of them wait to be taken in, and their
-    // bytes (the owner's own).
-    std::array<Aside, kAsideWrites> asideJobs_;
-    uint64_t asideHanded_ = 0;
-    size_t asideCount_ = 0;
-    size_t asideBytes_ = 0;
     // The stream's thread ("KX-LogFW"), while its file is open.
     using WriteThread = utils::LambdaThread<void (*)(const std::tuple<LogFileStream*>&), LogFileStream*>;
     std::unique_ptr<WriteThread> thread_;
-    std::mutex asideMutex_;
-    std::condition_variable asideCondition_;
-    // Writes handed over and done since the thread started; done is set
-    // under asideMutex_.
-    uint64_t asidePosted_ = 0; // under asideMutex_
-    std::atomic<uint64_t> asideDone_{0};
-    // A write failed: the thread skips those handed after it until the
-    // owner has taken them all in (under asideMutex_).
-    bool asideFailed_ = false;
-    bool quit_ = false; // under asideMutex_
 };
 
 } // namespace kestrix

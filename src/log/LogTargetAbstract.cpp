@@ -1,6 +1,7 @@
 #include "log/LogTargetAbstract.h"
 
 #include "core/ErrorStream.h"
+#include "core/MemoryPlatform.h"
 #include "core/MessageHandler.h"
 #include "core/SpinLook.h"
 #include "log/LogFilePaths.h"
@@ -253,30 +254,36 @@ void LogTargetAbstract::queueReport(uint32_t type, const Source& source, int32_t
         LogTargetThread::instance().wake();
 }
 
-template <class Copy, class Source>
-constexpr uint64_t LogTargetAbstract::chargeOf(const Source& source)
+uint64_t LogTargetAbstract::chargeOfCopy(uint32_t type, uint32_t size)
 {
-    if constexpr (std::is_base_of_v<ReportWrapperString, Copy>)
-        return source.size() + 1 + ReportWrapperBase::kOverhead + kEntryCharge;
+    using utils::platform::allocationCost;
+    // A text keeps its characters apart when they do not fit in the text
+    // object itself.
+    if (type == LogReportDebug || type == LogReportComment) {
+        static constexpr size_t kShortText = std::string().capacity();
+        const size_t length = size - 1 - ReportWrapperBase::kOverhead;
+        return sizeof(QueueEntry) + allocationCost(sizeof(ReportWrapperString)) +
+               (length > kShortText ? allocationCost(length + 1) : 0);
+    }
+    // A record (or a request's fields) behind the copy's own members.
+    return sizeof(QueueEntry) + allocationCost(sizeof(ReportWrapperBase) + size - ReportWrapperBase::kOverhead);
+}
+
+template <class Copy, class Source>
+uint64_t LogTargetAbstract::chargeOf(const Source& source)
+{
+    if constexpr (kInline<Copy>)
+        return sizeof(QueueEntry);
+    else if constexpr (std::is_base_of_v<ReportWrapperString, Copy>)
+        return chargeOfCopy(LogReportDebug, static_cast<uint32_t>(source.size() + 1 + ReportWrapperBase::kOverhead));
     else
-        return sizeof(Copy::record) + ReportWrapperBase::kOverhead + kEntryCharge;
+        return chargeOfCopy(LogReportFrame, sizeof(Copy::record) + ReportWrapperBase::kOverhead);
 }
 
 uint32_t LogTargetAbstract::chargeOf(const QueueEntry& entry)
 {
-    // A record kept inline is charged as its copy would be.
-    static constexpr auto kInlineCharges = [] {
-        std::array<uint32_t, kLogReportTypeCount> charges{};
-        charges[LogReportFrame] = chargeOf<ReportWrapperForFrame>(_KXC_FRAME{});
-        charges[LogReportSignal] = chargeOf<ReportWrapperForSignal>(_KXC_SIGNAL{});
-        charges[LogReportError] = chargeOf<ReportWrapperForError>(_KXC_ERROR{});
-        charges[LogReportEvent] = chargeOf<ReportWrapperForEvent>(_KXC_EVENT{});
-        charges[LogReportMacroState] = chargeOf<ReportWrapperForMacroState>(_KXC_MACROSTATE{});
-        return charges;
-    }();
-    if (entry.copy)
-        return entry.copy->getSize() + kEntryCharge;
-    return kInlineCharges[entry.type];
+    return entry.copy ? static_cast<uint32_t>(chargeOfCopy(entry.copy->reportType, entry.copy->getSize()))
+                      : static_cast<uint32_t>(sizeof(QueueEntry));
 }
 
 template <class Copy, class Source>
@@ -310,7 +317,7 @@ void LogTargetAbstract::release(std::unique_ptr<ReportWrapperBase> copy)
     // out of the queue, every copy is kept: the copies that exist never
     // exceed what the queue and the batch can hold, so after the first
     // filling nothing is made anew, however late the thread comes.
-    const uint64_t charge = copy->getSize() + kEntryCharge;
+    const uint64_t charge = chargeOfCopy(copy->reportType, copy->getSize());
     const uint64_t limit = std::min(config_.maxMemorysize, memoryShare_) + LogTargetThread::kBatchSize * charge;
     if (copyBytes_ <= limit)
         spares_[index].push_back(std::move(copy));
@@ -679,7 +686,7 @@ bool LogTargetAbstract::isFileOpen()
 
 void LogTargetAbstract::enqueue(std::unique_ptr<ReportWrapperBase> copy)
 {
-    const auto charge = static_cast<uint32_t>(copy->getSize() + kEntryCharge);
+    const auto charge = static_cast<uint32_t>(chargeOfCopy(copy->reportType, copy->getSize()));
     QueueEntry& entry = appendEntry(copy->reportType, charge);
     entry.copy = std::move(copy);
     trimQueue();
@@ -692,6 +699,7 @@ LogTargetAbstract::QueueEntry& LogTargetAbstract::appendEntry(uint32_t type, uin
     entry.channel = currentChannel_;
     entry.type = type;
     queuedBytes_ += charge;
+    peakQueuedBytes_ = std::max(peakQueuedBytes_, queuedBytes_);
     return entry;
 }
 
@@ -722,7 +730,7 @@ void LogTargetAbstract::setMemoryShare(uint64_t bytes)
     if (std::min(config_.maxMemorysize, bytes) < std::min(config_.maxMemorysize, memoryShare_)) {
         for (auto& spares : spares_) {
             for (const auto& copy : spares)
-                copyBytes_ -= std::min<uint64_t>(copy->getSize() + kEntryCharge, copyBytes_);
+                copyBytes_ -= std::min(chargeOfCopy(copy->reportType, copy->getSize()), copyBytes_);
             spares.clear();
         }
     }
@@ -785,6 +793,16 @@ void LogTargetAbstract::putBack(Batch& batch, size_t from)
     }
     batch.count = from;
     trimQueue();
+}
+
+uint64_t LogTargetAbstract::releaseQueueMemory()
+{
+    std::lock_guard<QueueMutex> guard(queueMutex_);
+    queue_.setKeptBlocks(0);
+    for (auto& spares : spares_)
+        spares.clear();
+    copyBytes_ = 0;
+    return peakQueuedBytes_;
 }
 
 void LogTargetAbstract::discardQueue()

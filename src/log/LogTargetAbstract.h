@@ -56,8 +56,6 @@ enum LogTargetState : uint32_t {
 
 class LogTargetAbstract {
 public:
-    // Each queue entry costs its copy's size and this much more.
-    static constexpr uint64_t kEntryCharge = 20;
     static constexpr size_t kCacheLine = 64;
     // A rotation never starts a new file below this size, whatever a loaded
     // configuration text stored.
@@ -218,8 +216,8 @@ protected:
     // A queued report, one cache line. A frame, signal, error, event or
     // macro state is kept in the entry itself, which the writer thread reads
     // in one go; a text, a jumbo frame, a DTL message or a request has a copy
-    // of its own. The charge (chargeOf) is that of the report's copy in
-    // either case.
+    // of its own. Its charge (chargeOf) is what it holds in memory: the
+    // entry, and the copy with its text.
     struct alignas(kCacheLine) QueueEntry {
         std::unique_ptr<ReportWrapperBase> copy; // empty for a record kept inline
         uint64_t time;
@@ -274,11 +272,15 @@ private:
     void recycle(Batch& written);
     // The same with queueMutex held.
     void recycleLocked(Batch& written);
-    // The queue charge of the copy of a record or text.
+    // The queue charge of a report: the memory it holds while queued, its
+    // entry and, for a copy, the copy's allocation and its text's, so that
+    // the memory limit bounds what the queue holds.
     template <class Copy, class Source>
-    static constexpr uint64_t chargeOf(const Source& source);
+    static uint64_t chargeOf(const Source& source);
     // The charge of a queued entry.
     static uint32_t chargeOf(const QueueEntry& entry);
+    // The charge of a copy of the type and size (ReportWrapperBase::size).
+    static uint64_t chargeOfCopy(uint32_t type, uint32_t size);
     // A copy of the record: a kept one refilled, or a new one.
     template <class Copy, class Source>
     std::unique_ptr<ReportWrapperBase> makeCopy(const Source& source);
@@ -290,6 +292,9 @@ private:
     // Deletes every queued copy unwritten (counted as dropped) and resets
     // the clock.
     void discardQueue();
+    // Frees the queue's kept blocks and copies, for a writer that ends;
+    // answers the most its queue held (charges).
+    uint64_t releaseQueueMemory();
     // Counts what the file lost and starts or ends a burst of failures;
     // writer thread.
     void noteFileOutcome();
@@ -325,8 +330,9 @@ private:
     void retryNow();
     // Writer thread only: the stream is only changed there.
     bool hasStream() const { return stream_.isOpen(); }
-    // Writer thread only: the file failed and waits for its next try.
-    bool isFileWaiting() const { return stream_.isWaiting(); }
+    // Writer thread only: the file failed and holds its writes back until
+    // its next try.
+    bool isFileWaiting() { return stream_.isWaiting(); }
     // Copies the entry's report to its slot; writer thread, which holds
     // writeMutex (once for a batch of entries).
     void dispatch(const QueueEntry& entry);
@@ -376,6 +382,7 @@ private:
     std::array<std::vector<std::unique_ptr<ReportWrapperBase>>, 3> spares_;
     uint64_t copyBytes_ = 0;
     uint64_t queuedBytes_ = 0;
+    uint64_t peakQueuedBytes_ = 0;
     alignas(kCacheLine) std::mutex fileMutex_;
     LogFileStream stream_;
     // The thread that holds fileMutex_ for a batch of entries (the writer

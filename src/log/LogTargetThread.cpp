@@ -1,5 +1,6 @@
 #include "log/LogTargetThread.h"
 
+#include "core/MemoryPlatform.h"
 #include "log/LogConfig.h"
 #include "log/LogTargetAbstract.h"
 
@@ -46,6 +47,7 @@ bool LogTargetThread::isActive() const
 void LogTargetThread::disposeInactive(LogTargetAbstract* writer)
 {
     std::vector<LogTargetAbstract::Diagnostic> lines;
+    bool heldMuch = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         writers.erase(std::remove(writers.begin(), writers.end(), writer), writers.end());
@@ -53,9 +55,12 @@ void LogTargetThread::disposeInactive(LogTargetAbstract* writer)
         writer->close();
         writer->postDropTotal();
         writer->takeDiagnostics(lines);
+        heldMuch = writer->releaseQueueMemory() >= kGiveBackBytes;
         splitMemory();
     }
     LogTargetAbstract::writeDiagnostics(lines);
+    if (heldMuch)
+        utils::platform::giveBackFreedMemory();
 }
 
 void LogTargetThread::wake()
@@ -119,15 +124,18 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
         // is touched.
         std::unique_lock<std::mutex> slots(writer->writeMutex_);
         writer->holdFile();
+        // A write that fails holds the file back from the next report on:
+        // the rest of the batch waits in the queue for the retry, as what
+        // comes after it does.
         size_t dispatched = 0;
-        while (dispatched < batch_.count && writer->hasStream())
+        while (dispatched < batch_.count && writer->hasStream() && (everything || !writer->isFileWaiting()))
             writer->dispatch(batch_[dispatched++]);
         writer->releaseFile();
         slots.unlock();
         written.any = written.any || dispatched != 0;
-        // A rotation whose next file could not be opened leaves the rest
-        // queued for the opening step's next try.
-        if (!writer->hasStream()) {
+        // So does the rest after a rotation whose next file could not be
+        // opened, for the opening step's next try.
+        if (dispatched < batch_.count) {
             writer->putBack(batch_, dispatched);
             break;
         }
@@ -229,6 +237,7 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
 bool LogTargetThread::retireClosed()
 {
     bool worked = false;
+    bool heldMuch = false;
     std::vector<LogTargetAbstract::Diagnostic> lines;
     std::vector<LogTargetAbstract*> handedBack;
     {
@@ -244,6 +253,8 @@ bool LogTargetThread::retireClosed()
             writer->discardQueue();
             writer->postDropTotal();
             writer->takeDiagnostics(lines);
+            if (writer->releaseQueueMemory() >= kGiveBackBytes)
+                heldMuch = true;
             if (writer->getConfig().blockOnDestruction)
                 handedBack.push_back(writer);
             else
@@ -253,6 +264,10 @@ bool LogTargetThread::retireClosed()
         }
     }
     LogTargetAbstract::writeDiagnostics(lines);
+    // The small blocks of a large queue stay with the allocator when they
+    // are freed; once such writers end they go back to the system.
+    if (heldMuch)
+        utils::platform::giveBackFreedMemory();
     // Past this point the writer belongs to its owner, whose wait ends only
     // now that the writer's last lines are out.
     for (LogTargetAbstract* writer : handedBack)

@@ -28,6 +28,9 @@ public:
     static constexpr std::chrono::milliseconds kEmptySleep{100};
     static constexpr std::chrono::milliseconds kUnloadWait{1000};
     static constexpr size_t kBatchSize = 256;
+    // A writer whose queue held this much gives its memory back to the
+    // system when it ends.
+    static constexpr uint64_t kGiveBackBytes = uint64_t{1} << 20;
 
     static LogTargetThread& instance();
 

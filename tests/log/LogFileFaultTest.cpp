@@ -519,9 +519,9 @@ TEST_F(LogFileFaultOnConnections, ALogNeverNamedCountsWhatItsMemoryDrops)
     KXC_HANDLE log = newLog(folder);
     ASSERT_EQ(KXC_setUnsignedNumber(log, "max_memorysize", 10240), 0);
     ASSERT_EQ(KXC_execute(log, "start"), 0);
-    feed(500); // 10240 bytes hold 170 frames of 60
+    feed(500); // 10240 bytes hold 160 frames of 64
     EXPECT_EQ(counter(log, "count_frame"), 1000u);
-    EXPECT_EQ(counter(log, "count_dropped"), 830u);
+    EXPECT_EQ(counter(log, "count_dropped"), 840u);
     EXPECT_EQ(counter(log, "count_bytes_written"), 0u);
     EXPECT_EQ(KXC_destroy(log), 0);
     EXPECT_TRUE(kxlogtest::listFiles(folder).empty());

@@ -168,24 +168,31 @@ TEST_F(LogTarget, ReportsQueuedBeforeTheNameAreWrittenFirstInOrder)
 
 TEST_F(LogTarget, ChargesOfTheCopies)
 {
+    // What each report holds while queued: its entry of one cache line and,
+    // for a copy, the copy's allocation (its members, 16 bytes before a
+    // record, 48 with a text) and a long text's own, each rounded up as the
+    // allocator takes it (8 bytes more, to 16).
     LineFormat* writer = started(config());
     const struct {
         const char* what;
         std::function<void()> queue;
         uint64_t charge;
     } cases[] = {
-        {"frame", [&] { writer->queueFrame(makeFrame(1, 1), 1); }, 32 + 8 + 20},
-        {"jumbo frame", [&] { writer->queueJumboFrame(_KXC_JUMBO_FRAME{}, 1); }, 1052 + 8 + 20},
-        {"signal", [&] { writer->queueSignal(_KXC_SIGNAL{}, 1); }, 40 + 8 + 20},
-        {"error", [&] { writer->queueError(_KXC_ERROR{}, 1); }, 8 + 8 + 20},
-        {"event", [&] { writer->queueEvent(_KXC_EVENT{}, 1); }, 24 + 8 + 20},
-        {"macro state", [&] { writer->queueMacroState(_KXC_MACROSTATE{}, 1); }, 20 + 8 + 20},
-        {"debug text of 100", [&] { writer->queueDebug(std::string(100, 'd').c_str(), 1); }, 129},
-        {"debug text abc", [&] { writer->queueDebug("abc", 1); }, 32},
-        {"comment abc", [&] { writer->queueComment("abc", 1); }, 32},
-        {"comment with a zero byte", [&] { writer->queueComment(std::string("a\0c", 3), 1); }, 32},
-        {"DTL request", [&] { writer->queueDtlRequest(_KXC_DTL{}, 1); }, 4136},
-        {"DTL response", [&] { writer->queueDtlResponse(_KXC_DTL{}, 1); }, 4136},
+        {"frame", [&] { writer->queueFrame(makeFrame(1, 1), 1); }, 64},
+        {"jumbo frame", [&] { writer->queueJumboFrame(_KXC_JUMBO_FRAME{}, 1); }, 64 + 1088},
+        {"signal", [&] { writer->queueSignal(_KXC_SIGNAL{}, 1); }, 64},
+        {"error", [&] { writer->queueError(_KXC_ERROR{}, 1); }, 64},
+        {"event", [&] { writer->queueEvent(_KXC_EVENT{}, 1); }, 64},
+        {"macro state", [&] { writer->queueMacroState(_KXC_MACROSTATE{}, 1); }, 64},
+        {"debug text of 100", [&] { writer->queueDebug(std::string(100, 'd').c_str(), 1); }, 64 + 64 + 112},
+        {"debug text of 15, in its text object", [&] { writer->queueDebug(std::string(15, 'd').c_str(), 1); }, 128},
+        {"debug text of 16", [&] { writer->queueDebug(std::string(16, 'd').c_str(), 1); }, 128 + 32},
+        {"debug text abc", [&] { writer->queueDebug("abc", 1); }, 128},
+        {"comment abc", [&] { writer->queueComment("abc", 1); }, 128},
+        {"comment of 45", [&] { writer->queueComment(std::string(45, 'c'), 1); }, 128 + 64},
+        {"comment with a zero byte", [&] { writer->queueComment(std::string("a\0c", 3), 1); }, 128},
+        {"DTL request", [&] { writer->queueDtlRequest(_KXC_DTL{}, 1); }, 64 + 4144},
+        {"DTL response", [&] { writer->queueDtlResponse(_KXC_DTL{}, 1); }, 64 + 4144},
     };
     for (const auto& c : cases) {
         const uint64_t before = writer->getQueuedBytes();
@@ -352,22 +359,22 @@ TEST_F(LogTarget, NameAndStopTogetherWriteTheWholeQueue)
 TEST_F(LogTarget, TheBoundDropsTheOldestAndCountsThem)
 {
     LogConfig c = config();
-    c.setMaxMemorysize(10240); // 10240 / 60 bytes per frame: 170 frames kept
+    c.setMaxMemorysize(10240); // 10240 / 64 bytes per frame: 160 frames kept
     LineFormat* writer = started(c);
     for (uint32_t i = 0; i < 1000; ++i)
         writer->queueFrame(makeFrame(i, i), 1);
-    EXPECT_EQ(writer->getQueuedCount(), 170u);
-    EXPECT_EQ(writer->getCountDropped(), 830u);
+    EXPECT_EQ(writer->getQueuedCount(), 160u);
+    EXPECT_EQ(writer->getCountDropped(), 840u);
     EXPECT_EQ(writer->getReportCount(0), 1000u) << "dropped reports were counted when queued";
     writer->setFileName(folder + "bound.txt");
-    EXPECT_EQ(finishCountingDrops(writer), 830u);
+    EXPECT_EQ(finishCountingDrops(writer), 840u);
     const std::vector<std::string> written = lines("bound.txt");
-    ASSERT_EQ(written.size(), 172u);
-    for (uint32_t i = 0; i < 170; ++i) {
+    ASSERT_EQ(written.size(), 162u);
+    for (uint32_t i = 0; i < 160; ++i) {
         std::istringstream fields(written[i + 1]);
         std::string type, channel, time, id;
         fields >> type >> channel >> time >> id;
-        EXPECT_EQ(id, std::to_string(830 + i));
+        EXPECT_EQ(id, std::to_string(840 + i));
     }
 }
 

@@ -170,7 +170,8 @@ TEST(LogThreaded, ANewNameAndARemovedFileWhileFramesStream)
     producer.join();
     const uint64_t taken = writer->getReportCount(LogReportFrame);
     writer->stop();
-    ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetClearToDelete; }));
+    // The stop writes what the queue holds (up to its budget) first.
+    ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetClearToDelete; }, std::chrono::seconds(60)));
     const uint64_t dropped = writer->getCountDropped();
     delete writer;
     const std::vector<std::string> lines = kxlogtest::readLines(folder + "good.txt");
