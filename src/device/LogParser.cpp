@@ -192,7 +192,7 @@ bool LogParser::readId(Channel& sender, const LogCommand::Arguments& arguments, 
         return true;
     }
     int64_t value = 0;
-    if (!utils::readInteger(arguments[position], kNumber, value) || value > INT32_MAX) {
+    if (!utils::readInteger(arguments[position], kNumber.within(INT32_MIN, INT32_MAX), value)) {
         reportError(kStatusInvalidParameter);
         return false;
     }
@@ -368,7 +368,9 @@ void LogParser::assign(Channel& sender, const LogCommand::Arguments& arguments)
         reportError(kStatusSecondNotUnsigned);
         return;
     }
-    const uint64_t channel = channelHandle(sender, static_cast<int32_t>(number));
+    // A number past 32 bits names no channel (it is not cut to one that exists).
+    const bool fits = number >= INT32_MIN && number <= INT32_MAX;
+    const uint64_t channel = fits ? channelHandle(sender, static_cast<int32_t>(number)) : 0;
     if (channel == 0) {
         reportError(kStatusSecondNotHandle);
         return;

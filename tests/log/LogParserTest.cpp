@@ -137,6 +137,8 @@ TEST_F(DeviceLogCommands, EachTextReportsWhatItShould)
         {"assign |1", {{12, kError}}},
         {"assign 1 9", {{24, kError}}},
         {"assign 1 1", {}},
+        // Past 32 bits the number names no channel, not the one its low bits name.
+        {"assign 1 4294967297", {{24, kError}}},
         {"config file_prefix", {{10, kError}}},
         {"config \"\" x", {{2, kError}}},
         {"config file_prefix \"my pre\"", {}},
@@ -147,6 +149,7 @@ TEST_F(DeviceLogCommands, EachTextReportsWhatItShould)
         {"start 99", {{4, kError}}},
         {"close 99", {{101, kError}}},
         {"create 2147483648", {{10, kError}}},
+        {"create -2147483649", {{10, kError}}},
         {"stop", {}},
         {"\n  \n   start  \n", {}},
         {"close 7", {{12, 1}}},
