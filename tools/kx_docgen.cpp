@@ -489,7 +489,11 @@ std::string logFormatsPage()
     out << kGeneratedNote << "# Log formats\n\n"
         << "The values of a log file's `log_format` key. How to create, configure, start and stop a log file "
            "is explained in [the logging guide](../logging.md).\n\n"
-        << "| log_format | name | extension | kind | written by default | can write |\n|---|---|---|---|---|---|\n";
+        << "The last two columns are the report kinds the format catalogue lists. What "
+           "each format writes of every kind a log takes (the older ASCII format 3 also writes application "
+           "comments) is in [What each format writes](../logging.md#what-each-format-writes).\n\n"
+        << "| log_format | name | extension | kind | catalogue's default kinds | catalogue's kinds |\n"
+           "|---|---|---|---|---|---|\n";
     for (uint32_t format = 0; !kestrix::getLogFormatName(format).empty(); ++format)
         out << "| " << format << " | " << cell(kestrix::getLogFormatName(format)) << " | ."
             << kestrix::getLogFormatExtension(format) << " | " << (kestrix::isTextLogFormat(format) ? "text" : "binary")
