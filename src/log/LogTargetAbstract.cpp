@@ -260,7 +260,8 @@ uint64_t LogTargetAbstract::chargeOfCopy(uint32_t type, uint32_t size)
     // A text keeps its characters apart when they do not fit in the text
     // object itself.
     if (type == LogReportDebug || type == LogReportComment) {
-        static constexpr size_t kShortText = std::string().capacity();
+        // Not a constant expression for every compiler's library: read once.
+        static const size_t kShortText = std::string().capacity();
         const size_t length = size - 1 - ReportWrapperBase::kOverhead;
         return sizeof(QueueEntry) + allocationCost(sizeof(ReportWrapperString)) +
                (length > kShortText ? allocationCost(length + 1) : 0);
