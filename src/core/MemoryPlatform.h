@@ -8,8 +8,7 @@
 namespace utils::platform {
 
 // A region of size bytes (a power of two) aligned to its size, advised for
-// huge pages where the system has them, mapped apart from the heap (freed,
-// it goes back to the system); null when none can be had.
+// huge pages where the system has them; null when none can be had.
 void* allocateHugeRegion(size_t size);
 void freeHugeRegion(void* region, size_t size);
 

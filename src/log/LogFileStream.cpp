@@ -144,9 +144,7 @@ void LogFileStream::handOver(bool all)
         consume(whole);
         return;
     }
-    // The thread writes what waits while the next buffer fills; a writer
-    // that wrote here meanwhile would only wait for the disk itself.
-    waitUntil(lock, [this] { return count_ < kWaitingBuffers || held(); }, !thread_);
+    waitUntil(lock, [this] { return count_ < kWaitingBuffers || held(); });
     if (count_ == kWaitingBuffers) {
         // Both places are taken while the file holds back.
         lost_.fetch_add(reportsIn(marks_, whole), std::memory_order_relaxed);
@@ -172,16 +170,13 @@ void LogFileStream::handOver(bool all)
 }
 
 template <class Done>
-void LogFileStream::waitUntil(Lock& lock, Done done, bool help)
+void LogFileStream::waitUntil(Lock& lock, Done done)
 {
     while (!done()) {
-        if (help && count_ != 0 && !busy_ && !held()) {
+        if (count_ != 0 && !busy_ && !held())
             writeOldest(lock);
-            continue;
-        }
-        // A retry that became due is the thread's to see.
-        condition_.notify_all();
-        condition_.wait(lock);
+        else
+            condition_.wait(lock);
     }
 }
 

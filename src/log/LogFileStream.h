@@ -211,10 +211,10 @@ private:
     // thread takes them (or all: a flush), else to wait for the file; all:
     // waits for every write. Nothing while the file holds back and all.
     void handOver(bool all);
-    // Waits until done holds; meanwhile, with help, writes the oldest
-    // waiting buffer here whenever it may be written and no one writes it.
+    // Waits until done holds; meanwhile writes the oldest waiting buffer
+    // here whenever it may be written and no one writes it.
     template <class Done>
-    void waitUntil(Lock& lock, Done done, bool help = true);
+    void waitUntil(Lock& lock, Done done);
     // Writes the whole blocks (whole bytes) and counts the outcome; called
     // with the lock, which it lets go during the write.
     void writeOut(Lock& lock, const std::vector<Mark>& marks, const char* bytes, size_t whole);

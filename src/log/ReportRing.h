@@ -10,9 +10,8 @@
 // The first blocks are made one by one; a queue that grows beyond them
 // makes its blocks in regions of a huge page each (where the system has
 // them: a page fault a region instead of one every 4 KB while a fast
-// producer runs ahead, and fewer misses of the address translation while
-// a long queue is filled and written). A region goes back to the system
-// once all its blocks are kept spares beyond the number to keep.
+// producer runs ahead). A region goes once all its blocks are kept spares
+// beyond the number to keep.
 
 #include "core/MemoryPlatform.h"
 #include "core/Prefetch.h"

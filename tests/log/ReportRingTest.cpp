@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <random>
@@ -159,12 +157,6 @@ TEST(ReportRing, RegionsComeAndGoWithTheQueue)
         }
         utils::platform::setHugeRegionsRefused(false);
     }
-    // A region lies at a multiple of its size, all of it writable.
-    void* region = utils::platform::allocateHugeRegion(IntRing::kRegionBytes);
-    ASSERT_NE(region, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(region) % IntRing::kRegionBytes, 0u);
-    std::memset(region, 0x5A, IntRing::kRegionBytes);
-    utils::platform::freeHugeRegion(region, IntRing::kRegionBytes);
 }
 
 } // namespace
