@@ -9,10 +9,11 @@
 // What the stream keeps true, whichever thread writes:
 // - Order: whole blocks reach the file in the order they were ended, one
 //   write at a time (busy_), the oldest waiting buffer first. Full buffers
-//   are written by the stream's thread; a flush or a close writes what no
-//   one is writing on the log writer's own thread, and so does every write
-//   of a file written in place (no thread). Each goes through writeOut, the
-//   one function that writes and counts.
+//   are written by the stream's thread; a flush, a close and a full buffer
+//   that finds both places taken write the oldest one no one is writing on
+//   the log writer's own thread, and so does every write of a file written
+//   in place (no thread). Each goes through writeOut, the one function that
+//   writes and counts.
 // - One way to fail: a write that fails part-way keeps the whole blocks that
 //   reached the file and cuts off a cut one (when the cut fails, the file is
 //   broken: it takes nothing more and every later block is lost), counts
