@@ -162,10 +162,14 @@ void LogDumper::rotateIfFull()
     std::fclose(file_);
     file_ = nullptr;
     ++fileNumber_;
-    logfolder::rename(folderFd_, name_ + ".log", name_ + "_" + std::to_string(fileNumber_) + ".log");
+    const bool renamed =
+        logfolder::rename(folderFd_, name_ + ".log", name_ + "_" + std::to_string(fileNumber_) + ".log");
     logfolder::close(folderFd_);
     folderFd_ = -1;
-    open(); // looks at the folder again: a folder removed meanwhile leaves the log closed
+    // A full file that kept its name would be emptied by the reopening: the
+    // log stays closed instead, and the file keeps its lines.
+    if (renamed)
+        open(); // looks at the folder again: a folder removed meanwhile leaves the log closed
     open_.store(file_ != nullptr, std::memory_order_release);
 }
 

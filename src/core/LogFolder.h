@@ -18,8 +18,9 @@ int openPrivate(const std::string& folder);
 // when the name is a symbolic link.
 std::FILE* createFile(int folderFd, const std::string& fileName);
 
-// Gives a file of the folder another name, replacing a file of that name.
-void rename(int folderFd, const std::string& from, const std::string& to);
+// Gives a file of the folder another name, replacing a file of that name;
+// false when the name could not be given.
+bool rename(int folderFd, const std::string& from, const std::string& to);
 
 void close(int folderFd);
 

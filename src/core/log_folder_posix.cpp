@@ -37,9 +37,9 @@ std::FILE* createFile(int folderFd, const std::string& fileName)
     return file;
 }
 
-void rename(int folderFd, const std::string& from, const std::string& to)
+bool rename(int folderFd, const std::string& from, const std::string& to)
 {
-    ::renameat(folderFd, from.c_str(), folderFd, to.c_str());
+    return ::renameat(folderFd, from.c_str(), folderFd, to.c_str()) == 0;
 }
 
 void close(int folderFd)

@@ -3,6 +3,8 @@
 #include "core/FilePath.h"
 #include "core/LogsFolderCache.h"
 #include "core/NumberConversion.h"
+#include "core/WholeFile.h"
+#include "log/LogFileSystem.h"
 #include "log/LogOptions.h"
 #include "log/LogTimestamp.h"
 
@@ -356,14 +358,12 @@ void LogConfig::applyFileName(const std::string& path)
     filePostfix = kDefaultPostfix;
 }
 
-bool LogConfig::saveToFile(const std::string& path) const
+bool LogConfig::saveToFile(const std::string& path, std::string* why) const
 {
-    std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file.is_open())
-        return false;
-    const std::string text = toText();
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return true;
+    const int error = wholefile::write(path, toText());
+    if (error != 0 && why != nullptr)
+        *why = "could not be written: " + logfs::errorText(error);
+    return error == 0;
 }
 
 bool LogConfig::loadFromFile(const std::string& path, std::string* why)

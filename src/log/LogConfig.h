@@ -40,8 +40,11 @@ public:
     // empty file, another kind of file); *why, when given, then tells the
     // cause.
     bool fromText(std::string_view text, std::string* why = nullptr);
-    // The text written with line feeds; true when the file could be opened.
-    bool saveToFile(const std::string& path) const;
+    // The text written with line feeds as the file's whole content
+    // (wholefile::write: an existing regular file is replaced only whole, a
+    // device or pipe is written in place). False when the file could not be
+    // created, written or closed; *why, when given, then tells the cause.
+    bool saveToFile(const std::string& path, std::string* why = nullptr) const;
     // False when the file cannot be opened, else what fromText answers for
     // its lines (a carriage return before a line feed is dropped).
     bool loadFromFile(const std::string& path, std::string* why = nullptr);

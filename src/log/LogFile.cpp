@@ -366,8 +366,9 @@ int LogFile::saveConfig(utils::PropertyTokenList& arguments)
     const int64_t overwrite = utils::NamedValueList::takeNumber(arguments, "overwrite", 0);
     if (logfs::exists(path) && overwrite == 0)
         return refuseConfigFile(KX_ERR_INVALID_PARAMETER, "save", path, "exists and overwrite is not set");
-    if (!getConfig().saveToFile(path))
-        return refuseConfigFile(KX_ERR_FILE_OPEN, "save", path, "can not be created");
+    std::string why;
+    if (!getConfig().saveToFile(path, &why))
+        return refuseConfigFile(KX_ERR_FILE_OPEN, "save", path, why);
     return KX_OK;
 }
 

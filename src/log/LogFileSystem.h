@@ -5,6 +5,8 @@
 // the writes, truncation, link count and close of such a file by its
 // descriptor.
 
+#include "core/WholeFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,10 +23,7 @@ bool isFolder(const std::string& path);
 // errno's value in error.
 int createExclusive(const std::string& path, int& error);
 
-struct WriteResult {
-    size_t written = 0; // bytes that reached the file
-    int error = 0;      // errno's value when not all of them did
-};
+using WriteResult = wholefile::WriteResult;
 // Writes all bytes, continuing after short writes, until done or a write
 // fails.
 WriteResult writeAll(int file, const void* bytes, size_t count);
@@ -36,7 +35,7 @@ bool isRemoved(int file);
 void close(int file);
 
 // Test seam: while set, writeAll calls this instead of the system's write.
-using WriteFunction = ssize_t (*)(int file, const void* bytes, size_t count);
+using WriteFunction = wholefile::WriteFunction;
 void setWriteFunction(WriteFunction write);
 
 // The system's text for an error number.

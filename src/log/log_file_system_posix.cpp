@@ -43,24 +43,7 @@ int createExclusive(const std::string& path, int& error)
 
 WriteResult writeAll(int file, const void* bytes, size_t count)
 {
-    const WriteFunction write = gWriteFunction.load(std::memory_order_relaxed);
-    WriteResult result;
-    const auto* at = static_cast<const char*>(bytes);
-    while (result.written < count) {
-        const ssize_t done = write != nullptr ? write(file, at + result.written, count - result.written)
-                                              : ::write(file, at + result.written, count - result.written);
-        if (done > 0) {
-            result.written += static_cast<size_t>(done);
-            continue;
-        }
-        if (done < 0 && errno == EINTR)
-            continue;
-        // A write that takes nothing and reports nothing would repeat for
-        // ever; it counts as a full disk.
-        result.error = done < 0 ? errno : ENOSPC;
-        break;
-    }
-    return result;
+    return wholefile::writeAll(file, bytes, count, gWriteFunction.load(std::memory_order_relaxed));
 }
 
 bool truncate(int file, uint64_t size)

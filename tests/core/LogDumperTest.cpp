@@ -268,6 +268,23 @@ TEST_F(LogDumperTest, AClosedLogStaysClosedAndRotationChecksTheFolderAgain)
     EXPECT_FALSE(fs::exists(folder_ / "gone.log"));
 }
 
+TEST_F(LogDumperTest, AFullFileThatCannotBeRenamedKeepsItsLinesAndTheLogCloses)
+{
+    place_.rotationSize = 150;
+    // A folder (with an entry) under the name of the completed file takes no file.
+    ASSERT_TRUE(fs::create_directories(folder_ / "stuck_1.log" / "entry"));
+    LogDumper logger(std::string("stuck"), place_);
+    ASSERT_TRUE(logger.isOpen());
+    logger.log(3, std::string(200, 'x').c_str());
+    EXPECT_FALSE(logger.isOpen());
+    logger.log(3, "dropped");
+    const auto kept = lines(folder_ / "stuck.log");
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_NE(text(kept[0]).find("Log file created, File #1,"), std::string::npos) << kept[0];
+    EXPECT_EQ(text(kept[1]), std::string(200, 'x'));
+    EXPECT_NE(text(kept[2]).find("Log file closed, File #1,"), std::string::npos) << kept[2];
+}
+
 struct TestChannel : kestrix::ChannelIdentity {
     TestChannel(uint16_t n, uint16_t k) : number(n), kind(k) {}
     uint16_t channelNumber() const override { return number; }

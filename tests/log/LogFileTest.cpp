@@ -6,9 +6,19 @@
 #include "log/LogTargetThread.h"
 #include "log/LogTestSupport.h"
 
+#include "kestrix/kestrix.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <functional>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,7 +133,7 @@ TEST_F(LogFileObject, ActionFailures)
         {"save: other second token", &LogFile::saveConfig, {{"config", folder + "n.cfg"}, {"x", "1"}}, -100008},
         {"save: existing file", &LogFile::saveConfig, {{"config", existing}}, -100008},
         {"save: existing file, overwrite 0", &LogFile::saveConfig, {{"config", existing}, {"overwrite", "0"}}, -100008},
-        {"save: cannot open", &LogFile::saveConfig, {{"config", folder + "no/such.cfg"}}, -100007},
+        {"save: no such folder", &LogFile::saveConfig, {{"config", folder + "no/such.cfg"}}, -100007},
         {"load: no token", &LogFile::loadConfig, {}, -100094},
         {"load: two tokens", &LogFile::loadConfig, {{"config", existing}, {"x", "1"}}, -100094},
         {"load: other token", &LogFile::loadConfig, {{"x", existing}}, -100008},
@@ -263,6 +273,92 @@ TEST_F(LogFileObject, SaveAndLoad)
     EXPECT_EQ(file->getConfig().logFileSource, 0u);
     ASSERT_EQ(run(&LogFile::loadConfig, {{"config", path}}), 0);
     EXPECT_EQ(file->getConfig().configName, "Saved");
+}
+
+namespace {
+
+// A save whose writes stop at a file-size limit of 200 bytes, in a child
+// process (the limit holds for the whole process); the answer and the last
+// error's text come back through a pipe. Empty when the child did not end
+// within the wait.
+std::string saveUnderAFileSizeLimit(const std::function<int()>& save)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const rlimit limit{200, 200};
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int result = save();
+        char text[1024] = {};
+        KXC_getLastError(nullptr, text, sizeof text);
+        const std::string answer = std::to_string(result) + " " + text;
+        const ssize_t written = ::write(pipeEnds[1], answer.data(), answer.size());
+        ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pollfd readable{pipeEnds[0], POLLIN, 0};
+    while (child > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (::poll(&readable, 1, 100) <= 0)
+            continue;
+        char piece[256];
+        const ssize_t got = ::read(pipeEnds[0], piece, sizeof piece);
+        if (got <= 0)
+            break;
+        answer.append(piece, static_cast<size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    if (child > 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return answer;
+}
+
+} // namespace
+
+TEST_F(LogFileObject, ASaveThatCannotWriteTheWholeTextKeepsTheOldFileAndSaysWhy)
+{
+    const std::string path = folder + "saved.cfg";
+    file->changeConfig([](LogConfig& config) { config.configName = "Old"; });
+    ASSERT_EQ(run(&LogFile::saveConfig, {{"config", path}}), 0);
+    const std::string old = kxlogtest::readFile(path);
+    ASSERT_GT(old.size(), 400u);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    file->changeConfig([](LogConfig& config) {
+        config.configName = "New";
+        config.logFormat = 5;
+        config.enableComments = false;
+    });
+
+    const std::string answer =
+        saveUnderAFileSizeLimit([&] { return run(&LogFile::saveConfig, {{"config", path}, {"overwrite", "1"}}); });
+    EXPECT_EQ(answer, "-100007 save: the configuration file \"" + path + "\" could not be written: File too large");
+    EXPECT_EQ(kxlogtest::readFile(path), old);
+    EXPECT_EQ(kxlogtest::listFiles(folder), std::vector<std::string>{"saved.cfg"});
+
+    // Devices are written in place: a full one fails, the null device stays.
+    EXPECT_EQ(run(&LogFile::saveConfig, {{"config", "/dev/full"}, {"overwrite", "1"}}), -100007);
+    char text[1024] = {};
+    KXC_getLastError(nullptr, text, sizeof text);
+    EXPECT_STREQ(text, "save: the configuration file \"/dev/full\" could not be written: No space left on device");
+    EXPECT_EQ(run(&LogFile::saveConfig, {{"config", "/dev/null"}, {"overwrite", "1"}}), 0);
+    struct stat status {};
+    ASSERT_EQ(::stat("/dev/null", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+
+    // Without the limit the new text replaces the old one, which keeps its
+    // permission bits.
+    ASSERT_EQ(run(&LogFile::saveConfig, {{"config", path}, {"overwrite", "1"}}), 0);
+    EXPECT_EQ(kxlogtest::readFile(path), file->getConfig().toText());
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(kxlogtest::listFiles(folder), std::vector<std::string>{"saved.cfg"});
 }
 
 TEST_F(LogFileObject, DestructionWithoutBlockingReturnsAndTheFileCompletesLater)

@@ -173,7 +173,9 @@ inline constexpr KeyNote kKeyNotes[] = {
     {"logfile", "load",
      "`load config=PATH`: reads a configuration file."},
     {"logfile", "save",
-     "`save config=PATH [overwrite=1]`: writes the configuration, with the keys' current values, as key=value lines."},
+     "`save config=PATH [overwrite=1]`: writes the configuration, with the keys' current values, as key=value lines. "
+     "An existing file is replaced only whole and keeps its permission bits; -100007 with the cause when the file "
+     "cannot be created or written, the old file then unchanged."},
     // Diagnostic protocols.
     {"protocol", "timeout_response",
      "Milliseconds (default 1000) the tester waits for the response's first frame and for each flow-control "

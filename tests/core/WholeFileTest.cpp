@@ -1,0 +1,183 @@
+// A file written whole or not at all: a replaced file keeps its bits and its
+// links, a write that fails part-way leaves the old file byte for byte and no
+// file beside it, and devices and pipes are written in place.
+
+#include "core/WholeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace wholefile = kestrix::wholefile;
+
+// How many bytes the planted write lets through before it fails, and how.
+size_t gBytesLeft = 0;
+ssize_t gFailure = -1; // -1: fails with ENOSPC; 0: takes nothing, reports nothing
+
+ssize_t writeUntilFull(int file, const void* bytes, size_t count)
+{
+    if (gBytesLeft == 0) {
+        errno = ENOSPC;
+        return gFailure;
+    }
+    // A byte at a time: the loop must go on after short writes.
+    const ssize_t done = ::write(file, bytes, count > 0 ? 1 : 0);
+    if (done > 0)
+        gBytesLeft -= static_cast<size_t>(done);
+    return done;
+}
+
+class WholeFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kx_wholefile_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        wholefile::setWriteFunction(nullptr);
+        ::chmod(dir_.c_str(), 0700);
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string make(const std::string& name, const std::string& content, mode_t mode = 0644) const
+    {
+        std::ofstream(path(name), std::ios::binary) << content;
+        ::chmod(path(name).c_str(), mode);
+        return path(name);
+    }
+    static std::string read(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static mode_t modeOf(const std::string& file)
+    {
+        struct stat status {};
+        return ::lstat(file.c_str(), &status) == 0 ? status.st_mode : 0;
+    }
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        if (DIR* dir = ::opendir(dir_.c_str())) {
+            while (const dirent* entry = ::readdir(dir))
+                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                    found.insert(entry->d_name);
+            ::closedir(dir);
+        }
+        return found;
+    }
+
+    std::string dir_;
+};
+
+} // namespace
+
+TEST_F(WholeFile, AReplacedFileKeepsItsBitsAndItsLinks)
+{
+    const std::string file = make("a.cfg", "the old text, longer than the new\n", 0640);
+    ASSERT_EQ(::symlink("a.cfg", path("link.cfg").c_str()), 0);
+
+    EXPECT_EQ(wholefile::write(file, "new\n"), 0);
+    EXPECT_EQ(read(file), "new\n");
+    EXPECT_EQ(modeOf(file), S_IFREG | 0640);
+
+    EXPECT_EQ(wholefile::write(path("link.cfg"), "through the link\n"), 0);
+    EXPECT_TRUE(S_ISLNK(modeOf(path("link.cfg"))));
+    EXPECT_EQ(read(file), "through the link\n");
+    EXPECT_EQ(modeOf(file), S_IFREG | 0640);
+    EXPECT_EQ(names(), (std::set<std::string>{"a.cfg", "link.cfg"}));
+}
+
+TEST_F(WholeFile, ANewFileGetsTheModeOfAPlainCreation)
+{
+    const int plain = ::open(path("plain").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(plain, 0);
+    ::close(plain);
+
+    EXPECT_EQ(wholefile::write(path("new.cfg"), "text"), 0);
+    EXPECT_EQ(read(path("new.cfg")), "text");
+    EXPECT_EQ(modeOf(path("new.cfg")), modeOf(path("plain")));
+    EXPECT_EQ(wholefile::write(path("empty.cfg"), ""), 0);
+    EXPECT_TRUE(S_ISREG(modeOf(path("empty.cfg"))));
+}
+
+TEST_F(WholeFile, AWriteThatFailsPartWayLeavesTheOldFileAndNothingBesideIt)
+{
+    const std::string old = "configVersion=1\nconfigName=Old\n";
+    struct Case {
+        const char* name;
+        size_t bytesLeft;
+        ssize_t failure;
+    };
+    const Case cases[] = {
+        {"no byte fits", 0, -1},
+        {"a cut after 5 bytes", 5, -1},
+        {"a write that takes nothing", 7, 0},
+    };
+    wholefile::setWriteFunction(&writeUntilFull);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = make("a.cfg", old, 0600);
+        gBytesLeft = c.bytesLeft;
+        gFailure = c.failure;
+        EXPECT_EQ(wholefile::write(file, "configVersion=1\nconfigName=New and longer\n"), ENOSPC);
+        EXPECT_EQ(read(file), old);
+        EXPECT_EQ(modeOf(file), S_IFREG | 0600);
+
+        gBytesLeft = c.bytesLeft;
+        EXPECT_EQ(wholefile::write(path("new.cfg"), "configVersion=1\n"), ENOSPC);
+        EXPECT_EQ(names(), std::set<std::string>{"a.cfg"});
+    }
+}
+
+TEST_F(WholeFile, WhatIsNoRegularFileIsWrittenInPlaceAndItsFailureReported)
+{
+    EXPECT_EQ(wholefile::write("/dev/null", "text"), 0);
+    EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
+    EXPECT_EQ(wholefile::write("/dev/full", "text"), ENOSPC);
+    EXPECT_TRUE(S_ISCHR(modeOf("/dev/full")));
+
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = read(path("pipe")); });
+    EXPECT_EQ(wholefile::write(path("pipe"), "through the pipe"), 0);
+    // Should the write not have opened the pipe, this lets the reader go.
+    const int release = ::open(path("pipe").c_str(), O_WRONLY | O_NONBLOCK);
+    if (release >= 0)
+        ::close(release);
+    reader.join();
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_TRUE(S_ISFIFO(modeOf(path("pipe"))));
+
+    ASSERT_EQ(::mkdir(path("folder").c_str(), 0700), 0);
+    EXPECT_EQ(wholefile::write(path("folder"), "text"), EISDIR);
+    EXPECT_EQ(wholefile::write(path("no/such.cfg"), "text"), ENOENT);
+    EXPECT_EQ(names(), (std::set<std::string>{"folder", "pipe"}));
+}
+
+TEST_F(WholeFile, AFolderThatTakesNoNewFileLeavesTheOldOne)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into any folder";
+    const std::string file = make("a.cfg", "old", 0600);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0500), 0);
+    EXPECT_EQ(wholefile::write(file, "new"), EACCES);
+    EXPECT_EQ(read(file), "old");
+}
