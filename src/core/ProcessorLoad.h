@@ -6,7 +6,9 @@
 // The runnable tasks are those of the whole machine (the fourth field of
 // /proc/loadavg, the reading thread included), the processors those of the
 // calling thread's affinity mask, no more than its cgroup's CPU quota over
-// its period (cgroup v2 "cpu.max", the process's group and each above it).
+// its period (cgroup v2 "cpu.max", and cgroup v1 "cpu.cfs_quota_us" over
+// "cpu.cfs_period_us" of the cpu controller's mount: the process's group
+// and each above it, in each tree; the smallest wins).
 // The machine's count bounds the count on the process's own processors, so
 // a count below the usable processors means one of them is idle, whatever
 // the other processors of the host do.
@@ -30,8 +32,9 @@ inline bool processorsToSpare(const ProcessorCounts& counts)
 // Where the counts are read. Tests give folders of their own and the count
 // of an affinity mask.
 struct ProcessorLoadPlaces {
-    std::string proc = "/proc";           // holds loadavg and self/cgroup
-    std::string cgroup = "/sys/fs/cgroup"; // the cgroup v2 tree
+    std::string proc = "/proc";           // loadavg, self/cgroup, self/mountinfo
+    std::string cgroup = "/sys/fs/cgroup"; // the cgroup v2 tree; the v1 cpu
+                                           // controller's is where mountinfo says
     int affinity = -1;                    // -1: the calling thread's mask
 };
 

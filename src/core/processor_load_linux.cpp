@@ -24,6 +24,44 @@ std::string_view readStart(const std::string& path, char* text, std::size_t room
     return n > 0 ? std::string_view(text, static_cast<std::size_t>(n)) : std::string_view();
 }
 
+// The field of text up to the separator, and text after it.
+std::string_view nextField(std::string_view& text, char separator)
+{
+    const std::size_t at = text.find(separator);
+    const std::string_view field = text.substr(0, at);
+    text = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+    return field;
+}
+
+// Calls take(line) for each line of a file of the process table, whose
+// size is known only once it is read, until take answers true.
+template <class Take>
+void findLine(const std::string& path, Take take)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    std::string text;
+    char piece[4096];
+    for (ssize_t n; (n = ::read(fd, piece, sizeof(piece))) > 0;)
+        text.append(piece, static_cast<std::size_t>(n));
+    ::close(fd);
+    for (std::string_view lines = text; !lines.empty();) {
+        if (take(nextField(lines, '\n')))
+            return;
+    }
+}
+
+// Whether a comma-separated list ("rw,cpu,cpuacct") names item.
+bool namesItem(std::string_view list, std::string_view item)
+{
+    while (!list.empty()) {
+        if (nextField(list, ',') == item)
+            return true;
+    }
+    return false;
+}
+
 // The decimal number at the start of text; -1 when there is none.
 int64_t leadingNumber(std::string_view text)
 {
@@ -42,30 +80,130 @@ int affinityProcessors()
     return CPU_COUNT(&mask);
 }
 
-// The whole processors a "cpu.max" text grants ("200000 100000": 2); -1
-// for no limit ("max 100000") or a text that is not of that form.
-int64_t quotaProcessors(std::string_view text)
+// The whole processors a quota over its period grants; -1 for none (a
+// quota or period that is no number, or no period).
+int64_t wholeProcessors(int64_t quota, int64_t period)
 {
-    const int64_t quota = leadingNumber(text);
-    const std::size_t space = text.find(' ');
-    const int64_t period = space == std::string_view::npos ? -1 : leadingNumber(text.substr(space + 1));
     return quota < 0 || period <= 0 ? -1 : quota / period;
 }
 
-// The process's group in the cgroup v2 tree ("0::/user.slice/x.scope"
-// gives "/user.slice/x.scope"); empty when it has none.
-std::string_view ownGroup(std::string_view lines)
+// The whole processors a group's "cpu.max" (cgroup v2) grants ("200000
+// 100000": 2; "max 100000": none).
+int64_t cpuMaxProcessors(const std::string& group)
 {
-    for (std::size_t at = 0; at < lines.size();) {
-        std::size_t end = lines.find('\n', at);
-        if (end == std::string_view::npos)
-            end = lines.size();
-        const std::string_view line = lines.substr(at, end - at);
-        if (line.substr(0, 3) == "0::")
-            return line.substr(3);
-        at = end + 1;
+    char text[64];
+    std::string_view fields = readStart(group + "/cpu.max", text, sizeof(text));
+    const int64_t quota = leadingNumber(nextField(fields, ' '));
+    return wholeProcessors(quota, fields.empty() ? -1 : leadingNumber(fields));
+}
+
+// The whole processors a group's "cpu.cfs_quota_us" over its
+// "cpu.cfs_period_us" (cgroup v1) grant (-1 as the quota: none).
+int64_t cfsQuotaProcessors(const std::string& group)
+{
+    char text[32];
+    const int64_t quota = leadingNumber(readStart(group + "/cpu.cfs_quota_us", text, sizeof(text)));
+    if (quota < 0)
+        return -1;
+    return wholeProcessors(quota, leadingNumber(readStart(group + "/cpu.cfs_period_us", text, sizeof(text))));
+}
+
+// The process's group in the hierarchy of /proc/self/cgroup whose
+// controllers are named ("0::/user.slice/x.scope": the cgroup v2 one, with
+// none; "4:cpu,cpuacct:/kx" the cgroup v1 one naming "cpu"); empty when it
+// has none.
+std::string ownGroup(const std::string& proc, std::string_view controller)
+{
+    std::string group;
+    findLine(proc + "/self/cgroup", [&](std::string_view line) {
+        nextField(line, ':');
+        const std::string_view controllers = nextField(line, ':');
+        if (controller.empty() ? !controllers.empty() : !namesItem(controllers, controller))
+            return false;
+        group = line;
+        return true;
+    });
+    return group;
+}
+
+// Where a cgroup v1 hierarchy of the controller is mounted, and which of
+// its groups the mount shows at that place: from the first such line of
+// /proc/self/mountinfo ("37 36 0:33 / /sys/fs/cgroup/cpu,cpuacct
+// rw,relatime - cgroup cgroup rw,cpu,cpuacct" shows the group "/" at
+// "/sys/fs/cgroup/cpu,cpuacct"). Empty when there is none.
+struct Mount {
+    std::string place;
+    std::string root;
+};
+
+Mount controllerMount(const std::string& proc, std::string_view controller)
+{
+    Mount mount;
+    findLine(proc + "/self/mountinfo", [&](std::string_view line) {
+        // The mount's id, its parent's, the device, then the group shown
+        // and the place; after a lone "-", the kind, the source and the
+        // kind's options, which name the controllers.
+        for (int skipped = 0; skipped < 3; ++skipped)
+            nextField(line, ' ');
+        const std::string_view root = nextField(line, ' ');
+        const std::string_view place = nextField(line, ' ');
+        const std::size_t dash = line.find(" - ");
+        if (dash == std::string_view::npos)
+            return false;
+        line = line.substr(dash + 3);
+        if (nextField(line, ' ') != "cgroup")
+            return false;
+        nextField(line, ' ');
+        if (!namesItem(line, controller))
+            return false;
+        mount = {std::string(place), std::string(root)};
+        return true;
+    });
+    return mount;
+}
+
+// The smallest number of processors that a group below root and each group
+// above it, up to root, grant; -1 when none does. A group outside the tree
+// (a path that climbs) is not looked for; root itself still is.
+template <class Grant>
+int64_t smallestGrant(const std::string& root, std::string_view group, Grant grant)
+{
+    if (group.find("/..") != std::string_view::npos)
+        group = {};
+    int64_t smallest = -1;
+    for (;;) {
+        while (!group.empty() && group.back() == '/')
+            group.remove_suffix(1);
+        const int64_t granted = grant(root + std::string(group));
+        if (granted >= 0 && (smallest < 0 || granted < smallest))
+            smallest = granted;
+        if (group.empty())
+            return smallest;
+        group = group.substr(0, group.rfind('/') + 1);
     }
-    return {};
+}
+
+// The processors the cgroup v1 cpu controller grants the process's group
+// and the groups above it that its mount shows; -1 when none.
+int64_t cfsQuotaGrant(const std::string& proc)
+{
+    const std::string group = ownGroup(proc, "cpu");
+    if (group.empty())
+        return -1;
+    const Mount mount = controllerMount(proc, "cpu");
+    if (mount.place.empty())
+        return -1;
+    // The mount shows its root's group and those below it: the process's
+    // group is read below the place, a group outside the mount's root not
+    // at all (the place's own quota still is).
+    std::string_view below = group;
+    std::string_view root = mount.root;
+    while (!root.empty() && root.back() == '/')
+        root.remove_suffix(1);
+    const bool inside = below.substr(0, root.size()) == root &&
+                        (below.size() == root.size() || below[root.size()] == '/');
+    below = inside ? below.substr(root.size()) : std::string_view();
+    return smallestGrant(mount.place, below, cfsQuotaProcessors);
 }
 
 } // namespace
@@ -73,25 +211,14 @@ std::string_view ownGroup(std::string_view lines)
 int usableProcessors(const ProcessorLoadPlaces& places)
 {
     int64_t usable = places.affinity >= 0 ? places.affinity : affinityProcessors();
-    char lines[4096];
-    std::string_view group = ownGroup(readStart(places.proc + "/self/cgroup", lines, sizeof(lines)));
-    // A group outside the tree this process sees (a path that climbs) is
-    // not looked for; the tree's own root still is.
-    if (group.find("/..") != std::string_view::npos)
-        group = {};
-    // The group and each one above it, up to the root: a quota bounds
-    // every group below.
-    for (;;) {
-        while (!group.empty() && group.back() == '/')
-            group.remove_suffix(1);
-        char text[64];
-        const int64_t quota =
-            quotaProcessors(readStart(places.cgroup + std::string(group) + "/cpu.max", text, sizeof(text)));
-        if (quota >= 0 && quota < usable)
-            usable = quota;
-        if (group.empty())
-            break;
-        group = group.substr(0, group.rfind('/') + 1);
+    // A quota bounds every group below its own; each tree's smallest wins.
+    const int64_t grants[] = {
+        smallestGrant(places.cgroup, ownGroup(places.proc, ""), cpuMaxProcessors),
+        cfsQuotaGrant(places.proc),
+    };
+    for (const int64_t granted : grants) {
+        if (granted >= 0 && granted < usable)
+            usable = granted;
     }
     return static_cast<int>(usable);
 }
@@ -101,10 +228,8 @@ long runnableTasks(const ProcessorLoadPlaces& places)
     // "0.41 0.52 0.60 2/345 6789": the runnable ones before the slash.
     char text[128];
     std::string_view fields = readStart(places.proc + "/loadavg", text, sizeof(text));
-    for (int spaces = 0; spaces < 3 && !fields.empty(); ++spaces) {
-        const std::size_t space = fields.find(' ');
-        fields = space == std::string_view::npos ? std::string_view() : fields.substr(space + 1);
-    }
+    for (int spaces = 0; spaces < 3 && !fields.empty(); ++spaces)
+        nextField(fields, ' ');
     return fields.empty() ? -1 : static_cast<long>(leadingNumber(fields));
 }
 

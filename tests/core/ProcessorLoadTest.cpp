@@ -48,6 +48,28 @@ protected:
         fs::create_directories(root_ / "cgroup" / path);
         std::ofstream(root_ / "cgroup" / path / "cpu.max") << text << "\n";
     }
+    // The cpu controller on cgroup v1, mounted at cgroup/cpu,cpuacct showing
+    // the hierarchy's group root; the process in group path.
+    void v1Group(const std::string& path, const std::string& root = "/")
+    {
+        std::ofstream(root_ / "proc/self/cgroup") << "5:cpuset:/elsewhere\n4:cpuacct,cpu:" << path
+                                                  << "\n1:name=systemd:/elsewhere\n0::/\n";
+        std::ofstream(root_ / "proc/self/mountinfo")
+            << "36 27 0:32 / " << (root_ / "cgroup").string() << " rw,relatime - tmpfs tmpfs rw,mode=755\n"
+            << "38 36 0:34 / " << (root_ / "cgroup/cpuset").string()
+            << " rw,relatime shared:9 - cgroup cgroup rw,cpuset\n"
+            << "37 36 0:33 " << root << " " << v1Tree().string()
+            << " rw,nosuid,nodev,noexec,relatime shared:8 - cgroup cgroup rw,cpu,cpuacct\n";
+    }
+    fs::path v1Tree() const { return root_ / "cgroup/cpu,cpuacct"; }
+    void cfsQuota(const std::string& path, const char* quota, const char* period)
+    {
+        fs::create_directories(v1Tree() / path);
+        if (quota)
+            std::ofstream(v1Tree() / path / "cpu.cfs_quota_us") << quota << "\n";
+        if (period)
+            std::ofstream(v1Tree() / path / "cpu.cfs_period_us") << period << "\n";
+    }
     bool spins(int affinity)
     {
         places_.affinity = affinity;
@@ -116,6 +138,92 @@ TEST_F(ProcessorLoad, TheCgroupQuotaBoundsTheProcessors)
     EXPECT_TRUE(spins(64));
 }
 
+TEST_F(ProcessorLoad, TheCgroupV1QuotaBoundsTheProcessors)
+{
+    // A group's quota and period; nullptr: no such file.
+    struct Quota { const char* quota; const char* period; };
+    struct Case { const char* what; Quota own, parent, root; const char* cpuMax; int usable; };
+    const Quota none{"-1", "100000"};
+    const Quota absent{nullptr, nullptr};
+    const Case cases[] = {
+        {"no quota anywhere", none, none, none, nullptr, 64},
+        {"one processor", {"100000", "100000"}, none, none, nullptr, 1},
+        {"the parent's one processor", none, {"100000", "100000"}, none, nullptr, 1},
+        {"the smaller of two", {"500000", "100000"}, {"300000", "50000"}, none, nullptr, 5},
+        {"half a processor: none", {"50000", "100000"}, none, none, nullptr, 0},
+        {"beyond the mask", {"8000000", "100000"}, none, none, nullptr, 64},
+        {"the mount's own group", absent, absent, {"200000", "100000"}, nullptr, 2},
+        {"a quota that is no number", {"lots", "100000"}, none, none, nullptr, 64},
+        {"a period of 0", {"100000", "0"}, none, none, nullptr, 64},
+        {"no period", {"100000", nullptr}, none, none, nullptr, 64},
+        {"no quota file", {nullptr, "100000"}, absent, absent, nullptr, 64},
+        {"v2 smaller than v1", {"400000", "100000"}, none, none, "300000 100000", 3},
+        {"v1 smaller than v2", {"200000", "100000"}, none, none, "300000 100000", 2},
+    };
+    v1Group("/kx/run/");
+    for (const Case& c : cases) {
+        fs::remove_all(root_ / "cgroup");
+        fs::create_directories(root_ / "cgroup");
+        cfsQuota("kx/run", c.own.quota, c.own.period);
+        cfsQuota("kx", c.parent.quota, c.parent.period);
+        cfsQuota("", c.root.quota, c.root.period);
+        if (c.cpuMax)
+            cpuMax("", c.cpuMax);
+        places_.affinity = 64;
+        EXPECT_EQ(utils::platform::usableProcessors(places_), c.usable) << c.what;
+    }
+
+    // One processor of its own or of its parent: no look on an idle host of
+    // 64; none: the look the mask allows.
+    host(1);
+    for (const char* quoted : {"kx/run", "kx"}) {
+        fs::remove_all(root_ / "cgroup");
+        cfsQuota("kx/run", "-1", "100000");
+        cfsQuota(quoted, "100000", "100000");
+        EXPECT_FALSE(spins(64)) << quoted;
+    }
+    fs::remove_all(root_ / "cgroup");
+    cfsQuota("kx/run", "-1", "100000");
+    EXPECT_TRUE(spins(64));
+}
+
+// A container's mount shows its own part of the hierarchy: the process's
+// group is found below the mount's root, and a group outside that root is
+// not looked for (the mount's own group still is).
+TEST_F(ProcessorLoad, TheCgroupV1MountShowsPartOfTheHierarchy)
+{
+    places_.affinity = 64;
+    v1Group("/docker/abc/run", "/docker/abc");
+    cfsQuota("run", "300000", "100000");
+    cfsQuota("", "400000", "100000");
+    EXPECT_EQ(utils::platform::usableProcessors(places_), 3);
+    v1Group("/docker/abc", "/docker/abc");
+    EXPECT_EQ(utils::platform::usableProcessors(places_), 4);
+    v1Group("/docker/abcd/run", "/docker/abc");
+    EXPECT_EQ(utils::platform::usableProcessors(places_), 4);
+    v1Group("/run/../..", "/");
+    EXPECT_EQ(utils::platform::usableProcessors(places_), 4);
+    // The cpu controller's mount after many others, one of them very long.
+    v1Group("/docker/abc/run", "/docker/abc");
+    std::string lines;
+    for (int other = 0; other < 300; ++other)
+        lines += std::to_string(100 + other) + " 36 0:99 / /mnt/other" + std::to_string(other) +
+                 " rw - ext4 /dev/sda1 rw\n";
+    lines += "99 36 0:98 / /mnt/" + std::string(5000, 'x') + " rw - ext4 /dev/sda2 rw\n";
+    {
+        std::ifstream in(root_ / "proc/self/mountinfo");
+        lines += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(root_ / "proc/self/mountinfo") << lines;
+    EXPECT_EQ(utils::platform::usableProcessors(places_), 3);
+    // No mount of the cpu controller: nothing of v1 is read.
+    std::ofstream(root_ / "proc/self/mountinfo")
+        << "38 36 0:34 / " << v1Tree().string() << " rw,relatime - cgroup cgroup rw,cpuacct\n";
+    EXPECT_EQ(utils::platform::usableProcessors(places_), 64);
+    fs::remove(root_ / "proc/self/mountinfo");
+    EXPECT_EQ(utils::platform::usableProcessors(places_), 64);
+}
+
 TEST_F(ProcessorLoad, WhatCannotBeReadGivesNoLook)
 {
     // No loadavg: no look, whatever the processors.
@@ -124,7 +232,8 @@ TEST_F(ProcessorLoad, WhatCannotBeReadGivesNoLook)
     std::ofstream(root_ / "proc/loadavg") << "0.41 0.52\n";
     EXPECT_EQ(utils::platform::runnableTasks(places_), -1);
     EXPECT_FALSE(spins(8));
-    // No cgroup line of version 2 (a version 1 tree): the mask alone.
+    // No cgroup line of version 2, and no mount of the version 1 tree: the
+    // mask alone.
     std::ofstream(root_ / "proc/self/cgroup") << "12:cpu,cpuacct:/kx\n";
     places_.affinity = 6;
     EXPECT_EQ(utils::platform::usableProcessors(places_), 6);
