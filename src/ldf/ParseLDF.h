@@ -113,6 +113,15 @@ private:
 // "Line: <line> - ", or nothing for line 0: an item that no text gave.
 std::string linePrefix(int line);
 
+// The value that an integer token's text writes, exactly, whatever its size:
+// a sign and the magnitude's hexadecimal digits without leading zeros
+// ("+1f" for "0x1F", "31" and "+031"), so that two texts give the same
+// result when they write the same number.
+std::string exactInteger(std::string_view text);
+// Whether the integer token's text, read as `value`, was saturated to one of
+// the limits of a signed 32-bit number.
+bool readsSaturated(std::string_view text, int32_t value);
+
 // Reads the text of a real number token ("1.5", "-2e3"), independently of
 // the locale. A number beyond the range of a double reads as 0; `tooLarge`
 // then tells one above the largest double from one below the smallest.
