@@ -1,7 +1,9 @@
 // The values a file gives are checked against what the SDF and the bus can
 // carry, and items given twice are told: each fault planted in a sound
 // fixture gives exactly one report, at its line and naming the item, and the
-// item is left out (a negative delay, a placement outside its frame) or kept.
+// item is left out (a negative delay, a placement outside its frame), cut to
+// its field (a wide initial value, a command's data byte) or kept, as the
+// report says.
 
 #include "LdfTestSupport.h"
 #include "support/LdfReportLines.h"
