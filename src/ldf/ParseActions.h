@@ -456,9 +456,6 @@ private:
     // The line of each signal of the representations, in their order.
     std::vector<int> representedLines_;
     std::vector<Keyed> keyed_;
-    // The exact forms of the raw values of the encoding type being checked
-    // that saturated when read, with their keys.
-    std::unordered_map<std::string, uint64_t> wideValues_;
 };
 
 // The object that a list entry names, or null.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <tuple>
+#include <unordered_map>
 
 namespace ldf {
 
@@ -63,7 +64,7 @@ constexpr CheckRule checkRules[] = {
     {Check::RepeatedPlacement, "signal placed a second time in the frame", "both placements are kept"},
     {Check::RepeatedAssociatedFrame, "associated frame listed a second time", "both entries are kept"},
     {Check::RepeatedConfigurableFrame, "configurable frame listed a second time",
-     "both entries keep their places, and AssignFrameId takes the message id of the first"},
+     "both entries keep their places, and AssignFrameId and UnassignFrameId take the message id of the first"},
     {Check::RepeatedConfigurableFrames, "configurable_frames given a second time in the node attributes",
      "the frames of both are kept in order"},
     {Check::RepeatedSignalGroup, "signal group declared a second time",
@@ -301,7 +302,8 @@ void ParseActions::checkEncodingType(const std::string& name)
     // nothing new. Values are compared as written: those that saturated when
     // read are told apart by their exact forms, numbered past the 32-bit ones.
     keyed_.clear();
-    wideValues_.clear();
+    // The exact forms of the values that saturated, with their keys.
+    std::unordered_map<std::string, uint64_t> wideValues;
     const auto& encodings = scratch_.encodingType.getEncodings();
     const auto& entries = scratch_.encodingEntries;
     for (size_t i = 0; i < encodings.size() && i < entries.size(); ++i)
@@ -310,7 +312,7 @@ void ParseActions::checkEncodingType(const std::string& name)
             const TokenValue& raw = entries[i].raw;
             uint64_t key = logical.getValue();
             if (readsSaturated(text(raw), raw.integer)) [[unlikely]]
-                key = wideValues_.try_emplace(exactInteger(text(raw)), (uint64_t{1} << 32) + wideValues_.size())
+                key = wideValues.try_emplace(exactInteger(text(raw)), (uint64_t{1} << 32) + wideValues.size())
                           .first->second;
             keyed_.push_back({key, entries[i].line, static_cast<uint32_t>(i), logical.getText()});
         }

@@ -49,10 +49,12 @@ struct TokenValue {
 // small whatever the length of the input.
 class TokenTexts {
 public:
+    // The token function appends every token's text: the growth stands
+    // apart, so that what it inlines stays small.
     uint32_t append(const char* text, size_t length)
     {
-        if (buffer_.size() - size_ < length)
-            buffer_.resize(std::max(2 * buffer_.size(), size_ + length + 4096));
+        if (buffer_.size() - size_ < length) [[unlikely]]
+            grow(length);
         if (length)
             std::memcpy(buffer_.data() + size_, text, length);
         const size_t offset = size_;
@@ -77,6 +79,8 @@ public:
     void keep(size_t size) { size_ = std::min(size_, size); }
 
 private:
+    [[gnu::noinline]] void grow(size_t length) { buffer_.resize(std::max(2 * buffer_.size(), size_ + length + 4096)); }
+
     std::vector<char> buffer_;
     size_t size_ = 0;
 };

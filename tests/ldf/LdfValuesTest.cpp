@@ -260,7 +260,7 @@ TEST(LdfValues, EachFaultGivesOneReportAtItsLineWithTheFateOfItsItem)
          "frame id given a second time, first at line 17: both frames keep it (EV: 0x11)", associated, 1},
         {"G = 0x1002; }", "G = 0x1002;\n      F = 0x1003; }", "F = 0x1003",
          "configurable frame listed a second time, first at line 30: both entries keep their places, and "
-         "AssignFrameId takes the message id of the first (S: F)",
+         "AssignFrameId and UnassignFrameId take the message id of the first (S: F)",
          configurable, 3},
         {"G = 0x1002; }", "G = 0x1002; }\n      configurable_frames { EV; }", "configurable_frames { EV; }",
          "configurable_frames given a second time in the node attributes, first at line 30: the frames of both are "
