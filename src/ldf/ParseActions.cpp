@@ -254,12 +254,7 @@ void ParseActions::configurationName(const TokenValue& name)
     NodeConfiguration& configuration = scratch_.configuration;
     configuration.setName(toString(text(name)));
     scratch_.configurationLine = name.line;
-    keyed_.clear();
-    for (size_t i = 0; i < configuration.size(); ++i)
-        if (const Node* node = configuration[i].getNode().get())
-            keyed_.push_back({reinterpret_cast<uintptr_t>(node),
-                              i < scratch_.compositeLines.size() ? scratch_.compositeLines[i] : 0,
-                              static_cast<uint32_t>(i), node->getName()});
+    keyEntries(configuration, scratch_.compositeLines);
     reportRepeats(Check::RepeatedCompositeNode, [](const Keyed& entry) { return entry.name; });
 }
 
@@ -281,13 +276,20 @@ void ParseActions::compositeNodeName(const TokenValue& nameToken)
     if (!root_.findDeclaredNode(name) && compositeIndex_.find(compositeNodes_, name) == NameIndex::npos)
         compositeNodes_.push_back(node);
     scratch_.compositeNode.setNode(std::move(node));
+    const CompositeNode& composite = scratch_.compositeNode;
+    keyed_.clear();
+    keyEntries(composite.getNodesBegin(), composite.getNodesEnd(), scratch_.logicalNodeLines);
+    reportRepeats(Check::RepeatedLogicalNode, [&](const Keyed& entry) { return itemText(name, ": ", entry.name); });
 }
 
 void ParseActions::functionalNode(const TokenValue& name, bool first)
 {
-    if (first)
+    if (first) {
         scratch_.compositeNode.clearNodes();
+        scratch_.logicalNodeLines.clear();
+    }
     scratch_.compositeNode.addNode(keptNode(name, Reference::LogicalNode));
+    scratch_.logicalNodeLines.push_back(name.line);
 }
 
 void ParseActions::diagAddress(const TokenValue& node, const TokenValue& address, bool first)
@@ -295,7 +297,7 @@ void ParseActions::diagAddress(const TokenValue& node, const TokenValue& address
     auto object = keptNode(node, Reference::DiagnosticAddress);
     if (first)
         diagAddressLines_.clear();
-    fits(address, 0xFF, Check::NAD, text(node), ":");
+    fits(address, 0xFF, Check::DiagnosticNAD, text(node), ":");
     if (const auto [earlier, added] = diagAddressLines_.try_emplace(object.get(), node.line); !added)
         reportCheck(Check::RepeatedDiagnosticAddress, node.line, text(node), earlier->second);
     container(root_.diagnosticAddresses, first)
@@ -321,22 +323,7 @@ void ParseActions::signal(const TokenValue& name, const TokenValue& size, const 
     signal.setLine(name.line);
     signal.setPublisher(keptNode(publisher, Reference::SignalPublisher));
 
-    const std::string_view signalName = text(name);
-    const int32_t bits = size.integer;
-    if (bits < 1 || bits > 64) {
-        reportCheck(Check::SignalSize, size.line, itemText(signalName, ": ", text(size)));
-    } else if (!signal.isInitValueArray()) {
-        // The value as written: a negative one fits no signal.
-        const int64_t value = init.integer;
-        if (value < 0 || (bits < 63 && value >> bits != 0))
-            reportCheck(Check::InitValue, init.line, itemText(signalName, " initial value ", text(init)));
-    } else if (!scratch_.initByteText.empty()) {
-        reportCheck(Check::InitByte, scratch_.initByteLine,
-                    itemText(signalName, " initial value byte ", scratch_.initByteText));
-    } else if (scratch_.initValueGiven > (static_cast<uint32_t>(bits) + 7) / 8) {
-        reportCheck(Check::InitValue, name.line,
-                    itemText(signalName, " initial value of ", std::to_string(scratch_.initValueGiven) + " bytes"));
-    }
+    checkSignal(name, size, init);
     scratch_.initByteText.clear();
 }
 
@@ -382,6 +369,7 @@ void ParseActions::initByte(const TokenValue& byte, bool first)
     }
     if ((value < 0 || value > 0xFF) && scratch_.initByteText.empty()) [[unlikely]] {
         scratch_.initByteLine = byte.line;
+        scratch_.initByteValue = value;
         scratch_.initByteText = text(byte);
     }
 }
@@ -632,6 +620,19 @@ void ParseActions::checkWholeFile()
         for (size_t position : configurations.hidden(list))
             reportCheck(Check::RepeatedConfiguration, lineOf(position), list[position]->getName(),
                         lineOf(configurations.find(list, list[position]->getName())));
+    }
+
+    // A signal in more than one representation: the SDF gives it the last
+    // encoding type that has values.
+    if (root_.signalRepresentations) {
+        keyed_.clear();
+        uint32_t position = 0;
+        for (const SignalRepresentation& representation : *root_.signalRepresentations) {
+            const auto& signals = representation.getSignals();
+            keyEntries(signals.begin(), signals.end(), representedLines_, position);
+            position += static_cast<uint32_t>(signals.size());
+        }
+        reportRepeats(Check::RepeatedRepresentation, [](const Keyed& entry) { return entry.name; });
     }
 
     // A table that the Schedule_tables section defined has taken over the
@@ -888,7 +889,7 @@ void ParseActions::freeFormat(const TokenValue (&data)[8], const TokenValue& del
 {
     ScheduleItem item(SCHEDULE_FREE_FORMAT, delay.real);
     for (int i = 0; i < 8; ++i) {
-        fits(data[i], 0xFF, Check::CommandByte, "FreeFormat");
+        fits(data[i], 0xFF, Check::CutCommandByte, "FreeFormat");
         item.setFreeFormatByte(i, lowByte(data[i].integer));
     }
     addItem(std::move(item), line, delay);
@@ -915,8 +916,10 @@ void ParseActions::assignFrameIdRange(const TokenValue& node, const TokenValue& 
 
 void ParseActions::conditionalChangeNAD(const TokenValue (&values)[6], const TokenValue& delay, int line)
 {
-    for (const TokenValue& value : values)
-        fits(value, 0xFF, Check::CommandByte, "ConditionalChangeNAD");
+    // The NAD and the new NAD are kept as written, the id, byte, mask and
+    // invert as bytes.
+    for (size_t i = 0; i < std::size(values); ++i)
+        fits(values[i], 0xFF, i == 0 || i == 5 ? Check::CommandByte : Check::CutCommandByte, "ConditionalChangeNAD");
     addItem(ScheduleItem(SCHEDULE_CONDITIONAL_CHANGE_NAD, static_cast<uint32_t>(values[0].integer),
                          lowByte(values[1].integer), lowByte(values[2].integer), lowByte(values[3].integer),
                          lowByte(values[4].integer), static_cast<uint32_t>(values[5].integer), delay.real),
@@ -929,7 +932,7 @@ void ParseActions::dataDump(const TokenValue& node, const TokenValue (&data)[5],
     if (!nodeObject)
         return;
     for (const TokenValue& value : data)
-        fits(value, 0xFF, Check::CommandByte, "DataDump");
+        fits(value, 0xFF, Check::CutCommandByte, "DataDump");
     addItem(ScheduleItem(SCHEDULE_DATA_DUMP, std::move(nodeObject), data[0].integer, data[1].integer,
                          data[2].integer, data[3].integer, data[4].integer, delay.real),
             line, delay);
@@ -944,9 +947,14 @@ void ParseActions::signalGroupEntry(bool first)
 
 void ParseActions::signalGroup(const TokenValue& name, int32_t size)
 {
-    scratch_.signalGroup.setName(toString(text(name)));
-    scratch_.signalGroup.setSize(static_cast<uint32_t>(size));
-    scratch_.signalGroup.setLine(name.line);
+    SignalGroup& group = scratch_.signalGroup;
+    group.setName(toString(text(name)));
+    group.setSize(static_cast<uint32_t>(size));
+    group.setLine(name.line);
+    keyed_.clear();
+    keyEntries(group.getSignalOffsetsBegin(), group.getSignalOffsetsEnd(), scratch_.groupSignalLines);
+    reportRepeats(Check::RepeatedGroupSignal,
+                  [&](const Keyed& entry) { return itemText(text(name), ": ", entry.name); });
 }
 
 void ParseActions::signalGroupError(std::string_view name)
@@ -955,16 +963,20 @@ void ParseActions::signalGroupError(std::string_view name)
     scratch_.signalGroup.setSize(0);
     // A faulty group does not take over the entries of the group before it.
     scratch_.signalGroup.clearSignalOffsets();
+    scratch_.groupSignalLines.clear();
 }
 
 void ParseActions::groupSignal(const TokenValue& signal, int32_t offset, bool first)
 {
-    if (first)
+    if (first) {
         scratch_.signalGroup.clearSignalOffsets();
+        scratch_.groupSignalLines.clear();
+    }
     auto member = declaredSignal(signal, Reference::GroupSignal);
     if (!member)
         member = root_.findSignal(text(signal), true);
     scratch_.signalGroup.addSignalOffset(SignalOffset(std::move(member), static_cast<uint32_t>(offset)));
+    scratch_.groupSignalLines.push_back(signal.line);
 }
 
 void ParseActions::encodingTypeEntry(bool first)
@@ -981,7 +993,7 @@ void ParseActions::encodingType(std::string_view name, bool withEncodings, int l
     if (!withEncodings) {
         scratch_.encodingType.clearEncodings();
         scratch_.encodingProblems.clear();
-        scratch_.encodingLines.clear();
+        scratch_.encodingEntries.clear();
     }
     checkEncodingType(scratch_.encodingType.getName());
 }
@@ -990,16 +1002,16 @@ void ParseActions::encoding(bool first)
 {
     if (first) {
         scratch_.encodingType.clearEncodings();
-        scratch_.encodingLines.clear();
+        scratch_.encodingEntries.clear();
     }
     scratch_.encodingType.addEncoding(scratch_.encoding);
-    scratch_.encodingLines.push_back(scratch_.encodingLine);
+    scratch_.encodingEntries.push_back(scratch_.encodingEntry);
 }
 
 void ParseActions::logicalValue(const TokenValue& value, std::string_view label, int line)
 {
     scratch_.encoding = std::make_shared<LogicalSignalEncoding>(static_cast<uint32_t>(value.integer), toString(label));
-    scratch_.encodingLine = line;
+    scratch_.encodingEntry = {line, value};
 }
 
 void ParseActions::physicalValue(const TokenValue& min, const TokenValue& max, const TokenValue& scale,
@@ -1022,26 +1034,31 @@ void ParseActions::physicalValue(const TokenValue& min, const TokenValue& max, c
     scratch_.encoding = std::make_shared<PhysicalSignalEncoding>(
         static_cast<uint32_t>(min.integer), static_cast<uint32_t>(max.integer), scale.real, offset.real,
         toString(unit));
-    scratch_.encodingLine = line;
+    scratch_.encodingEntry = {line, {}};
 }
 
 void ParseActions::bcdValue()
 {
     scratch_.encoding = std::make_shared<BCDSignalEncoding>();
-    scratch_.encodingLine = 0;
+    scratch_.encodingEntry = {};
 }
 
 void ParseActions::asciiValue()
 {
     scratch_.encoding = std::make_shared<ASCIISignalEncoding>();
-    scratch_.encodingLine = 0;
+    scratch_.encodingEntry = {};
 }
 
 void ParseActions::representationEntry(bool first)
 {
     auto& representations = container(root_.signalRepresentations, first);
-    if (!scratch_.representationLeftOut)
+    if (first)
+        representedLines_.clear();
+    if (!scratch_.representationLeftOut) {
         representations.push_back(scratch_.representation);
+        const auto& lines = scratch_.representedLines;
+        representedLines_.insert(representedLines_.end(), lines.begin(), lines.end());
+    }
 }
 
 void ParseActions::representation(const TokenValue& encodingType, bool withSignals)
@@ -1053,16 +1070,22 @@ void ParseActions::representation(const TokenValue& encodingType, bool withSigna
         reportUndeclared(encodingType.line, text(encodingType), Reference::RepresentationType);
     scratch_.representation.setEncodingType(std::move(type));
     // A faulty entry does not take over the signals of the entry before it.
-    if (!withSignals)
+    if (!withSignals) {
         scratch_.representation.clearSignals();
+        scratch_.representedLines.clear();
+    }
 }
 
 void ParseActions::representedSignal(const TokenValue& signal, bool first)
 {
-    if (first)
+    if (first) {
         scratch_.representation.clearSignals();
-    if (auto represented = declaredSignal(signal, Reference::RepresentedSignal))
+        scratch_.representedLines.clear();
+    }
+    if (auto represented = declaredSignal(signal, Reference::RepresentedSignal)) {
         scratch_.representation.addSignal(std::move(represented));
+        scratch_.representedLines.push_back(signal.line);
+    }
 }
 
 } // namespace ldf

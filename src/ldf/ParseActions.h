@@ -37,9 +37,11 @@ enum class Check {
     PlacementBeyond64,
     Overlap,
     NAD,
+    DiagnosticNAD,
     ProductId,
     MessageId,
     CommandByte,
+    CutCommandByte,
     PhysicalRange,
     Scale,
     Offset,
@@ -57,9 +59,12 @@ enum class Check {
     RepeatedConfigurableFrame,
     RepeatedConfigurableFrames,
     RepeatedSignalGroup,
+    RepeatedGroupSignal,
     RepeatedConfiguration,
     RepeatedCompositeNode,
+    RepeatedLogicalNode,
     RepeatedDiagnosticAddress,
+    RepeatedRepresentation,
     RepeatedLogicalValue,
 };
 
@@ -97,6 +102,7 @@ struct ParseScratch {
     uint32_t initValueGiven = 0;
     // The first byte of the initial value array that is no byte, as written.
     int initByteLine = 0;
+    int32_t initByteValue = 0;
     std::string initByteText;
     // The lines of the entries of the frame, the associated frames of the
     // sporadic or event-triggered frame, and the configurable frames of the
@@ -104,16 +110,26 @@ struct ParseScratch {
     std::vector<int> frameSignalLines;
     std::vector<int> associatedLines;
     std::vector<int> configurableLines;
-    // The lines of the configuration and of its composite nodes.
+    // The lines of the configuration, of its composite nodes and of the
+    // logical nodes of the composite node being read.
     int configurationLine = 0;
     int compositeLine = 0;
     std::vector<int> compositeLines;
+    std::vector<int> logicalNodeLines;
+    // The lines of the signals of the signal group and of the representation
+    // entry being read.
+    std::vector<int> groupSignalLines;
+    std::vector<int> representedLines;
     // The line of the block's first configurable_frames statement; 0 for none.
     int configurableFramesLine = 0;
-    // The line of the value encoding read last, and of each encoding of the
-    // type being read.
-    int encodingLine = 0;
-    std::vector<int> encodingLines;
+    // The value encoding read last: its line and, for a logical value, the
+    // raw value as written; the same of each encoding of the type being read.
+    struct EncodingEntry {
+        int line = 0;
+        TokenValue raw{};
+    };
+    EncodingEntry encodingEntry;
+    std::vector<EncodingEntry> encodingEntries;
     // Problems of the encoding type's values, reported with its name.
     struct Pending {
         int line;
@@ -369,9 +385,20 @@ private:
     // false an entry whose name is the first's is no repeat.
     template <class Item>
     void reportRepeats(Check check, Item item, bool sameNameCounts = true);
+    // Appends (object, line, position, name) for each entry that names an
+    // object, its position counted from `first` and its line at that
+    // position of `lines`.
+    template <class Iterator>
+    void keyEntries(Iterator begin, Iterator end, const std::vector<int>& lines, uint32_t first = 0);
     template <class List>
-    void keyEntries(const List& entries, const std::vector<int>& lines);
+    void keyEntries(const List& entries, const std::vector<int>& lines)
+    {
+        keyed_.clear();
+        keyEntries(entries.begin(), entries.end(), lines);
+    }
     void checkFrame(Frame& frame, const TokenValue& id, const TokenValue& size);
+    // The size and the initial value of the signal being read.
+    void checkSignal(const TokenValue& name, const TokenValue& size, const TokenValue& init);
     void checkEncodingType(const std::string& name);
 
     void report(int line, std::string_view message, std::string_view token) { reports_.add(line, message, token); }
@@ -426,17 +453,34 @@ private:
     // The line of each configuration, in the order of the compositions.
     std::vector<int> configurationLines_;
     std::unordered_map<const Node*, int> diagAddressLines_;
+    // The line of each signal of the representations, in their order.
+    std::vector<int> representedLines_;
     std::vector<Keyed> keyed_;
 };
 
-template <class List>
-inline void ParseActions::keyEntries(const List& entries, const std::vector<int>& lines)
+// The object that a list entry names, or null.
+template <class Object>
+inline const Object* namedObject(const std::shared_ptr<Object>& entry)
 {
-    keyed_.clear();
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (const auto* object = entries[i].get())
-            keyed_.push_back({reinterpret_cast<uintptr_t>(object), i < lines.size() ? lines[i] : 0,
-                              static_cast<uint32_t>(i), object->getName()});
+    return entry.get();
+}
+inline const GenericSignal* namedObject(const SignalOffset& entry)
+{
+    return entry.signal();
+}
+inline const Node* namedObject(const CompositeNode& entry)
+{
+    return entry.getNode().get();
+}
+
+template <class Iterator>
+inline void ParseActions::keyEntries(Iterator begin, Iterator end, const std::vector<int>& lines, uint32_t first)
+{
+    uint32_t position = first;
+    for (auto entry = begin; entry != end; ++entry, ++position)
+        if (const auto* object = namedObject(*entry))
+            keyed_.push_back({reinterpret_cast<uintptr_t>(object), position < lines.size() ? lines[position] : 0,
+                              position, object->getName()});
 }
 
 template <class Item>

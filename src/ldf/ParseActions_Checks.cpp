@@ -6,18 +6,22 @@
 #include "ldf/ParseActions.h"
 
 #include <algorithm>
+#include <bit>
 #include <tuple>
+#include <unordered_map>
 
 namespace ldf {
 
 namespace {
 
 // What each check of a value or a declaration tells, and what becomes of
-// the item. What the bus would carry other than the file says, and that
-// nothing is numbered by, is left out; everything else keeps its place,
-// since frames, signals and tables are numbered by their positions. The
-// rules are limits of the SDF and the bus, not the recommendations of the
-// LIN standard: a sound file meets none of them.
+// the item: what the SDF and the bus carry of it. What the bus would carry
+// other than the file says, and that nothing is numbered by, is left out;
+// everything else keeps its place, since frames, signals and tables are
+// numbered by their positions. The rules are limits of the SDF and the bus,
+// not the recommendations of the LIN standard: a sound file meets none of
+// them. A value without an outcome is cut to its field, and its report says
+// what it is cut to.
 struct CheckRule {
     Check check;
     const char* rule;
@@ -32,16 +36,20 @@ constexpr CheckRule checkRules[] = {
     {Check::FrameId, "the frame id is outside 0 to 63, the ids of the bus", "the frame keeps its place"},
     {Check::FrameLength, "the frame length is outside 1 to 8 bytes", "the frame is kept"},
     {Check::SignalSize, "the signal size is outside 1 to 64 bits", "the signal is kept"},
-    {Check::InitValue, "the initial value does not fit the signal", "the signal is kept"},
-    {Check::InitByte, "a byte of the initial value is outside 0 to 255", "the signal keeps its low 8 bits"},
+    {Check::InitValue, "the initial value does not fit the signal", nullptr},
+    {Check::InitByte, "a byte of the initial value is outside 0 to 255", nullptr},
     {Check::PlacementBeyondFrame, "the signal does not fit the length of the frame", "the placement is left out"},
     {Check::PlacementBeyond64, "the signal exceeds the maximum frame length (offset + length > 64 bit)",
      "the placement is left out"},
     {Check::Overlap, "the signal overlaps with another signal", "both placements are kept"},
     {Check::NAD, "the NAD does not fit its 8 bits", "the value is kept"},
+    {Check::DiagnosticNAD, "the NAD does not fit its 8 bits",
+     "the value is kept; the SDF carries no diagnostic addresses"},
     {Check::ProductId, "the supplier or function id does not fit its 16 bits", "the value is kept"},
-    {Check::MessageId, "the message id does not fit its 16 bits", "the configurable frame is kept"},
-    {Check::CommandByte, "the value does not fit its byte of the command", "the schedule entry is kept"},
+    {Check::MessageId, "the message id does not fit its 16 bits", "the value is kept"},
+    {Check::CommandByte, "the value does not fit its byte of the command", "the value is kept"},
+    // The command keeps only the byte.
+    {Check::CutCommandByte, "the value does not fit its byte of the command", nullptr},
     {Check::PhysicalRange, "the minimum is above the maximum", "the encoding is kept"},
     {Check::Scale, "the scale does not fit a double", "the encoding is kept with scale 0"},
     {Check::Offset, "the offset does not fit a double", "the encoding is kept with offset 0"},
@@ -55,13 +63,24 @@ constexpr CheckRule checkRules[] = {
     {Check::RepeatedFrameId, "frame id given a second time", "both frames keep it"},
     {Check::RepeatedPlacement, "signal placed a second time in the frame", "both placements are kept"},
     {Check::RepeatedAssociatedFrame, "associated frame listed a second time", "both entries are kept"},
-    {Check::RepeatedConfigurableFrame, "configurable frame listed a second time", "both entries keep their places"},
+    {Check::RepeatedConfigurableFrame, "configurable frame listed a second time",
+     "both entries keep their places, and AssignFrameId and UnassignFrameId take the message id of the first"},
     {Check::RepeatedConfigurableFrames, "configurable_frames given a second time in the node attributes",
      "the frames of both are kept in order"},
-    {Check::RepeatedSignalGroup, "signal group declared a second time", "names refer to the first"},
-    {Check::RepeatedConfiguration, "configuration declared a second time", "both are kept"},
-    {Check::RepeatedCompositeNode, "composite node declared a second time in the configuration", "both are kept"},
-    {Check::RepeatedDiagnosticAddress, "diagnostic address given a second time to the node", "both are kept"},
+    {Check::RepeatedSignalGroup, "signal group declared a second time",
+     "names refer to the first; the SDF carries no signal groups"},
+    {Check::RepeatedGroupSignal, "signal listed a second time in the signal group",
+     "both entries are kept; the SDF carries no signal groups"},
+    {Check::RepeatedConfiguration, "configuration declared a second time",
+     "both are kept; the SDF carries no configurations"},
+    {Check::RepeatedCompositeNode, "composite node declared a second time in the configuration",
+     "both are kept; the SDF carries no configurations"},
+    {Check::RepeatedLogicalNode, "logical node listed a second time in the composite node",
+     "both entries are kept; the SDF carries no configurations"},
+    {Check::RepeatedDiagnosticAddress, "diagnostic address given a second time to the node",
+     "both are kept; the SDF carries no diagnostic addresses"},
+    {Check::RepeatedRepresentation, "signal represented a second time",
+     "the signal takes the last of its encoding types that has values"},
     {Check::RepeatedLogicalValue, "raw value given a second text", "both texts are kept"},
 };
 
@@ -75,6 +94,24 @@ constexpr bool checksInOrder()
 static_assert(checksInOrder(), "one rule per check, in the order of the enumeration");
 
 constexpr int32_t int32Max = 2147483647;
+
+// "it is cut to <bits> bits: <value>": what the SDF and the bus carry of a
+// value wider than its field, its low bits; those of an initial value array
+// as its bytes, lowest first ("{0x01, 0x02}").
+std::string cutText(uint64_t value, uint32_t bits, bool bytes = false)
+{
+    if (bits < 64)
+        value &= (uint64_t{1} << bits) - 1;
+    std::string text = "it is cut to " + std::to_string(bits) + " bits: ";
+    if (!bytes)
+        return text + std::to_string(value);
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (uint32_t i = 0; i < (bits + 7) / 8; ++i) {
+        const auto byte = static_cast<uint8_t>(value >> (8 * i));
+        text.append(i ? ", 0x" : "{0x").append(1, digits[byte >> 4]).append(1, digits[byte & 15]);
+    }
+    return text + "}";
+}
 
 // The keyword of a schedule command, or the frame of a frame slot.
 std::string_view entryName(const ScheduleItem& item)
@@ -119,7 +156,7 @@ void ParseActions::reportCheck(Check check, int line, std::string_view item, int
         message += std::to_string(first);
     }
     message += ": ";
-    message += outcome.empty() ? std::string_view(rule.outcome) : outcome;
+    message += outcome.empty() && rule.outcome ? std::string_view(rule.outcome) : outcome;
     report(line, message, item);
 }
 
@@ -128,8 +165,40 @@ bool ParseActions::fits(const TokenValue& value, int64_t most, Check check, std:
 {
     if (value.integer >= 0 && value.integer <= most) [[likely]]
         return true;
-    reportCheck(check, value.line, itemText(owner, field, itemText(" ", text(value))));
+    // A field that keeps only its bits: `most` has them all set.
+    const bool cut = !checkRules[static_cast<size_t>(check)].outcome;
+    const auto bits = static_cast<uint32_t>(std::bit_width(static_cast<uint64_t>(most)));
+    reportCheck(check, value.line, itemText(owner, field, itemText(" ", text(value))), 0,
+                cut ? cutText(static_cast<uint32_t>(value.integer), bits) : std::string());
     return false;
+}
+
+void ParseActions::checkSignal(const TokenValue& name, const TokenValue& size, const TokenValue& init)
+{
+    const std::string_view signalName = text(name);
+    const int32_t bits = size.integer;
+    const auto width = static_cast<uint32_t>(bits);
+    if (bits < 1 || bits > 64) {
+        reportCheck(Check::SignalSize, size.line, itemText(signalName, ": ", text(size)));
+    } else if (!scratch_.signal.isInitValueArray()) {
+        // The value as written: a negative one fits no signal. The SDF takes
+        // it as a signed 32-bit number, cut to the signal.
+        const int64_t value = init.integer;
+        if (value < 0 || (bits < 63 && value >> bits != 0))
+            reportCheck(Check::InitValue, init.line, itemText(signalName, " initial value ", text(init)), 0,
+                        cutText(static_cast<uint64_t>(value), width));
+    } else if (!scratch_.initByteText.empty()) {
+        reportCheck(Check::InitByte, scratch_.initByteLine,
+                    itemText(signalName, " initial value byte ", scratch_.initByteText), 0,
+                    cutText(static_cast<uint8_t>(scratch_.initByteValue), 8));
+    } else if (scratch_.initValueGiven > (width + 7) / 8) {
+        uint64_t value = 0;
+        for (uint32_t i = scratch_.initValueCount; i-- > 0;)
+            value = value << 8 | scratch_.initValueBytes[i];
+        reportCheck(Check::InitValue, name.line,
+                    itemText(signalName, " initial value of ", std::to_string(scratch_.initValueGiven) + " bytes"), 0,
+                    cutText(value, width, true));
+    }
 }
 
 void ParseActions::checkFrame(Frame& frame, const TokenValue& id, const TokenValue& size)
@@ -146,8 +215,12 @@ void ParseActions::checkFrame(Frame& frame, const TokenValue& id, const TokenVal
         else
             first = line;
     }
+    // A length below 1 is taken as none given: the frame has the length of its id.
     if (size.length && (size.integer < 1 || size.integer > 8))
-        reportCheck(Check::FrameLength, size.line, itemText(name, " length ", text(size)));
+        reportCheck(Check::FrameLength, size.line, itemText(name, " length ", text(size)), 0,
+                    size.integer < 1 ? "the frame takes the length of its id: " + std::to_string(frame.getLength()) +
+                                           " bytes"
+                                     : std::string());
 
     // The placements: inside the frame's length (the bus carries 8 bytes at
     // most), each signal once, no bit twice.
@@ -225,20 +298,29 @@ void ParseActions::checkEncodingType(const std::string& name)
     for (const ParseScratch::Pending& problem : scratch_.encodingProblems)
         reportCheck(problem.check, problem.line, itemText(name, ": ", problem.item));
     scratch_.encodingProblems.clear();
-    // One text per raw value: a value given twice with the same text says nothing new.
+    // One text per raw value: a value given twice with the same text says
+    // nothing new. Values are compared as written: those that saturated when
+    // read are told apart by their exact forms, numbered past the 32-bit ones.
     keyed_.clear();
+    // The exact forms of the values that saturated, with their keys.
+    std::unordered_map<std::string, uint64_t> wideValues;
     const auto& encodings = scratch_.encodingType.getEncodings();
-    const auto& lines = scratch_.encodingLines;
-    for (size_t i = 0; i < encodings.size(); ++i)
+    const auto& entries = scratch_.encodingEntries;
+    for (size_t i = 0; i < encodings.size() && i < entries.size(); ++i)
         if (encodings[i] && encodings[i]->getType() == SignalEncoding::TypeLogical) {
             const auto& logical = static_cast<const LogicalSignalEncoding&>(*encodings[i]);
-            keyed_.push_back({logical.getValue(), i < lines.size() ? lines[i] : 0, static_cast<uint32_t>(i),
-                              logical.getText()});
+            const TokenValue& raw = entries[i].raw;
+            uint64_t key = logical.getValue();
+            if (readsSaturated(text(raw), raw.integer)) [[unlikely]]
+                key = wideValues.try_emplace(exactInteger(text(raw)), (uint64_t{1} << 32) + wideValues.size())
+                          .first->second;
+            keyed_.push_back({key, entries[i].line, static_cast<uint32_t>(i), logical.getText()});
         }
     reportRepeats(
         Check::RepeatedLogicalValue,
-        [&](const Keyed& entry) { return itemText(name, ": logical_value ", std::to_string(entry.key)); }, false);
-    scratch_.encodingLines.clear();
+        [&](const Keyed& entry) { return itemText(name, ": logical_value ", text(entries[entry.order].raw)); },
+        false);
+    scratch_.encodingEntries.clear();
 }
 
 } // namespace ldf

@@ -23,7 +23,7 @@ constexpr int64_t int32Min = -2147483648LL;
 
 // Decimal ("+12", "-3") or hexadecimal ("0x1F") text as a signed 32-bit
 // number that saturates outside that range; independent of the locale.
-int32_t toInt32(const char* text, size_t length, bool hex, bool* saturated = nullptr)
+int32_t toInt32(const char* text, size_t length, bool hex)
 {
     size_t i = 0;
     bool negative = false;
@@ -41,8 +41,6 @@ int32_t toInt32(const char* text, size_t length, bool hex, bool* saturated = nul
         value = value * (hex ? 16 : 10) + digit;
         if (value > limit) {
             value = limit;
-            if (saturated)
-                *saturated = true;
             break;
         }
     }
@@ -50,15 +48,16 @@ int32_t toInt32(const char* text, size_t length, bool hex, bool* saturated = nul
 }
 
 
-// A number read as one of the two limits may have saturated: it is read
-// again to tell, out of the way of the token function, which runs for every
-// token.
-[[gnu::cold, gnu::noinline]] void reportIfSaturated(ldfFlexLexer& scanner, bool hex, ParseReports* reports)
+// A number read as one of the two limits may have saturated: its text is
+// read again to tell, out of the way of the token function, which runs for
+// every token.
+[[gnu::cold, gnu::noinline]] void reportIfSaturated(ldfFlexLexer& scanner, int32_t value, ParseReports* reports)
 {
-    bool saturated = false;
-    const int32_t value = toInt32(scanner.YYText(), static_cast<size_t>(scanner.YYLeng()), hex, &saturated);
-    if (saturated)
-        reportParseError(scanner, "the number does not fit 32 bits: it is read as " + std::to_string(value), reports);
+    if (readsSaturated(std::string_view(scanner.YYText(), static_cast<size_t>(scanner.YYLeng())), value))
+        reportParseError(scanner,
+                         "the number is outside the range of a signed 32-bit number: it is read as " +
+                             std::to_string(value),
+                         reports);
 }
 
 int tooLong(ldfFlexLexer& scanner, const char* name, ParseReports* reports)
@@ -91,6 +90,48 @@ int tooLong(ldfFlexLexer& scanner, const char* name, ParseReports* reports)
 }
 
 } // namespace
+
+std::string exactInteger(std::string_view text)
+{
+    const bool hex = text.size() > 1 && text[0] == '0' && (text[1] | 0x20) == 'x';
+    const bool negative = !hex && !text.empty() && text[0] == '-';
+    const size_t first = hex ? 2 : !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    const auto digitOf = [](char c) {
+        return c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+    };
+    // The magnitude's hexadecimal digits, lowest first.
+    std::string digits;
+    if (hex) {
+        for (size_t i = text.size(); i-- > first;)
+            digits.push_back(static_cast<char>(digitOf(text[i])));
+    } else {
+        for (size_t i = first; i < text.size(); ++i) {
+            unsigned carry = digitOf(text[i]);
+            for (char& digit : digits) {
+                const unsigned value = static_cast<unsigned>(digit) * 10 + carry;
+                digit = static_cast<char>(value & 15);
+                carry = value >> 4;
+            }
+            for (; carry; carry >>= 4)
+                digits.push_back(static_cast<char>(carry & 15));
+        }
+    }
+    while (!digits.empty() && digits.back() == 0)
+        digits.pop_back();
+    if (digits.empty())
+        return "+0";
+    std::string exact(1, negative ? '-' : '+');
+    for (size_t i = digits.size(); i-- > 0;)
+        exact += "0123456789abcdef"[static_cast<unsigned char>(digits[i])];
+    return exact;
+}
+
+bool readsSaturated(std::string_view text, int32_t value)
+{
+    if (value != int32Max && value != int32Min) [[likely]]
+        return false;
+    return exactInteger(text) != (value == int32Max ? "+7fffffff" : "-80000000");
+}
 
 double readReal(const char* text, size_t length, bool* tooLarge)
 {
@@ -139,7 +180,7 @@ int nextToken(TokenValue* value, ldfFlexLexer& scanner, TokenTexts& texts, Parse
         if (length > TokenValue::MaxNumberText)
             return tooLong(scanner, hex ? "HEX_INTEGER" : "DECIMAL_INTEGER", reports);
         if (value->integer == int32Max || value->integer == int32Min) [[unlikely]]
-            reportIfSaturated(scanner, hex, reports);
+            reportIfSaturated(scanner, value->integer, reports);
         setText(text, length);
         break;
     }

@@ -49,10 +49,12 @@ struct TokenValue {
 // small whatever the length of the input.
 class TokenTexts {
 public:
+    // The token function appends every token's text: the growth stands
+    // apart, so that what it inlines stays small.
     uint32_t append(const char* text, size_t length)
     {
-        if (buffer_.size() - size_ < length)
-            buffer_.resize(std::max(2 * buffer_.size(), size_ + length + 4096));
+        if (buffer_.size() - size_ < length) [[unlikely]]
+            grow(length);
         if (length)
             std::memcpy(buffer_.data() + size_, text, length);
         const size_t offset = size_;
@@ -77,6 +79,8 @@ public:
     void keep(size_t size) { size_ = std::min(size_, size); }
 
 private:
+    [[gnu::noinline]] void grow(size_t length) { buffer_.resize(std::max(2 * buffer_.size(), size_ + length + 4096)); }
+
     std::vector<char> buffer_;
     size_t size_ = 0;
 };
@@ -112,6 +116,15 @@ private:
 
 // "Line: <line> - ", or nothing for line 0: an item that no text gave.
 std::string linePrefix(int line);
+
+// The value that an integer token's text writes, exactly, whatever its size:
+// a sign and the magnitude's hexadecimal digits without leading zeros
+// ("+1f" for "0x1F", "31" and "+031"), so that two texts give the same
+// result when they write the same number.
+std::string exactInteger(std::string_view text);
+// Whether the integer token's text, read as `value`, was saturated to one of
+// the limits of a signed 32-bit number.
+bool readsSaturated(std::string_view text, int32_t value);
 
 // Reads the text of a real number token ("1.5", "-2e3"), independently of
 // the locale. A number beyond the range of a double reads as 0; `tooLarge`

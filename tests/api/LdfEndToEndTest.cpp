@@ -289,3 +289,52 @@ TEST(LdfEndToEnd, ANegativeDelayLeavesTheRestOfItsTableAtItsRate)
         shortest = std::min(shortest, seen[0x01][i] - seen[0x01][i - 1]);
     EXPECT_EQ(shortest, 40000u);
 }
+
+// An initial value wider than its signal is reported with the value it is
+// cut to, and the bus carries that value: 4 in 2 bits goes out as 0, 13 in
+// 3 bits as 5.
+TEST(LdfEndToEnd, AnInitialValueWiderThanItsSignalGoesOutAsItsReportSays)
+{
+    const std::string text = "LIN_description_file;\n"
+                             "LIN_protocol_version = \"2.1\";\n"
+                             "LIN_language_version = \"2.1\";\n"
+                             "LIN_speed = 19.2 kbps;\n"
+                             "Nodes { Master: M, 5 ms, 0.1 ms; Slaves: S; }\n"
+                             "Signals {\n"
+                             "  A: 2, 4, M, S;\n"
+                             "  B: 3, 13, M, S;\n"
+                             "  C: 3, 1, M, S;\n"
+                             "}\n"
+                             "Frames { F: 0x10, M, 1 { A, 0; B, 2; C, 5; } }\n"
+                             "Schedule_tables { T { F delay 10 ms; } }\n";
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kx_wide_initial" + std::to_string(::getpid()) + ".ldf")).string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    ApiDevice api(kxsim::LinkKind::Udp, [](kxsim::DeviceConfig& config) {
+        kxsim::configureForProtocolVersion(config, 6);
+        config.sdfVersion = 321;
+        config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}};
+    });
+    {
+        MessageCollector load("default");
+        ASSERT_EQ(KXC_loadLDF(api.connection, path.c_str(), 1), 0);
+        const std::vector<std::string> texts = load.texts();
+        for (const char* report :
+             {"Line: 7 - the initial value does not fit the signal: it is cut to 2 bits: 0 (A initial value 4)",
+              "Line: 8 - the initial value does not fit the signal: it is cut to 3 bits: 5 (B initial value 13)"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), report), texts.end()) << report;
+    }
+    std::filesystem::remove(path);
+    ASSERT_EQ(KXC_sendCommand(api.lin, "disframe 0xff 1"), 0);
+    ASSERT_EQ(KXC_sendCommand(api.lin, "start schedule=0"), 0);
+    _KXC_FRAME frame{};
+    EXPECT_TRUE(waitFor([&] { return KXC_getNextFrame(api.lin, &frame) == 0; }));
+    ASSERT_EQ(KXC_sendCommand(api.lin, "stop"), 0);
+    EXPECT_EQ(frame.frameId, 0x10u);
+    ASSERT_EQ(frame.length, 1u);
+    // A 0, B 5 at bit 2, C 1 at bit 5.
+    EXPECT_EQ(frame.data[0], 0x34);
+}

@@ -63,11 +63,11 @@ constexpr CorpusFile corpus[] = {
     {"ecubus_J2602_VectorExample.ldf", 2, 11, 6, 6, 8},
     {"ecubus_LINdb.ldf", 3, 15, 7, 20, 2},
     {"ecubus_file2.ldf", 2, 18, 5, 9, 0},
-    // Three signals declared and placed twice and an encoding type declared
-    // twice (their written text keeps them); an encoding type and two
-    // signals of the representations not declared (left out of the written
-    // text).
-    {"ecubus_test__2.ldf", 3, 36, 2, 10, 29, 10, 7},
+    // Three signals declared, placed and represented twice and an encoding
+    // type declared twice (their written text keeps them); an encoding type
+    // and two signals of the representations not declared (left out of the
+    // written text).
+    {"ecubus_test__2.ldf", 3, 36, 2, 10, 29, 13, 10},
     {"lin13.ldf", 3, 49, 7, 13, 14},
     {"lin20.ldf", 2, 2, 2, 2, 4},
     {"lin22.ldf", 3, 6, 5, 24, 13},

@@ -195,17 +195,20 @@ TEST(LdfReferences, DuplicatesAndNumbersPast32BitsAreReportedWithTheirLines)
              EXPECT_EQ(root.signalRepresentations->front().getEncodingType(), root.signalEncodingTypes->front());
          }},
         {"a hexadecimal number", hex,
-         at(lineOf(hex, "0x88776655"), "the number does not fit 32 bits: it is read as 2147483647 (0x88776655)"),
+         at(lineOf(hex, "0x88776655"), "the number is outside the range of a signed 32-bit number: it is read as 2147483647 "
+                                      "(0x88776655)"),
          [](const LINDescriptionFile& root) {
              const auto& encoding = *root.signalEncodingTypes->front()->getEncodings().front();
              EXPECT_EQ(static_cast<const ldf::LogicalSignalEncoding&>(encoding).getValue(), 0x7FFFFFFFu);
          }},
         {"a decimal number", decimal,
-         at(lineOf(decimal, "-2147483649"), "the number does not fit 32 bits: it is read as -2147483648 (-2147483649)"),
+         at(lineOf(decimal, "-2147483649"), "the number is outside the range of a signed 32-bit number: it is read as "
+                                                   "-2147483648 (-2147483649)"),
          [](const LINDescriptionFile& root) {
              EXPECT_EQ(root.diagnosticAddresses->front().getAddress(), 0x80000000u);
          },
-         at(lineOf(decimal, "-2147483649"), "the NAD does not fit its 8 bits: the value is kept (S: -2147483649)")},
+         at(lineOf(decimal, "-2147483649"), "the NAD does not fit its 8 bits: the value is kept; the SDF "
+                                                   "carries no diagnostic addresses (S: -2147483649)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -171,7 +171,7 @@ TEST(LdfScanner, TooLongTokensAreReportedAndReplaced)
         {name135 + "n", TOK_LIMITS_ERROR, "IDENTIFIER too long (135 chars max.)"},
         {std::string("\"") + std::string(135, 's') + "\"", STR, ""},
         {std::string("\"") + std::string(136, 's') + "\"", TOK_LIMITS_ERROR, "CHAR_STRING too long (135 chars max.)"},
-        {std::string(127, '1'), DEC, "the number does not fit 32 bits: it is read as 2147483647"},
+        {std::string(127, '1'), DEC, "the number is outside the range of a signed 32-bit number: it is read as 2147483647"},
         {std::string(128, '1'), TOK_LIMITS_ERROR, "DECIMAL_INTEGER too long (135 chars max.)"},
         {"0x" + std::string(126, 'f'), TOK_LIMITS_ERROR, "HEX_INTEGER too long (135 chars max.)"},
         {"1." + std::string(126, '0'), TOK_LIMITS_ERROR, "FLOATING_POINT too long (135 chars max.)"},

@@ -1,7 +1,9 @@
 // The values a file gives are checked against what the SDF and the bus can
 // carry, and items given twice are told: each fault planted in a sound
 // fixture gives exactly one report, at its line and naming the item, and the
-// item is left out (a negative delay, a placement outside its frame) or kept.
+// item is left out (a negative delay, a placement outside its frame), cut to
+// its field (a wide initial value, a command's data byte) or kept, as the
+// report says.
 
 #include "LdfTestSupport.h"
 #include "support/LdfReportLines.h"
@@ -147,7 +149,8 @@ TEST(LdfValues, EachFaultGivesOneReportAtItsLineWithTheFateOfItsItem)
         {"G: 0x11, S, 4", "G: 0x11, S, 9", "G: 0x11",
          "the frame length is outside 1 to 8 bytes: the frame is kept (G length 9)", frames, 2},
         {"F: 0x10, M, 1", "F: 0x10, M, 0", "F: 0x10",
-         "the frame length is outside 1 to 8 bytes: the frame is kept (F length 0)", frames, 2},
+         "the frame length is outside 1 to 8 bytes: the frame takes the length of its id: 2 bytes (F length 0)", frames,
+         2},
         {"EV: Collide, 0x3A", "EV: Collide, 0x40", "EV:",
          "the frame id is outside 0 to 63, the ids of the bus: the frame keeps its place (EV: 0x40)", associated, 1},
         // Signals and their placements.
@@ -155,16 +158,18 @@ TEST(LdfValues, EachFaultGivesOneReportAtItsLineWithTheFateOfItsItem)
          signals, 5},
         {"Free: 8, 0", "Free: 65, 0", "Free:", "the signal size is outside 1 to 64 bits: the signal is kept (Free: 65)",
          signals, 5},
-        {"B: 4, 3", "B: 4, 16", "B: 4",
-         "the initial value does not fit the signal: the signal is kept (B initial value 16)", signals, 5},
+        {"C: 2, 0", "C: 2, 4", "C: 2",
+         "the initial value does not fit the signal: it is cut to 2 bits: 0 (C initial value 4)", signals, 5},
+        {"B: 4, 3", "B: 4, 0x1D", "B: 4",
+         "the initial value does not fit the signal: it is cut to 4 bits: 13 (B initial value 0x1D)", signals, 5},
         {"B: 4, 3", "B: 4, -1", "B: 4",
-         "the initial value does not fit the signal: the signal is kept (B initial value -1)", signals, 5},
+         "the initial value does not fit the signal: it is cut to 4 bits: 15 (B initial value -1)", signals, 5},
         {"{0x01, 0x02}", "{0x01, 0x102}", "Z: 16",
-         "a byte of the initial value is outside 0 to 255: the signal keeps its low 8 bits (Z initial value byte "
-         "0x102)",
+         "a byte of the initial value is outside 0 to 255: it is cut to 8 bits: 2 (Z initial value byte 0x102)",
          signals, 5},
         {"{0x01, 0x02}", "{0x01, 0x02, 0x03}", "Z: 16",
-         "the initial value does not fit the signal: the signal is kept (Z initial value of 3 bytes)", signals, 5},
+         "the initial value does not fit the signal: it is cut to 16 bits: {0x01, 0x02} (Z initial value of 3 bytes)",
+         signals, 5},
         {"C, 4;", "C, 31;", "C, 31",
          "the signal does not fit the length of the frame: the placement is left out (G: C, 31)", g, 2},
         {"C, 4;", "C, 64;", "C, 64",
@@ -184,24 +189,29 @@ TEST(LdfValues, EachFaultGivesOneReportAtItsLineWithTheFateOfItsItem)
          "the supplier or function id does not fit its 16 bits: the value is kept (S function id 0x10000)", slaves,
          2},
         {"F = 0x1001", "F = 0x10000", "F = 0x10000",
-         "the message id does not fit its 16 bits: the configurable frame is kept (F = 0x10000)", configurable, 2},
+         "the message id does not fit its 16 bits: the value is kept (F = 0x10000)", configurable, 2},
         {"T: 0x02", "T: 0x100", "Diagnostic_addresses",
-         "the NAD does not fit its 8 bits: the value is kept (T: 0x100)", slaves, 2},
-        // Node configuration commands.
+         "the NAD does not fit its 8 bits: the value is kept; the SDF carries no diagnostic addresses (T: 0x100)",
+         slaves, 2},
+        // Node configuration commands: a NAD, a start index or a PID is kept
+        // as written, a data byte cut to its byte.
         {"AssignNAD { 0x0B", "AssignNAD { 0x10B", "AssignNAD",
-         "the value does not fit its byte of the command: the schedule entry is kept (AssignNAD 0x10B)", normal, 7},
+         "the value does not fit its byte of the command: the value is kept (AssignNAD 0x10B)", normal, 7},
         {"0x0A, 0x1E, 0x01 }", "0x0A, 0x1E, 0x10001 }", "AssignNAD",
          "the supplier or function id does not fit its 16 bits: the value is kept (AssignNAD 0x10001)", normal, 7},
         {"FreeFormat { 1,", "FreeFormat { 0x100,", "FreeFormat",
-         "the value does not fit its byte of the command: the schedule entry is kept (FreeFormat 0x100)", normal, 7},
+         "the value does not fit its byte of the command: it is cut to 8 bits: 0 (FreeFormat 0x100)", normal, 7},
+        {"FreeFormat { 1,", "FreeFormat { -2,", "FreeFormat",
+         "the value does not fit its byte of the command: it is cut to 8 bits: 254 (FreeFormat -2)", normal, 7},
         {"{ S, 0, 0x10, 0x11, 0xFF, 0xFF }", "{ S, 0, 0x10, 0x11, 0xFF, 0x1FF }", "AssignFrameIdRange",
-         "the value does not fit its byte of the command: the schedule entry is kept (AssignFrameIdRange 0x1FF)",
-         normal, 7},
+         "the value does not fit its byte of the command: the value is kept (AssignFrameIdRange 0x1FF)", normal, 7},
         {"ConditionalChangeNAD { 0x0A", "ConditionalChangeNAD { 0x117", "ConditionalChangeNAD",
-         "the value does not fit its byte of the command: the schedule entry is kept (ConditionalChangeNAD 0x117)",
+         "the value does not fit its byte of the command: the value is kept (ConditionalChangeNAD 0x117)", normal, 7},
+        {"0x0A, 0, 1, 0xFF", "0x0A, 0, 0x101, 0xFF", "ConditionalChangeNAD",
+         "the value does not fit its byte of the command: it is cut to 8 bits: 1 (ConditionalChangeNAD 0x101)",
          normal, 7},
         {"DataDump { S, 1,", "DataDump { S, 0x1FF,", "DataDump",
-         "the value does not fit its byte of the command: the schedule entry is kept (DataDump 0x1FF)", normal, 7},
+         "the value does not fit its byte of the command: it is cut to 8 bits: 255 (DataDump 0x1FF)", normal, 7},
         // Encodings.
         {"physical_value, 2, 200", "physical_value, 201, 200", "physical_value",
          "the minimum is above the maximum: the encoding is kept (E: physical_value 201, 200)", encodings, 3},
@@ -220,19 +230,45 @@ TEST(LdfValues, EachFaultGivesOneReportAtItsLineWithTheFateOfItsItem)
          "frame id given a second time, first at line 16: both frames keep it (G: 0x10)", frames, 2},
         {"    C, 4;\n", "    C, 4;\n    C, 6;\n", "C, 6",
          "signal placed a second time in the frame, first at line 19: both placements are kept (G: C, 6)", g, 4},
+        {"SG: 2 { A, 0; B, 8; }", "SG: 2 { A, 0; B, 8;\n    A, 16; }", "A, 16",
+         "signal listed a second time in the signal group, first at line 44: both entries are kept; the SDF carries "
+         "no signal groups (SG: A)",
+         [](const LINDescriptionFile& root) {
+             const ldf::SignalGroup& group = *root.signalGroups->front();
+             return static_cast<size_t>(std::distance(group.getSignalOffsetsBegin(), group.getSignalOffsetsEnd()));
+         },
+         3},
+        {"K { S, T }", "K { S, T,\n    S }", "    S }",
+         "logical node listed a second time in the composite node, first at line 6: both entries are kept; the SDF "
+         "carries no configurations (K: S)",
+         [](const LINDescriptionFile& root) {
+             const ldf::CompositeNode& composite = root.nodeCompositions->front()->front();
+             return static_cast<size_t>(std::distance(composite.getNodesBegin(), composite.getNodesEnd()));
+         },
+         3},
+        {"{ E: A; }", "{ E: A;\n  E: C, A; }", "E: C, A",
+         "signal represented a second time, first at line 52: the signal takes the last of its encoding types that "
+         "has values (A)",
+         [](const LINDescriptionFile& root) { return root.signalRepresentations->back().getSignals().size(); }, 2},
+        {"{ E: A; }", "{ E: A,\n  A; }", "  A; }",
+         "signal represented a second time, first at line 52: the signal takes the last of its encoding types that "
+         "has values (A)",
+         [](const LINDescriptionFile& root) { return root.signalRepresentations->front().getSignals().size(); }, 2},
         {"0x3A, G;", "0x3A, G,\n    G;", "    G;",
          "associated frame listed a second time, first at line 25: both entries are kept (EV: G)", associated, 2},
         {"EV: Collide, 0x3A", "EV: Collide, 0x11", "EV:",
          "frame id given a second time, first at line 17: both frames keep it (EV: 0x11)", associated, 1},
         {"G = 0x1002; }", "G = 0x1002;\n      F = 0x1003; }", "F = 0x1003",
-         "configurable frame listed a second time, first at line 30: both entries keep their places (S: F)",
+         "configurable frame listed a second time, first at line 30: both entries keep their places, and "
+         "AssignFrameId and UnassignFrameId take the message id of the first (S: F)",
          configurable, 3},
         {"G = 0x1002; }", "G = 0x1002; }\n      configurable_frames { EV; }", "configurable_frames { EV; }",
          "configurable_frames given a second time in the node attributes, first at line 30: the frames of both are "
          "kept in order (S)",
          configurable, 3},
         {"SG: 2 { A, 0; B, 8; }", "SG: 2 { A, 0; B, 8; }\n  SG: 1 { A, 0; }", "SG: 1",
-         "signal group declared a second time, first at line 44: names refer to the first (SG)",
+         "signal group declared a second time, first at line 44: names refer to the first; the SDF carries no signal "
+         "groups (SG)",
          [](const LINDescriptionFile& root) { return root.signalGroups->size(); }, 2},
         {"SP: F;", "SP: F;\n  SP: F;", "  SP: F; }",
          "frame declared a second time, first at line 23: names refer to the first (SP)",
@@ -241,13 +277,15 @@ TEST(LdfValues, EachFaultGivesOneReportAtItsLineWithTheFateOfItsItem)
          "associated frame listed a second time, first at line 23: both entries are kept (SP: F)",
          [](const LINDescriptionFile& root) { return root.sporadicFrames->front()->getFrameCount(); }, 2},
         {"K { S, T } }", "K { S, T } }\n  configuration C { L { S } }", "configuration C { L",
-         "configuration declared a second time, first at line 6: both are kept (C)",
+         "configuration declared a second time, first at line 6: both are kept; the SDF carries no configurations (C)",
          [](const LINDescriptionFile& root) { return root.nodeCompositions->size(); }, 2},
         {"K { S, T } }", "K { S, T }\n  K { S } }", "  K { S }",
-         "composite node declared a second time in the configuration, first at line 6: both are kept (K)",
+         "composite node declared a second time in the configuration, first at line 6: both are kept; the SDF carries "
+         "no configurations (K)",
          [](const LINDescriptionFile& root) { return root.nodeCompositions->front()->size(); }, 2},
         {"T: 0x02;", "T: 0x02;\n  S: 0x03;", "S: 0x03",
-         "diagnostic address given a second time to the node, first at line 7: both are kept (S)",
+         "diagnostic address given a second time to the node, first at line 7: both are kept; the SDF carries no "
+         "diagnostic addresses (S)",
          [](const LINDescriptionFile& root) { return root.diagnosticAddresses->size(); }, 3},
     };
     for (const Case& c : cases) {
@@ -276,4 +314,63 @@ TEST(LdfValues, ItemsLeftOutCostOnlyThemselves)
     EXPECT_EQ(ids.frames[0]->getName(), "F");
     EXPECT_EQ(ids.frames[0]->getId(), 64);
     EXPECT_EQ(ids.frames[1]->getName(), "G");
+}
+
+// Raw values are compared as written: values that differ in the file are no
+// repeat, even where each saturates to the same 32-bit value (which its own
+// report tells); one value written in two forms is.
+TEST(LdfValues, RawValuesAreComparedAsWritten)
+{
+    const std::string saturated = "the number is outside the range of a signed 32-bit number: it is read as ";
+    struct Case {
+        const char* encodings;
+        // The reports, each with the text of its line.
+        std::vector<std::pair<const char*, std::string>> reports;
+    };
+    const Case cases[] = {
+        {"    logical_value, 0x88776655, \"a\";\n"
+         "    logical_value, 0xFF00FF00, \"b\";\n"
+         "    logical_value, 0xFFFFFFFF, \"c\";\n",
+         {{"0x88776655", saturated + "2147483647 (0x88776655)"},
+          {"0xFF00FF00", saturated + "2147483647 (0xFF00FF00)"},
+          {"0xFFFFFFFF", saturated + "2147483647 (0xFFFFFFFF)"}}},
+        // Values past 32 bits for the 16-bit signal Z.
+        {"    logical_value, 0x100000000, \"a\";\n"
+         "    logical_value, 0x200000000, \"b\";\n",
+         {{"0x100000000", saturated + "2147483647 (0x100000000)"},
+          {"0x200000000", saturated + "2147483647 (0x200000000)"}}},
+        {"    logical_value, -1, \"a\";\n"
+         "    logical_value, 4294967295, \"b\";\n"
+         "    logical_value, -2147483649, \"c\";\n"
+         "    logical_value, -2147483648, \"d\";\n",
+         {{"4294967295", saturated + "2147483647 (4294967295)"},
+          {"-2147483649", saturated + "-2147483648 (-2147483649)"}}},
+        {"    logical_value, 0x1FFFFFFFF, \"a\";\n"
+         "    logical_value, +008589934591, \"b\";\n"
+         "    logical_value, 16, \"c\";\n"
+         "    logical_value, 0x10, \"d\";\n",
+         {{"0x1FFFFFFFF", saturated + "2147483647 (0x1FFFFFFFF)"},
+          {"+008589934591", saturated + "2147483647 (+008589934591)"},
+          {"+008589934591", "raw value given a second text, first at line 52: both texts are kept (W: logical_value "
+                            "+008589934591)"},
+          {"0x10, \"d\"",
+           "raw value given a second text, first at line 54: both texts are kept (W: logical_value 0x10)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encodings);
+        std::string text = edited("{ E: A; }", "{ E: A; W: Z; }");
+        text.insert(text.find("}\nSignal_representation"), "  W {\n" + std::string(c.encodings) + "  }\n");
+        LINDescriptionFile root;
+        const auto run = ldftest::parse(text, root);
+        EXPECT_EQ(run.result, 0);
+        std::vector<std::string> expected;
+        for (const auto& [line, report] : c.reports)
+            expected.push_back(at(lineOf(text, line), report));
+        EXPECT_EQ(run.errors, expected);
+    }
+    // All 32 bits set.
+    LINDescriptionFile root;
+    ldftest::parse(edited("logical_value, 1, \"on\"", "logical_value, -1, \"on\""), root);
+    const auto& on = *root.signalEncodingTypes->front()->getEncodings()[1];
+    EXPECT_EQ(static_cast<const ldf::LogicalSignalEncoding&>(on).getValue(), 0xFFFFFFFFu);
 }

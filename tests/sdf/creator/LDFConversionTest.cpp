@@ -166,6 +166,28 @@ TEST(LDFConversion, EncodingTypesSkipEmptyOnesAndNumberTheRest)
     EXPECT_THAT(encodings[3], HasSubstr("kind=4 text=\"\""));
 }
 
+// A signal represented more than once takes the last of its encoding types
+// that has values, as its report says.
+TEST(LDFConversion, ASignalRepresentedTwiceTakesItsLastEncodingTypeWithValues)
+{
+    testing::internal::CaptureStderr();
+    const auto converted = convert(Sections{kNodes, "A: 8, 0, M, S1; B: 8, 0, M, S1;", "", "", "",
+                                            "Signal_encoding_types {\n"
+                                            "  First { logical_value, 0, \"off\"; }\n"
+                                            "  Empty { }\n"
+                                            "  Third { bcd_value; }\n"
+                                            "}\n"
+                                            "Signal_representation { First: A, B; Third: A; Empty: A; Third: B; "
+                                            "First: B; }\n"}
+                                       .text());
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(converted.file) << converted.error;
+    const auto signals = converted.lines("sdf::model::LINSignal");
+    ASSERT_EQ(signals.size(), 2u);
+    EXPECT_THAT(signals[0], HasSubstr("encoding=sdf::model::AbstractEncodingType \"Third\""));
+    EXPECT_THAT(signals[1], HasSubstr("encoding=sdf::model::AbstractEncodingType \"First\""));
+}
+
 TEST(LDFConversion, InitialValuesAndWideSignalFlags)
 {
     const auto converted =

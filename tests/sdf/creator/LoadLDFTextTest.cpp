@@ -103,8 +103,9 @@ TEST(LoadLDFTextCorpus, EveryFileConverts)
     // The two files whose AssignFrameId entries have configurable frames
     // without message ids: the model leaves those entries out, each reported.
     // ecubus_test__2.ldf declares three signals and an encoding type twice,
-    // places the three signals twice in one frame and names an encoding type
-    // and two signals that it does not declare.
+    // places the three signals twice in one frame, lists them twice in one
+    // representation and names an encoding type and two signals that it does
+    // not declare.
     struct Reports {
         size_t count;
         std::vector<const char*> each; // every report has one of these parts
@@ -112,7 +113,10 @@ TEST(LoadLDFTextCorpus, EveryFileConverts)
     const std::map<std::string, Reports> leftOutEntries = {
         {"ecubus_2_2.ldf", {9, {"no message id: the schedule entry is left out (AssignFrameId {"}}},
         {"ecubus_LINdb.ldf", {9, {"no message id: the schedule entry is left out (AssignFrameId {"}}},
-        {"ecubus_test__2.ldf", {10, {" declared", "signal placed a second time in the frame, first at line "}}},
+        {"ecubus_test__2.ldf",
+         {13,
+          {" declared", "signal placed a second time in the frame, first at line ",
+           "signal represented a second time, first at line "}}},
     };
     for (const auto& path : files) {
         kxtest::DiagnosticsCapture capture;
