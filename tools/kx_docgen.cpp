@@ -173,6 +173,17 @@ std::string channelKinds(ChannelCommand command)
     return out;
 }
 
+std::vector<std::string> words(std::string_view text)
+{
+    std::vector<std::string> out;
+    std::istringstream in{std::string(text)};
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
+}
+
+// A table-checked entry's form: the command and its arguments' names, then
+// the kinds of those that are not integers ("(name: text)").
 std::string commandForms(const kestrix::CommandRow& row, const CommandNote& note)
 {
     if (row.specCount == kestrix::CommandRow::kOwnForms) {
@@ -180,12 +191,21 @@ std::string commandForms(const kestrix::CommandRow& row, const CommandNote& note
             gProblems.push_back(std::string("command ") + row.name + " checks its own forms but has no forms note");
         return note.forms ? note.forms : "";
     }
-    if (note.forms)
-        gProblems.push_back(std::string("command ") + row.name + " is checked by the table; drop its forms note");
+    const std::vector<std::string> names = words(note.forms ? note.forms : "");
+    if (names.size() != static_cast<std::size_t>(row.specCount)) {
+        gProblems.push_back(std::string("command ") + row.name + " takes " + std::to_string(row.specCount) +
+                            " arguments, its note names " + std::to_string(names.size()));
+        return "";
+    }
     std::string out = std::string("`") + row.name;
-    for (int i = 0; i < row.specCount; ++i)
-        out += std::string(" ") + argumentKindName(row.spec[static_cast<std::size_t>(i)]);
-    return out + "`";
+    std::string kinds;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out += " " + names[i];
+        const int8_t kind = row.spec[i];
+        if (kind != kestrix::utility::CommandArg::Integer)
+            kinds += (kinds.empty() ? "" : ", ") + names[i] + ": " + argumentKindName(kind);
+    }
+    return out + "`" + (kinds.empty() ? "" : " (" + kinds + ")");
 }
 
 // "64-bit: argument 2, the elements of argument 2." from an entry's widths.
@@ -221,8 +241,10 @@ std::string commandsPage()
         << "Every entry of the command language of `KXC_sendCommand`, in the order of the library's command table "
            "(" << kestrix::kCommandCount << " entries). The line syntax, the argument kinds and the answers are "
            "explained in [the command language guide](../commands.md).\n\n"
-        << "Argument kinds: `int` a decimal or hexadecimal number (`0x1F`, `1Fh`), `word` a bare word, "
-           "`\"quoted\"` text in double quotes, `text` a word or quoted text, `[ints]` numbers in `[ ]` or `{ }`. "
+        << "A form names its arguments in the order they are written; each is an integer unless the form says "
+           "otherwise. Argument kinds: `int` a decimal or hexadecimal number (`0x1F`, `1Fh`), `word` a bare word, "
+           "`\"quoted\"` text in double quotes, `text` a word or quoted text, `[ints]` (or `[bytes]`, `[data]`) "
+           "numbers in `[ ]` or `{ }`. "
            "A line whose arguments match no form answers -100021 with the text \"invalid parameter list for "
            "command '...'!\" (or the entry's own text); a channel of a kind the command does not take answers "
            "-100002. An integer is a 32-bit value unless its entry says 64-bit: one that fits neither a signed nor "
