@@ -4,11 +4,13 @@
 // comments of the public headers (the function reference), so that the
 // reference cannot drift from the code.
 //
-//   kx_docgen --write DOCS_DIR   writes DOCS_DIR/reference/*.md
-//   kx_docgen --check DOCS_DIR   exit 1 when a committed page differs
+//   kx_docgen --write DOCS_DIR [--include DIR] [--library LIB]
+//   kx_docgen --check DOCS_DIR [--include DIR] [--library LIB]
 //
-// The headers are read from DOCS_DIR/../include/kestrix/, the guides whose
-// mentions the function reference lists from DOCS_DIR/*.md.
+// The headers are read from DIR/kestrix/ (DOCS_DIR/../include/kestrix/ by
+// default), the guides whose mentions the function reference lists from
+// DOCS_DIR/*.md. With a library, the function reference must name exactly
+// the functions with C names it exports.
 //
 // The prose that the tables do not hold (a line per command, notes on keys)
 // lives in tools/docgen/, and every entry of it must name something the
@@ -611,6 +613,8 @@ std::string errorCodesPage()
 constexpr const char* kPublicHeaders[] = {"kestrix.h", "kx_companion.h"};
 
 std::string gDocsDir;
+std::string gIncludeDir;  // the folder that holds kestrix/
+std::string gLibrary;     // libkestrix.so whose exports the reference must name; empty for none
 
 std::string readFile(const std::string& path);
 
@@ -675,7 +679,7 @@ std::string firstFunctionNamedIn(const std::string& comment, const std::string& 
 
 std::string functionsPage()
 {
-    const std::string include = gDocsDir + "/../include/kestrix/";
+    const std::string include = gIncludeDir + "/kestrix/";
     std::vector<HeaderGroup> groups;
     std::map<std::string, std::string> values;
     for (const char* header : kPublicHeaders) {
@@ -770,6 +774,20 @@ std::string functionsPage()
     }
     if (count == 0)
         gProblems.push_back("no function found in the headers of " + include);
+    if (!gLibrary.empty()) {
+        std::set<std::string> exported;
+        for (const std::string& name : exportedCFunctions(gLibrary, gProblems))
+            exported.insert(name);
+        for (const std::string& name : exported) {
+            if (!byName.count(name))
+                gProblems.push_back(name + " is exported by " + gLibrary + " but has no row: no header declares it "
+                                    "in a form this generator reads");
+        }
+        for (const auto& entry : byName) {
+            if (!exported.count(entry.first))
+                gProblems.push_back("the row of " + entry.first + " names no function " + gLibrary + " exports");
+        }
+    }
     return out.str();
 }
 
@@ -788,14 +806,38 @@ std::string readFile(const std::string& path)
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: kx_docgen --write|--check DOCS_DIR [--include DIR] [--library LIB]\n"
+    "  --write           writes DOCS_DIR/reference/*.md from the library's tables and headers\n"
+    "  --check           exits 1 when a committed page differs from what it would write\n"
+    "  --include DIR     reads the public headers from DIR/kestrix/ (default: DOCS_DIR/../include)\n"
+    "  --library LIB     fails unless the function reference names exactly the functions with C\n"
+    "                    names that the shared library LIB exports (read with nm)\n"
+    "The guides whose mentions the function reference lists are read from DOCS_DIR/*.md.\n";
+
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "--write") != 0 && std::strcmp(argv[1], "--check") != 0)) {
-        std::fprintf(stderr, "usage: kx_docgen --write|--check DOCS_DIR\n");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    bool usable = argc >= 3 && argc % 2 == 1 &&
+                  (std::strcmp(argv[1], "--write") == 0 || std::strcmp(argv[1], "--check") == 0);
+    gDocsDir = usable ? argv[2] : "";
+    gIncludeDir = gDocsDir + "/../include";
+    for (int i = 3; usable && i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--include") == 0)
+            gIncludeDir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--library") == 0)
+            gLibrary = argv[i + 1];
+        else
+            usable = false;
+    }
+    if (!usable) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const bool write = std::strcmp(argv[1], "--write") == 0;
-    gDocsDir = argv[2];
     const std::string dir = std::string(argv[2]) + "/reference/";
     const Page pages[] = {
         {"commands.md", commandsPage},
