@@ -658,15 +658,18 @@ std::vector<std::string> guidesNamedIn(const std::string& text, const std::vecto
     return out;
 }
 
-// The first function of the headers, other than self, that a comment names
-// and whose own comment names codes; empty for none.
+// The first function of the headers, other than self, that a comment names,
+// that returns what self returns and whose own comment names codes; empty
+// for none. (A function that returns a handle does not answer the codes of
+// the function it calls.)
 std::string firstFunctionNamedIn(const std::string& comment, const std::string& self,
-                                 const std::map<std::string, std::string>& codes)
+                                 const std::map<std::string, std::string>& codes,
+                                 const std::map<std::string, const HeaderFunction*>& byName)
 {
     std::size_t best = std::string::npos;
     std::string found;
     for (const auto& [name, list] : codes) {
-        if (name == self || list.empty())
+        if (name == self || list.empty() || byName.at(name)->returns != byName.at(self)->returns)
             continue;
         const std::size_t at = findWord(comment, name);
         if (at < best) {
@@ -710,7 +713,7 @@ std::string functionsPage()
     for (int depth = 0; depth < 3; ++depth) {
         for (auto& [name, codes] : formCodes) {
             if (codes.empty()) {
-                const std::string like = firstFunctionNamedIn(byName[name]->comment, name, formCodes);
+                const std::string like = firstFunctionNamedIn(byName[name]->comment, name, formCodes, byName);
                 if (!like.empty())
                     codes = formCodes[like];
             }
@@ -749,7 +752,7 @@ std::string functionsPage()
             std::string codes = ownCodes[function.name];
             // "As KXC_getSignedNumber, ...": the codes of the function it is a form of.
             if (codes.empty()) {
-                const std::string like = firstFunctionNamedIn(function.comment, function.name, formCodes);
+                const std::string like = firstFunctionNamedIn(function.comment, function.name, formCodes, byName);
                 if (!like.empty())
                     codes = "as `" + like + "`: " + formCodes[like];
             }
