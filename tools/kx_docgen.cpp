@@ -513,9 +513,14 @@ std::string logFormatsPage()
     out << kGeneratedNote << "# Log formats\n\n"
         << "The values of a log file's `log_format` key. How to create, configure, start and stop a log file "
            "is explained in [the logging guide](../logging.md).\n\n"
-        << "The last two columns are the report kinds the format catalogue lists. What "
-           "each format writes of every kind a log takes (the older ASCII format 3 also writes application "
-           "comments) is in [What each format writes](../logging.md#what-each-format-writes).\n\n"
+        << "The last two columns are the report kinds the format catalogue lists; they set no key. A log file's "
+           "`enable_...` keys start the same in every format (frames, errors, events, debug texts and application "
+           "comments on; signals, macro states, DTL requests and responses off), so the CSV signal log takes "
+           "signal reports only with `enable_signals=1`. Its columns are the signals the SDF sections of its "
+           "channels show in their menus, which an SDF made from an LDF has none of: "
+           "[The CSV signal log](../logging.md#the-csv-signal-log). What each format writes of every kind a log "
+           "takes (the older ASCII format 3 also writes application comments) is in "
+           "[What each format writes](../logging.md#what-each-format-writes).\n\n"
         << "| log_format | name | extension | kind | catalogue's default kinds | catalogue's kinds |\n"
            "|---|---|---|---|---|---|\n";
     for (uint32_t format = 0; !kestrix::getLogFormatName(format).empty(); ++format)

@@ -63,7 +63,7 @@ inline constexpr KeyNote kKeyNotes[] = {
     {"logfile", "enable_frames",
      "Whether frames are logged (always on for the CSV signal log)."},
     {"logfile", "enable_signals",
-     "Whether signal reports are logged."},
+     "Whether signal reports are logged (default 0 in every format, the CSV signal log included)."},
     {"logfile", "enable_macrostates",
      "Whether macro state reports are logged."},
     {"logfile", "enable_errors",
