@@ -685,6 +685,22 @@ std::string firstFunctionNamedIn(const std::string& comment, const std::string& 
     return found;
 }
 
+// The function whose form a comment says this one is, by naming it first
+// ("KXC_getNodeName on the default channel", "As KXC_getSignedNumber, ..."),
+// when it returns the same type; empty for none.
+std::string formNamedFirst(const HeaderFunction& function, const std::map<std::string, const HeaderFunction*>& byName)
+{
+    std::string first = function.comment.substr(0, function.comment.find_first_of(" ,;:."));
+    if (first == "As") {
+        const std::size_t start = function.comment.find_first_not_of(' ', 2);
+        first = function.comment.substr(start, function.comment.find_first_of(" ,;:.", start) - start);
+    }
+    const auto found = byName.find(first);
+    if (found == byName.end() || first == function.name || found->second->returns != function.returns)
+        return "";
+    return first;
+}
+
 std::string functionsPage()
 {
     const std::string include = gIncludeDir + "/kestrix/";
@@ -703,10 +719,12 @@ std::string functionsPage()
     std::size_t count = 0;
     std::map<std::string, std::string> ownCodes;  // the codes each function's own comment names
     std::map<std::string, const HeaderFunction*> byName;
+    std::map<std::string, const HeaderGroup*> groupOf;
     for (const HeaderGroup& group : groups) {
         count += group.functions.size();
         for (const HeaderFunction& function : group.functions) {
             byName[function.name] = &function;
+            groupOf[function.name] = &group;
             std::string& codes = ownCodes[function.name];
             for (const std::string& code : codesIn(function.comment, values))
                 codes += (codes.empty() ? "" : ", ") + code;
@@ -724,12 +742,35 @@ std::string functionsPage()
             }
         }
     }
+    // A function's codes: those its own comment names, then, for a form of
+    // another function ("As KXC_getSignedNumber, ...", "KXC_sendCommand on
+    // the default channel", or one naming no code that names a function),
+    // that function's codes, and the group whose rules they follow.
+    struct FormCodes {
+        std::string codes;
+        const HeaderGroup* group = nullptr;
+    };
+    const std::function<FormCodes(const std::string&, int)> formCodesOf = [&](const std::string& name, int depth) {
+        FormCodes form{ownCodes[name], groupOf[name]};
+        std::string like = formNamedFirst(*byName[name], byName);
+        if (like.empty() && form.codes.empty())
+            like = firstFunctionNamedIn(byName[name]->comment, name, formCodes, byName);
+        if (like.empty() || depth == 0)
+            return form;
+        const FormCodes theirs = formCodesOf(like, depth - 1);
+        const std::string borrowed = "as `" + like + "`" + (theirs.codes.empty() ? "" : ": " + theirs.codes);
+        form.codes = form.codes.empty() ? borrowed : form.codes + "; " + borrowed;
+        form.group = theirs.group;
+        return form;
+    };
     std::ostringstream out;
     out << kGeneratedNote << "# Function reference\n\n"
         << "Every function of the public headers `kestrix/kestrix.h` and `kestrix/kx_companion.h` (" << count
         << " functions), in the headers' order and groups: what it does (the first sentence of its comment in the "
            "header, where the comment goes on with its arguments, ownership and cases), the result codes that "
-           "comment names, and the guide pages that show it. Each group's rules (the codes and texts common to its "
+           "comment names (for a form of another function, that function's codes too, and its group's), and the "
+           "guide pages that show it. A function whose success is not 0 (a count, a number, a handle) says what it "
+           "returns in its first sentence or its codes. Each group's rules (the codes and texts common to its "
            "functions) stand above its table. What each code means: [error and event codes](error-codes.md); "
            "how to handle failures and the last error text: [the error guide](../error-codes.md).\n\n"
         << "## Groups\n\n";
@@ -754,14 +795,14 @@ std::string functionsPage()
         }
         out << "| function | returns | what it does | codes | shown in |\n|---|---|---|---|---|\n";
         for (const HeaderFunction& function : group.functions) {
-            std::string codes = ownCodes[function.name];
-            // "As KXC_getSignedNumber, ...": the codes of the function it is a form of.
-            if (codes.empty()) {
-                const std::string like = firstFunctionNamedIn(function.comment, function.name, formCodes, byName);
-                if (!like.empty())
-                    codes = "as `" + like + "`: " + formCodes[like];
-            }
-            if (!codes.empty() && !groupCodes.empty())
+            const FormCodes form = formCodesOf(function.name, 3);
+            std::string codes = form.codes;
+            const bool theirs = form.group && form.group != &group && !codesIn(form.group->text, values).empty();
+            if (theirs)
+                codes += std::string(codes.empty() ? "" : " ") + "(and the codes of [its group](#" +
+                         slug(form.group->header + " " + form.group->title) + ")" +
+                         (groupCodes.empty() ? ")" : " and of this group)");
+            else if (!codes.empty() && !groupCodes.empty())
                 codes += " (and the group's)";
             if (codes.empty())
                 codes = function.returns == "void"         ? "none (returns nothing)"

@@ -398,16 +398,17 @@ KX_API int KXC_close(KXC_HANDLE handle);
    closed. Always KXC_OK. */
 KX_API int KXC_closeAll(void);
 
-/* Lists device ports into portListToBeFilled, whose capacity in records is
-   *pFoundPortCount (read, never written): first the serial ports of the
-   device family, then, with timoutms of 1 or more and room left, network
-   devices found within timoutms. Returns the number of records written; with
-   a NULL pFoundPortCount or a capacity of 0 nothing is written and the result
-   is the number of serial device ports. KXC_ERR_INVALID_PARAMETER for a NULL
+/* Lists device ports into portListToBeFilled and returns the number of
+   records written. Its capacity in records is *pFoundPortCount (read, never
+   written): first the serial ports of the device family, then, with
+   timoutms of 1 or more and room left, network devices found within
+   timoutms. With a NULL pFoundPortCount or a capacity of 0 nothing is
+   written and the result is the number of serial device ports. KXC_ERR_INVALID_PARAMETER for a NULL
    list with a capacity above 0. */
 KX_API int KXC_getKestrixPortsTimout(_KXC_PORTINFO* portListToBeFilled, const int* pFoundPortCount,
                                      int timoutms);
-/* KXC_getKestrixPortsTimout with timoutms 0: serial ports only. */
+/* KXC_getKestrixPortsTimout with timoutms 0: serial ports only; returns the
+   number of records written. */
 KX_API int KXC_getKestrixPorts(_KXC_PORTINFO* portListToBeFilled, const int* pFoundPortCount);
 
 /* The number of channels of a connection, or KXC_ERR_INVALID_HANDLE. */
@@ -443,8 +444,8 @@ KX_API int KXC_Reset(KXC_HANDLE handle);
  */
 
 /* Runs one line of the device command language on a channel ("start",
-   "disframe 0xff 1; status"); statements run in order, the first failing
-   one ends the line. Returns 0, the device's code (a positive number for a
+   "disframe 0xff 1; status") and returns the code of its last statement run:
+   statements run in order, the first failing one ends the line. Returns 0, the device's code (a positive number for a
    command answered with one: "readspeed" the bit rate, "hwstate" 0 or 1),
    KXC_ERR_UNKNOWN_COMMAND
    for a line that cannot be parsed or an unknown command (its text in

@@ -431,7 +431,7 @@ KX_API int BTBasic_DLL_Call(const char* function, const char* params, char* resu
  */
 
 /* Serial devices: ports[0] receives the count, ports[1..] their port numbers
-   (room for 65 values). Returns the search's result, as
+   (room for 65 values), and the search's result is returned, as
    KXC_getKestrixPortsTimout with timoutms 0: the number found; NULL ports
    gives KXC_ERR_INVALID_PARAMETER ("ports should not be null"). */
 KX_API int __getKestrixPorts(uint32_t* ports);
