@@ -830,7 +830,8 @@ KX_API int KXC_varWrite(KXC_HANDLE handle, int signal_nr, const uint8_t* data, i
  * text). KXC_ERR_INVALID_HANDLE (no text) for a handle that is no channel. A negative
  * length, or a NULL data pointer with a positive one, is refused with
  * KXC_ERR_INVALID_PARAMETER and its text ("length should not be negative
- * (is -1)"); nothing is sent.
+ * (is -1)"; the raw frame functions refuse a NULL pointer whatever the
+ * length); nothing is sent.
  * ISO-TP and UDS through the handle API: docs/diagnostics.md.
  */
 
@@ -853,14 +854,16 @@ KX_API int KXC_sendDTLResponse(KXC_HANDLE handle, uint8_t nad, int length, const
 /* "sendmasterreq" with the 8 bytes of data: data must point to 8 readable
    bytes, all 8 are sent whatever count is (count is the number of slave
    responses to capture). Earlier captured slave responses are dropped once
-   the device accepts it. */
+   the device accepts it. KXC_ERR_INVALID_PARAMETER ("data should not be
+   null") for NULL data. */
 KX_API int KXC_sendRawMasterRequest(KXC_HANDLE handle, const uint8_t* data, int count);
 /* Takes length bytes (8 per response) from the captured slave responses;
    KXC_ERR_NOT_AVAILABLE, taking nothing, while fewer are held (with a text
    naming the count asked for). */
 KX_API int KXC_getRawSlaveResponse(KXC_HANDLE handle, uint8_t* data, int length);
 /* "sendslaveresp": answer master requests matching reqdata under reqmask (8
-   bytes each) with the length bytes of data. */
+   bytes each) with the length bytes of data. KXC_ERR_INVALID_PARAMETER, with
+   its text, for a NULL pointer among the three or a negative length. */
 KX_API int KXC_sendRawSlaveResponse(KXC_HANDLE handle, const uint8_t* reqdata, const uint8_t* reqmask,
                                     const uint8_t* data, int length);
 /* Drops the captured slave responses and restarts the request counter;
