@@ -4,11 +4,13 @@
 // comments of the public headers (the function reference), so that the
 // reference cannot drift from the code.
 //
-//   kx_docgen --write DOCS_DIR   writes DOCS_DIR/reference/*.md
-//   kx_docgen --check DOCS_DIR   exit 1 when a committed page differs
+//   kx_docgen --write DOCS_DIR [--include DIR] [--library LIB]
+//   kx_docgen --check DOCS_DIR [--include DIR] [--library LIB]
 //
-// The headers are read from DOCS_DIR/../include/kestrix/, the guides whose
-// mentions the function reference lists from DOCS_DIR/*.md.
+// The headers are read from DIR/kestrix/ (DOCS_DIR/../include/kestrix/ by
+// default), the guides whose mentions the function reference lists from
+// DOCS_DIR/*.md. With a library, the function reference must name exactly
+// the functions with C names it exports.
 //
 // The prose that the tables do not hold (a line per command, notes on keys)
 // lives in tools/docgen/, and every entry of it must name something the
@@ -173,6 +175,17 @@ std::string channelKinds(ChannelCommand command)
     return out;
 }
 
+std::vector<std::string> words(std::string_view text)
+{
+    std::vector<std::string> out;
+    std::istringstream in{std::string(text)};
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
+}
+
+// A table-checked entry's form: the command and its arguments' names, then
+// the kinds of those that are not integers ("(name: text)").
 std::string commandForms(const kestrix::CommandRow& row, const CommandNote& note)
 {
     if (row.specCount == kestrix::CommandRow::kOwnForms) {
@@ -180,12 +193,21 @@ std::string commandForms(const kestrix::CommandRow& row, const CommandNote& note
             gProblems.push_back(std::string("command ") + row.name + " checks its own forms but has no forms note");
         return note.forms ? note.forms : "";
     }
-    if (note.forms)
-        gProblems.push_back(std::string("command ") + row.name + " is checked by the table; drop its forms note");
+    const std::vector<std::string> names = words(note.forms ? note.forms : "");
+    if (names.size() != static_cast<std::size_t>(row.specCount)) {
+        gProblems.push_back(std::string("command ") + row.name + " takes " + std::to_string(row.specCount) +
+                            " arguments, its note names " + std::to_string(names.size()));
+        return "";
+    }
     std::string out = std::string("`") + row.name;
-    for (int i = 0; i < row.specCount; ++i)
-        out += std::string(" ") + argumentKindName(row.spec[static_cast<std::size_t>(i)]);
-    return out + "`";
+    std::string kinds;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out += " " + names[i];
+        const int8_t kind = row.spec[i];
+        if (kind != kestrix::utility::CommandArg::Integer)
+            kinds += (kinds.empty() ? "" : ", ") + names[i] + ": " + argumentKindName(kind);
+    }
+    return out + "`" + (kinds.empty() ? "" : " (" + kinds + ")");
 }
 
 // "64-bit: argument 2, the elements of argument 2." from an entry's widths.
@@ -221,8 +243,10 @@ std::string commandsPage()
         << "Every entry of the command language of `KXC_sendCommand`, in the order of the library's command table "
            "(" << kestrix::kCommandCount << " entries). The line syntax, the argument kinds and the answers are "
            "explained in [the command language guide](../commands.md).\n\n"
-        << "Argument kinds: `int` a decimal or hexadecimal number (`0x1F`, `1Fh`), `word` a bare word, "
-           "`\"quoted\"` text in double quotes, `text` a word or quoted text, `[ints]` numbers in `[ ]` or `{ }`. "
+        << "A form names its arguments in the order they are written; each is an integer unless the form says "
+           "otherwise. Argument kinds: `int` a decimal or hexadecimal number (`0x1F`, `1Fh`), `word` a bare word, "
+           "`\"quoted\"` text in double quotes, `text` a word or quoted text, `[ints]` (or `[bytes]`, `[data]`) "
+           "numbers in `[ ]` or `{ }`. "
            "A line whose arguments match no form answers -100021 with the text \"invalid parameter list for "
            "command '...'!\" (or the entry's own text); a channel of a kind the command does not take answers "
            "-100002. An integer is a 32-bit value unless its entry says 64-bit: one that fits neither a signed nor "
@@ -489,9 +513,14 @@ std::string logFormatsPage()
     out << kGeneratedNote << "# Log formats\n\n"
         << "The values of a log file's `log_format` key. How to create, configure, start and stop a log file "
            "is explained in [the logging guide](../logging.md).\n\n"
-        << "The last two columns are the report kinds the format catalogue lists. What "
-           "each format writes of every kind a log takes (the older ASCII format 3 also writes application "
-           "comments) is in [What each format writes](../logging.md#what-each-format-writes).\n\n"
+        << "The last two columns are the report kinds the format catalogue lists; they set no key. A log file's "
+           "`enable_...` keys start the same in every format (frames, errors, events, debug texts and application "
+           "comments on; signals, macro states, DTL requests and responses off), so the CSV signal log takes "
+           "signal reports only with `enable_signals=1`. Its columns are the signals the SDF sections of its "
+           "channels show in their menus, which an SDF made from an LDF has none of: "
+           "[The CSV signal log](../logging.md#the-csv-signal-log). What each format writes of every kind a log "
+           "takes (the older ASCII format 3 also writes application comments) is in "
+           "[What each format writes](../logging.md#what-each-format-writes).\n\n"
         << "| log_format | name | extension | kind | catalogue's default kinds | catalogue's kinds |\n"
            "|---|---|---|---|---|---|\n";
     for (uint32_t format = 0; !kestrix::getLogFormatName(format).empty(); ++format)
@@ -589,6 +618,8 @@ std::string errorCodesPage()
 constexpr const char* kPublicHeaders[] = {"kestrix.h", "kx_companion.h"};
 
 std::string gDocsDir;
+std::string gIncludeDir;  // the folder that holds kestrix/
+std::string gLibrary;     // libkestrix.so whose exports the reference must name; empty for none
 
 std::string readFile(const std::string& path);
 
@@ -632,15 +663,18 @@ std::vector<std::string> guidesNamedIn(const std::string& text, const std::vecto
     return out;
 }
 
-// The first function of the headers, other than self, that a comment names
-// and whose own comment names codes; empty for none.
+// The first function of the headers, other than self, that a comment names,
+// that returns what self returns and whose own comment names codes; empty
+// for none. (A function that returns a handle does not answer the codes of
+// the function it calls.)
 std::string firstFunctionNamedIn(const std::string& comment, const std::string& self,
-                                 const std::map<std::string, std::string>& codes)
+                                 const std::map<std::string, std::string>& codes,
+                                 const std::map<std::string, const HeaderFunction*>& byName)
 {
     std::size_t best = std::string::npos;
     std::string found;
     for (const auto& [name, list] : codes) {
-        if (name == self || list.empty())
+        if (name == self || list.empty() || byName.at(name)->returns != byName.at(self)->returns)
             continue;
         const std::size_t at = findWord(comment, name);
         if (at < best) {
@@ -651,9 +685,25 @@ std::string firstFunctionNamedIn(const std::string& comment, const std::string& 
     return found;
 }
 
+// The function whose form a comment says this one is, by naming it first
+// ("KXC_getNodeName on the default channel", "As KXC_getSignedNumber, ..."),
+// when it returns the same type; empty for none.
+std::string formNamedFirst(const HeaderFunction& function, const std::map<std::string, const HeaderFunction*>& byName)
+{
+    std::string first = function.comment.substr(0, function.comment.find_first_of(" ,;:."));
+    if (first == "As") {
+        const std::size_t start = function.comment.find_first_not_of(' ', 2);
+        first = function.comment.substr(start, function.comment.find_first_of(" ,;:.", start) - start);
+    }
+    const auto found = byName.find(first);
+    if (found == byName.end() || first == function.name || found->second->returns != function.returns)
+        return "";
+    return first;
+}
+
 std::string functionsPage()
 {
-    const std::string include = gDocsDir + "/../include/kestrix/";
+    const std::string include = gIncludeDir + "/kestrix/";
     std::vector<HeaderGroup> groups;
     std::map<std::string, std::string> values;
     for (const char* header : kPublicHeaders) {
@@ -669,10 +719,12 @@ std::string functionsPage()
     std::size_t count = 0;
     std::map<std::string, std::string> ownCodes;  // the codes each function's own comment names
     std::map<std::string, const HeaderFunction*> byName;
+    std::map<std::string, const HeaderGroup*> groupOf;
     for (const HeaderGroup& group : groups) {
         count += group.functions.size();
         for (const HeaderFunction& function : group.functions) {
             byName[function.name] = &function;
+            groupOf[function.name] = &group;
             std::string& codes = ownCodes[function.name];
             for (const std::string& code : codesIn(function.comment, values))
                 codes += (codes.empty() ? "" : ", ") + code;
@@ -684,18 +736,41 @@ std::string functionsPage()
     for (int depth = 0; depth < 3; ++depth) {
         for (auto& [name, codes] : formCodes) {
             if (codes.empty()) {
-                const std::string like = firstFunctionNamedIn(byName[name]->comment, name, formCodes);
+                const std::string like = firstFunctionNamedIn(byName[name]->comment, name, formCodes, byName);
                 if (!like.empty())
                     codes = formCodes[like];
             }
         }
     }
+    // A function's codes: those its own comment names, then, for a form of
+    // another function ("As KXC_getSignedNumber, ...", "KXC_sendCommand on
+    // the default channel", or one naming no code that names a function),
+    // that function's codes, and the group whose rules they follow.
+    struct FormCodes {
+        std::string codes;
+        const HeaderGroup* group = nullptr;
+    };
+    const std::function<FormCodes(const std::string&, int)> formCodesOf = [&](const std::string& name, int depth) {
+        FormCodes form{ownCodes[name], groupOf[name]};
+        std::string like = formNamedFirst(*byName[name], byName);
+        if (like.empty() && form.codes.empty())
+            like = firstFunctionNamedIn(byName[name]->comment, name, formCodes, byName);
+        if (like.empty() || depth == 0)
+            return form;
+        const FormCodes theirs = formCodesOf(like, depth - 1);
+        const std::string borrowed = "as `" + like + "`" + (theirs.codes.empty() ? "" : ": " + theirs.codes);
+        form.codes = form.codes.empty() ? borrowed : form.codes + "; " + borrowed;
+        form.group = theirs.group;
+        return form;
+    };
     std::ostringstream out;
     out << kGeneratedNote << "# Function reference\n\n"
         << "Every function of the public headers `kestrix/kestrix.h` and `kestrix/kx_companion.h` (" << count
         << " functions), in the headers' order and groups: what it does (the first sentence of its comment in the "
            "header, where the comment goes on with its arguments, ownership and cases), the result codes that "
-           "comment names, and the guide pages that show it. Each group's rules (the codes and texts common to its "
+           "comment names (for a form of another function, that function's codes too, and its group's), and the "
+           "guide pages that show it. A function whose success is not 0 (a count, a number, a handle) says what it "
+           "returns in its first sentence or its codes. Each group's rules (the codes and texts common to its "
            "functions) stand above its table. What each code means: [error and event codes](error-codes.md); "
            "how to handle failures and the last error text: [the error guide](../error-codes.md).\n\n"
         << "## Groups\n\n";
@@ -720,14 +795,14 @@ std::string functionsPage()
         }
         out << "| function | returns | what it does | codes | shown in |\n|---|---|---|---|---|\n";
         for (const HeaderFunction& function : group.functions) {
-            std::string codes = ownCodes[function.name];
-            // "As KXC_getSignedNumber, ...": the codes of the function it is a form of.
-            if (codes.empty()) {
-                const std::string like = firstFunctionNamedIn(function.comment, function.name, formCodes);
-                if (!like.empty())
-                    codes = "as `" + like + "`: " + formCodes[like];
-            }
-            if (!codes.empty() && !groupCodes.empty())
+            const FormCodes form = formCodesOf(function.name, 3);
+            std::string codes = form.codes;
+            const bool theirs = form.group && form.group != &group && !codesIn(form.group->text, values).empty();
+            if (theirs)
+                codes += std::string(codes.empty() ? "" : " ") + "(and the codes of [its group](#" +
+                         slug(form.group->header + " " + form.group->title) + ")" +
+                         (groupCodes.empty() ? ")" : " and of this group)");
+            else if (!codes.empty() && !groupCodes.empty())
                 codes += " (and the group's)";
             if (codes.empty())
                 codes = function.returns == "void"         ? "none (returns nothing)"
@@ -748,6 +823,20 @@ std::string functionsPage()
     }
     if (count == 0)
         gProblems.push_back("no function found in the headers of " + include);
+    if (!gLibrary.empty()) {
+        std::set<std::string> exported;
+        for (const std::string& name : exportedCFunctions(gLibrary, gProblems))
+            exported.insert(name);
+        for (const std::string& name : exported) {
+            if (!byName.count(name))
+                gProblems.push_back(name + " is exported by " + gLibrary + " but has no row: no header declares it "
+                                    "in a form this generator reads");
+        }
+        for (const auto& entry : byName) {
+            if (!exported.count(entry.first))
+                gProblems.push_back("the row of " + entry.first + " names no function " + gLibrary + " exports");
+        }
+    }
     return out.str();
 }
 
@@ -766,14 +855,38 @@ std::string readFile(const std::string& path)
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: kx_docgen --write|--check DOCS_DIR [--include DIR] [--library LIB]\n"
+    "  --write           writes DOCS_DIR/reference/*.md from the library's tables and headers\n"
+    "  --check           exits 1 when a committed page differs from what it would write\n"
+    "  --include DIR     reads the public headers from DIR/kestrix/ (default: DOCS_DIR/../include)\n"
+    "  --library LIB     fails unless the function reference names exactly the functions with C\n"
+    "                    names that the shared library LIB exports (read with nm)\n"
+    "The guides whose mentions the function reference lists are read from DOCS_DIR/*.md.\n";
+
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "--write") != 0 && std::strcmp(argv[1], "--check") != 0)) {
-        std::fprintf(stderr, "usage: kx_docgen --write|--check DOCS_DIR\n");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    bool usable = argc >= 3 && argc % 2 == 1 &&
+                  (std::strcmp(argv[1], "--write") == 0 || std::strcmp(argv[1], "--check") == 0);
+    gDocsDir = usable ? argv[2] : "";
+    gIncludeDir = gDocsDir + "/../include";
+    for (int i = 3; usable && i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--include") == 0)
+            gIncludeDir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--library") == 0)
+            gLibrary = argv[i + 1];
+        else
+            usable = false;
+    }
+    if (!usable) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const bool write = std::strcmp(argv[1], "--write") == 0;
-    gDocsDir = argv[2];
     const std::string dir = std::string(argv[2]) + "/reference/";
     const Page pages[] = {
         {"commands.md", commandsPage},

@@ -1,8 +1,11 @@
 /* libkestrix: the C API of the Kestrix LIN and CAN bus interface library.
  *
- * Every function returns a signed 32-bit result code: KXC_OK (0) for success,
- * a negative KXC_ERR_... code for a failure. KXC_getErrorString turns a code
- * into its text. Texts are zero-terminated 8-bit strings; every buffer passed
+ * A function returns a signed 32-bit result code: KXC_OK (0) for success,
+ * a negative KXC_ERR_... code for a failure. One whose success is a value (a
+ * count, a number, a length, a status) says so in its comment and answers
+ * failures with the same negative codes; one that returns a handle or a text
+ * says what it gives on failure. KXC_getErrorString turns a code into its
+ * text. Texts are zero-terminated 8-bit strings; every buffer passed
  * in stays owned by the caller and is only used during the call. A text the
  * library returns (const char*) is the library's: never free it.
  *
@@ -395,16 +398,17 @@ KX_API int KXC_close(KXC_HANDLE handle);
    closed. Always KXC_OK. */
 KX_API int KXC_closeAll(void);
 
-/* Lists device ports into portListToBeFilled, whose capacity in records is
-   *pFoundPortCount (read, never written): first the serial ports of the
-   device family, then, with timoutms of 1 or more and room left, network
-   devices found within timoutms. Returns the number of records written; with
-   a NULL pFoundPortCount or a capacity of 0 nothing is written and the result
-   is the number of serial device ports. KXC_ERR_INVALID_PARAMETER for a NULL
+/* Lists device ports into portListToBeFilled and returns the number of
+   records written. Its capacity in records is *pFoundPortCount (read, never
+   written): first the serial ports of the device family, then, with
+   timoutms of 1 or more and room left, network devices found within
+   timoutms. With a NULL pFoundPortCount or a capacity of 0 nothing is
+   written and the result is the number of serial device ports. KXC_ERR_INVALID_PARAMETER for a NULL
    list with a capacity above 0. */
 KX_API int KXC_getKestrixPortsTimout(_KXC_PORTINFO* portListToBeFilled, const int* pFoundPortCount,
                                      int timoutms);
-/* KXC_getKestrixPortsTimout with timoutms 0: serial ports only. */
+/* KXC_getKestrixPortsTimout with timoutms 0: serial ports only; returns the
+   number of records written. */
 KX_API int KXC_getKestrixPorts(_KXC_PORTINFO* portListToBeFilled, const int* pFoundPortCount);
 
 /* The number of channels of a connection, or KXC_ERR_INVALID_HANDLE. */
@@ -433,11 +437,17 @@ KX_API int KXC_getTargetID(KXC_HANDLE handle, _KXC_TARGETID* targetID);
    command's code (KXC_ERR_INVALID_HANDLE without a channel 0). */
 KX_API int KXC_Reset(KXC_HANDLE handle);
 
-/* ---- Commands and answers ---------------------------------------------- */
+/* ---- Commands and answers ---------------------------------------------- *
+ *
+ * KXC_ERR_INVALID_HANDLE for a handle that is no channel (KXC_sendRaw: no
+ * connection; the answer functions: neither).
+ */
 
 /* Runs one line of the device command language on a channel ("start",
-   "disframe 0xff 1; status"); statements run in order, the first failing
-   one ends the line. Returns 0, the device's code, KXC_ERR_UNKNOWN_COMMAND
+   "disframe 0xff 1; status") and returns the code of its last statement run:
+   statements run in order, the first failing one ends the line. Returns 0, the device's code (a positive number for a
+   command answered with one: "readspeed" the bit rate, "hwstate" 0 or 1),
+   KXC_ERR_UNKNOWN_COMMAND
    for a line that cannot be parsed or an unknown command (its text in
    KXC_getLastError), KXC_ERR_DOWNLOADING during an SDF download,
    KXC_ERR_INVALID_PARAMETER for a NULL command, KXC_ERR_TIMEOUT when the
@@ -469,7 +479,8 @@ KX_API int KXC_sendASCIICommand(KXC_HANDLE handle, const char* command, char* bu
    answer. Returns the answer's code, KXC_ERR_TIMEOUT, or
    KXC_ERR_INVALID_PARAMETER for NULL pointers, a length above 2^31 - 1 or
    bytes that do not start a named message (each with its text; nothing is
-   sent). */
+   sent), KXC_ERR_RESOURCE (with its text) when no transaction could be
+   made of it. */
 KX_API int KXC_sendRaw(KXC_HANDLE handle, const uint8_t* command, const uint32_t* length);
 
 /* The answer functions read the last answer of a channel (a channel handle)
@@ -536,8 +547,8 @@ KX_API const char* KXC_getVersionString(void);
    a code without one. */
 KX_API const char* KXC_getErrorString(int code);
 /* Writes every meaning of a code with its sources and hints into buffer of
-   bufferSize bytes, reportParameter filled into device texts. Returns the
-   number of meanings (0 for an unknown code), KXC_ERR_BUFFER_TOO_SMALL when
+   bufferSize bytes and returns the number of meanings (0 for an unknown
+   code). reportParameter is filled into device texts. KXC_ERR_BUFFER_TOO_SMALL when
    the text does not fit (nothing beyond bufferSize is written), or
    KXC_ERR_INVALID_PARAMETER for a NULL buffer, each with its text. */
 KX_API int KXC_getDetailedErrorString(int code, int reportParameter, char* buffer, uint32_t bufferSize);
@@ -814,10 +825,13 @@ KX_API int KXC_varWrite(KXC_HANDLE handle, int signal_nr, const uint8_t* data, i
 /* ---- Diagnostic transport, raw frames, monitor ------------------------- *
  *
  * Thin layers over the channel commands; each returns the command's code
- * (the device's, KXC_ERR_TIMEOUT, or the channel's check). A negative
+ * (the device's, KXC_ERR_TIMEOUT, or the channel's check: a channel of a
+ * kind the command does not take answers KXC_ERR_INVALID_HANDLE, most with a
+ * text). KXC_ERR_INVALID_HANDLE (no text) for a handle that is no channel. A negative
  * length, or a NULL data pointer with a positive one, is refused with
  * KXC_ERR_INVALID_PARAMETER and its text ("length should not be negative
- * (is -1)"); nothing is sent.
+ * (is -1)"; the raw frame functions refuse a NULL pointer whatever the
+ * length); nothing is sent.
  * ISO-TP and UDS through the handle API: docs/diagnostics.md.
  */
 
@@ -827,7 +841,9 @@ KX_API int KXC_getDTLRequestStatus(KXC_HANDLE handle);
 /* The status of the last DTL response, as KXC_getDTLRequestStatus. */
 KX_API int KXC_getDTLResponseStatus(KXC_HANDLE handle);
 /* Sends "dtlmode" with mode (0 to 2), the diagnostic transport mode, on a
-   LIN channel. */
+   LIN channel. KXC_ERR_INVALID_PARAMETER ("mode 3 not supported, should be
+   within [0, 2]") for another mode, checked first; KXC_ERR_INVALID_HANDLE
+   ("dtl mode only available on LIN bus") on another channel. */
 KX_API int KXC_setDTLMode(KXC_HANDLE handle, int mode);
 /* Sends the length bytes of data as a DTL request to node nad, in one or
    more "dtlmsg" commands. */
@@ -838,14 +854,16 @@ KX_API int KXC_sendDTLResponse(KXC_HANDLE handle, uint8_t nad, int length, const
 /* "sendmasterreq" with the 8 bytes of data: data must point to 8 readable
    bytes, all 8 are sent whatever count is (count is the number of slave
    responses to capture). Earlier captured slave responses are dropped once
-   the device accepts it. */
+   the device accepts it. KXC_ERR_INVALID_PARAMETER ("data should not be
+   null") for NULL data. */
 KX_API int KXC_sendRawMasterRequest(KXC_HANDLE handle, const uint8_t* data, int count);
 /* Takes length bytes (8 per response) from the captured slave responses;
    KXC_ERR_NOT_AVAILABLE, taking nothing, while fewer are held (with a text
    naming the count asked for). */
 KX_API int KXC_getRawSlaveResponse(KXC_HANDLE handle, uint8_t* data, int length);
 /* "sendslaveresp": answer master requests matching reqdata under reqmask (8
-   bytes each) with the length bytes of data. */
+   bytes each) with the length bytes of data. KXC_ERR_INVALID_PARAMETER, with
+   its text, for a NULL pointer among the three or a negative length. */
 KX_API int KXC_sendRawSlaveResponse(KXC_HANDLE handle, const uint8_t* reqdata, const uint8_t* reqmask,
                                     const uint8_t* data, int length);
 /* Drops the captured slave responses and restarts the request counter;
@@ -866,21 +884,22 @@ KX_API int KXC_mon_set_xmit(KXC_HANDLE handle, int frameId, const int* databytes
  * The values are passed to the device unchanged. Received bytes wait in the
  * channel's direct-mode queue until a read takes them. A function that sends
  * a command returns its code (0, the device's code, KXC_ERR_TIMEOUT);
- * KXC_ERR_INVALID_HANDLE for a handle that is no channel, and
+ * KXC_ERR_INVALID_HANDLE (no text) for a handle that is no channel, and
  * KXC_ERR_INVALID_PARAMETER with its text, nothing sent, on a channel that
- * is not LIN (KXC_dmReportConfig and KXC_dmPrepare take any channel).
+ * is not LIN ("KXC_dmStart works on LIN channels only; channel 2 is a CAN
+ * channel"): KXC_dmReportConfig and KXC_dmPrepare answer that channel with
+ * KXC_ERR_INVALID_HANDLE and the same text instead.
  */
 
 /* Starts direct mode: "dm_config" 0 0 0 0, "dm_config" with the four values
    (the last three left out when 0xFFFFFFFF), "dm_open" 1, "dm_rep" 5 8;
    stops at the first failing command and returns its code.
-   KXC_ERR_INVALID_PARAMETER (nothing sent) on a channel that is not LIN
-   ("KXC_dmStart works on LIN channels only; channel 2 is a CAN channel") or
-   for config0 below 1, each with its text; the other dm functions that take
-   LIN channels only answer so too. */
+   KXC_ERR_INVALID_PARAMETER (nothing sent, with its text) for config0
+   below 1 ("config0 should be at least 1 (is 0)"). */
 KX_API int KXC_dmStart(KXC_HANDLE handle, uint32_t config0, uint32_t config1, uint32_t config2, uint32_t config3);
-/* Sends bytes in direct mode: the first min(length, 1023) bytes of data;
-   returns that count, or the command's code made negative. */
+/* Sends bytes in direct mode, the first min(length, 1023) bytes of data,
+   and returns that count; a failing command's code made negative.
+   KXC_ERR_INVALID_PARAMETER ("data should not be null") for NULL data. */
 KX_API int KXC_dmWrite(KXC_HANDLE handle, const uint8_t* data, uint32_t length);
 /* Sends "dm_timer" with the two values: a pulse of the direct-mode line. */
 KX_API int KXC_dmPulse(KXC_HANDLE handle, uint32_t timer0, uint32_t timer1);
@@ -890,16 +909,21 @@ KX_API int KXC_dmDelay(KXC_HANDLE handle, uint32_t time);
 KX_API int KXC_dmStop(KXC_HANDLE handle);
 /* Sends "dm_rep" with timeout, and bytes when bytes is 0 or more: the
    report settings of direct mode. On a channel that is not LIN:
-   KXC_ERR_INVALID_HANDLE with its text (as KXC_dmPrepare). */
+   KXC_ERR_INVALID_HANDLE with its text ("KXC_dmReportConfig works on LIN
+   channels only; channel 2 is a CAN channel"). */
 KX_API int KXC_dmReportConfig(KXC_HANDLE handle, uint32_t timeout, int32_t bytes);
-/* Sends "dm_prepare" with mode. */
+/* Sends "dm_prepare" with mode. On a channel that is not LIN:
+   KXC_ERR_INVALID_HANDLE with its text, as KXC_dmReportConfig. */
 KX_API int KXC_dmPrepare(KXC_HANDLE channel, uint8_t mode);
-/* Waits until bufferSize direct-mode bytes were received and takes them into
-   buffer: returns bufferSize, or KXC_ERR_NOT_OPENED when the connection
-   closes during the wait. */
+/* Waits until bufferSize direct-mode bytes were received, takes them into
+   buffer and returns bufferSize; KXC_ERR_NOT_OPENED when the connection
+   closes during the wait. KXC_ERR_INVALID_PARAMETER, with its text, for a
+   NULL buffer, a bufferSize of 0 or one above the bytes the queue holds. */
 KX_API int KXC_dmRead(KXC_HANDLE handle, uint8_t* buffer, uint32_t bufferSize);
 /* Waits up to timeout_ms for bufferSize bytes, then takes what is there (up
-   to bufferSize): the count, or KXC_ERR_TIMEOUT when nothing arrived. */
+   to bufferSize) and returns that count; KXC_ERR_TIMEOUT when nothing
+   arrived, KXC_ERR_NOT_OPENED when the connection closed, each with its
+   text; KXC_ERR_INVALID_PARAMETER for a NULL buffer or a bufferSize of 0. */
 KX_API int KXC_dmReadTimeout(KXC_HANDLE handle, uint8_t* buffer, uint32_t bufferSize, uint32_t timeout_ms);
 
 /* ---- SDF loading and download ------------------------------------------ *
@@ -912,7 +936,9 @@ KX_API int KXC_dmReadTimeout(KXC_HANDLE handle, uint8_t* buffer, uint32_t buffer
  * when the device's SDF version is below the one the SDF needs ("sdf version
  * of device (3.00) does not support required version (3.05), please update
  * firmware": the minor part in two digits); KXC_ERR_SDF_VERSION when a
- * device that takes only SDF 2.00 finds no section of that version. Loads and
+ * device that takes only SDF 2.00 finds no section of that version.
+ * KXC_ERR_INVALID_HANDLE (no text) for a handle that is no connection, a
+ * channel's included. Loads and
  * downloads of one connection run one at a time. Guide:
  * docs/getting-started.md; the loaded model through the handle API:
  * docs/handle-api.md.
@@ -927,16 +953,20 @@ KX_API int KXC_loadSDF(KXC_HANDLE handle, const char* filename, int download);
    names that nothing declares, items the SDF model leaves out) cost only
    their item and are named with their lines in the last error; a file the
    parser gives up on or that cannot be converted gives KXC_ERR_FILE with its
-   cause and line and keeps the previous SDF. */
+   cause and line and keeps the previous SDF; KXC_ERR_INVALID_PARAMETER for a
+   NULL filename. */
 KX_API int KXC_loadLDF(KXC_HANDLE handle, const char* filename, int download);
 /* Downloads the loaded SDF (KXC_ERR_NO_SDF without one). */
 KX_API int KXC_downloadSDF(KXC_HANDLE handle, int mode);
 /* Copies the loaded SDF's description (file name, section count, version)
-   into *pSDFInfo; KXC_ERR_NO_SDF without a loaded SDF. */
+   into *pSDFInfo; KXC_ERR_NO_SDF without a loaded SDF,
+   KXC_ERR_INVALID_PARAMETER ("pSDFInfo should not be null"), each with its
+   text. */
 KX_API int KXC_getSDFInfo(KXC_HANDLE handle, _KXC_SDFINFO* pSDFInfo);
 /* Copies the description of the loaded SDF's section at position
    infoAboutSectionNr into *pSectionInfo; KXC_ERR_INVALID_PARAMETER ("section
-   number 3 does not exist (the SDF has 1 sections)") when there is none. */
+   number 3 does not exist (the SDF has 1 sections)") when there is none or
+   for a NULL pSectionInfo, KXC_ERR_NO_SDF without a loaded SDF. */
 KX_API int KXC_getSectionInfo(KXC_HANDLE handle, int infoAboutSectionNr, _KXC_SECTIONINFO* pSectionInfo);
 /* The description of the channel's section, valid while the channel holds
    it; an empty text (never NULL) without one. */
@@ -945,7 +975,8 @@ KX_API const char* KXC_getChannelSectionDescription(KXC_HANDLE handle);
 /* ---- SDF queries -------------------------------------------------------- *
  *
  * They read the channel's SDF section: nodes, frames and signals by number
- * (position from 0). KXC_ERR_NO_SDF without a section or its bus
+ * (position from 0). KXC_ERR_INVALID_HANDLE (no text) for a handle that is
+ * no channel, KXC_ERR_NO_SDF without a section or its bus
  * description, KXC_ERR_INVALID_PARAMETER for a number the section lacks
  * ("signal number 999 does not exist") or a NULL buffer, each with its text
  * (KXC_getFrameNrForFrameId: "no frame of the section has the id 0x3B"). On

@@ -177,7 +177,13 @@ KX_API int SDF_getSectionInfo(KXC_HANDLE section, SDF_SECTIONINFO* info);
    mode sends nothing. KXC_ERR_INVALID_HANDLE ("invalid connection handle")
    is checked before KXC_ERR_NO_SDF_HANDLE ("invalid sdf handle"). */
 KX_API int SDF_downloadToDevice(KXC_HANDLE sdf, KXC_HANDLE connection, int mode);
-/* Downloads one section (of any model) into a channel, which then holds it. */
+/* Downloads one section (of any model) into a channel, which then holds it.
+   KXC_ERR_INVALID_HANDLE (no text) for a handle that is no channel;
+   KXC_ERR_INVALID_PARAMETER, with a text naming the section and the
+   channel, for a section of another kind than the channel's or a channel
+   that takes no section (bit 0 of attribute2); then the download's codes as
+   KXC_downloadSDF gives them (KXC_ERR_FIRMWARE_TOO_OLD, KXC_ERR_SDF_VERSION,
+   the device's code, KXC_ERR_TIMEOUT). */
 KX_API int SDF_downloadSectionToChannel(KXC_HANDLE section, KXC_HANDLE channel);
 
 /* ---- Legacy functions ------------------------------------------------------------ *
@@ -223,8 +229,8 @@ KX_API int KX_getTargetID(KXC_HANDLE handle, _KXC_TARGETID* targetID);
 KX_API const char* KX_getLastError(void);
 /* The port number of the first serial device, or KXC_ERR_COM_PORT. */
 KX_API int KX_searchKestrix(void);
-/* The number of serial devices found; with *count of 1 or more their
-   records (at most *count) go to ports. *count is never written. */
+/* Returns the number of serial devices found; with *count of 1 or more
+   their records (at most *count) go to ports. *count is never written. */
 KX_API int KX_searchKestrixPorts(_KXC_PORTINFO* ports, const int* count);
 
 /* KXC_loadSDF on the connection: reads an SDF file and, with download other
@@ -236,24 +242,26 @@ KX_API int KX_downloadSDF(KXC_HANDLE handle);
 /* KXC_getNodeCount on the default channel: the number of nodes of its
    section. */
 KX_API int KX_getNodeCount(KXC_HANDLE handle);
-/* KXC_getNodeName on the default channel. */
+/* KXC_getNodeName on the default channel: returns the count copied. */
 KX_API int KX_getNodeName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
 /* KXC_getFrameCount on the default channel: the number of frames of its
    section. */
 KX_API int KX_getFrameCount(KXC_HANDLE handle);
-/* KXC_getFrameName on the default channel. */
+/* KXC_getFrameName on the default channel: returns the count copied. */
 KX_API int KX_getFrameName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
 /* KXC_getSignalCount on the default channel: the number of signals of its
    section. */
 KX_API int KX_getSignalCount(KXC_HANDLE handle);
-/* KXC_getSignalName on the default channel. */
+/* KXC_getSignalName on the default channel: returns the count copied. */
 KX_API int KX_getSignalName(KXC_HANDLE handle, int idx, char* dstbuf, int buflen);
 /* KXC_isSignalArray on the default channel: 1 for an array signal, 0 for a
    scalar. */
 KX_API int KX_isSignalArray(KXC_HANDLE handle, int idx);
-/* KXC_getSignalsInFrameCount on the default channel. */
+/* KXC_getSignalsInFrameCount on the default channel: the number of signals
+   mapped into frame idx. */
 KX_API int KX_getSignalsInFrameCount(KXC_HANDLE handle, int idx);
-/* KXC_getSignalInFrame on the default channel. */
+/* KXC_getSignalInFrame on the default channel: the signal number of the
+   signalIndex-th signal mapped into the frame. */
 KX_API int KX_getSignalInFrame(KXC_HANDLE handle, int frameIndex, int signalIndex);
 /* KXC_getFrameDetails on the default channel. */
 KX_API int KX_getFrameDetails(KXC_HANDLE handle, int idx, int* pbusid, int* psize, int* pnodenum, int* pframetype);
@@ -267,9 +275,11 @@ KX_API int KX_getSignalArray(KXC_HANDLE handle, int signalNr, uint8_t* array);
 KX_API int KX_getSignalArrayByName(KXC_HANDLE handle, const char* signalName, uint8_t* array);
 /* KXC_setDTLMode on the default channel. */
 KX_API int KX_setDTLMode(KXC_HANDLE handle, int mode);
-/* KXC_getDTLRequestStatus on the default channel. */
+/* KXC_getDTLRequestStatus on the default channel: the status of the last
+   DTL request. */
 KX_API int KX_getDTLRequestStatus(KXC_HANDLE handle);
-/* KXC_getDTLResponseStatus on the default channel. */
+/* KXC_getDTLResponseStatus on the default channel: the status of the last
+   DTL response. */
 KX_API int KX_getDTLResponseStatus(KXC_HANDLE handle);
 /* KXC_sendDTLRequest on the default channel. */
 KX_API int KX_sendDTLRequest(KXC_HANDLE handle, uint8_t nad, int length, const uint8_t* data);
@@ -291,7 +301,7 @@ KX_API int KX_mon_set(KXC_HANDLE handle, int frameid, const int* databytes, int 
 KX_API int KX_mon_xmit(KXC_HANDLE handle, int frameId, int slottime);
 
 /* KXC_getFrameNrForFrameId on the default channel, for frame identifiers up
-   to 255 only. */
+   to 255 only: the frame's number. */
 KX_API int KX_getFrameNrForFrameId(KXC_HANDLE handle, uint8_t frameId);
 /* KXC_getSignalValue on the default channel, the low 16 bits of the value
    into *value. */
@@ -301,10 +311,11 @@ KX_API int KX_getSignalValue(KXC_HANDLE handle, int signalNr, uint16_t* value);
 KX_API int KX_getSignalValueByName(KXC_HANDLE handle, const char* signalName, uint16_t* value);
 /* KXC_getLastFrame on the default channel, into a legacy _KX_FRAME record. */
 KX_API int KX_getLastFrame(KXC_HANDLE handle, int frameNr, _KX_FRAME* framedata);
-/* KXC_getSignalsInFrame on the default channel into legacy records: with
-   signalListLen 0 the number of signals mapped into the frame; else at most
-   that many (and at most signalListLen) records, numbers cut to 8 bits. A
-   negative signalListLen gives KXC_ERR_INVALID_PARAMETER. */
+/* KXC_getSignalsInFrame on the default channel into legacy records: returns
+   the number of signals mapped into the frame for signalListLen 0, else the
+   count of records filled, at most that many and at most signalListLen
+   (numbers cut to 8 bits). A negative signalListLen or a NULL signalList
+   with a positive one gives KXC_ERR_INVALID_PARAMETER. */
 KX_API int KX_getSignalsInFrame(KXC_HANDLE handle, int frameNr, _KX_SIGNAL* signalList, int signalListLen);
 
 /* KXC_getNextFrame on the default channel, into a legacy _KX_FRAME record. */
@@ -420,7 +431,7 @@ KX_API int BTBasic_DLL_Call(const char* function, const char* params, char* resu
  */
 
 /* Serial devices: ports[0] receives the count, ports[1..] their port numbers
-   (room for 65 values). Returns the search's result, as
+   (room for 65 values), and the search's result is returned, as
    KXC_getKestrixPortsTimout with timoutms 0: the number found; NULL ports
    gives KXC_ERR_INVALID_PARAMETER ("ports should not be null"). */
 KX_API int __getKestrixPorts(uint32_t* ports);

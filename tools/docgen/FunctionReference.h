@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -62,6 +63,33 @@ inline std::string commentText(const std::vector<std::string>& lines)
     return out;
 }
 
+// Why a declaration is not one plain function declaration, or empty: a
+// function name in parentheses ("KX_API int (KXC_x)(void);") reads as a
+// function named by its return type, and a second declarator
+// ("KX_API int KXC_a(void), KXC_b(void);") would go without a row.
+inline std::string declarationFault(const std::string& declared, const HeaderFunction& function)
+{
+    if (function.returns.empty() || function.returns.find('(') != std::string::npos)
+        return "no return type before the function's name";
+    std::size_t at = declared.find(function.name + "(");
+    if (at == std::string::npos)
+        at = declared.find(function.name + " (");
+    at = declared.find('(', at);
+    int depth = 0;
+    std::size_t end = at;
+    for (; end < declared.size(); ++end) {
+        if (declared[end] == '(')
+            ++depth;
+        else if (declared[end] == ')' && --depth == 0)
+            break;
+    }
+    const std::size_t semicolon = declared.find(';', end);
+    if (end >= declared.size() || semicolon == std::string::npos ||
+        !trimmed(declared.substr(end + 1, semicolon - end - 1)).empty())
+        return "not one function declaration ending with its argument list";
+    return "";
+}
+
 // The groups and functions of one header; problems go to problems.
 inline void readHeaderFunctions(const std::string& path, const std::string& header, std::vector<HeaderGroup>& groups,
                                 std::vector<std::string>& problems)
@@ -103,8 +131,15 @@ inline void readHeaderFunctions(const std::string& path, const std::string& head
             continue;
         }
         HeaderFunction function{match[2].str(), trimmed(match[1].str()), inRun ? above : ""};
+        std::string declared = lines[i];
         while (lines[i].find(';') == std::string::npos && i + 1 < lines.size())
-            ++i;
+            declared += " " + lines[++i];
+        if (const std::string fault = declarationFault(declared, function); !fault.empty()) {
+            problems.push_back(header + ": " + fault + ": " + trimmed(declared));
+            above.clear();
+            inRun = false;
+            continue;
+        }
         if (function.comment.empty())
             problems.push_back(header + ": " + function.name + " has no comment of its own right above it");
         groups.back().functions.push_back(function);
@@ -181,6 +216,31 @@ inline std::vector<std::string> codesIn(const std::string& text, const std::map<
             out.push_back(entry);
     }
     return out;
+}
+
+// The functions with C names that the shared library at path exports (the
+// names of its defined dynamic text symbols, without their version), as
+// nm lists them; problems go to problems.
+inline std::vector<std::string> exportedCFunctions(const std::string& path, std::vector<std::string>& problems)
+{
+    std::vector<std::string> names;
+    const std::string command = "nm -D --defined-only '" + path + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        problems.push_back("cannot run nm on " + path);
+        return names;
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::istringstream fields(line);
+        std::string value, kind, name;
+        if (!(fields >> value >> kind >> name) || kind != "T" || name.rfind("_Z", 0) == 0)
+            continue;
+        names.push_back(name.substr(0, name.find('@')));
+    }
+    if (::pclose(pipe) != 0 || names.empty())
+        problems.push_back("nm lists no exported function of " + path);
+    return names;
 }
 
 struct GuidePage {

@@ -63,7 +63,7 @@ inline constexpr KeyNote kKeyNotes[] = {
     {"logfile", "enable_frames",
      "Whether frames are logged (always on for the CSV signal log)."},
     {"logfile", "enable_signals",
-     "Whether signal reports are logged."},
+     "Whether signal reports are logged (default 0 in every format, the CSV signal log included)."},
     {"logfile", "enable_macrostates",
      "Whether macro state reports are logged."},
     {"logfile", "enable_errors",
@@ -251,6 +251,128 @@ inline constexpr KeyNote kKeyNotes[] = {
     {"ReadDataByIdentifier", "req_dataidentifier", "The identifier asked for."},
     {"ReadDataByIdentifier", "rsp_dataidentifier", "The identifier the ECU answered."},
     {"ReadDataByIdentifier", "rsp_datarecord", "The data record the ECU answered."},
+    // RequestDownload: request 0x34 (a new service sends 0x34 alone), positive response 0x74.
+    {"RequestDownload", "req_dataformatidentifier",
+     "dataFormatIdentifier, request byte 1 (1 byte): the compression method (high 4 bits) and encryption method (low "
+     "4 bits) of the data, 0 for neither. 0 until written."},
+    {"RequestDownload", "req_addressandlengthformatidentifier",
+     "addressAndLengthFormatIdentifier, request byte 2 (1 byte): its low 4 bits count the bytes of "
+     "req_memoryaddress, its high 4 bits those of req_memorysize. Writing the address or the size sets its bits; "
+     "writing this byte moves no other byte, so the fields behind it are then read through the new counts. 0 "
+     "until written."},
+    {"RequestDownload", "req_memoryaddress",
+     "memoryAddress: the address the download starts at, from request byte 3 on, most significant byte first, in as many "
+     "bytes (0 to 15) as the low 4 bits of req_addressandlengthformatidentifier count. A number is written in the "
+     "fewest bytes that hold it (0x40 one byte, 0x123 two) and sets those bits; the bytes face takes 0 to 15 bytes as "
+     "given (16 or more change nothing). 0, no bytes, until written."},
+    {"RequestDownload", "req_memmoryaddress", "A second name of req_memoryaddress: the same field, read and written alike."},
+    {"RequestDownload", "req_memorysize",
+     "memorySize: the number of bytes to download, right after the address, in as many bytes (0 to 15) as the high 4 bits of "
+     "req_addressandlengthformatidentifier count; written as req_memoryaddress. 0 until written."},
+    {"RequestDownload", "rsp_lengthformatidentifier",
+     "lengthFormatIdentifier, response byte 1 (1 byte): its high 4 bits count the bytes of rsp_maxnumberofblocklength "
+     "(a received low nibble other than 0 skips that many bytes before it). Writing rsp_maxnumberofblocklength sets "
+     "it. 0 until a response holds it."},
+    {"RequestDownload", "rsp_maxnumberofblocklength",
+     "maxNumberOfBlockLength: the most bytes one TransferData request of this transfer may hold (its service "
+     "identifier and counter included), from response byte 2 on, most significant byte first, in as many bytes as "
+     "the high 4 bits of rsp_lengthformatidentifier count. Written (the responding side) it makes the response "
+     "74, the count and the value's fewest bytes. 0 until a response holds it."},
+    // RequestUpload: request 0x35 (a new service sends 0x35 alone), positive response 0x75.
+    {"RequestUpload", "req_dataformatidentifier",
+     "dataFormatIdentifier, request byte 1 (1 byte): the compression method (high 4 bits) and encryption method (low "
+     "4 bits) of the data, 0 for neither. 0 until written."},
+    {"RequestUpload", "req_addressandlengthformatidentifier",
+     "addressAndLengthFormatIdentifier, request byte 2 (1 byte): its low 4 bits count the bytes of "
+     "req_memoryaddress, its high 4 bits those of req_memorysize. Writing the address or the size sets its bits; "
+     "writing this byte moves no other byte, so the fields behind it are then read through the new counts. 0 "
+     "until written."},
+    {"RequestUpload", "req_memoryaddress",
+     "memoryAddress: the address the upload starts at, from request byte 3 on, most significant byte first, in as many "
+     "bytes (0 to 15) as the low 4 bits of req_addressandlengthformatidentifier count. A number is written in the "
+     "fewest bytes that hold it (0x40 one byte, 0x123 two) and sets those bits; the bytes face takes 0 to 15 bytes as "
+     "given (16 or more change nothing). 0, no bytes, until written."},
+    {"RequestUpload", "req_memmoryaddress", "A second name of req_memoryaddress: the same field, read and written alike."},
+    {"RequestUpload", "req_memorysize",
+     "memorySize: the number of bytes to upload, right after the address, in as many bytes (0 to 15) as the high 4 bits of "
+     "req_addressandlengthformatidentifier count; written as req_memoryaddress. 0 until written."},
+    {"RequestUpload", "rsp_lengthformatidentifier",
+     "lengthFormatIdentifier, response byte 1 (1 byte): its high 4 bits count the bytes of rsp_maxnumberofblocklength "
+     "(a received low nibble other than 0 skips that many bytes before it). Writing rsp_maxnumberofblocklength sets "
+     "it. 0 until a response holds it."},
+    {"RequestUpload", "rsp_maxnumberofblocklength",
+     "maxNumberOfBlockLength: the most bytes one TransferData request of this transfer may hold (its service "
+     "identifier and counter included), from response byte 2 on, most significant byte first, in as many bytes as "
+     "the high 4 bits of rsp_lengthformatidentifier count. Written (the responding side) it makes the response "
+     "75, the count and the value's fewest bytes. 0 until a response holds it."},
+    // TransferData: request 0x36 0x00 and response 0x76 0x00 on a new service.
+    {"TransferData", "req_blocksequencecounter",
+     "blockSequenceCounter, request byte 1 (1 byte): the number of the block. The service never advances it: write "
+     "it for each block (ISO 14229-1 counts from 1 and goes on from 0xFF to 0). 0 on a new service."},
+    {"TransferData", "req_transferrequestparameterrecord",
+     "transferRequestParameterRecord: request bytes 2 to the end, any length: the block's data in a download, "
+     "usually nothing in an upload. Written, it replaces everything after the counter. Empty on a new service."},
+    {"TransferData", "rsp_blocksequencecounter",
+     "blockSequenceCounter, response byte 1 (1 byte): the counter the ECU answered, that of the request it "
+     "confirms. 0 until a response holds it."},
+    {"TransferData", "rsp_transferresponseparameterrecord",
+     "transferResponseParameterRecord: response bytes 2 to the end: the block's data in an upload, usually nothing "
+     "in a download. Empty until a response holds it."},
+    // RequestTransferExit: request 0x37 and response 0x77 on a new service.
+    {"RequestTransferExit", "req_transferrequestparameterrecord",
+     "transferRequestParameterRecord: request bytes 1 to the end, any length (what the ECU asks for to close the "
+     "transfer, such as a checksum; often nothing). Empty on a new service."},
+    {"RequestTransferExit", "rsp_transferresponseparameterrecord",
+     "transferResponseParameterRecord: response bytes 1 to the end, what the ECU answers at the end of the "
+     "transfer. Empty until a response holds it."},
+    // ReadMemoryByAddress: request 0x23 and response 0x63 on a new service.
+    {"ReadMemoryByAddress", "req_addressandlengthformatidentifier",
+     "addressAndLengthFormatIdentifier, request byte 1 (1 byte): its low 4 bits count the bytes of "
+     "req_memoryaddress, its high 4 bits those of req_memorysize. Writing the address or the size sets its bits; "
+     "writing this byte moves no other byte, so the fields behind it are then read through the new counts. 0 "
+     "until written."},
+    {"ReadMemoryByAddress", "req_memoryaddress",
+     "memoryAddress: the address to read from, from request byte 2 on, most significant byte first, in as many "
+     "bytes (0 to 15) as the low 4 bits of req_addressandlengthformatidentifier count. A number is written in the "
+     "fewest bytes that hold it (0x40 one byte, 0x123 two) and sets those bits; the bytes face takes 0 to 15 bytes as "
+     "given (16 or more change nothing). 0, no bytes, until written."},
+    {"ReadMemoryByAddress", "req_memmoryaddress", "A second name of req_memoryaddress: the same field, read and written alike."},
+    {"ReadMemoryByAddress", "req_memorysize",
+     "memorySize: the number of bytes to read, right after the address, in as many bytes (0 to 15) as the high 4 bits of "
+     "req_addressandlengthformatidentifier count; written as req_memoryaddress. 0 until written."},
+    {"ReadMemoryByAddress", "rsp_datarecord", "dataRecord: the bytes read, response bytes 1 to the end."},
+    // WriteMemoryByAddress: request 0x3D and response 0x7D on a new service; the
+    // positive response repeats the request's address and size.
+    {"WriteMemoryByAddress", "req_addressandlengthformatidentifier",
+     "addressAndLengthFormatIdentifier, request byte 1 (1 byte): its low 4 bits count the bytes of "
+     "req_memoryaddress, its high 4 bits those of req_memorysize. Writing the address or the size sets its bits; "
+     "writing this byte moves no other byte, so the fields behind it are then read through the new counts. 0 "
+     "until written."},
+    {"WriteMemoryByAddress", "req_memoryaddress",
+     "memoryAddress: the address to write at, from request byte 2 on, most significant byte first, in as many "
+     "bytes (0 to 15) as the low 4 bits of req_addressandlengthformatidentifier count. A number is written in the "
+     "fewest bytes that hold it (0x40 one byte, 0x123 two) and sets those bits; the bytes face takes 0 to 15 bytes as "
+     "given (16 or more change nothing). 0, no bytes, until written."},
+    {"WriteMemoryByAddress", "req_memmoryaddress", "A second name of req_memoryaddress: the same field, read and written alike."},
+    {"WriteMemoryByAddress", "req_memorysize",
+     "memorySize: the number of bytes to write, right after the address, in as many bytes (0 to 15) as the high 4 bits of "
+     "req_addressandlengthformatidentifier count; written as req_memoryaddress. 0 until written."},
+    {"WriteMemoryByAddress", "req_datarecord",
+     "dataRecord: the bytes to write, after the address and the size, to the end of the request."},
+    {"WriteMemoryByAddress", "rsp_addressandlengthformatidentifier",
+     "addressAndLengthFormatIdentifier, response byte 1 (1 byte): its low 4 bits count the bytes of "
+     "rsp_memoryaddress, its high 4 bits those of rsp_memorysize. Writing the address or the size sets its bits; "
+     "writing this byte moves no other byte, so the fields behind it are then read through the new counts. 0 "
+     "until a response holds it."},
+    {"WriteMemoryByAddress", "rsp_memoryaddress",
+     "memoryAddress: the address the ECU wrote at, from response byte 2 on, most significant byte first, in as many "
+     "bytes (0 to 15) as the low 4 bits of rsp_addressandlengthformatidentifier count. A number is written in the "
+     "fewest bytes that hold it (0x40 one byte, 0x123 two) and sets those bits; the bytes face takes 0 to 15 bytes as "
+     "given (16 or more change nothing). 0, no bytes, until written."},
+    {"WriteMemoryByAddress", "rsp_memmoryaddress", "A second name of rsp_memoryaddress: the same field, read and written alike."},
+    {"WriteMemoryByAddress", "rsp_memorysize",
+     "memorySize: the number of bytes the ECU wrote, right after the address, in as many bytes (0 to 15) as the high 4 bits of "
+     "rsp_addressandlengthformatidentifier count; written as rsp_memoryaddress. 0 until written."},
 };
 
 } // namespace kxdoc
