@@ -191,13 +191,16 @@ void ParseActions::checkSignal(const TokenValue& name, const TokenValue& size, c
         reportCheck(Check::InitByte, scratch_.initByteLine,
                     itemText(signalName, " initial value byte ", scratch_.initByteText), 0,
                     cutText(static_cast<uint8_t>(scratch_.initByteValue), 8));
-    } else if (scratch_.initValueGiven > (width + 7) / 8) {
+    } else {
+        // Too many bytes, or bits set in the last byte past the signal's
+        // width: the SDF and the bus carry the low bits.
         uint64_t value = 0;
         for (uint32_t i = scratch_.initValueCount; i-- > 0;)
             value = value << 8 | scratch_.initValueBytes[i];
-        reportCheck(Check::InitValue, name.line,
-                    itemText(signalName, " initial value of ", std::to_string(scratch_.initValueGiven) + " bytes"), 0,
-                    cutText(value, width, true));
+        if (scratch_.initValueGiven > (width + 7) / 8 || (width < 64 && value >> width != 0)) [[unlikely]]
+            reportCheck(Check::InitValue, name.line,
+                        itemText(signalName, " initial value of ", std::to_string(scratch_.initValueGiven) + " bytes"),
+                        0, cutText(value, width, true));
     }
 }
 
