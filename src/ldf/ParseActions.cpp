@@ -92,6 +92,23 @@ static_assert(rulesInOrder(), "one rule per reference, in the order of the enume
 
 } // namespace
 
+void ParseActions::leaveOutFrame(Check check, std::string_view name, int line)
+{
+    reportCheck(check, line, name);
+    leftOutFrames_.try_emplace(std::string(name), check);
+}
+
+bool ParseActions::reportLeftOutFrame(const TokenValue& name, Reference reference)
+{
+    if (leftOutFrames_.empty())
+        return false;
+    const auto found = leftOutFrames_.find(std::string(text(name)));
+    if (found == leftOutFrames_.end())
+        return false;
+    reportCheck(found->second, name.line, text(name), 0, referenceRules[static_cast<size_t>(reference)].outcome);
+    return true;
+}
+
 void ParseActions::reportUndeclared(int line, std::string_view name, Reference reference)
 {
     const ReferenceRule& rule = referenceRules[static_cast<size_t>(reference)];
@@ -123,7 +140,7 @@ std::shared_ptr<Node> ParseActions::undeclaredNode(const TokenValue& name, Refer
 std::shared_ptr<GenericFrame> ParseActions::declaredFrame(const TokenValue& name, Reference reference)
 {
     auto declared = root_.findDeclaredFrame(text(name));
-    if (!declared)
+    if (!declared && !reportLeftOutFrame(name, reference))
         reportUndeclared(name.line, text(name), reference);
     return declared;
 }
@@ -469,6 +486,11 @@ void ParseActions::sporadicFrame(std::string_view name, int line)
 {
     if (!scratch_.sporadicFrame)
         return;
+    if (scratch_.sporadicFrame->getFrames().empty()) {
+        leaveOutFrame(Check::EmptySporadicFrame, name, line);
+        scratch_.sporadicFrame.reset();
+        return;
+    }
     // Both definitions stay; names refer to the first, as a lookup finds it.
     if (const auto first = root_.findDeclaredFrame(name))
         reportCheck(Check::RepeatedFrameName, line, name, first->getLine());
@@ -530,6 +552,12 @@ void ParseActions::eventFrame(std::string_view name, const TokenValue* id, int l
 {
     if (!scratch_.eventTriggeredFrame)
         return;
+    // Without a name the entry hands over nothing (see eventEntry).
+    if (scratch_.eventTriggeredFrame->getFrames().empty()) {
+        leaveOutFrame(Check::EmptyEventFrame, name, line);
+        scratch_.eventTriggeredFrame->setName({});
+        return;
+    }
     // Both definitions stay; names refer to the first, as a lookup finds it.
     if (const auto first = root_.findDeclaredFrame(name))
         reportCheck(Check::RepeatedFrameName, line, name, first->getLine());

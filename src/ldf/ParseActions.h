@@ -43,6 +43,10 @@ enum class Check {
     PhysicalRange,
     Scale,
     Offset,
+    // A sporadic or event-triggered frame whose associated frames are all
+    // left out, which the SDF cannot hold: the frame is left out too.
+    EmptySporadicFrame,
+    EmptyEventFrame,
     // Items given twice, reported with the line of the first.
     RepeatedSignal,
     RepeatedScheduleTable,
@@ -395,6 +399,12 @@ private:
     // The unconditional frame that an associated-frame list names, or null after the report.
     std::shared_ptr<GenericFrame> associatedUnconditional(const TokenValue& frame);
     void reportUndeclared(int line, std::string_view name, Reference reference);
+    // A sporadic or event-triggered frame left without associated frames:
+    // reported and remembered, so that each reference to it tells why it
+    // names nothing.
+    void leaveOutFrame(Check check, std::string_view name, int line);
+    // After the report, true when the name is that of a frame left out.
+    bool reportLeftOutFrame(const TokenValue& name, Reference reference);
 
     LINDescriptionFile& root_;
     SectionFeed* feed_;
@@ -423,6 +433,8 @@ private:
     std::array<int, 64> eventIdLines_{};
     // The ids that the Dynamic_frames section names, as bits.
     uint64_t dynamicIds_ = 0;
+    // The sporadic and event-triggered frames left out, by name, with why.
+    std::unordered_map<std::string, Check> leftOutFrames_;
     // The line of each configuration, in the order of the compositions.
     std::vector<int> configurationLines_;
     std::unordered_map<const Node*, int> diagAddressLines_;

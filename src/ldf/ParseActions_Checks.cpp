@@ -15,7 +15,10 @@ namespace {
 // What each check of a value or a declaration tells, and what becomes of
 // the item. What the bus would carry other than the file says, and that
 // nothing is numbered by, is left out; everything else keeps its place,
-// since frames, signals and tables are numbered by their positions. The
+// since frames, signals and tables are numbered by their positions. A
+// sporadic or event-triggered frame with no associated frame left is the
+// exception: the SDF cannot hold it, so it is left out, and the frames of
+// its kind after it number one lower. The
 // rules are limits of the SDF and the bus, not the recommendations of the
 // LIN standard: a sound file meets none of them.
 struct CheckRule {
@@ -45,6 +48,8 @@ constexpr CheckRule checkRules[] = {
     {Check::PhysicalRange, "the minimum is above the maximum", "the encoding is kept"},
     {Check::Scale, "the scale does not fit a double", "the encoding is kept with scale 0"},
     {Check::Offset, "the offset does not fit a double", "the encoding is kept with offset 0"},
+    {Check::EmptySporadicFrame, "the sporadic frame has no associated frame left", "the frame is left out"},
+    {Check::EmptyEventFrame, "the event-triggered frame has no associated frame left", "the frame is left out"},
     {Check::RepeatedSignal, "signal declared a second time", "names refer to the first"},
     {Check::RepeatedScheduleTable, "schedule table declared a second time", "names refer to the first"},
     {Check::RepeatedEncodingType, "encoding type declared a second time", "names refer to the first"},
