@@ -131,15 +131,22 @@ struct LDFTables {
     SDFCallbackHandlerInterface::SignalMaps slaveRespMaps;
 };
 
+// The initial value as the SDF and the bus carry it: cut to the signal's
+// width, so that the model holds what its file reads back as.
 int64_t initialValue(const ldf::Signal& signal)
 {
-    if (!signal.isInitValueArray())
-        return static_cast<int32_t>(signal.getInitValue());
-    std::array<uint8_t, ldf::Signal::MaxInitBytes> bytes{};
-    signal.getInitValueArray(bytes.data());
     uint64_t value = 0;
-    for (size_t i = signal.getInitValueArraySize(); i-- > 0;)
-        value = (value << 8) | bytes[i];
+    if (!signal.isInitValueArray()) {
+        value = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(signal.getInitValue())));
+    } else {
+        std::array<uint8_t, ldf::Signal::MaxInitBytes> bytes{};
+        signal.getInitValueArray(bytes.data());
+        for (size_t i = signal.getInitValueArraySize(); i-- > 0;)
+            value = (value << 8) | bytes[i];
+    }
+    const uint32_t bits = signal.getSize();
+    if (bits >= 1 && bits < 64)
+        value &= (uint64_t{1} << bits) - 1;
     return static_cast<int64_t>(value);
 }
 
