@@ -424,8 +424,11 @@ void ParseActions::frameEntry(bool first)
     // A frame entry that failed after its colon has no name and is not
     // declared (it would otherwise repeat the frame before it); a frame
     // defined again is reported and keeps its first definition.
-    if (!scratch_.frame.getName().empty())
+    if (!scratch_.frame.getName().empty()) {
         root_.frames.push_back(std::make_shared<Frame>(scratch_.frame));
+        keepOffBus(root_.frames.back().get());
+    }
+    scratch_.offBusFrame.clear();
 }
 
 void ParseActions::frame(std::string_view name, const TokenValue& id, const TokenValue& size,
@@ -446,6 +449,7 @@ void ParseActions::frame(std::string_view name, const TokenValue& id, const Toke
 void ParseActions::frameError()
 {
     scratch_.frame.setName({});
+    scratch_.offBusFrame.clear();
     scratch_.frameSignalLines.clear();
 }
 
@@ -512,8 +516,12 @@ std::shared_ptr<GenericFrame> ParseActions::associatedUnconditional(const TokenV
     // Associated frames are unconditional frames, which the Frames section
     // declares before the sporadic and event-triggered frames.
     const uint32_t position = root_.getFrameIndex(text(frame));
-    if (position != LINDescriptionFile::NoIndex)
+    if (position != LINDescriptionFile::NoIndex) {
+        // A frame off the bus would be sent under another id.
+        if (reportOffBus(root_.frames[position].get(), frame.line, "the associated frame is left out"))
+            return nullptr;
         return root_.frames[position];
+    }
     reportUndeclared(frame.line, text(frame), Reference::AssociatedFrame);
     return nullptr;
 }
@@ -538,6 +546,7 @@ void ParseActions::eventEntry(bool)
     if (!frame || frame->getName().empty())
         return;
     frames.push_back(std::make_shared<EventTriggeredFrame>(*frame));
+    keepOffBus(frames.back().get());
     if (frame->getCollisionResolvingScheduleTable())
         collisionTables_.emplace_back(frames.back(), scratch_.collisionTableLine);
 }
@@ -546,6 +555,7 @@ void ParseActions::newEventFrame()
 {
     scratch_.eventTriggeredFrame = std::make_shared<EventTriggeredFrame>();
     scratch_.associatedLines.clear();
+    scratch_.offBusFrame.clear();
 }
 
 void ParseActions::eventFrame(std::string_view name, const TokenValue* id, int line)
@@ -566,8 +576,9 @@ void ParseActions::eventFrame(std::string_view name, const TokenValue* id, int l
     scratch_.eventTriggeredFrame->setLine(line);
     if (id) {
         const int32_t frameId = id->integer;
-        if (frameId < 0 || frameId > 63) {
-            reportCheck(Check::FrameId, line, itemText(name, ": ", text(*id)));
+        if (!isBusFrameId(frameId)) {
+            scratch_.offBusFrame = itemText(name, ": ", text(*id));
+            reportCheck(Check::FrameId, line, scratch_.offBusFrame);
         } else {
             const auto at = static_cast<size_t>(frameId);
             if (const int first = frameIdLines_[at] ? frameIdLines_[at] : eventIdLines_[at])
@@ -880,7 +891,8 @@ void ParseActions::command(int32_t kind, const TokenValue& delay, int line)
 
 void ParseActions::frameSlot(const TokenValue& frame, const TokenValue& delay)
 {
-    if (auto declared = declaredFrame(frame, Reference::ScheduleFrame))
+    auto declared = declaredFrame(frame, Reference::ScheduleFrame);
+    if (declared && !reportOffBus(declared.get(), frame.line, "the schedule entry is left out"))
         addItem(ScheduleItem(std::move(declared), delay.real), frame.line, delay);
 }
 
@@ -890,8 +902,13 @@ void ParseActions::frameCommand(int32_t kind, const TokenValue& node, const Toke
     auto nodeObject = declaredNode(node, Reference::ScheduleNode);
     if (!nodeObject)
         return;
-    if (auto frameObject = declaredFrame(frame, Reference::ScheduleFrame))
-        addItem(ScheduleItem(kind, std::move(nodeObject), std::move(frameObject), delay.real), line, delay);
+    auto frameObject = declaredFrame(frame, Reference::ScheduleFrame);
+    if (!frameObject)
+        return;
+    // Assigning an id the bus cannot carry would give the frame another one.
+    if (kind == SCHEDULE_ASSIGN_FRAME_ID && reportOffBus(frameObject.get(), line, "the schedule entry is left out"))
+        return;
+    addItem(ScheduleItem(kind, std::move(nodeObject), std::move(frameObject), delay.real), line, delay);
 }
 
 void ParseActions::nodeCommand(int32_t kind, const TokenValue& node, const TokenValue& delay, int line)
@@ -929,6 +946,15 @@ void ParseActions::assignFrameIdRange(const TokenValue& node, const TokenValue& 
     if (!nodeObject)
         return;
     fits(startIndex, 0xFF, Check::CommandByte, "AssignFrameIdRange");
+    // Without its four protected ids the entry takes those of the node's
+    // configurable frames from the start index on (see the conversion): a
+    // frame off the bus gives 0xFF there, as an empty place does.
+    const bool fromFrames = !pids || std::any_of(pids, pids + 4, [](const TokenValue& pid) { return pid.integer < 0; });
+    if (fromFrames && !offBusFrames_.empty() && root_.nodeAttributes) [[unlikely]]
+        if (const auto attribute = root_.nodeAttributes->findByNode(nodeObject))
+            for (int64_t k = 0; k < 4; ++k)
+                reportOffBus(attribute->configurableFrameAt(int64_t{startIndex.integer} + k), line,
+                             "its place in the AssignFrameIdRange carries 0xFF");
     if (pids) {
         for (int i = 0; i < 4; ++i)
             fits(pids[i], 0xFF, Check::CommandByte, "AssignFrameIdRange");

@@ -86,6 +86,8 @@ struct ParseScratch {
     bool representationLeftOut = false;
     // The line of the event-triggered frame's collision-resolving table; 0 for none.
     int collisionTableLine = 0;
+    // "<name>: <id>" of the frame being read when the bus cannot carry its id.
+    std::string offBusFrame;
     NodeAttribute nodeAttribute;
     int nodeAttributeLine = 0;
     // The block names no declared node: it is left out.
@@ -405,6 +407,19 @@ private:
     void leaveOutFrame(Check check, std::string_view name, int line);
     // After the report, true when the name is that of a frame left out.
     bool reportLeftOutFrame(const TokenValue& name, Reference reference);
+    // A frame whose id the bus cannot carry keeps its place, but nothing
+    // sends it: "<name>: <id>" for such a frame, else null.
+    const std::string* offBus(const GenericFrame* frame) const
+    {
+        if (offBusFrames_.empty()) [[likely]]
+            return nullptr;
+        const auto found = offBusFrames_.find(frame);
+        return found == offBusFrames_.end() ? nullptr : &found->second;
+    }
+    // After the report with what becomes of the entry, true when the entry
+    // names a frame that the bus cannot carry.
+    bool reportOffBus(const GenericFrame* frame, int line, std::string_view outcome);
+    void keepOffBus(const GenericFrame* frame);
 
     LINDescriptionFile& root_;
     SectionFeed* feed_;
@@ -435,6 +450,8 @@ private:
     uint64_t dynamicIds_ = 0;
     // The sporadic and event-triggered frames left out, by name, with why.
     std::unordered_map<std::string, Check> leftOutFrames_;
+    // The frames whose ids the bus cannot carry, with "<name>: <id>".
+    std::unordered_map<const GenericFrame*, std::string> offBusFrames_;
     // The line of each configuration, in the order of the compositions.
     std::vector<int> configurationLines_;
     std::unordered_map<const Node*, int> diagAddressLines_;

@@ -32,7 +32,9 @@ constexpr CheckRule checkRules[] = {
     // The report says the delay that the entry keeps.
     {Check::SaturatedDelay, "the delay does not fit the 32 bits of microseconds of the SDF",
      "the schedule entry is kept"},
-    {Check::FrameId, "the frame id is outside 0 to 63, the ids of the bus", "the frame keeps its place"},
+    // The entries that would send the frame are left out, each reported.
+    {Check::FrameId, "the frame id is outside 0 to 63, the ids of the bus",
+     "the frame keeps its place but never goes on the bus"},
     {Check::FrameLength, "the frame length is outside 1 to 8 bytes", "the frame is kept"},
     {Check::SignalSize, "the signal size is outside 1 to 64 bits", "the signal is kept"},
     {Check::InitValue, "the initial value does not fit the signal", "the signal is kept"},
@@ -142,8 +144,10 @@ void ParseActions::checkFrame(Frame& frame, const TokenValue& id, const TokenVal
     const std::string& name = frame.getName();
     const int line = frame.getLine();
     const int32_t frameId = id.integer;
-    if (frameId < 0 || frameId > 63) {
-        reportCheck(Check::FrameId, line, itemText(name, ": ", text(id)));
+    scratch_.offBusFrame.clear();
+    if (!isBusFrameId(frameId)) [[unlikely]] {
+        scratch_.offBusFrame = itemText(name, ": ", text(id));
+        reportCheck(Check::FrameId, line, scratch_.offBusFrame);
     } else if (!(dynamicIds_ >> frameId & 1)) {
         // Ids that the file makes dynamic may be shared.
         if (int& first = frameIdLines_[static_cast<size_t>(frameId)])
@@ -198,6 +202,21 @@ void ParseActions::checkFrame(Frame& frame, const TokenValue& id, const TokenVal
         for (const SignalOffset& entry : inside)
             frame.addSignal(entry);
     }
+}
+
+void ParseActions::keepOffBus(const GenericFrame* frame)
+{
+    if (!scratch_.offBusFrame.empty()) [[unlikely]]
+        offBusFrames_.try_emplace(frame, std::move(scratch_.offBusFrame));
+    scratch_.offBusFrame.clear();
+}
+
+bool ParseActions::reportOffBus(const GenericFrame* frame, int line, std::string_view outcome)
+{
+    const std::string* item = offBus(frame);
+    if (item) [[unlikely]]
+        reportCheck(Check::FrameId, line, *item, 0, outcome);
+    return item != nullptr;
 }
 
 void ParseActions::addItem(ScheduleItem item, int line, const TokenValue& delay)

@@ -116,6 +116,7 @@ const std::vector<Mutant>& mutants()
         {"lin22.ldf", {{"RSM_Frm2: 0x05", "RSM_Frm2: 0x00"}}},
         {"lin22.ldf", {{"RSM_Frm2: 0x05", "RSM_Frm2: 64"}}},
         {"lin22.ldf", {{"Collision_resolver, 0x06", "Collision_resolver, 0x40"}}},
+        {"lin22.ldf", {{"LSM_Frm1: 0x02", "LSM_Frm1: 0x42"}, {"RSM_Frm1: 0x04", "RSM_Frm1: 0xFF"}}},
         {"lin22.ldf", {{"RSM_Frm2: 0x05, RSM, 1", "RSM_Frm2: 0x05, RSM, 8"}}},
         {"lin22.ldf", {{"RSM_Frm2: 0x05, RSM, 1", "RSM_Frm2: 0x05, RSM, 0"}}},
         {"lin22.ldf", {{"RSM_Frm2: 0x05, RSM, 1", "RSM_Frm2: 0x05, RSM, 9"}}},

@@ -7,7 +7,6 @@
 #include "support/LdfReportLines.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -95,8 +94,8 @@ TEST(LdfReferences, AnUndeclaredNameInEveryKindOfReferenceIsReportedWithItsLine)
          true},
         {"SP: F;", "SP: F, Ghost;", "no unconditional frame of this name is declared: the associated frame is left out",
          false},
-        {"0x3A, G;", "0x3A, G, Ghost;", "no unconditional frame of this name is declared: the associated frame is left out",
-         false},
+        {"0x3A, G;", "0x3A, G, Ghost;",
+         "no unconditional frame of this name is declared: the associated frame is left out", false},
         {"EV: Collide,", "EV: Ghost,",
          "no schedule table of this name is declared: the event-triggered frame has no collision-resolving table",
          false},
@@ -227,19 +226,14 @@ TEST(LdfReferences, DuplicatesAndNumbersPast32BitsAreReportedWithTheirLines)
 // keep theirs.
 TEST(LdfReferences, AFrameWithNoAssociatedFrameLeftIsLeftOutWithTheEntriesNamingIt)
 {
-    std::string text = kFile;
-    for (const auto& [from, to] : {
-             std::pair{"{ SP: F; }", "{ SP: Ghost; SQ: F; }"},
-             std::pair{"  EV: Collide, 0x3A, G;\n", "  EV: Collide, 0x3A, Ghost, Ghost;\n  EW: 0x3B, G;\n"},
-             std::pair{"configurable_frames { F; G; }", "configurable_frames { EV; F; G; }"},
-             std::pair{"Normal { F delay 10 ms;", "Normal { SP delay 5 ms; EV delay 5 ms;\n SQ delay 5 ms; F delay 10 ms;"},
-             std::pair{"AssignFrameId { S, F } delay 10 ms;",
-                       "AssignFrameId { S, F } delay 10 ms;\n AssignFrameId { S, EV } delay 10 ms;"},
-         }) {
-        const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, std::strlen(from), to);
-    }
+    const std::string text = kxtest::withEdits(kFile, {
+        {"{ SP: F; }", "{ SP: Ghost; SQ: F; }"},
+        {"  EV: Collide, 0x3A, G;\n", "  EV: Collide, 0x3A, Ghost, Ghost;\n  EW: 0x3B, G;\n"},
+        {"configurable_frames { F; G; }", "configurable_frames { EV; F; G; }"},
+        {"Normal { F delay 10 ms;", "Normal { SP delay 5 ms; EV delay 5 ms;\n SQ delay 5 ms; F delay 10 ms;"},
+        {"AssignFrameId { S, F } delay 10 ms;",
+         "AssignFrameId { S, F } delay 10 ms;\n AssignFrameId { S, EV } delay 10 ms;"},
+    });
     LINDescriptionFile root;
     const auto run = ldftest::parse(text, root);
     EXPECT_EQ(run.result, 0);

@@ -130,8 +130,9 @@ TEST(Ldf2Sdf, PrintsEachReportAndTheirCountAndWritesAFileThatOpens)
     EXPECT_EQ(result.out, "");
     const std::string prefix = "kx_ldf2sdf: " + ldf + ": ";
     EXPECT_EQ(result.err,
-              prefix + "Line: 9 - the frame id is outside 0 to 63, the ids of the bus: the frame keeps its place (G: "
-                       "0x40)\n" +
+              prefix +
+                  "Line: 9 - the frame id is outside 0 to 63, the ids of the bus: the frame keeps its place but never "
+                  "goes on the bus (G: 0x40)\n" +
                   prefix +
                   "Line: 11 - no unconditional frame of this name is declared: the associated frame is left out "
                   "(Ghost)\n" +
@@ -158,7 +159,8 @@ TEST(Ldf2Sdf, ARefusedLoadExitsWithItsFirstProblem)
     const Result refused = run({ldf, sdf});
     EXPECT_EQ(refused.code, 1);
     const std::string prefix = "kx_ldf2sdf: " + ldf + ": ";
-    const std::string first = "Line: 9 - no node of this name is declared: the frame keeps the name as its publisher (X)";
+    const std::string first =
+        "Line: 9 - no node of this name is declared: the frame keeps the name as its publisher (X)";
     EXPECT_EQ(refused.err, prefix + first + "\n" + prefix +
                                "Line: 9 - Frame G references undeclared Node(X).\n" + prefix +
                                "Line: 11 - no unconditional frame of this name is declared: the associated frame is "
@@ -169,8 +171,8 @@ TEST(Ldf2Sdf, ARefusedLoadExitsWithItsFirstProblem)
 
     const Result missing = run({folder.file("none.ldf"), sdf});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, "kx_ldf2sdf: the load of " + folder.file("none.ldf") + " is refused: could not open file \"" +
-                               folder.file("none.ldf") + "\"\n");
+    const std::string none = folder.file("none.ldf");
+    EXPECT_EQ(missing.err, "kx_ldf2sdf: the load of " + none + " is refused: could not open file \"" + none + "\"\n");
 }
 
 TEST(Ldf2Sdf, AFileTheReaderRefusesIsNotPutInPlace)

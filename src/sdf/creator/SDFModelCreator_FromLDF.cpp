@@ -275,14 +275,11 @@ const char* scheduleEntry(const ldf::ScheduleItem& item, const LDFTables& tables
             out.add({pids[0], pids[1], pids[2], pids[3]});
             return nullptr;
         }
-        const auto count = static_cast<int64_t>(attribute->getConfigurableFrameCount());
+        // A place without a frame, or with a frame whose id the bus cannot
+        // carry, assigns nothing.
         for (int64_t k = 0; k < 4; ++k) {
-            // The position is checked before it is formed: a node may have no
-            // configurable frames at all.
-            const int64_t at = static_cast<int64_t>(item.getStartIndex()) + k;
-            const ldf::GenericFrame* frame =
-                at >= 0 && at < count ? (attribute->getConfigurableFramesBegin() + at)->frame.get() : nullptr;
-            out.add({frame ? protectedId(frame->getId()) : 0xFF});
+            const ldf::GenericFrame* frame = attribute->configurableFrameAt(int64_t{item.getStartIndex()} + k);
+            out.add({frame && ldf::isBusFrameId(frame->getId()) ? protectedId(frame->getId()) : 0xFF});
         }
         return nullptr;
     }
