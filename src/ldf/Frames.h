@@ -42,6 +42,13 @@ private:
 
 using FrameList = std::vector<std::shared_ptr<GenericFrame>>;
 
+// Whether the bus carries the frame id: 0 to 63, the six bits of the
+// protected identifier.
+constexpr bool isBusFrameId(int64_t id)
+{
+    return id >= 0 && id <= 63;
+}
+
 class Frame : public GenericFrame, public WriterInterface {
 public:
     using SignalList = std::vector<SignalOffset>;

@@ -98,6 +98,14 @@ public:
     size_t getConfigurableFrameCount() const { return configurableFrames_.size(); }
     ConfigurableFrameList::const_iterator getConfigurableFramesBegin() const { return configurableFrames_.begin(); }
     ConfigurableFrameList::const_iterator getConfigurableFramesEnd() const { return configurableFrames_.end(); }
+    // The frame of the entry at that position of the list; null for a
+    // position the list does not have and for an entry without a frame.
+    const GenericFrame* configurableFrameAt(int64_t position) const
+    {
+        if (position < 0 || static_cast<uint64_t>(position) >= configurableFrames_.size())
+            return nullptr;
+        return configurableFrames_[static_cast<size_t>(position)].frame.get();
+    }
 
     // The other attributes of the block, in file order.
     std::vector<NamedValue>& namedValues() { return namedValues_; }

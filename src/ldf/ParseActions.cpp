@@ -92,6 +92,23 @@ static_assert(rulesInOrder(), "one rule per reference, in the order of the enume
 
 } // namespace
 
+void ParseActions::leaveOutFrame(Check check, std::string_view name, int line)
+{
+    reportCheck(check, line, name);
+    leftOutFrames_.try_emplace(std::string(name), check);
+}
+
+bool ParseActions::reportLeftOutFrame(const TokenValue& name, Reference reference)
+{
+    if (leftOutFrames_.empty())
+        return false;
+    const auto found = leftOutFrames_.find(std::string(text(name)));
+    if (found == leftOutFrames_.end())
+        return false;
+    reportCheck(found->second, name.line, text(name), 0, referenceRules[static_cast<size_t>(reference)].outcome);
+    return true;
+}
+
 void ParseActions::reportUndeclared(int line, std::string_view name, Reference reference)
 {
     const ReferenceRule& rule = referenceRules[static_cast<size_t>(reference)];
@@ -123,7 +140,7 @@ std::shared_ptr<Node> ParseActions::undeclaredNode(const TokenValue& name, Refer
 std::shared_ptr<GenericFrame> ParseActions::declaredFrame(const TokenValue& name, Reference reference)
 {
     auto declared = root_.findDeclaredFrame(text(name));
-    if (!declared)
+    if (!declared && !reportLeftOutFrame(name, reference))
         reportUndeclared(name.line, text(name), reference);
     return declared;
 }
@@ -395,8 +412,11 @@ void ParseActions::frameEntry(bool first)
     // A frame entry that failed after its colon has no name and is not
     // declared (it would otherwise repeat the frame before it); a frame
     // defined again is reported and keeps its first definition.
-    if (!scratch_.frame.getName().empty())
+    if (!scratch_.frame.getName().empty()) {
         root_.frames.push_back(std::make_shared<Frame>(scratch_.frame));
+        keepOffBus(root_.frames.back().get());
+    }
+    scratch_.offBusFrame.clear();
 }
 
 void ParseActions::frame(std::string_view name, const TokenValue& id, const TokenValue& size,
@@ -417,6 +437,7 @@ void ParseActions::frame(std::string_view name, const TokenValue& id, const Toke
 void ParseActions::frameError()
 {
     scratch_.frame.setName({});
+    scratch_.offBusFrame.clear();
     scratch_.frameSignalLines.clear();
 }
 
@@ -457,6 +478,11 @@ void ParseActions::sporadicFrame(std::string_view name, int line)
 {
     if (!scratch_.sporadicFrame)
         return;
+    if (scratch_.sporadicFrame->getFrames().empty()) {
+        leaveOutFrame(Check::EmptySporadicFrame, name, line);
+        scratch_.sporadicFrame.reset();
+        return;
+    }
     // Both definitions stay; names refer to the first, as a lookup finds it.
     if (const auto first = root_.findDeclaredFrame(name))
         reportCheck(Check::RepeatedFrameName, line, name, first->getLine());
@@ -478,8 +504,12 @@ std::shared_ptr<GenericFrame> ParseActions::associatedUnconditional(const TokenV
     // Associated frames are unconditional frames, which the Frames section
     // declares before the sporadic and event-triggered frames.
     const uint32_t position = root_.getFrameIndex(text(frame));
-    if (position != LINDescriptionFile::NoIndex)
+    if (position != LINDescriptionFile::NoIndex) {
+        // A frame off the bus would be sent under another id.
+        if (reportOffBus(root_.frames[position].get(), frame.line, "the associated frame is left out"))
+            return nullptr;
         return root_.frames[position];
+    }
     reportUndeclared(frame.line, text(frame), Reference::AssociatedFrame);
     return nullptr;
 }
@@ -504,6 +534,7 @@ void ParseActions::eventEntry(bool)
     if (!frame || frame->getName().empty())
         return;
     frames.push_back(std::make_shared<EventTriggeredFrame>(*frame));
+    keepOffBus(frames.back().get());
     if (frame->getCollisionResolvingScheduleTable())
         collisionTables_.emplace_back(frames.back(), scratch_.collisionTableLine);
 }
@@ -512,12 +543,19 @@ void ParseActions::newEventFrame()
 {
     scratch_.eventTriggeredFrame = std::make_shared<EventTriggeredFrame>();
     scratch_.associatedLines.clear();
+    scratch_.offBusFrame.clear();
 }
 
 void ParseActions::eventFrame(std::string_view name, const TokenValue* id, int line)
 {
     if (!scratch_.eventTriggeredFrame)
         return;
+    // Without a name the entry hands over nothing (see eventEntry).
+    if (scratch_.eventTriggeredFrame->getFrames().empty()) {
+        leaveOutFrame(Check::EmptyEventFrame, name, line);
+        scratch_.eventTriggeredFrame->setName({});
+        return;
+    }
     // Both definitions stay; names refer to the first, as a lookup finds it.
     if (const auto first = root_.findDeclaredFrame(name))
         reportCheck(Check::RepeatedFrameName, line, name, first->getLine());
@@ -526,8 +564,9 @@ void ParseActions::eventFrame(std::string_view name, const TokenValue* id, int l
     scratch_.eventTriggeredFrame->setLine(line);
     if (id) {
         const int32_t frameId = id->integer;
-        if (frameId < 0 || frameId > 63) {
-            reportCheck(Check::FrameId, line, itemText(name, ": ", text(*id)));
+        if (!isBusFrameId(frameId)) {
+            scratch_.offBusFrame = itemText(name, ": ", text(*id));
+            reportCheck(Check::FrameId, line, scratch_.offBusFrame);
         } else {
             const auto at = static_cast<size_t>(frameId);
             if (const int first = frameIdLines_[at] ? frameIdLines_[at] : eventIdLines_[at])
@@ -853,7 +892,8 @@ void ParseActions::command(int32_t kind, const TokenValue& delay, int line)
 
 void ParseActions::frameSlot(const TokenValue& frame, const TokenValue& delay)
 {
-    if (auto declared = declaredFrame(frame, Reference::ScheduleFrame))
+    auto declared = declaredFrame(frame, Reference::ScheduleFrame);
+    if (declared && !reportOffBus(declared.get(), frame.line, "the schedule entry is left out"))
         addItem(ScheduleItem(std::move(declared), delay.real), frame.line, delay);
 }
 
@@ -863,8 +903,13 @@ void ParseActions::frameCommand(int32_t kind, const TokenValue& node, const Toke
     auto nodeObject = declaredNode(node, Reference::ScheduleNode);
     if (!nodeObject)
         return;
-    if (auto frameObject = declaredFrame(frame, Reference::ScheduleFrame))
-        addItem(ScheduleItem(kind, std::move(nodeObject), std::move(frameObject), delay.real), line, delay);
+    auto frameObject = declaredFrame(frame, Reference::ScheduleFrame);
+    if (!frameObject)
+        return;
+    // Assigning an id the bus cannot carry would give the frame another one.
+    if (kind == SCHEDULE_ASSIGN_FRAME_ID && reportOffBus(frameObject.get(), line, "the schedule entry is left out"))
+        return;
+    addItem(ScheduleItem(kind, std::move(nodeObject), std::move(frameObject), delay.real), line, delay);
 }
 
 void ParseActions::nodeCommand(int32_t kind, const TokenValue& node, const TokenValue& delay, int line)
@@ -902,6 +947,15 @@ void ParseActions::assignFrameIdRange(const TokenValue& node, const TokenValue& 
     if (!nodeObject)
         return;
     fits(startIndex, 0xFF, Check::CommandByte, "AssignFrameIdRange");
+    // Without its four protected ids the entry takes those of the node's
+    // configurable frames from the start index on (see the conversion): a
+    // frame off the bus gives 0xFF there, as an empty place does.
+    const bool fromFrames = !pids || std::any_of(pids, pids + 4, [](const TokenValue& pid) { return pid.integer < 0; });
+    if (fromFrames && !offBusFrames_.empty() && root_.nodeAttributes) [[unlikely]]
+        if (const auto attribute = root_.nodeAttributes->findByNode(nodeObject))
+            for (int64_t k = 0; k < 4; ++k)
+                reportOffBus(attribute->configurableFrameAt(int64_t{startIndex.integer} + k), line,
+                             "its place in the AssignFrameIdRange carries 0xFF");
     if (pids) {
         for (int i = 0; i < 4; ++i)
             fits(pids[i], 0xFF, Check::CommandByte, "AssignFrameIdRange");

@@ -45,6 +45,10 @@ enum class Check {
     PhysicalRange,
     Scale,
     Offset,
+    // A sporadic or event-triggered frame whose associated frames are all
+    // left out, which the SDF cannot hold: the frame is left out too.
+    EmptySporadicFrame,
+    EmptyEventFrame,
     // Items given twice, reported with the line of the first.
     RepeatedSignal,
     RepeatedScheduleTable,
@@ -87,6 +91,8 @@ struct ParseScratch {
     bool representationLeftOut = false;
     // The line of the event-triggered frame's collision-resolving table; 0 for none.
     int collisionTableLine = 0;
+    // "<name>: <id>" of the frame being read when the bus cannot carry its id.
+    std::string offBusFrame;
     NodeAttribute nodeAttribute;
     int nodeAttributeLine = 0;
     // The block names no declared node: it is left out.
@@ -422,6 +428,25 @@ private:
     // The unconditional frame that an associated-frame list names, or null after the report.
     std::shared_ptr<GenericFrame> associatedUnconditional(const TokenValue& frame);
     void reportUndeclared(int line, std::string_view name, Reference reference);
+    // A sporadic or event-triggered frame left without associated frames:
+    // reported and remembered, so that each reference to it tells why it
+    // names nothing.
+    void leaveOutFrame(Check check, std::string_view name, int line);
+    // After the report, true when the name is that of a frame left out.
+    bool reportLeftOutFrame(const TokenValue& name, Reference reference);
+    // A frame whose id the bus cannot carry keeps its place, but nothing
+    // sends it: "<name>: <id>" for such a frame, else null.
+    const std::string* offBus(const GenericFrame* frame) const
+    {
+        if (offBusFrames_.empty()) [[likely]]
+            return nullptr;
+        const auto found = offBusFrames_.find(frame);
+        return found == offBusFrames_.end() ? nullptr : &found->second;
+    }
+    // After the report with what becomes of the entry, true when the entry
+    // names a frame that the bus cannot carry.
+    bool reportOffBus(const GenericFrame* frame, int line, std::string_view outcome);
+    void keepOffBus(const GenericFrame* frame);
 
     LINDescriptionFile& root_;
     SectionFeed* feed_;
@@ -450,6 +475,10 @@ private:
     std::array<int, 64> eventIdLines_{};
     // The ids that the Dynamic_frames section names, as bits.
     uint64_t dynamicIds_ = 0;
+    // The sporadic and event-triggered frames left out, by name, with why.
+    std::unordered_map<std::string, Check> leftOutFrames_;
+    // The frames whose ids the bus cannot carry, with "<name>: <id>".
+    std::unordered_map<const GenericFrame*, std::string> offBusFrames_;
     // The line of each configuration, in the order of the compositions.
     std::vector<int> configurationLines_;
     std::unordered_map<const Node*, int> diagAddressLines_;

@@ -18,10 +18,12 @@ namespace {
 // the item: what the SDF and the bus carry of it. What the bus would carry
 // other than the file says, and that nothing is numbered by, is left out;
 // everything else keeps its place, since frames, signals and tables are
-// numbered by their positions. The rules are limits of the SDF and the bus,
-// not the recommendations of the LIN standard: a sound file meets none of
-// them. A value without an outcome is cut to its field, and its report says
-// what it is cut to.
+// numbered by their positions. A sporadic or event-triggered frame with no
+// associated frame left is the exception: the SDF cannot hold it, so it is
+// left out, and the frames of its kind after it number one lower. The rules
+// are limits of the SDF and the bus, not the recommendations of the LIN
+// standard: a sound file meets none of them. A value without an outcome is
+// cut to its field, and its report says what it is cut to.
 struct CheckRule {
     Check check;
     const char* rule;
@@ -33,7 +35,9 @@ constexpr CheckRule checkRules[] = {
     // The report says the delay that the entry keeps.
     {Check::SaturatedDelay, "the delay does not fit the 32 bits of microseconds of the SDF",
      "the schedule entry is kept"},
-    {Check::FrameId, "the frame id is outside 0 to 63, the ids of the bus", "the frame keeps its place"},
+    // The entries that would send the frame are left out, each reported.
+    {Check::FrameId, "the frame id is outside 0 to 63, the ids of the bus",
+     "the frame keeps its place but never goes on the bus"},
     {Check::FrameLength, "the frame length is outside 1 to 8 bytes", "the frame is kept"},
     {Check::SignalSize, "the signal size is outside 1 to 64 bits", "the signal is kept"},
     {Check::InitValue, "the initial value does not fit the signal", nullptr},
@@ -53,6 +57,8 @@ constexpr CheckRule checkRules[] = {
     {Check::PhysicalRange, "the minimum is above the maximum", "the encoding is kept"},
     {Check::Scale, "the scale does not fit a double", "the encoding is kept with scale 0"},
     {Check::Offset, "the offset does not fit a double", "the encoding is kept with offset 0"},
+    {Check::EmptySporadicFrame, "the sporadic frame has no associated frame left", "the frame is left out"},
+    {Check::EmptyEventFrame, "the event-triggered frame has no associated frame left", "the frame is left out"},
     {Check::RepeatedSignal, "signal declared a second time", "names refer to the first"},
     {Check::RepeatedScheduleTable, "schedule table declared a second time", "names refer to the first"},
     {Check::RepeatedEncodingType, "encoding type declared a second time", "names refer to the first"},
@@ -209,8 +215,10 @@ void ParseActions::checkFrame(Frame& frame, const TokenValue& id, const TokenVal
     const std::string& name = frame.getName();
     const int line = frame.getLine();
     const int32_t frameId = id.integer;
-    if (frameId < 0 || frameId > 63) {
-        reportCheck(Check::FrameId, line, itemText(name, ": ", text(id)));
+    scratch_.offBusFrame.clear();
+    if (!isBusFrameId(frameId)) [[unlikely]] {
+        scratch_.offBusFrame = itemText(name, ": ", text(id));
+        reportCheck(Check::FrameId, line, scratch_.offBusFrame);
     } else if (!(dynamicIds_ >> frameId & 1)) {
         // Ids that the file makes dynamic may be shared.
         if (int& first = frameIdLines_[static_cast<size_t>(frameId)])
@@ -269,6 +277,21 @@ void ParseActions::checkFrame(Frame& frame, const TokenValue& id, const TokenVal
         for (const SignalOffset& entry : inside)
             frame.addSignal(entry);
     }
+}
+
+void ParseActions::keepOffBus(const GenericFrame* frame)
+{
+    if (!scratch_.offBusFrame.empty()) [[unlikely]]
+        offBusFrames_.try_emplace(frame, std::move(scratch_.offBusFrame));
+    scratch_.offBusFrame.clear();
+}
+
+bool ParseActions::reportOffBus(const GenericFrame* frame, int line, std::string_view outcome)
+{
+    const std::string* item = offBus(frame);
+    if (item) [[unlikely]]
+        reportCheck(Check::FrameId, line, *item, 0, outcome);
+    return item != nullptr;
 }
 
 void ParseActions::addItem(ScheduleItem item, int line, const TokenValue& delay)

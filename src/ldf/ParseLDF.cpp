@@ -245,7 +245,7 @@ void ParseReports::merge(ParseReports&& other)
     other.reports_.clear();
 }
 
-void ParseReports::flush()
+void ParseReports::flush(std::vector<std::string>* texts)
 {
     std::stable_sort(reports_.begin(), reports_.end(),
                      [](const Report& a, const Report& b) { return a.line < b.line; });
@@ -258,6 +258,12 @@ void ParseReports::flush()
         if (reports_.size() > SummaryLimit)
             summary += "\nand " + std::to_string(reports_.size() - SummaryLimit) + " more";
         debug::ErrorStream("", 0, "", "default") << summary;
+    }
+    if (texts) {
+        texts->clear();
+        texts->reserve(reports_.size());
+        for (Report& report : reports_)
+            texts->push_back(std::move(report.text));
     }
     reports_.clear();
 }

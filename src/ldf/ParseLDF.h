@@ -103,8 +103,9 @@ public:
     void merge(ParseReports&& other);
     // Each report to the error stream in line order, then, when there were
     // several, one summary of them all, so that the last error names every
-    // problem and not only the last one. Leaves the list empty.
-    void flush();
+    // problem and not only the last one. Leaves the list empty; with
+    // `texts`, their texts go there, in the same order.
+    void flush(std::vector<std::string>* texts = nullptr);
 
 private:
     struct Report {

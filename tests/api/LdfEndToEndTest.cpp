@@ -243,13 +243,6 @@ TEST(LdfEndToEnd, ANegativeDelayLeavesTheRestOfItsTableAtItsRate)
     const size_t at = text.find(slot);
     ASSERT_NE(at, std::string::npos);
     text.replace(at, slot.size(), "LSM_Frm2 delay -15 ms;");
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("kx_negative_delay" + std::to_string(::getpid()) + ".ldf"))
-            .string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-    }
     ldf::LINDescriptionFile root;
     {
         std::istringstream in(text);
@@ -258,13 +251,8 @@ TEST(LdfEndToEnd, ANegativeDelayLeavesTheRestOfItsTableAtItsRate)
     const uint32_t table = root.getScheduleTableIndex("Normal_Schedule");
     ASSERT_NE(table, ldf::LINDescriptionFile::NoIndex);
 
-    ApiDevice api(kxsim::LinkKind::Udp, [](kxsim::DeviceConfig& config) {
-        kxsim::configureForProtocolVersion(config, 6);
-        config.sdfVersion = 321;
-        config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}};
-    });
-    ASSERT_EQ(KXC_loadLDF(api.connection, path.c_str(), 1), 0);
-    std::filesystem::remove(path);
+    const DownloadedLdf api(text);
+    ASSERT_EQ(api.loaded, 0);
     ASSERT_EQ(KXC_sendCommand(api.lin, "disframe 0xff 1"), 0);
     ASSERT_EQ(KXC_sendCommand(api.lin, ("start schedule=" + std::to_string(table)).c_str()), 0);
 

@@ -7,9 +7,13 @@
 #include "support/LdfCorpus.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kxtest {
 
@@ -59,6 +63,26 @@ struct LoadedDevice : ApiDevice {
         }
         return false;
     }
+};
+
+// A device of protocol 6 and SDF version 3.21 with the LDF text, written to a
+// file of its own, loaded and downloaded into it; it plays what it was given.
+struct DownloadedLdf : ApiDevice {
+    explicit DownloadedLdf(const std::string& text)
+        : ApiDevice(kxsim::LinkKind::Udp, [](kxsim::DeviceConfig& config) {
+              kxsim::configureForProtocolVersion(config, 6);
+              config.sdfVersion = 321;
+              config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}};
+          })
+    {
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("kx_downloaded_" + std::to_string(::getpid()) + ".ldf"))
+                                     .string();
+        std::ofstream(path, std::ios::binary) << text;
+        loaded = KXC_loadLDF(connection, path.c_str(), 1);
+        std::filesystem::remove(path);
+    }
+    int loaded = -1;
 };
 
 } // namespace kxtest

@@ -92,10 +92,10 @@ TEST(LdfReferences, AnUndeclaredNameInEveryKindOfReferenceIsReportedWithItsLine)
         {"K { S, T }", "K { S, Ghost }", "no node of this name is declared: the composite node keeps the name", true},
         {"{ S: 0x01; }", "{ Ghost: 0x01; }", "no node of this name is declared: the diagnostic address keeps the name",
          true},
-        {"SP: F;", "SP: Ghost;", "no unconditional frame of this name is declared: the associated frame is left out",
+        {"SP: F;", "SP: F, Ghost;", "no unconditional frame of this name is declared: the associated frame is left out",
          false},
-        {"0x3A, G;", "0x3A, Ghost;", "no unconditional frame of this name is declared: the associated frame is left out",
-         false},
+        {"0x3A, G;", "0x3A, G, Ghost;",
+         "no unconditional frame of this name is declared: the associated frame is left out", false},
         {"EV: Collide,", "EV: Ghost,",
          "no schedule table of this name is declared: the event-triggered frame has no collision-resolving table",
          false},
@@ -221,6 +221,53 @@ TEST(LdfReferences, DuplicatesAndNumbersPast32BitsAreReportedWithTheirLines)
         EXPECT_EQ(run.errors, reports);
         c.expect(root);
     }
+}
+
+// A sporadic or event-triggered frame whose associated frames are all left
+// out is left out itself, and every entry that names it says why it names
+// nothing; the frames of its kind after it number one lower, the other lists
+// keep theirs.
+TEST(LdfReferences, AFrameWithNoAssociatedFrameLeftIsLeftOutWithTheEntriesNamingIt)
+{
+    const std::string text = kxtest::withEdits(kFile, {
+        {"{ SP: F; }", "{ SP: Ghost; SQ: F; }"},
+        {"  EV: Collide, 0x3A, G;\n", "  EV: Collide, 0x3A, Ghost, Ghost;\n  EW: 0x3B, G;\n"},
+        {"configurable_frames { F; G; }", "configurable_frames { EV; F; G; }"},
+        {"Normal { F delay 10 ms;", "Normal { SP delay 5 ms; EV delay 5 ms;\n SQ delay 5 ms; F delay 10 ms;"},
+        {"AssignFrameId { S, F } delay 10 ms;",
+         "AssignFrameId { S, F } delay 10 ms;\n AssignFrameId { S, EV } delay 10 ms;"},
+    });
+    LINDescriptionFile root;
+    const auto run = ldftest::parse(text, root);
+    EXPECT_EQ(run.result, 0);
+    const std::string undeclared = "no unconditional frame of this name is declared: the associated frame is left out";
+    const std::string sporadic = "the sporadic frame has no associated frame left: ";
+    const std::string event = "the event-triggered frame has no associated frame left: ";
+    EXPECT_EQ(run.errors, (std::vector<std::string>{
+                              at(lineOf(text, "SP: Ghost"), undeclared + " (Ghost)"),
+                              at(lineOf(text, "SP: Ghost"), sporadic + "the frame is left out (SP)"),
+                              at(lineOf(text, "EV: Collide"), undeclared + " (Ghost)"),
+                              at(lineOf(text, "EV: Collide"), undeclared + " (Ghost)"),
+                              at(lineOf(text, "EV: Collide"), event + "the frame is left out (EV)"),
+                              at(lineOf(text, "{ EV; F; G; }"),
+                                 event + "the configurable frame entry keeps its place without a frame (EV)"),
+                              at(lineOf(text, "SP delay"), sporadic + "the schedule entry is left out (SP)"),
+                              at(lineOf(text, "SP delay"), event + "the schedule entry is left out (EV)"),
+                              at(lineOf(text, "{ S, EV }"), event + "the schedule entry is left out (EV)"),
+                          }));
+    ASSERT_EQ(root.sporadicFrames->size(), 1u);
+    EXPECT_EQ(root.sporadicFrames->front()->getName(), "SQ");
+    ASSERT_EQ(root.eventTriggeredFrames->size(), 1u);
+    EXPECT_EQ(root.eventTriggeredFrames->front()->getName(), "EW");
+    EXPECT_EQ(root.frames.size(), 2u);
+    ASSERT_EQ(root.scheduleTables.size(), 2u);
+    const auto& normal = root.scheduleTables.back()->getItems();
+    ASSERT_EQ(normal.size(), 3u);
+    EXPECT_EQ(normal[0].frame(), root.sporadicFrames->front().get());
+    EXPECT_EQ(normal[1].frame(), root.frames.front().get());
+    const auto& configurable = *root.nodeAttributes->front();
+    ASSERT_EQ(configurable.getConfigurableFrameCount(), 3u);
+    EXPECT_EQ(configurable.getConfigurableFramesBegin()->frame, nullptr);
 }
 
 } // namespace

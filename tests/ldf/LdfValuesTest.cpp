@@ -144,15 +144,15 @@ TEST(LdfValues, EachFaultGivesOneReportAtItsLineWithTheFateOfItsItem)
          "(G delay 1e400 ms)",
          normal, 7},
         // Frames.
-        {"F: 0x10, M", "F: 64, M", "F: 64",
-         "the frame id is outside 0 to 63, the ids of the bus: the frame keeps its place (F: 64)", frames, 2},
         {"G: 0x11, S, 4", "G: 0x11, S, 9", "G: 0x11",
          "the frame length is outside 1 to 8 bytes: the frame is kept (G length 9)", frames, 2},
         {"F: 0x10, M, 1", "F: 0x10, M, 0", "F: 0x10",
          "the frame length is outside 1 to 8 bytes: the frame takes the length of its id: 2 bytes (F length 0)", frames,
          2},
         {"EV: Collide, 0x3A", "EV: Collide, 0x40", "EV:",
-         "the frame id is outside 0 to 63, the ids of the bus: the frame keeps its place (EV: 0x40)", associated, 1},
+         "the frame id is outside 0 to 63, the ids of the bus: the frame keeps its place but never goes on the bus (EV: "
+         "0x40)",
+         associated, 1},
         // Signals and their placements.
         {"Free: 8, 0", "Free: 0, 0", "Free:", "the signal size is outside 1 to 64 bits: the signal is kept (Free: 0)",
          signals, 5},
@@ -376,4 +376,47 @@ TEST(LdfValues, RawValuesAreComparedAsWritten)
     ldftest::parse(edited("logical_value, 1, \"on\"", "logical_value, -1, \"on\""), root);
     const auto& on = *root.signalEncodingTypes->front()->getEncodings()[1];
     EXPECT_EQ(static_cast<const ldf::LogicalSignalEncoding&>(on).getValue(), 0xFFFFFFFFu);
+}
+
+// A frame id the bus cannot carry keeps the frame's place, but nothing sends
+// the frame under another id: its schedule slots, the associated-frame
+// entries and the AssignFrameId commands that name it are left out, and its
+// place in an AssignFrameIdRange that takes the node's frames is reported
+// (the conversion gives it 0xFF), each at its line.
+TEST(LdfValues, AFrameIdOffTheBusLeavesOutWhatWouldSendTheFrame)
+{
+    const std::string text = kxtest::withEdits(kFile, {
+        {"F: 0x10, M", "F: 64, M"},
+        {"Sporadic_frames { SP: F; }", "Sporadic_frames { SP: F; SQ: F, G; }"},
+        {"    F delay 10 ms;\n", "    F delay 10 ms;\n    AssignFrameId { S, F } delay 10 ms;\n"
+                               "    UnassignFrameId { S, F } delay 10 ms;\n"
+                               "    AssignFrameIdRange { S, 0 } delay 10 ms;\n"},
+    });
+    LINDescriptionFile root;
+    const auto run = ldftest::parse(text, root);
+    EXPECT_EQ(run.result, 0);
+    const std::string rule = "the frame id is outside 0 to 63, the ids of the bus: ";
+    EXPECT_EQ(run.errors, (std::vector<std::string>{
+                              at(lineOf(text, "F: 64"),
+                                 rule + "the frame keeps its place but never goes on the bus (F: 64)"),
+                              at(lineOf(text, "SP: F"), rule + "the associated frame is left out (F: 64)"),
+                              at(lineOf(text, "SP: F"),
+                                 "the sporadic frame has no associated frame left: the frame is left out (SP)"),
+                              at(lineOf(text, "SP: F"), rule + "the associated frame is left out (F: 64)"),
+                              at(lineOf(text, "    F delay 10 ms"), rule + "the schedule entry is left out (F: 64)"),
+                              at(lineOf(text, "AssignFrameId {"), rule + "the schedule entry is left out (F: 64)"),
+                              at(lineOf(text, "AssignFrameIdRange { S, 0 }"),
+                                 rule + "its place in the AssignFrameIdRange carries 0xFF (F: 64)"),
+                          }));
+    ASSERT_EQ(root.frames.size(), 2u);
+    EXPECT_EQ(root.frames[0]->getId(), 64);
+    ASSERT_EQ(root.sporadicFrames->size(), 1u);
+    EXPECT_EQ(root.sporadicFrames->front()->getName(), "SQ");
+    EXPECT_EQ(root.sporadicFrames->front()->getFrames(), ldf::FrameList{root.frames[1]});
+    // Normal keeps UnassignFrameId, the AssignFrameIdRange, G and its five commands.
+    const auto& normal = root.scheduleTables[root.getScheduleTableIndex("Normal")]->getItems();
+    ASSERT_EQ(normal.size(), 8u);
+    EXPECT_EQ(normal[0].getType(), ldf::SCHEDULE_UNASSIGN_FRAME_ID);
+    EXPECT_EQ(normal[1].getType(), ldf::SCHEDULE_ASSIGN_FRAME_ID_RANGE);
+    EXPECT_EQ(normal[2].frame(), root.frames[1].get());
 }

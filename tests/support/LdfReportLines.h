@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,18 @@ inline int lineOf(const std::string& text, const std::string& marker)
     if (at == std::string::npos)
         return 0;
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// The text with the first `from` of each edit, in turn, replaced by its `to`.
+inline std::string withEdits(std::string text, std::initializer_list<std::pair<const char*, const char*>> edits)
+{
+    for (const auto& [from, to] : edits) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, std::string::traits_type::length(from), to);
+    }
+    return text;
 }
 
 // A report as the LDF load gives it: "Line: <line> - <report>".

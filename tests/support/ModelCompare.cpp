@@ -435,11 +435,12 @@ std::string describeContent(const std::shared_ptr<utils::BaseItem>& root)
     return out;
 }
 
-std::string compareModels(const std::shared_ptr<utils::BaseItem>& expected,
-                          const std::shared_ptr<utils::BaseItem>& actual)
+namespace {
+
+std::string firstDifferingLine(const std::string& expected, const std::string& actual)
 {
-    std::istringstream a(describeModel(expected));
-    std::istringstream b(describeModel(actual));
+    std::istringstream a(expected);
+    std::istringstream b(actual);
     std::string la, lb;
     for (int line = 1;; ++line) {
         const bool moreA = static_cast<bool>(std::getline(a, la));
@@ -451,6 +452,20 @@ std::string compareModels(const std::shared_ptr<utils::BaseItem>& expected,
                    (moreB ? lb : "end") + ">";
         }
     }
+}
+
+} // namespace
+
+std::string compareModels(const std::shared_ptr<utils::BaseItem>& expected,
+                          const std::shared_ptr<utils::BaseItem>& actual)
+{
+    return firstDifferingLine(describeModel(expected), describeModel(actual));
+}
+
+std::string compareContent(const std::shared_ptr<utils::BaseItem>& expected,
+                           const std::shared_ptr<utils::BaseItem>& actual)
+{
+    return firstDifferingLine(describeContent(expected), describeContent(actual));
 }
 
 } // namespace kxtest

@@ -30,5 +30,9 @@ std::string describeContent(const std::shared_ptr<utils::BaseItem>& root);
 // of each, with its line number.
 std::string compareModels(const std::shared_ptr<utils::BaseItem>& expected,
                           const std::shared_ptr<utils::BaseItem>& actual);
+// The same for their content (describeContent), for a model and the one its
+// file reads back into.
+std::string compareContent(const std::shared_ptr<utils::BaseItem>& expected,
+                           const std::shared_ptr<utils::BaseItem>& actual);
 
 } // namespace kxtest

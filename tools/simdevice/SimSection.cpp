@@ -124,7 +124,8 @@ void SimSection::readSchedule(const StreamMessage& m)
         found = schedules_.end() - 1;
     }
     // After "max_frame": each entry is a frame number element or a command
-    // marker with its parameters, ended by "delay".
+    // keyword with its parameters, ended by "delay". The keyword stands
+    // before the first parameter, so it reads as that parameter's name.
     bool inEntries = false;
     SimSlot slot;
     for (const StreamElement& e : m.elements) {
@@ -132,9 +133,7 @@ void SimSection::readSchedule(const StreamMessage& m)
             inEntries = e.kind == StreamElement::Number && e.field == "max_frame";
             continue;
         }
-        if (e.kind == StreamElement::Marker) {
-            slot.kind = 3;
-        } else if (e.field == "frame_nr") {
+        if (e.field == "frame_nr") {
             slot.kind = 0;
             slot.frame = static_cast<uint32_t>(e.number);
         } else if (e.field == "sporadic_nr" || e.field == "event_nr" || e.field == "nr") {
@@ -143,6 +142,13 @@ void SimSection::readSchedule(const StreamMessage& m)
             slot.delayUs = static_cast<uint32_t>(e.number);
             found->slots.push_back(slot);
             slot = SimSlot{};
+        } else if (!e.field.empty()) {
+            slot.kind = 3;
+            slot.command = e.field;
+            if (e.kind == StreamElement::Number)
+                slot.parameters.push_back(e.number);
+        } else if (slot.kind == 3 && e.kind == StreamElement::Number) {
+            slot.parameters.push_back(e.number);
         }
     }
 }

@@ -36,6 +36,9 @@ struct SimSlot {
     uint32_t kind = 0;   // 0 an unconditional frame; others are played as pauses
     uint32_t frame = 0;  // the frame number of kind 0
     uint32_t delayUs = 0;
+    // A node configuration command (kind 3): its keyword and parameters.
+    std::string command;
+    std::vector<int64_t> parameters;
 };
 
 struct SimSchedule {

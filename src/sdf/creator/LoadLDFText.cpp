@@ -39,7 +39,7 @@ LDFLoadResult loadLDFText(std::string_view bytes, const std::string& path)
     LDFLoadResult result;
     result.parseResult = ldf::parseLDF(&input, &ldf, &reports);
     if (result.parseResult != 0) {
-        reports.flush();
+        reports.flush(&result.reports);
         result.error = debug::getMessageHandler().getLastError();
         return result;
     }
@@ -47,7 +47,7 @@ LDFLoadResult loadLDFText(std::string_view bytes, const std::string& path)
     // A refusal names the first problem, which may have caused the others
     // (a syntax error whose recovery dropped a declaration), before its own cause.
     const std::string first = reports.first();
-    reports.flush();
+    reports.flush(&result.reports);
     result.file = creator.getFile();
     if (!result.file) {
         const std::string& cause = creator.getConversionError();

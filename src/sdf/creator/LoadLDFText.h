@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sdf::model {
 class SDFFile;
@@ -18,6 +19,9 @@ struct LDFLoadResult {
     std::shared_ptr<sdf::model::SDFFile> file;
     // Why there is no model; it is also the last error of the error stream.
     std::string error;
+    // Every problem the parse and the conversion reported, in the order of
+    // their lines, each as it reached the error stream.
+    std::vector<std::string> reports;
     // What ldf::parseLDF answered (0 accepted, also after recovered syntax
     // errors; 1 stopped at a syntax error; 2 out of parse stack; -1 a node
     // capability file).

@@ -131,15 +131,22 @@ struct LDFTables {
     SDFCallbackHandlerInterface::SignalMaps slaveRespMaps;
 };
 
+// The initial value as the SDF and the bus carry it: cut to the signal's
+// width, so that the model holds what its file reads back as.
 int64_t initialValue(const ldf::Signal& signal)
 {
-    if (!signal.isInitValueArray())
-        return static_cast<int32_t>(signal.getInitValue());
-    std::array<uint8_t, ldf::Signal::MaxInitBytes> bytes{};
-    signal.getInitValueArray(bytes.data());
     uint64_t value = 0;
-    for (size_t i = signal.getInitValueArraySize(); i-- > 0;)
-        value = (value << 8) | bytes[i];
+    if (!signal.isInitValueArray()) {
+        value = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(signal.getInitValue())));
+    } else {
+        std::array<uint8_t, ldf::Signal::MaxInitBytes> bytes{};
+        signal.getInitValueArray(bytes.data());
+        for (size_t i = signal.getInitValueArraySize(); i-- > 0;)
+            value = (value << 8) | bytes[i];
+    }
+    const uint32_t bits = signal.getSize();
+    if (bits >= 1 && bits < 64)
+        value &= (uint64_t{1} << bits) - 1;
     return static_cast<int64_t>(value);
 }
 
@@ -268,14 +275,11 @@ const char* scheduleEntry(const ldf::ScheduleItem& item, const LDFTables& tables
             out.add({pids[0], pids[1], pids[2], pids[3]});
             return nullptr;
         }
-        const auto count = static_cast<int64_t>(attribute->getConfigurableFrameCount());
+        // A place without a frame, or with a frame whose id the bus cannot
+        // carry, assigns nothing.
         for (int64_t k = 0; k < 4; ++k) {
-            // The position is checked before it is formed: a node may have no
-            // configurable frames at all.
-            const int64_t at = static_cast<int64_t>(item.getStartIndex()) + k;
-            const ldf::GenericFrame* frame =
-                at >= 0 && at < count ? (attribute->getConfigurableFramesBegin() + at)->frame.get() : nullptr;
-            out.add({frame ? protectedId(frame->getId()) : 0xFF});
+            const ldf::GenericFrame* frame = attribute->configurableFrameAt(int64_t{item.getStartIndex()} + k);
+            out.add({frame && ldf::isBusFrameId(frame->getId()) ? protectedId(frame->getId()) : 0xFF});
         }
         return nullptr;
     }

@@ -1,0 +1,258 @@
+// kx_ldf2sdf run in process: every report of the load on standard error with
+// their count, a file put in place only whole and read back, and exit code 1
+// with the cause for a refused load, a failed write and a file the reader
+// refuses (planted through the seam).
+
+#include "ldf2sdf/Ldf2Sdf.h"
+
+#include "kestrix/kestrix.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A sound file but for a frame id the bus cannot carry and an associated
+// frame that nothing declares.
+const std::string kTwoProblems = "LIN_description_file;\n"
+                                 "LIN_protocol_version = \"2.1\";\n"
+                                 "LIN_language_version = \"2.1\";\n"
+                                 "LIN_speed = 19.2 kbps;\n"
+                                 "Nodes { Master: M, 5 ms, 0.1 ms; Slaves: S; }\n"
+                                 "Signals { A: 8, 0, M, S; B: 8, 0, S, M; }\n"
+                                 "Frames {\n"
+                                 "  F: 0x10, M, 1 { A, 0; }\n"
+                                 "  G: 0x40, S, 1 { B, 0; }\n"
+                                 "}\n"
+                                 "Sporadic_frames { SP: F, Ghost; }\n"
+                                 "Schedule_tables { T { F delay 10 ms; SP delay 10 ms; } }\n";
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+Result run(std::vector<std::string> args, const kxtool::Ldf2SdfSeams& seams = {})
+{
+    args.insert(args.begin(), "kx_ldf2sdf");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    Result result;
+    char* out = nullptr;
+    char* err = nullptr;
+    size_t outSize = 0;
+    size_t errSize = 0;
+    std::FILE* outFile = open_memstream(&out, &outSize);
+    std::FILE* errFile = open_memstream(&err, &errSize);
+    result.code = kxtool::runLdf2Sdf(static_cast<int>(argv.size()), argv.data(), outFile, errFile, seams);
+    std::fclose(outFile);
+    std::fclose(errFile);
+    result.out.assign(out, outSize);
+    result.err.assign(err, errSize);
+    std::free(out);
+    std::free(err);
+    return result;
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A folder of the test's own, removed with it.
+class Folder {
+public:
+    Folder()
+    {
+        std::string name = (fs::temp_directory_path() / "kx_ldf2sdf_XXXXXX").string();
+        if (::mkdtemp(name.data()))
+            path_ = name;
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::string file(const std::string& name, const std::string& text = {}) const
+    {
+        const fs::path path = path_ / name;
+        if (!text.empty())
+            std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    // The names in the folder.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(path_))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    fs::path path_;
+};
+
+bool opens(const std::string& path)
+{
+    const KXC_HANDLE sdf = SDF_open(path.c_str());
+    if (!sdf)
+        return false;
+    SDF_close(sdf);
+    return true;
+}
+
+} // namespace
+
+TEST(Ldf2Sdf, PrintsEachReportAndTheirCountAndWritesAFileThatOpens)
+{
+    const Folder folder;
+    const std::string ldf = folder.file("in.ldf", kTwoProblems);
+    const std::string sdf = folder.file("out.sdf");
+    const Result result = run({ldf, sdf});
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    const std::string prefix = "kx_ldf2sdf: " + ldf + ": ";
+    EXPECT_EQ(result.err,
+              prefix +
+                  "Line: 9 - the frame id is outside 0 to 63, the ids of the bus: the frame keeps its place but never "
+                  "goes on the bus (G: 0x40)\n" +
+                  prefix +
+                  "Line: 11 - no unconditional frame of this name is declared: the associated frame is left out "
+                  "(Ghost)\n" +
+                  prefix + "2 problems in the LDF text\n");
+    EXPECT_TRUE(opens(sdf));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.ldf", "out.sdf"}));
+
+    // A sound file says nothing.
+    const std::string sound = folder.file("sound.ldf", kTwoProblems.substr(0, kTwoProblems.find("  G: 0x40")) +
+                                                           "}\nSchedule_tables { T { F delay 10 ms; } }\n");
+    const Result quiet = run({sound, sdf});
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_TRUE(opens(sdf));
+}
+
+TEST(Ldf2Sdf, ARefusedLoadExitsWithItsFirstProblem)
+{
+    const Folder folder;
+    std::string text = kTwoProblems;
+    text.replace(text.find("G: 0x40, S"), 10, "G: 0x11, X");
+    const std::string ldf = folder.file("in.ldf", text);
+    const std::string sdf = folder.file("out.sdf");
+    const Result refused = run({ldf, sdf});
+    EXPECT_EQ(refused.code, 1);
+    const std::string prefix = "kx_ldf2sdf: " + ldf + ": ";
+    const std::string first =
+        "Line: 9 - no node of this name is declared: the frame keeps the name as its publisher (X)";
+    EXPECT_EQ(refused.err, prefix + first + "\n" + prefix +
+                               "Line: 9 - Frame G references undeclared Node(X).\n" + prefix +
+                               "Line: 11 - no unconditional frame of this name is declared: the associated frame is "
+                               "left out (Ghost)\n" +
+                               prefix + "3 problems in the LDF text\nkx_ldf2sdf: the load of " + ldf +
+                               " is refused: " + first + "\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.ldf"});
+
+    const Result missing = run({folder.file("none.ldf"), sdf});
+    EXPECT_EQ(missing.code, 1);
+    const std::string none = folder.file("none.ldf");
+    EXPECT_EQ(missing.err, "kx_ldf2sdf: the load of " + none + " is refused: could not open file \"" + none + "\"\n");
+}
+
+TEST(Ldf2Sdf, AFileTheReaderRefusesIsNotPutInPlace)
+{
+    const Folder folder;
+    const std::string ldf = folder.file("in.ldf", kTwoProblems);
+    const std::string sdf = folder.file("out.sdf", "the old file");
+    kxtool::Ldf2SdfSeams plant;
+    plant.beforeWrite = [](std::string& image) { image[image.find("lsignal") + 6] = 'X'; };
+    const Result result = run({ldf, sdf}, plant);
+    EXPECT_EQ(result.code, 1);
+    const std::string complaint = "kx_ldf2sdf: " + sdf + " does not read back: could not load sdf " + sdf + "\n";
+    const size_t at = result.err.find(complaint);
+    ASSERT_NE(at, std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("required lsignal dpmsg not found", at), std::string::npos) << result.err;
+    EXPECT_EQ(readAll(sdf), "the old file");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.ldf", "out.sdf"}));
+}
+
+TEST(Ldf2Sdf, AFailedWriteLeavesTheOldFileAndSaysWhy)
+{
+    const Folder folder;
+    const std::string ldf = folder.file("in.ldf", kTwoProblems);
+    const auto lastLine = [](const std::string& text) {
+        const size_t end = text.find_last_not_of('\n');
+        return text.substr(text.rfind('\n', end) + 1, end - text.rfind('\n', end));
+    };
+
+    const Result full = run({ldf, "/dev/full"});
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(lastLine(full.err), "kx_ldf2sdf: /dev/full could not be written: No space left on device");
+    struct stat device {};
+    ASSERT_EQ(::stat("/dev/full", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+    EXPECT_EQ(run({ldf, "/dev/null"}).code, 0);
+    ASSERT_EQ(::stat("/dev/null", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+
+    const std::string nowhere = folder.file("none/out.sdf");
+    const Result missing = run({ldf, nowhere});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(lastLine(missing.err), "kx_ldf2sdf: " + nowhere + " could not be written: No such file or directory");
+
+    // A write cut by a file-size limit: the old file and its mode stay.
+    const std::string sdf = folder.file("out.sdf", "the old file");
+    ASSERT_EQ(::chmod(sdf.c_str(), 0640), 0);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 200;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Result cut = run({ldf, sdf});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(cut.code, 1);
+    EXPECT_EQ(lastLine(cut.err), "kx_ldf2sdf: " + sdf + " could not be written: File too large");
+    EXPECT_EQ(readAll(sdf), "the old file");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.ldf", "out.sdf"}));
+
+    // Written whole, it replaces the old file and keeps its mode.
+    EXPECT_EQ(run({ldf, sdf}).code, 0);
+    EXPECT_TRUE(opens(sdf));
+    struct stat replaced {};
+    ASSERT_EQ(::stat(sdf.c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_mode & 0777, 0640u);
+}
+
+TEST(Ldf2Sdf, HelpAndUsage)
+{
+    const Result help = run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: kx_ldf2sdf INPUT.ldf OUTPUT.sdf\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Exit code: 0 when OUTPUT was written and reads back"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"in.ldf"},
+                             std::vector<std::string>{"a", "b", "c"}}) {
+        const Result usage = run(args);
+        EXPECT_EQ(usage.code, 2);
+        EXPECT_EQ(usage.out, "");
+        EXPECT_EQ(usage.err, "usage: kx_ldf2sdf INPUT.ldf OUTPUT.sdf\n");
+    }
+}
