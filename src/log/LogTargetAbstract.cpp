@@ -484,8 +484,16 @@ void LogTargetAbstract::rotateFile(bool held)
 {
     if (held)
         releaseFile();
+    // A stopping writer's next file does not hold back either.
+    bool holdEnded = false;
+    {
+        std::lock_guard<std::mutex> guard(fileMutex_);
+        holdEnded = stream_.isHoldEnded();
+    }
     close();
     open();
+    if (holdEnded)
+        endFileHold();
     if (held)
         holdFile();
 }
@@ -636,8 +644,20 @@ void LogTargetAbstract::flushFile()
     noteFileOutcome();
 }
 
+void LogTargetAbstract::endFileHold()
+{
+    std::lock_guard<std::mutex> guard(fileMutex_);
+    stream_.endHold();
+}
+
 void LogTargetAbstract::noteFileOutcome()
 {
+    // The unwritten blocks of a failed write take their part of the budget
+    // from the queue now, not only at the next report.
+    if (stream_.bytesUnwritten() != 0) {
+        std::lock_guard<QueueMutex> guard(queueMutex_);
+        trimQueue();
+    }
     if (const uint64_t lost = stream_.takeLost())
         noteDropped(lost, "the file \"" + currentFileName_ + "\" could not be written: " +
                               logfs::errorText(stream_.lastError()));
@@ -706,7 +726,9 @@ LogTargetAbstract::QueueEntry& LogTargetAbstract::appendEntry(uint32_t type, uin
 
 void LogTargetAbstract::trimQueue(uint64_t room)
 {
-    const uint64_t limit = std::min(config_.maxMemorysize, memoryShare_);
+    // The unwritten blocks of a failed write are part of the budget.
+    const uint64_t budget = std::min(config_.maxMemorysize, memoryShare_);
+    const uint64_t limit = budget - std::min(budget, stream_.bytesUnwritten());
     if (queuedBytes_ + room <= limit)
         return;
     uint64_t excess = queuedBytes_ + room - limit;
@@ -736,6 +758,7 @@ void LogTargetAbstract::setMemoryShare(uint64_t bytes)
         }
     }
     memoryShare_ = bytes;
+    stream_.setUnwrittenLimit(std::min(config_.maxMemorysize, bytes));
     // The queue keeps the blocks that its limit can fill with frames (and
     // the two that its ends may use in part), so that after the first
     // filling a stream allocates nothing, whatever the writer thread's pace.

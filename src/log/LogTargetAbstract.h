@@ -333,6 +333,9 @@ private:
     // Writer thread only: the file failed and holds its writes back until
     // its next try.
     bool isFileWaiting() { return stream_.isWaiting(); }
+    // Writer thread, for a writer that stops: the file's hold ends, and
+    // everything handed to it is tried at once, as its close would.
+    void endFileHold();
     // Copies the entry's report to its slot; writer thread, which holds
     // writeMutex (once for a batch of entries).
     void dispatch(const QueueEntry& entry);

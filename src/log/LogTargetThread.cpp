@@ -113,8 +113,11 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
         // batch reaches a file that is still there, or the opening step.
         writer->reopenIfRemoved();
         // While a failed file waits for its next try, the queue holds what
-        // comes within its budget; a stopping writer hands everything over.
-        // The batch written last is given back by the next take.
+        // comes within its budget; a stopping writer ends the hold and hands
+        // everything over, tried at once. The batch written last is given
+        // back by the next take.
+        if (everything && writer->hasStream())
+            writer->endFileHold();
         if (!writer->hasStream() || (!everything && writer->isFileWaiting()) ||
             !writer->takeOldest(batch_, kBatchSize))
             break;
