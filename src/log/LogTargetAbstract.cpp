@@ -642,6 +642,13 @@ void LogTargetAbstract::flushFile()
         stream_.flush();
     }
     noteFileOutcome();
+    // The unwritten blocks of a failed write take their part of the budget
+    // from the queue now, not only at the next report (no lock of the
+    // writer's is held here: the queue's comes first).
+    if (stream_.bytesUnwritten() != 0) {
+        std::lock_guard<QueueMutex> guard(queueMutex_);
+        trimQueue();
+    }
 }
 
 void LogTargetAbstract::endFileHold()
@@ -652,12 +659,6 @@ void LogTargetAbstract::endFileHold()
 
 void LogTargetAbstract::noteFileOutcome()
 {
-    // The unwritten blocks of a failed write take their part of the budget
-    // from the queue now, not only at the next report.
-    if (stream_.bytesUnwritten() != 0) {
-        std::lock_guard<QueueMutex> guard(queueMutex_);
-        trimQueue();
-    }
     if (const uint64_t lost = stream_.takeLost())
         noteDropped(lost, "the file \"" + currentFileName_ + "\" could not be written: " +
                               logfs::errorText(stream_.lastError()));

@@ -156,7 +156,9 @@ public:
 
     // Writer thread only (or a caller that drives the slots itself): open
     // closes the current file first; flushFile writes what waits in the
-    // file's buffer, so that the byte count and the file show it.
+    // file's buffer, so that the byte count and the file show it, and
+    // trims the queue to the room that a failed write's unwritten blocks
+    // leave in the budget (none of the writer's locks held).
     bool open();
     void close();
     void flushFile();
