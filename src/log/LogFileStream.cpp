@@ -110,11 +110,11 @@ bool LogFileStream::isHoldEnded()
     return closing_;
 }
 
-uint64_t LogFileStream::reportsIn(const std::vector<Mark>& marks, size_t upTo, size_t from)
+uint64_t LogFileStream::reportsIn(const std::vector<Mark>& marks, size_t upTo)
 {
     uint64_t reports = 0;
     for (const Mark& mark : marks)
-        if (mark.end > from && mark.end <= upTo && mark.report)
+        if (mark.end <= upTo && mark.report)
             ++reports;
     return reports;
 }
@@ -269,7 +269,7 @@ void LogFileStream::noteWrite(const std::vector<Mark>& marks, const char* bytes,
         }
         // The cut block's bytes are on the file, its report is not.
         lostBytes_.fetch_add(whole - onFile, std::memory_order_relaxed);
-        lost_.fetch_add(reportsIn(marks, whole, kept), std::memory_order_relaxed);
+        lost_.fetch_add(reportsIn(marks, whole) - reportsIn(marks, kept), std::memory_order_relaxed);
     }
     // The unwritten blocks reached the file, or are lost with the broken one.
     if (retried) {
@@ -281,7 +281,7 @@ void LogFileStream::noteWrite(const std::vector<Mark>& marks, const char* bytes,
 void LogFileStream::countLost(const std::vector<Mark>& marks, size_t from, size_t whole)
 {
     lostBytes_.fetch_add(whole - from, std::memory_order_relaxed);
-    lost_.fetch_add(reportsIn(marks, whole, from), std::memory_order_relaxed);
+    lost_.fetch_add(reportsIn(marks, whole) - reportsIn(marks, from), std::memory_order_relaxed);
 }
 
 void LogFileStream::keepUnwritten(const std::vector<Mark>& marks, const char* bytes, size_t from, size_t whole,

@@ -270,8 +270,7 @@ private:
     void consume(size_t count);
     // Drops the first count bytes, whole blocks, from bytes and its marks.
     static void dropFront(Bytes& bytes, std::vector<Mark>& marks, size_t count);
-    // Reports of the blocks that end after from and at upTo at most.
-    static uint64_t reportsIn(const std::vector<Mark>& marks, size_t upTo, size_t from = 0);
+    static uint64_t reportsIn(const std::vector<Mark>& marks, size_t upTo);
 
     // The log writer's own.
     int file_ = -1;

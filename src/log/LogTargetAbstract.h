@@ -376,6 +376,8 @@ private:
     alignas(kCacheLine) std::string explicitFileName_;
     std::string currentFileName_;
     uint64_t memoryShare_ = 0;
+    // The queue's memory budget: the smaller of maxMemorysize and the share.
+    uint64_t queueBudget_ = 0;
     alignas(kCacheLine) QueueMutex queueMutex_;
     ReportRing<QueueEntry> queue_;
     // Copies of the fixed-size records too large for an entry (jumbo frames,
