@@ -47,6 +47,7 @@ void LogFileStream::attach(int file)
     error_.store(0, std::memory_order_relaxed);
     const std::lock_guard<std::mutex> guard(mutex_);
     broken_ = false;
+    closing_ = false;
 }
 
 bool LogFileStream::isRemoved() const
@@ -71,7 +72,7 @@ void LogFileStream::flush()
         return;
     }
     Lock lock(mutex_);
-    waitUntil(lock, [this] { return count_ == 0 || held(); });
+    waitUntil(lock, [this] { return !anyWaiting() || held(); });
 }
 
 void LogFileStream::close()
@@ -81,22 +82,32 @@ void LogFileStream::close()
     // What a slot left unfinished still goes out: the file ends with it. A
     // file that failed gets this last try at once.
     endBlock(false);
-    {
-        const std::lock_guard<std::mutex> guard(mutex_);
-        now_ = true;
-    }
+    endHold();
     flush();
     stopThread();
-    {
-        const std::lock_guard<std::mutex> guard(mutex_);
-        now_ = false;
-    }
     // A close that fails cannot tell which bytes are lost; the byte count
     // stays what the writes reported.
     logfs::close(file_);
     file_ = -1;
     buffer_.clear();
     marks_.clear();
+}
+
+void LogFileStream::endHold()
+{
+    if (file_ < 0)
+        return;
+    Lock lock(mutex_);
+    if (closing_)
+        return;
+    closing_ = true;
+    letWaitingGo(lock);
+}
+
+bool LogFileStream::isHoldEnded()
+{
+    const std::lock_guard<std::mutex> guard(mutex_);
+    return closing_;
 }
 
 uint64_t LogFileStream::reportsIn(const std::vector<Mark>& marks, size_t upTo)
@@ -110,7 +121,7 @@ uint64_t LogFileStream::reportsIn(const std::vector<Mark>& marks, size_t upTo)
 
 bool LogFileStream::held() const
 {
-    return failing_.load(std::memory_order_relaxed) && !broken_ && !now_ && clockNow() < retryAt_;
+    return failing_.load(std::memory_order_relaxed) && !broken_ && !closing_ && clockNow() < retryAt_;
 }
 
 bool LogFileStream::stillHolding()
@@ -118,13 +129,18 @@ bool LogFileStream::stillHolding()
     Lock lock(mutex_);
     if (held())
         return true;
+    letWaitingGo(lock);
+    return false;
+}
+
+void LogFileStream::letWaitingGo(Lock& lock)
+{
     holding_.store(false, std::memory_order_relaxed);
-    // The retry is due: what waits goes now, on the stream's thread or here.
+    // What waits goes now, on the stream's thread or here.
     if (thread_)
         condition_.notify_all();
     else
-        waitUntil(lock, [this] { return count_ == 0 || held(); });
-    return false;
+        waitUntil(lock, [this] { return !anyWaiting() || held(); });
 }
 
 void LogFileStream::handOver(bool all)
@@ -137,9 +153,12 @@ void LogFileStream::handOver(bool all)
     Lock lock(mutex_);
     if (all && held())
         return;
-    if (count_ == 0 && !busy_ && !held() && (all || !thread_)) {
+    if (!anyWaiting() && !busy_ && !held() && (all || !thread_)) {
         handed_ += whole;
-        writeOut(lock, marks_, buffer_.data(), whole);
+        writeOut(lock, marks_, buffer_.data(), whole, false);
+        // A failed write's unwritten blocks get their try at once once the
+        // hold has ended.
+        waitUntil(lock, [this] { return !anyWaiting() || held(); });
         lock.unlock();
         consume(whole);
         return;
@@ -166,14 +185,14 @@ void LogFileStream::handOver(bool all)
     if (thread_)
         condition_.notify_all();
     if (all || !thread_)
-        waitUntil(lock, [this] { return count_ == 0 || held(); });
+        waitUntil(lock, [this] { return !anyWaiting() || held(); });
 }
 
 template <class Done>
 void LogFileStream::waitUntil(Lock& lock, Done done)
 {
     while (!done()) {
-        if (count_ != 0 && !busy_ && !held())
+        if (anyWaiting() && !busy_ && !held())
             writeOldest(lock);
         else
             condition_.wait(lock);
@@ -182,10 +201,15 @@ void LogFileStream::waitUntil(Lock& lock, Done done)
 
 void LogFileStream::writeOldest(Lock& lock)
 {
-    // The place stays taken until its write is done; no one else touches
-    // it meanwhile.
+    // What is written stays where it waits until its write is done; no one
+    // else touches it meanwhile.
+    if (unwritten_.bytes.size() != 0) {
+        writeOut(lock, unwritten_.marks, unwritten_.bytes.data(), unwritten_.bytes.size(), true);
+        condition_.notify_all();
+        return;
+    }
     Waiting& oldest = waiting_[first_];
-    writeOut(lock, oldest.marks, oldest.bytes.data(), oldest.bytes.size());
+    writeOut(lock, oldest.marks, oldest.bytes.data(), oldest.bytes.size(), false);
     oldest.bytes.clear();
     oldest.marks.clear();
     first_ = (first_ + 1) % kWaitingBuffers;
@@ -193,7 +217,8 @@ void LogFileStream::writeOldest(Lock& lock)
     condition_.notify_all();
 }
 
-void LogFileStream::writeOut(Lock& lock, const std::vector<Mark>& marks, const char* bytes, size_t whole)
+void LogFileStream::writeOut(Lock& lock, const std::vector<Mark>& marks, const char* bytes, size_t whole,
+                             bool retried)
 {
     busy_ = true;
     const bool broken = broken_;
@@ -202,47 +227,88 @@ void LogFileStream::writeOut(Lock& lock, const std::vector<Mark>& marks, const c
     if (!broken)
         result = logfs::writeAll(file_, bytes, whole);
     lock.lock();
-    noteWrite(marks, whole, broken, result);
+    noteWrite(marks, bytes, whole, broken, retried, result);
     busy_ = false;
 }
 
-void LogFileStream::noteWrite(const std::vector<Mark>& marks, size_t whole, bool broken, logfs::WriteResult result)
+void LogFileStream::noteWrite(const std::vector<Mark>& marks, const char* bytes, size_t whole, bool broken,
+                              bool retried, logfs::WriteResult result)
 {
     if (broken) {
-        lostBytes_.fetch_add(whole, std::memory_order_relaxed);
-        lost_.fetch_add(reportsIn(marks, whole), std::memory_order_relaxed);
-        return;
-    }
-    const uint64_t before = onDisk_.load(std::memory_order_relaxed);
-    if (result.written == whole) {
-        onDisk_.store(before + whole, std::memory_order_relaxed);
+        countLost(marks, 0, whole);
+    } else if (result.written == whole) {
+        onDisk_.fetch_add(whole, std::memory_order_relaxed);
         reportsOnDisk_.fetch_add(reportsIn(marks, whole), std::memory_order_relaxed);
         failing_.store(false, std::memory_order_relaxed);
         holding_.store(false, std::memory_order_relaxed);
         written_.store(true, std::memory_order_relaxed);
-        return;
+    } else {
+        // The blocks that reached the file whole stay; a cut one is removed.
+        const uint64_t before = onDisk_.load(std::memory_order_relaxed);
+        size_t kept = 0;
+        for (const Mark& mark : marks)
+            if (mark.end <= result.written)
+                kept = mark.end;
+        size_t onFile = kept;
+        if (result.written > kept && !logfs::truncate(file_, before + kept)) {
+            // The cut block stays as the file's end; nothing may follow it.
+            broken_ = true;
+            onFile = result.written;
+        }
+        onDisk_.store(before + onFile, std::memory_order_relaxed);
+        reportsOnDisk_.fetch_add(reportsIn(marks, kept), std::memory_order_relaxed);
+        if (kept != 0)
+            written_.store(true, std::memory_order_relaxed);
+        error_.store(result.error, std::memory_order_relaxed);
+        retryAt_ = clockNow() + kRetryInterval;
+        holding_.store(!broken_ && !closing_, std::memory_order_relaxed);
+        failing_.store(true, std::memory_order_relaxed);
+        if (!broken_) {
+            keepUnwritten(marks, bytes, kept, whole, retried);
+            return;
+        }
+        // The cut block's bytes are on the file, its report is not.
+        lostBytes_.fetch_add(whole - onFile, std::memory_order_relaxed);
+        lost_.fetch_add(reportsIn(marks, whole) - reportsIn(marks, kept), std::memory_order_relaxed);
     }
-    // The blocks that reached the file whole stay; a cut one is removed.
-    size_t kept = 0;
+    // The unwritten blocks reached the file, or are lost with the broken one.
+    if (retried) {
+        unwritten_ = Waiting{};
+        unwrittenBytes_.store(0, std::memory_order_relaxed);
+    }
+}
+
+void LogFileStream::countLost(const std::vector<Mark>& marks, size_t from, size_t whole)
+{
+    lostBytes_.fetch_add(whole - from, std::memory_order_relaxed);
+    lost_.fetch_add(reportsIn(marks, whole) - reportsIn(marks, from), std::memory_order_relaxed);
+}
+
+void LogFileStream::keepUnwritten(const std::vector<Mark>& marks, const char* bytes, size_t from, size_t whole,
+                                  bool retried)
+{
+    // Once the hold has ended, the unwritten blocks had their last try.
+    const uint64_t limit = closing_ && retried ? 0 : unwrittenLimit_.load(std::memory_order_relaxed);
+    size_t fit = from;
     for (const Mark& mark : marks)
-        if (mark.end <= result.written)
-            kept = mark.end;
-    size_t onFile = kept;
-    if (result.written > kept && !logfs::truncate(file_, before + kept)) {
-        // The cut block stays as the file's end; nothing may follow it.
-        broken_ = true;
-        onFile = result.written;
+        if (mark.end > from && mark.end - from <= limit)
+            fit = mark.end;
+    countLost(marks, fit, whole);
+    if (retried) {
+        dropFront(unwritten_.bytes, unwritten_.marks, from);
+        unwritten_.bytes.resize(fit - from);
+        while (!unwritten_.marks.empty() && unwritten_.marks.back().end > fit - from)
+            unwritten_.marks.pop_back();
+    } else {
+        unwritten_.bytes.assign(bytes + from, fit - from);
+        unwritten_.marks.clear();
+        for (const Mark& mark : marks)
+            if (mark.end > from && mark.end <= fit)
+                unwritten_.marks.push_back({mark.end - from, mark.report});
     }
-    onDisk_.store(before + onFile, std::memory_order_relaxed);
-    lostBytes_.fetch_add(whole - onFile, std::memory_order_relaxed);
-    reportsOnDisk_.fetch_add(reportsIn(marks, kept), std::memory_order_relaxed);
-    if (kept != 0)
-        written_.store(true, std::memory_order_relaxed);
-    lost_.fetch_add(reportsIn(marks, whole) - reportsIn(marks, kept), std::memory_order_relaxed);
-    error_.store(result.error, std::memory_order_relaxed);
-    retryAt_ = clockNow() + kRetryInterval;
-    holding_.store(!broken_, std::memory_order_relaxed);
-    failing_.store(true, std::memory_order_relaxed);
+    if (unwritten_.bytes.size() == 0)
+        unwritten_ = Waiting{};
+    unwrittenBytes_.store(unwritten_.bytes.size(), std::memory_order_relaxed);
 }
 
 bool LogFileStream::startThread()
@@ -259,7 +325,7 @@ void LogFileStream::threadBody()
 {
     Lock lock(mutex_);
     for (;;) {
-        condition_.wait(lock, [this] { return quit_ || (count_ != 0 && !busy_ && !held()); });
+        condition_.wait(lock, [this] { return quit_ || (anyWaiting() && !busy_ && !held()); });
         // The close wrote everything before it asked the thread to end.
         if (quit_)
             return;
@@ -282,15 +348,20 @@ void LogFileStream::stopThread()
 
 void LogFileStream::consume(size_t count)
 {
-    const size_t rest = buffer_.size() - count;
+    dropFront(buffer_, marks_, count);
+}
+
+void LogFileStream::dropFront(Bytes& bytes, std::vector<Mark>& marks, size_t count)
+{
+    const size_t rest = bytes.size() - count;
     if (rest != 0)
-        std::memmove(buffer_.data(), buffer_.data() + count, rest);
-    buffer_.resize(rest);
+        std::memmove(bytes.data(), bytes.data() + count, rest);
+    bytes.resize(rest);
     size_t keep = 0;
-    for (const Mark& mark : marks_)
+    for (const Mark& mark : marks)
         if (mark.end > count)
-            marks_[keep++] = {mark.end - count, mark.report};
-    marks_.resize(keep);
+            marks[keep++] = {mark.end - count, mark.report};
+    marks.resize(keep);
 }
 
 } // namespace kestrix

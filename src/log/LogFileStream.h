@@ -8,33 +8,43 @@
 //
 // What the stream keeps true, whichever thread writes:
 // - Order: whole blocks reach the file in the order they were ended, one
-//   write at a time (busy_), the oldest waiting buffer first. Full buffers
-//   are written by the stream's thread; a flush, a close and a full buffer
-//   that finds both places taken write the oldest one no one is writing on
-//   the log writer's own thread, and so does every write of a file written
-//   in place (no thread). Each goes through writeOut, the one function that
-//   writes and counts.
+//   write at a time (busy_): the unwritten blocks of a failed write first,
+//   then the oldest waiting buffer. Full buffers are written by the
+//   stream's thread; a flush, a close and a full buffer that finds both
+//   places taken write the oldest one no one is writing on the log writer's
+//   own thread, and so does every write of a file written in place (no
+//   thread). Each goes through writeOut, the one function that writes and
+//   counts.
 // - One way to fail: a write that fails part-way keeps the whole blocks that
 //   reached the file and cuts off a cut one (when the cut fails, the file is
-//   broken: it takes nothing more and every later block is lost), counts
-//   the reports of the blocks that did not reach the file as lost, and holds
-//   every later write back until its retry, kRetryInterval later on the
-//   stream's clock.
-// - Held, not lost: while the file holds back, the buffers that were handed
-//   over wait (two at most, in order) and are written first at the retry,
-//   and the buffer being filled stays; the log writer takes no more reports
-//   from its queue (isWaiting), which keeps them within its budget. Only a
-//   buffer that fills while the file holds back and both places are taken
-//   is lost (a stopping writer hands everything over); the close tries
-//   everything at once, the last try of a failed file.
+//   broken: it takes nothing more and every later block is lost). The
+//   blocks that did not reach the file become the unwritten blocks, as far
+//   as the unwritten limit takes them (the oldest first; the reports of the
+//   rest are counted lost), and the file holds every later write back until
+//   its retry, kRetryInterval later on the stream's clock, which writes the
+//   unwritten blocks first; a retry that fails keeps them again.
+// - Waiting, not lost: while the file holds back, the unwritten blocks and the
+//   buffers that were handed over wait (two buffers at most, in order), and
+//   the buffer being filled stays; the log writer takes no more reports from
+//   its queue (isWaiting), which keeps them within its budget. Only a buffer
+//   that fills while the file holds back and both places are taken is lost.
+// - Closing: the close, and a log writer that stops (endHold), end the hold:
+//   from then on everything is tried at once. The unwritten blocks of a
+//   write that fails then get one more try, the next write; what fails that
+//   try too is counted lost, since no retry comes.
 // - Counts: bytesOnDisk is what the file holds; each report of a block is on
-//   disk (reportsOnDisk), counted lost (takeLost), or still in a buffer.
+//   disk (reportsOnDisk), counted lost (takeLost), or still in a buffer or
+//   among the unwritten blocks.
 // - Memory: the buffer being filled and the two that may wait, kBufferSize
-//   each; a file that only ever flushes uses the first.
+//   each (a file that only ever flushes uses the first), and the unwritten
+//   blocks, at most the unwritten limit: the log writer sets it to its
+//   memory budget and charges bytesUnwritten against its queue.
 // - Threads: the log writer thread calls everything (other threads only
-//   bytesOnDisk); the stream's thread only writes waiting buffers. The
-//   waiting buffers, the failure and its retry are under mutex_; the counts
-//   are atomic. The thread lives from the first full buffer to the close.
+//   bytesOnDisk, bytesUnwritten and setUnwrittenLimit); the stream's thread
+//   only writes what waits. The waiting buffers, the unwritten blocks, the
+//   failure and its retry are under mutex_, touched during a write only by
+//   the one making it; the counts and the limit are atomic. The thread
+//   lives from the first full buffer to the close.
 
 #include "core/LambdaThread.h"
 #include "core/Prefetch.h"
@@ -118,6 +128,11 @@ public:
     void flush();
     // Writes what waits, at once also after a failure, and closes the file.
     void close();
+    // For a log writer that stops: ends the hold of a failed file, and every
+    // write from now on is tried at once, as the close tries them.
+    void endHold();
+    // Whether endHold (or the close) ended the hold of this file.
+    bool isHoldEnded();
     // Whether full buffers are written by the stream's own thread (the
     // default); off, every write is made in place.
     void setWritesAside(bool aside) { aside_ = aside; }
@@ -128,6 +143,12 @@ public:
     uint64_t bytesHanded() const { return handed_ - lostBytes_.load(std::memory_order_relaxed) + buffer_.size(); }
     // Reports whose bytes reached the file since it was attached.
     uint64_t reportsOnDisk() const { return reportsOnDisk_.load(std::memory_order_relaxed); }
+    // The bytes of the unwritten blocks of a failed write, which wait for
+    // its retry; also for other threads.
+    uint64_t bytesUnwritten() const { return unwrittenBytes_.load(std::memory_order_relaxed); }
+    // The most bytes of a failed write's unwritten blocks that wait for the
+    // retry (no limit until set); any thread.
+    void setUnwrittenLimit(uint64_t bytes) { unwrittenLimit_.store(bytes, std::memory_order_relaxed); }
     // Whether the open file was removed from its folder.
     bool isRemoved() const;
     // Whether the last write failed.
@@ -212,27 +233,43 @@ private:
     // thread takes them (or all: a flush), else to wait for the file; all:
     // waits for every write. Nothing while the file holds back and all.
     void handOver(bool all);
-    // Waits until done holds; meanwhile writes the oldest waiting buffer
-    // here whenever it may be written and no one writes it.
+    // Waits until done holds; meanwhile writes what waits here whenever it
+    // may be written and no one writes it.
     template <class Done>
     void waitUntil(Lock& lock, Done done);
-    // Writes the whole blocks (whole bytes) and counts the outcome; called
-    // with the lock, which it lets go during the write.
-    void writeOut(Lock& lock, const std::vector<Mark>& marks, const char* bytes, size_t whole);
-    // Writes the oldest waiting buffer and frees its place.
+    // Writes the whole blocks (whole bytes) and counts the outcome; retried:
+    // they are the unwritten blocks. Called with the lock, which it lets go
+    // during the write.
+    void writeOut(Lock& lock, const std::vector<Mark>& marks, const char* bytes, size_t whole, bool retried);
+    // Writes the unwritten blocks, else the oldest waiting buffer and frees
+    // its place.
     void writeOldest(Lock& lock);
+    // Whether unwritten blocks or a full buffer wait (lock held).
+    bool anyWaiting() const { return count_ != 0 || unwritten_.bytes.size() != 0; }
     // Whether the file holds its writes back now (lock held).
     bool held() const;
+    // The hold is over (lock held): what waits goes now.
+    void letWaitingGo(Lock& lock);
     // isWaiting's look under the lock.
     bool stillHolding();
     bool startThread();
     void stopThread();
     void threadBody();
-    // Counts a write's outcome: the bytes and reports that reached the file
-    // and those that did not, a cut block removed (lock held).
-    void noteWrite(const std::vector<Mark>& marks, size_t whole, bool broken, logfs::WriteResult result);
+    // Counts a write's outcome: the bytes and reports that reached the file,
+    // a cut block removed, and what did not reach it kept as the unwritten
+    // blocks or counted lost (lock held).
+    void noteWrite(const std::vector<Mark>& marks, const char* bytes, size_t whole, bool broken, bool retried,
+                   logfs::WriteResult result);
+    // Keeps the blocks from..whole of a failed write as the unwritten ones,
+    // the oldest up to the limit, and counts the rest lost; retried: they
+    // are the unwritten blocks already (lock held).
+    void keepUnwritten(const std::vector<Mark>& marks, const char* bytes, size_t from, size_t whole, bool retried);
+    // Counts the blocks from..whole lost (lock held).
+    void countLost(const std::vector<Mark>& marks, size_t from, size_t whole);
     // Drops the first whole blocks (count bytes) from the buffer.
     void consume(size_t count);
+    // Drops the first count bytes, whole blocks, from bytes and its marks.
+    static void dropFront(Bytes& bytes, std::vector<Mark>& marks, size_t count);
     static uint64_t reportsIn(const std::vector<Mark>& marks, size_t upTo);
 
     // The log writer's own.
@@ -253,6 +290,8 @@ private:
     // A failure holds the writes back; cleared once its retry is let go.
     std::atomic<bool> holding_{false};
     std::atomic<int> error_{0};
+    std::atomic<uint64_t> unwrittenBytes_{0};
+    std::atomic<uint64_t> unwrittenLimit_{UINT64_MAX};
 
     // Under mutex_.
     std::mutex mutex_;
@@ -260,11 +299,17 @@ private:
     std::array<Waiting, kWaitingBuffers> waiting_;
     size_t first_ = 0; // the oldest waiting buffer
     size_t count_ = 0; // how many wait
-    bool busy_ = false; // a write is being made (of waiting_[first_] when any waits)
+    // The blocks of a failed write that did not reach the file, written
+    // first at the retry; empty when none.
+    Waiting unwritten_;
+    // A write is being made (of the unwritten blocks when there are any,
+    // else of waiting_[first_] when any waits).
+    bool busy_ = false;
     // A cut block could not be removed: the file takes nothing more.
     bool broken_ = false;
-    // The close: everything is tried at once.
-    bool now_ = false;
+    // The close or a stopping writer ended the hold: everything is tried at
+    // once.
+    bool closing_ = false;
     bool quit_ = false;
     std::chrono::steady_clock::time_point retryAt_{};
 

@@ -319,7 +319,7 @@ void LogTargetAbstract::release(std::unique_ptr<ReportWrapperBase> copy)
     // exceed what the queue and the batch can hold, so after the first
     // filling nothing is made anew, however late the thread comes.
     const uint64_t charge = chargeOfCopy(copy->reportType, copy->getSize());
-    const uint64_t limit = std::min(config_.maxMemorysize, memoryShare_) + LogTargetThread::kBatchSize * charge;
+    const uint64_t limit = queueBudget_ + LogTargetThread::kBatchSize * charge;
     if (copyBytes_ <= limit)
         spares_[index].push_back(std::move(copy));
     else
@@ -484,8 +484,16 @@ void LogTargetAbstract::rotateFile(bool held)
 {
     if (held)
         releaseFile();
+    // A stopping writer's next file does not hold back either.
+    bool holdEnded = false;
+    {
+        std::lock_guard<std::mutex> guard(fileMutex_);
+        holdEnded = stream_.isHoldEnded();
+    }
     close();
     open();
+    if (holdEnded)
+        endFileHold();
     if (held)
         holdFile();
 }
@@ -634,6 +642,19 @@ void LogTargetAbstract::flushFile()
         stream_.flush();
     }
     noteFileOutcome();
+    // The unwritten blocks of a failed write take their part of the budget
+    // from the queue now, not only at the next report (no lock of the
+    // writer's is held here: the queue's comes first).
+    if (stream_.bytesUnwritten() != 0) {
+        std::lock_guard<QueueMutex> guard(queueMutex_);
+        trimQueue();
+    }
+}
+
+void LogTargetAbstract::endFileHold()
+{
+    std::lock_guard<std::mutex> guard(fileMutex_);
+    stream_.endHold();
 }
 
 void LogTargetAbstract::noteFileOutcome()
@@ -706,10 +727,12 @@ LogTargetAbstract::QueueEntry& LogTargetAbstract::appendEntry(uint32_t type, uin
 
 void LogTargetAbstract::trimQueue(uint64_t room)
 {
-    const uint64_t limit = std::min(config_.maxMemorysize, memoryShare_);
-    if (queuedBytes_ + room <= limit)
+    // The unwritten blocks of a failed write are part of the budget.
+    const uint64_t unwritten = stream_.bytesUnwritten();
+    if (queuedBytes_ + room + unwritten <= queueBudget_)
         return;
-    uint64_t excess = queuedBytes_ + room - limit;
+    const uint64_t limit = queueBudget_ - std::min(queueBudget_, unwritten);
+    uint64_t excess = queuedBytes_ + room - std::min(queuedBytes_ + room, limit);
     uint64_t dropped = 0;
     while (!queue_.empty() && excess > 0) {
         const uint64_t charge = chargeOf(queue_.front());
@@ -728,7 +751,7 @@ void LogTargetAbstract::setMemoryShare(uint64_t bytes)
     std::lock_guard<QueueMutex> guard(queueMutex_);
     // A smaller limit gives the kept copies back; they are made anew up to
     // the new limit.
-    if (std::min(config_.maxMemorysize, bytes) < std::min(config_.maxMemorysize, memoryShare_)) {
+    if (std::min(config_.maxMemorysize, bytes) < queueBudget_) {
         for (auto& spares : spares_) {
             for (const auto& copy : spares)
                 copyBytes_ -= std::min(chargeOfCopy(copy->reportType, copy->getSize()), copyBytes_);
@@ -736,10 +759,12 @@ void LogTargetAbstract::setMemoryShare(uint64_t bytes)
         }
     }
     memoryShare_ = bytes;
+    queueBudget_ = std::min(config_.maxMemorysize, bytes);
+    stream_.setUnwrittenLimit(queueBudget_);
     // The queue keeps the blocks that its limit can fill with frames (and
     // the two that its ends may use in part), so that after the first
     // filling a stream allocates nothing, whatever the writer thread's pace.
-    const uint64_t frames = std::min(config_.maxMemorysize, bytes) / chargeOf<ReportWrapperForFrame>(_KXC_FRAME{});
+    const uint64_t frames = queueBudget_ / chargeOf<ReportWrapperForFrame>(_KXC_FRAME{});
     queue_.setKeptBlocks(static_cast<size_t>(frames / decltype(queue_)::kBlockSlots + 2));
     trimQueue();
 }

@@ -156,7 +156,9 @@ public:
 
     // Writer thread only (or a caller that drives the slots itself): open
     // closes the current file first; flushFile writes what waits in the
-    // file's buffer, so that the byte count and the file show it.
+    // file's buffer, so that the byte count and the file show it, and
+    // trims the queue to the room that a failed write's unwritten blocks
+    // leave in the budget (none of the writer's locks held).
     bool open();
     void close();
     void flushFile();
@@ -333,6 +335,9 @@ private:
     // Writer thread only: the file failed and holds its writes back until
     // its next try.
     bool isFileWaiting() { return stream_.isWaiting(); }
+    // Writer thread, for a writer that stops: the file's hold ends, and
+    // everything handed to it is tried at once, as its close would.
+    void endFileHold();
     // Copies the entry's report to its slot; writer thread, which holds
     // writeMutex (once for a batch of entries).
     void dispatch(const QueueEntry& entry);
@@ -371,6 +376,8 @@ private:
     alignas(kCacheLine) std::string explicitFileName_;
     std::string currentFileName_;
     uint64_t memoryShare_ = 0;
+    // The queue's memory budget: the smaller of maxMemorysize and the share.
+    uint64_t queueBudget_ = 0;
     alignas(kCacheLine) QueueMutex queueMutex_;
     ReportRing<QueueEntry> queue_;
     // Copies of the fixed-size records too large for an entry (jumbo frames,

@@ -31,6 +31,8 @@ void LogTargetThread::addTarget(LogTargetAbstract* writer)
     std::lock_guard<std::mutex> guard(lock_);
     writers.push_back(writer);
     writer->setState(LogTargetManaged);
+    // The new log may take what ended ones freed.
+    giveBackArmed_ = false;
     splitMemory();
     if (!isRunning() && !startBlocked_.load()) {
         finishRequested_.store(false);
@@ -73,6 +75,37 @@ void LogTargetThread::wake()
     sleepCondition_.notify_one();
 }
 
+bool LogTargetThread::isGiveBackPending()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return giveBackArmed_;
+}
+
+void LogTargetThread::setGiveBackDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    giveBackDelay_ = delay.count() > 0 ? delay : kGiveBackDelay;
+}
+
+std::chrono::milliseconds LogTargetThread::giveBackWhenDue(std::chrono::milliseconds most)
+{
+    if (!giveBackArmed_.load(std::memory_order_relaxed))
+        return most;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!giveBackArmed_)
+            return most;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < giveBackAt_)
+            return std::min(most, std::chrono::ceil<std::chrono::milliseconds>(giveBackAt_ - now));
+        giveBackArmed_ = false;
+        memoryFreed_ = false;
+    }
+    utils::platform::giveBackFreedMemory();
+    giveBacks_.fetch_add(1);
+    return most;
+}
+
 size_t LogTargetThread::getWriterCount()
 {
     std::lock_guard<std::mutex> guard(lock_);
@@ -113,8 +146,11 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
         // batch reaches a file that is still there, or the opening step.
         writer->reopenIfRemoved();
         // While a failed file waits for its next try, the queue holds what
-        // comes within its budget; a stopping writer hands everything over.
-        // The batch written last is given back by the next take.
+        // comes within its budget; a stopping writer ends the hold and hands
+        // everything over, tried at once. The batch written last is given
+        // back by the next take.
+        if (everything && writer->hasStream())
+            writer->endFileHold();
         if (!writer->hasStream() || (!everything && writer->isFileWaiting()) ||
             !writer->takeOldest(batch_, kBatchSize))
             break;
@@ -237,7 +273,6 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
 bool LogTargetThread::retireClosed()
 {
     bool worked = false;
-    bool heldMuch = false;
     std::vector<LogTargetAbstract::Diagnostic> lines;
     std::vector<LogTargetAbstract*> handedBack;
     {
@@ -253,8 +288,11 @@ bool LogTargetThread::retireClosed()
             writer->discardQueue();
             writer->postDropTotal();
             writer->takeDiagnostics(lines);
+            // The small blocks of a large queue stay with the allocator when
+            // they are freed: they go back to the system once no log has
+            // started for a while.
             if (writer->releaseQueueMemory() >= kGiveBackBytes)
-                heldMuch = true;
+                memoryFreed_ = true;
             if (writer->getConfig().blockOnDestruction)
                 handedBack.push_back(writer);
             else
@@ -262,12 +300,12 @@ bool LogTargetThread::retireClosed()
             splitMemory();
             worked = true;
         }
+        if (worked && memoryFreed_) {
+            giveBackArmed_ = true;
+            giveBackAt_ = std::chrono::steady_clock::now() + giveBackDelay_;
+        }
     }
     LogTargetAbstract::writeDiagnostics(lines);
-    // The small blocks of a large queue stay with the allocator when they
-    // are freed; once such writers end they go back to the system.
-    if (heldMuch)
-        utils::platform::giveBackFreedMemory();
     // Past this point the writer belongs to its owner, whose wait ends only
     // now that the writer's last lines are out.
     for (LogTargetAbstract* writer : handedBack)
@@ -294,7 +332,7 @@ void LogTargetThread::run()
             }
         }
         if (writer == nullptr) {
-            sleepFor(kEmptySleep);
+            sleepFor(giveBackWhenDue(kEmptySleep));
             continue;
         }
         bool worked = step(writer);
@@ -304,8 +342,9 @@ void LogTargetThread::run()
             ++position;
         if (retireClosed())
             worked = true;
+        const std::chrono::milliseconds rest = giveBackWhenDue(kIdleSleep);
         if (!worked)
-            sleepFor(kIdleSleep);
+            sleepFor(rest);
     }
     finishWriters();
 }

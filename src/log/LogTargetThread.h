@@ -28,9 +28,13 @@ public:
     static constexpr std::chrono::milliseconds kEmptySleep{100};
     static constexpr std::chrono::milliseconds kUnloadWait{1000};
     static constexpr size_t kBatchSize = 256;
-    // A writer whose queue held this much gives its memory back to the
-    // system when it ends.
+    // A writer whose queue held this much frees its memory when it ends,
+    // and the allocator gives what it holds free back to the system once
+    // no log has started for kGiveBackDelay after a log ended: a log that
+    // follows soon takes the freed memory again instead of having its
+    // pages faulted in anew.
     static constexpr uint64_t kGiveBackBytes = uint64_t{1} << 20;
+    static constexpr std::chrono::milliseconds kGiveBackDelay{200};
 
     static LogTargetThread& instance();
 
@@ -77,6 +81,12 @@ public:
 
     // Test seam: while set, a registration does not start the thread.
     void setStartBlocked(bool blocked) { startBlocked_.store(blocked); }
+    // Whether freed memory is to go back to the system once the delay has
+    // passed with no log started, and how often it went back.
+    bool isGiveBackPending();
+    uint64_t getGiveBackCount() const { return giveBacks_.load(); }
+    // Test seam: the delay (zero or less restores kGiveBackDelay).
+    void setGiveBackDelay(std::chrono::milliseconds delay);
 
 protected:
     void threadFunction() override;
@@ -96,9 +106,20 @@ private:
     void splitMemory();
     void finishWriters();
     void sleepFor(std::chrono::milliseconds duration);
+    // Gives freed memory back once its delay has passed; answers how long
+    // the thread may rest at most before the next look (up to most).
+    std::chrono::milliseconds giveBackWhenDue(std::chrono::milliseconds most);
 
     std::mutex lock_;
     std::vector<LogTargetAbstract*> writers;
+    // Under lock_: a writer that held kGiveBackBytes ended since memory last
+    // went back; when it goes back (armed by a writer's end, disarmed by a
+    // log that starts).
+    bool memoryFreed_ = false;
+    std::atomic<bool> giveBackArmed_{false}; // also read without lock_
+    std::chrono::steady_clock::time_point giveBackAt_{};
+    std::chrono::milliseconds giveBackDelay_{kGiveBackDelay};
+    std::atomic<uint64_t> giveBacks_{0};
     // The entries being written; used by the thread only.
     LogTargetAbstract::Batch batch_;
 

@@ -16,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <sys/mount.h>
@@ -219,72 +222,219 @@ kxlogtest::LineFormat* startWriter(const std::string& folder, const std::shared_
     return writer;
 }
 
+// The numbers that the debug lines of a LineFormat file carry ("debug
+// <channel> <time> <number>...."), in the order of the file.
+std::vector<uint64_t> debugNumbers(const std::string& path)
+{
+    std::vector<uint64_t> numbers;
+    for (const std::string& line : kxlogtest::readLines(path))
+        if (line.rfind("debug ", 0) == 0)
+            numbers.push_back(std::stoull(line.substr(line.find(' ', line.find(' ', 6) + 1) + 1)));
+    return numbers;
+}
+
+// Queues the debug lines first..last-1, each carrying its number.
+void queueNumbers(LogTargetAbstract* writer, uint64_t first, uint64_t last)
+{
+    for (uint64_t i = first; i < last; ++i)
+        writer->queueDebug(std::to_string(i).c_str(), 1);
+}
+
+// Moves the retry clock on while it waits for the condition: a retry that
+// fails sets its next one from the clock it meets.
+bool retryUntil(const std::function<bool()>& condition)
+{
+    return waitFor([&] {
+        kxlogtest::RetryClock::advance(LogFileStream::kRetryInterval);
+        return condition();
+    });
+}
+
+bool isSequence(const std::vector<uint64_t>& numbers, uint64_t count)
+{
+    if (numbers.size() != count)
+        return false;
+    for (uint64_t i = 0; i < count; ++i)
+        if (numbers[i] != i)
+            return false;
+    return true;
+}
+
 TEST_F(LogFileFault, AFailingDiskIsTriedAgainAndReportedOncePerBurst)
 {
+    const kxlogtest::RetryClock clock;
     WriteBudget limit(-1);
     const std::string folder = kxlogtest::makeFolder("burst");
+    const std::string path = folder + "burst.txt";
     auto sink = std::make_shared<RecordingSink>();
-    kxlogtest::LineFormat* writer = startWriter(folder, sink, folder + "burst.txt");
+    kxlogtest::LineFormat* writer = startWriter(folder, sink, path);
     ASSERT_TRUE(waitFor([&] { return writer->getBytesWritten() == 7; })) << "the header";
 
+    // A full disk: the failed write's lines wait for the retry, and so does
+    // what comes meanwhile; a retry that fails again is no new burst.
     limit.set(0);
-    for (int i = 0; i < 50; ++i)
-        writer->queueDebug("lost", 1);
-    ASSERT_TRUE(waitFor([&] { return writer->getCountDropped() == 50; }));
-    for (int i = 0; i < 50; ++i)
-        writer->queueDebug("lost while waiting", 1);
-    ASSERT_TRUE(waitFor([&] { return writer->getCountDropped() == 100; }));
+    queueNumbers(writer, 0, 50);
+    ASSERT_TRUE(waitFor([&] { return !sink->statuses().empty(); }));
+    queueNumbers(writer, 50, 100);
+    ASSERT_TRUE(retryUntil([&] { return limit.refusals() >= 2; })) << "tried again";
     EXPECT_EQ(sink->statuses(), std::vector<uint16_t>{LogFaultSink::kWriteFailed});
+    EXPECT_EQ(writer->getCountDropped(), 0u);
 
-    // Space again: after the retry interval the reports reach the file.
+    // Space again: the next retry writes them all, in order.
     limit.set(-1);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            writer->queueDebug("kept", 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            return writer->getBytesWritten() > 7;
-        },
-        std::chrono::seconds(5)));
+    ASSERT_TRUE(retryUntil([&] { return debugNumbers(path).size() == 100; })) << kxlogtest::readFile(path);
     limit.set(0);
-    writer->queueDebug("lost again", 1);
+    queueNumbers(writer, 100, 101);
     ASSERT_TRUE(waitFor([&] { return sink->statuses().size() == 2; }));
     EXPECT_EQ(sink->statuses()[1], LogFaultSink::kWriteFailed) << "a new burst";
-    const uint64_t taken = writer->getReportCount(0);
-    // The close tries the failed file once more, at once.
+    // The stop ends the hold: with room again, its last line and the
+    // trailer go at once.
     limit.set(-1);
     writer->stop();
     ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetClearToDelete; }));
-    const uint64_t dropped = writer->getCountDropped();
-    const uint64_t bytes = writer->getBytesWritten();
+    EXPECT_EQ(writer->getCountDropped(), 0u);
+    EXPECT_EQ(kxlogtest::readFile(path).size(), writer->getBytesWritten());
     delete writer;
-
-    const std::vector<std::string> lines = kxlogtest::readLines(folder + "burst.txt");
-    ASSERT_GE(lines.size(), 3u) << kxlogtest::readFile(folder + "burst.txt");
+    EXPECT_TRUE(isSequence(debugNumbers(path), 101));
+    const std::vector<std::string> lines = kxlogtest::readLines(path);
     EXPECT_EQ(lines.front(), "header");
     EXPECT_EQ(lines.back(), "trailer");
-    EXPECT_EQ(lines.size() - 2 + dropped, taken);
-    EXPECT_EQ(kxlogtest::readFile(folder + "burst.txt").size(), bytes);
 }
 
-// The disk has room again while the failed file waits for its next try:
-// what came meanwhile was held by the writer, not lost, and reaches the file.
-TEST_F(LogFileFault, WhatComesWhileAFailedFileWaitsIsHeldForItsNextTry)
+// A disk full for a while, over several retries, then freed: the failed
+// write's lines and what came meanwhile were held within the budget and
+// reach the file, each once and in order; nothing is dropped.
+TEST_F(LogFileFault, ADiskFullForAWhileLosesNothingThatTheBudgetHolds)
 {
+    const kxlogtest::RetryClock clock;
     WriteBudget limit(-1);
-    const std::string folder = kxlogtest::makeFolder("held");
-    kxlogtest::LineFormat* writer = startWriter(folder, std::make_shared<RecordingSink>(), folder + "held.txt");
+    const std::string folder = kxlogtest::makeFolder("while");
+    const std::string path = folder + "while.txt";
+    auto sink = std::make_shared<RecordingSink>();
+    kxlogtest::LineFormat* writer = startWriter(folder, sink, path);
+    writer->lineLength = 100;
+    ASSERT_TRUE(waitFor([&] { return writer->getBytesWritten() == 7; })) << "the header";
+    limit.set(200000);
+    queueNumbers(writer, 0, 3000);
+    ASSERT_TRUE(waitFor([&] { return !sink->statuses().empty(); })) << "the disk filled up";
+    for (uint64_t retry = 1; retry <= 3; ++retry) {
+        queueNumbers(writer, 3000 * retry, 3000 * (retry + 1));
+        const uint64_t refused = limit.refusals();
+        ASSERT_TRUE(retryUntil([&] { return limit.refusals() > refused; })) << "retry " << retry;
+    }
+    EXPECT_EQ(writer->getCountDropped(), 0u);
+    EXPECT_LE(writer->getBytesWritten(), 200007u);
+    limit.set(-1);
+    ASSERT_TRUE(retryUntil([&] { return debugNumbers(path).size() == 12000; })) << debugNumbers(path).size();
+    EXPECT_EQ(writer->getCountDropped(), 0u);
+    EXPECT_TRUE(isSequence(debugNumbers(path), 12000));
+    EXPECT_EQ(sink->statuses(), std::vector<uint16_t>{LogFaultSink::kWriteFailed}) << "one burst";
+    kxlogtest::finishWriter(writer);
+}
+
+// The same on a small tmpfs that a filler file has filled but for 200 KB,
+// freed by removing the filler while the log holds its lines.
+TEST_F(LogFileFault, ASmallDiskFullForAWhileLosesNothingThatTheBudgetHolds)
+{
+    SmallDisk disk("size=1m");
+    SKIP_UNLESS_MOUNTED(disk);
+    const kxlogtest::RetryClock clock;
+    const std::string filler = disk.folder + "filler";
+    {
+        const int file = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        const std::vector<char> page(4096, 'f');
+        while (::write(file, page.data(), page.size()) > 0) {
+        }
+        struct stat status {};
+        ASSERT_EQ(::fstat(file, &status), 0);
+        ASSERT_EQ(::ftruncate(file, status.st_size - 200 * 1024), 0);
+        ::close(file);
+    }
+    const std::string path = disk.folder + "small.txt";
+    auto sink = std::make_shared<RecordingSink>();
+    kxlogtest::LineFormat* writer = startWriter(disk.folder, sink, path);
+    writer->lineLength = 100;
+    queueNumbers(writer, 0, 3000);
+    ASSERT_TRUE(waitFor([&] { return !sink->statuses().empty(); })) << "the disk filled up";
+    queueNumbers(writer, 3000, 6000);
+    ASSERT_EQ(::unlink(filler.c_str()), 0);
+    ASSERT_TRUE(retryUntil([&] { return debugNumbers(path).size() == 6000; })) << debugNumbers(path).size();
+    EXPECT_EQ(writer->getCountDropped(), 0u);
+    EXPECT_TRUE(isSequence(debugNumbers(path), 6000));
+    EXPECT_EQ(writer->getBytesWritten(), kxlogtest::readFile(path).size());
+    kxlogtest::finishWriter(writer);
+}
+
+// The failed write's lines wait within the log's memory budget: with a
+// budget of 20,000 bytes at most 200 lines of 100 bytes, and while they
+// wait the queue has only what they leave (an entry takes 64 bytes at
+// least); the rest is dropped, counted.
+TEST_F(LogFileFault, AFailedWriteWaitsWithinTheLogsBudget)
+{
+    const kxlogtest::RetryClock clock;
+    WriteBudget limit(-1);
+    const std::string folder = kxlogtest::makeFolder("budget");
+    const std::string path = folder + "budget.txt";
+    LogConfig config = kxlogtest::testConfig(folder);
+    config.blockOnDestruction = true;
+    config.setMaxMemorysize(20000);
+    auto* writer = new kxlogtest::LineFormat(config);
+    auto sink = std::make_shared<RecordingSink>();
+    writer->setFaultSink(sink);
+    writer->lineLength = 100;
+    writer->updateClock();
+    writer->enableAllReportTypes();
+    writer->setFileName(path);
     ASSERT_TRUE(waitFor([&] { return writer->getBytesWritten() == 7; })) << "the header";
     limit.set(0);
-    for (int i = 0; i < 50; ++i)
-        writer->queueDebug("lost", 1);
-    ASSERT_TRUE(waitFor([&] { return writer->getCountDropped() == 50; }));
+    queueNumbers(writer, 0, 1000);
+    ASSERT_TRUE(waitFor([&] { return !sink->statuses().empty(); }));
+    queueNumbers(writer, 1000, 2000);
     limit.set(-1);
-    for (int i = 0; i < 50; ++i)
-        writer->queueDebug("held", 1);
-    EXPECT_TRUE(waitFor([&] { return kxlogtest::readLines(folder + "held.txt").size() == 51; }))
-        << kxlogtest::readFile(folder + "held.txt");
-    EXPECT_EQ(writer->getCountDropped(), 50u);
-    kxlogtest::finishWriter(writer);
+    ASSERT_TRUE(retryUntil([&] { return writer->getBytesWritten() > 7; })) << "the retry";
+    writer->stop();
+    ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetClearToDelete; }));
+    const uint64_t dropped = writer->getCountDropped();
+    delete writer;
+    const std::vector<uint64_t> numbers = debugNumbers(path);
+    EXPECT_EQ(numbers.size() + dropped, 2000u);
+    EXPECT_GT(numbers.size(), 0u);
+    EXPECT_LE(numbers.size(), 200u);
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    const auto failed = static_cast<uint64_t>(std::count_if(numbers.begin(), numbers.end(), [](uint64_t n) { return n < 1000; }));
+    EXPECT_LE(failed * 100 + (numbers.size() - failed) * 64, 20000u) << failed << " lines of the failed write";
+}
+
+// 40,000 lines of 100 bytes, the disk full once at 600,000 bytes and then
+// with room: a stop within the hold that followed the failure ends it and
+// writes everything at once, as a stop after the retry does.
+TEST_F(LogFileFault, AStopDuringTheHoldLosesNoMoreThanAStopAfterTheRetry)
+{
+    for (const bool afterRetry : {false, true}) {
+        SCOPED_TRACE(afterRetry ? "after the retry" : "within the hold");
+        const kxlogtest::RetryClock clock;
+        WriteBudget limit(600000);
+        limit.recoverAfterFailure();
+        const std::string folder = kxlogtest::makeFolder("stop");
+        const std::string path = folder + "stop.txt";
+        auto sink = std::make_shared<RecordingSink>();
+        kxlogtest::LineFormat* writer = startWriter(folder, sink, path);
+        writer->lineLength = 100;
+        queueNumbers(writer, 0, 40000);
+        ASSERT_TRUE(waitFor([&] { return !sink->statuses().empty(); })) << "the disk filled up";
+        EXPECT_LE(writer->getBytesWritten(), 600000u);
+        if (afterRetry) {
+            ASSERT_TRUE(retryUntil([&] { return writer->getBytesWritten() > 600000; })) << "the retry";
+        }
+        writer->stop();
+        ASSERT_TRUE(waitFor([&] { return writer->getState() == LogTargetClearToDelete; }, std::chrono::seconds(20)));
+        EXPECT_EQ(writer->getCountDropped(), 0u);
+        EXPECT_EQ(writer->getReportCount(0), 40000u);
+        EXPECT_EQ(kxlogtest::readFile(path).size(), writer->getBytesWritten());
+        delete writer;
+        EXPECT_TRUE(isSequence(debugNumbers(path), 40000)) << debugNumbers(path).size() << " lines";
+    }
 }
 
 TEST_F(LogFileFault, AFileThatCannotBeCreatedIsReportedOncePerBurst)
@@ -530,30 +680,37 @@ TEST_F(LogFileFaultOnConnections, ALogNeverNamedCountsWhatItsMemoryDrops)
 TEST_F(LogFileFaultOnConnections, AFullDiskIsReportedAndTheCountersStayTrue)
 {
     const std::string folder = kxlogtest::makeFolder("fulldisk");
+    const std::string path = folder + "full.asc";
     KXC_HANDLE log = newLog(folder);
     ASSERT_EQ(KXC_execute(log, "start"), 0);
-    ASSERT_EQ(KXC_execute(log, ("write filename=" + folder + "full.asc").c_str()), 0);
+    ASSERT_EQ(KXC_execute(log, ("write filename=" + path).c_str()), 0);
     feed(50);
-    ASSERT_TRUE(waitFor([&] { return counter(log, "count_bytes_written") == kxlogtest::readFile(folder + "full.asc").size() &&
-                                     countLines(kxlogtest::readFile(folder + "full.asc"), "\r\n", " Rx ") == 100; }));
+    ASSERT_TRUE(waitFor([&] { return counter(log, "count_bytes_written") == kxlogtest::readFile(path).size() &&
+                                     countLines(kxlogtest::readFile(path), "\r\n", " Rx ") == 100; }));
+    std::string file;
     {
         WriteBudget limit(3000);
         feed(100);
         for (auto& connection : connections)
             EXPECT_TRUE(waitFor([&] { return errors(*connection) == std::vector<int>{106}; }));
-        EXPECT_TRUE(waitFor([&] {
-            const std::string file = kxlogtest::readFile(folder + "full.asc");
-            return countLines(file, "\r\n", " Rx ") + counter(log, "count_dropped") == counter(log, "count_frame");
-        }));
-        const std::string file = kxlogtest::readFile(folder + "full.asc");
+        // What did not reach the file waits for the retry within the
+        // budget: nothing is dropped yet, and the file is whole.
+        file = kxlogtest::readFile(path);
         EXPECT_EQ(counter(log, "count_bytes_written"), file.size());
         EXPECT_TRUE(endsWith(file, "\r\n"));
-        EXPECT_GT(counter(log, "count_dropped"), 0u);
+        EXPECT_EQ(counter(log, "count_frame"), 300u);
+        EXPECT_EQ(counter(log, "count_dropped"), 0u);
+        // The disk is still full when the log ends: its last try fails, and
+        // what never reached the file is dropped, counted.
+        EXPECT_EQ(KXC_destroy(log), 0);
     }
-    EXPECT_EQ(KXC_destroy(log), 0);
+    EXPECT_EQ(kxlogtest::readFile(path), file);
     // The writer's last line names the cause of its drops beside their total.
-    EXPECT_NE(lastError().find("dropped in all"), std::string::npos) << lastError();
-    EXPECT_NE(lastError().find("No space left on device"), std::string::npos) << lastError();
+    const std::string text = lastError();
+    const size_t total = text.find("dropped in all: ");
+    ASSERT_NE(total, std::string::npos) << text;
+    EXPECT_EQ(countLines(file, "\r\n", " Rx ") + std::stoull(text.substr(total + 16)), 300u) << text;
+    EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
 }
 
 } // namespace

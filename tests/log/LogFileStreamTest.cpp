@@ -1,7 +1,8 @@
 // The log file stream with its full buffers written by its own thread and
 // written in place: the same blocks give the same file, the same counts of
 // reports on disk and lost, and the same cut-back after a write that fails
-// part-way.
+// part-way; the blocks of a failed write wait for the retry within their
+// limit, and a stopping writer tries everything at once.
 
 #include "log/LogFileStream.h"
 #include "log/LogFileSystem.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <initializer_list>
 #include <string>
@@ -26,23 +26,7 @@ struct Outcome {
     bool failing = false;
 };
 
-// The stream's retry clock, moved by the test only: whether a retry is due
-// never depends on how long a run takes.
-class TestClock {
-public:
-    TestClock() { LogFileStream::setClock(&now); }
-    ~TestClock() { LogFileStream::setClock(nullptr); }
-    TestClock(const TestClock&) = delete;
-    TestClock& operator=(const TestClock&) = delete;
-    static void advance(std::chrono::nanoseconds by) { gNow.fetch_add(by.count()); }
-
-private:
-    static std::chrono::steady_clock::time_point now()
-    {
-        return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(gNow.load()));
-    }
-    static inline std::atomic<int64_t> gNow{1000000000};
-};
+using kxlogtest::RetryClock;
 
 constexpr size_t kBuffer = LogFileStream::kBufferSize;
 
@@ -55,10 +39,20 @@ struct Disk {
     bool recovers = false; // full once, then room again
     std::chrono::milliseconds write{0}; // how long each write takes
     // As a log writer that runs: no block while the file holds back (the
-    // reports wait in the writer's queue), the retry clock moved on then.
-    // Off: a stopping writer, which hands everything over.
+    // reports wait in the writer's queue); the retry clock moved on then,
+    // and the writer's turn ends with a flush. After a few retries the
+    // blocks come on regardless (a disk that stays full never takes them).
+    // Off: a stopping writer, which ends the hold and hands everything over.
     bool holdBack = true;
+    uint64_t unwrittenLimit = UINT64_MAX;
 };
+
+std::string blockText(const Disk& r, uint32_t i)
+{
+    std::string block(r.size(i), static_cast<char>('A' + i % 26));
+    block.back() = '\n';
+    return block;
+}
 
 // Blocks of 1 to 300 bytes and one larger than the buffer (about 1.2 MB in
 // all: several buffers).
@@ -83,43 +77,63 @@ Outcome run(bool aside, const Disk& r, uint64_t& reports)
             limit.recoverAfterFailure();
         LogFileStream stream;
         stream.setWritesAside(aside);
+        stream.setUnwrittenLimit(r.unwrittenLimit);
         stream.attach(file);
-        std::string block;
+        if (!r.holdBack)
+            stream.endHold();
         reports = 0;
+        int retries = 0;
+        const auto retry = [&] {
+            if (!r.holdBack || retries == 3 || !stream.isWaiting())
+                return false;
+            ++retries;
+            RetryClock::advance(LogFileStream::kRetryInterval);
+            stream.flush();
+            return true;
+        };
         for (uint32_t i = 0; i < r.blocks; ++i) {
-            if (r.holdBack && stream.isWaiting()) {
-                TestClock::advance(LogFileStream::kRetryInterval);
-                EXPECT_FALSE(stream.isWaiting());
-            }
-            const size_t size = r.size(i);
-            block.assign(size, static_cast<char>('A' + i % 26));
-            block.back() = '\n';
-            stream.append(block.data(), size / 2);
-            stream.append(block.data() + size / 2, size - size / 2);
+            retry();
+            const std::string block = blockText(r, i);
+            stream.append(block.data(), block.size() / 2);
+            stream.append(block.data() + block.size() / 2, block.size() - block.size() / 2);
             stream.endBlock(true);
             ++reports;
             if (stream.hasNews())
                 outcome.lost += stream.takeLost();
         }
-        // A running writer's turn ends with a flush, and its next turn comes
-        // after the retry of a file that held back.
-        for (;;) {
-            stream.flush();
-            if (!r.holdBack || !stream.isWaiting())
-                break;
-            TestClock::advance(LogFileStream::kRetryInterval);
+        // A running writer's turns go on after the retries of a file that
+        // holds back.
+        stream.flush();
+        while (retry()) {
         }
         outcome.lost += stream.takeLost();
         outcome.onDisk = stream.bytesOnDisk();
         outcome.reportsOnDisk = stream.reportsOnDisk();
         outcome.failing = stream.isFailing();
         stream.close();
+        EXPECT_EQ(stream.bytesUnwritten(), 0u) << "the close tried them";
         outcome.lost += stream.takeLost();
         outcome.onDisk = stream.bytesOnDisk();
         outcome.reportsOnDisk = stream.reportsOnDisk();
     }
     outcome.file = kxlogtest::readFile(path);
     return outcome;
+}
+
+// The file the disk leaves: every block when it has room again (but those
+// of the failed write beyond the unwritten limit, from, lost), else the
+// blocks that fit in it whole.
+std::string expectedFile(const Disk& r, uint32_t lostFrom = 0, uint32_t lostTo = 0)
+{
+    std::string file;
+    for (uint32_t i = 0; i < r.blocks; ++i) {
+        const std::string block = blockText(r, i);
+        if (!r.recovers && r.budget >= 0 && file.size() + block.size() > static_cast<uint64_t>(r.budget))
+            break;
+        if (i < lostFrom || i >= lostTo)
+            file += block;
+    }
+    return file;
 }
 
 // Every report is in the file or counted as lost, and the file holds what
@@ -147,10 +161,11 @@ struct Case {
 
 // The blocks of mixedSize to each disk, in place and aside on a quick and a
 // slow disk (where the writes aside queue up behind each other): the same
-// file, counts and failing state.
+// file, counts and failing state; the file holds every block when the disk
+// has room again, else those that fit.
 void expectWritesAsideAsInPlace(std::initializer_list<Case> cases, bool holdBack)
 {
-    const TestClock clock;
+    const RetryClock clock;
     for (const Case c : cases) {
         SCOPED_TRACE("budget " + std::to_string(c.budget) + (c.recovers ? ", full once" : ""));
         Disk r;
@@ -161,9 +176,7 @@ void expectWritesAsideAsInPlace(std::initializer_list<Case> cases, bool holdBack
         uint64_t reports = 0;
         const Outcome inPlace = run(false, r, reports);
         expectAccounted(inPlace, reports);
-        if (c.budget < 0) {
-            EXPECT_EQ(inPlace.lost, 0u);
-        }
+        EXPECT_TRUE(inPlace.file == expectedFile(r)) << inPlace.file.size() << " bytes";
         for (const auto write : {std::chrono::milliseconds(0), std::chrono::milliseconds(3)}) {
             SCOPED_TRACE(std::to_string(write.count()) + " ms a write");
             r.write = write;
@@ -190,8 +203,9 @@ TEST(LogFileStreamThreaded, WritesAsideGiveTheFileAndCountsOfWritesInPlace)
 
 TEST(LogFileStreamThreaded, AStoppingWriterLosesAsideWhatItLosesInPlace)
 {
-    // A stopping writer hands everything over, also while the file holds
-    // back: what finds no place to wait is lost the same way.
+    // A stopping writer ends the hold and hands everything over, each write
+    // tried at once: a disk that is full once loses nothing, one that stays
+    // full everything past what fits.
     expectWritesAsideAsInPlace({{0, false}, {kB, false}, {600000, false}, {kB + 40000, true}, {600000, true}},
                                false);
 }
@@ -204,26 +218,35 @@ size_t lineSize(uint32_t)
 TEST(LogFileStreamThreaded, ASlowDiskThatFillsOnceLosesWhatAQuickOneLoses)
 {
     // 12,000 lines of 100 bytes to a disk with room for 600,000 bytes that
-    // has room again after its first refusal: only the blocks of the write
-    // that failed are lost, however long each write takes and wherever it
-    // is made; what came meanwhile waited and is in the file.
-    const TestClock clock;
+    // has room again after its first refusal, however long each write takes
+    // and wherever it is made: the failed write's blocks wait for the retry
+    // with what came meanwhile, and nothing is lost; with an unwritten limit
+    // of 50,000 bytes the first 500 of its 1,863 lines wait and the rest are
+    // lost. (A buffer holds 2,621 lines; the third fails at line 6,000.)
+    const RetryClock clock;
     Disk r;
     r.blocks = 12000;
     r.size = &lineSize;
     r.budget = 600000;
     r.recovers = true;
-    uint64_t reports = 0;
-    const Outcome inPlace = run(false, r, reports);
-    expectAccounted(inPlace, reports);
-    const uint64_t perBuffer = kBuffer / 100;
-    EXPECT_EQ(inPlace.lost, perBuffer - (600000 - 2 * perBuffer * 100) / 100) << "the rest of the third buffer";
-    for (const auto write : {std::chrono::milliseconds(0), std::chrono::milliseconds(3), std::chrono::milliseconds(30)}) {
-        SCOPED_TRACE(std::to_string(write.count()) + " ms a write");
-        r.write = write;
-        const Outcome aside = run(true, r, reports);
-        expectSame(aside, inPlace);
-        expectAccounted(aside, reports);
+    for (const uint64_t unwrittenLimit : {UINT64_MAX, uint64_t{50000}}) {
+        SCOPED_TRACE("unwritten limit " + std::to_string(unwrittenLimit));
+        r.unwrittenLimit = unwrittenLimit;
+        r.write = std::chrono::milliseconds(0);
+        uint64_t reports = 0;
+        const Outcome inPlace = run(false, r, reports);
+        expectAccounted(inPlace, reports);
+        const bool limited = unwrittenLimit != UINT64_MAX;
+        EXPECT_EQ(inPlace.lost, limited ? 1363u : 0u);
+        EXPECT_TRUE(inPlace.file == (limited ? expectedFile(r, 6500, 7863) : expectedFile(r)));
+        for (const auto write :
+             {std::chrono::milliseconds(0), std::chrono::milliseconds(3), std::chrono::milliseconds(30)}) {
+            SCOPED_TRACE(std::to_string(write.count()) + " ms a write");
+            r.write = write;
+            const Outcome aside = run(true, r, reports);
+            expectSame(aside, inPlace);
+            expectAccounted(aside, reports);
+        }
     }
 }
 

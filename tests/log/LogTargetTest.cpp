@@ -479,6 +479,32 @@ TEST_F(LogTarget, MemorySharesFollowTheWriterCount)
         kxlogtest::finishWriter(writer);
 }
 
+// What the queue of a large log held goes back to the system once no log
+// has started for a while after a log ended, not at once: a log that starts
+// meanwhile takes it again.
+TEST_F(LogTarget, FreedMemoryGoesBackOnceNoLogHasStartedForAWhile)
+{
+    LogTargetThread& thread = LogTargetThread::instance();
+    thread.setGiveBackDelay(std::chrono::hours(1));
+    const uint64_t before = thread.getGiveBackCount();
+    // No name: the queue holds 20,000 reports (more than kGiveBackBytes).
+    LineFormat* large = started(config());
+    for (int i = 0; i < 20000; ++i)
+        large->queueDebug("held", 1);
+    EXPECT_GE(large->getQueuedBytes(), LogTargetThread::kGiveBackBytes);
+    EXPECT_EQ(finishCountingDrops(large), 20000u);
+    EXPECT_TRUE(thread.isGiveBackPending());
+    LineFormat* next = started(config());
+    EXPECT_FALSE(thread.isGiveBackPending()) << "the next log may take it";
+    finishCountingDrops(next);
+    EXPECT_TRUE(thread.isGiveBackPending()) << "a log ended again";
+    thread.setGiveBackDelay(std::chrono::milliseconds(1));
+    finishCountingDrops(started(config()));
+    EXPECT_TRUE(waitFor([&] { return thread.getGiveBackCount() == before + 1; }));
+    EXPECT_FALSE(thread.isGiveBackPending());
+    thread.setGiveBackDelay(std::chrono::milliseconds(0));
+}
+
 TEST_F(LogTarget, ChannelTable)
 {
     LineFormat* writer = started(config());

@@ -2,6 +2,7 @@
 
 #include "core/LogsFolderCache.h"
 #include "log/LogClock.h"
+#include "log/LogFileStream.h"
 #include "log/LogFileSystem.h"
 #include "log/LogTargetThread.h"
 
@@ -26,6 +27,13 @@ namespace {
 std::atomic<int64_t> gBytesLeft{-1};
 std::atomic<int64_t> gWriteWaitUs{0};
 std::atomic<bool> gRecover{false};
+std::atomic<uint64_t> gRefusals{0};
+std::atomic<int64_t> gRetryNow{1000000000};
+
+std::chrono::steady_clock::time_point retryNow()
+{
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(gRetryNow.load()));
+}
 
 ssize_t budgetedWrite(int file, const void* bytes, size_t count)
 {
@@ -35,6 +43,7 @@ ssize_t budgetedWrite(int file, const void* bytes, size_t count)
     if (left < 0)
         return ::write(file, bytes, count);
     if (left == 0) {
+        gRefusals.fetch_add(1);
         if (gRecover.exchange(false))
             gBytesLeft.store(-1);
         errno = ENOSPC;
@@ -195,6 +204,7 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
 
 WriteBudget::WriteBudget(int64_t bytes)
 {
+    gRefusals.store(0);
     gBytesLeft.store(bytes);
     kestrix::logfs::setWriteFunction(&budgetedWrite);
 }
@@ -220,6 +230,26 @@ void WriteBudget::slowDown(std::chrono::microseconds wait)
 void WriteBudget::recoverAfterFailure()
 {
     gRecover.store(true);
+}
+
+uint64_t WriteBudget::refusals() const
+{
+    return gRefusals.load();
+}
+
+RetryClock::RetryClock()
+{
+    kestrix::LogFileStream::setClock(&retryNow);
+}
+
+RetryClock::~RetryClock()
+{
+    kestrix::LogFileStream::setClock(nullptr);
+}
+
+void RetryClock::advance(std::chrono::nanoseconds by)
+{
+    gRetryNow.fetch_add(by.count());
 }
 
 } // namespace kxlogtest

@@ -44,6 +44,19 @@ public:
     void slowDown(std::chrono::microseconds wait);
     // The first write refused takes the limit away: the disk is full once.
     void recoverAfterFailure();
+    // Writes refused since it was made.
+    uint64_t refusals() const;
+};
+
+// The log files' retry clock, moved by the test only: whether a retry is
+// due never depends on how long a run takes. Restored by the destructor.
+class RetryClock {
+public:
+    RetryClock();
+    ~RetryClock();
+    RetryClock(const RetryClock&) = delete;
+    RetryClock& operator=(const RetryClock&) = delete;
+    static void advance(std::chrono::nanoseconds by);
 };
 
 // Waits up to the limit for the condition; true when it held.
