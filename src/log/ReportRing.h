@@ -11,7 +11,9 @@
 // makes its blocks in regions of a huge page each (where the system has
 // them: a page fault a region instead of one every 4 KB while a fast
 // producer runs ahead). A region goes once all its blocks are kept spares
-// beyond the number to keep.
+// beyond the number to keep. A slot that an entry left holds a value moved
+// from or reset, which owns nothing: a region goes without its slots being
+// destroyed one by one (a look at every byte of it).
 
 #include "core/MemoryPlatform.h"
 #include "core/Prefetch.h"
@@ -254,10 +256,8 @@ private:
         if (region.memory == nullptr || region.spare != region.made || spareCount_ < keptBlocks_ + region.made)
             return;
         Block* const blocks = static_cast<Block*>(region.memory);
-        for (size_t i = 0; i < region.made; ++i) {
+        for (size_t i = 0; i < region.made; ++i)
             unlinkRegionSpare(&blocks[i]);
-            blocks[i].~Block();
-        }
         spareCount_ -= region.made;
         utils::platform::freeHugeRegion(region.memory, kRegionBytes);
         region = Region{};
