@@ -2,7 +2,9 @@
 // producer to the file closed on tmpfs (/dev/shm), 2,000,000 CAN frames of
 // 8 bytes on 4 channels (the CSV signal log with trigger 1 and 8 columns).
 // The memory budget is raised so that nothing is dropped; a run that drops
-// fails. Frames/s and file MB/s.
+// fails. Frames/s, file MB/s and the process's minor page faults while the
+// writer ran (a writer that follows another takes the memory the one before
+// freed, or faults its pages in anew).
 
 #include "core/LogsFolderCache.h"
 #include "log/LogConfig.h"
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,7 +52,11 @@ void BM_Writer(benchmark::State& state)
     uint64_t bytes = 0;
     uint64_t dropped = 0;
     double producerSeconds = 0;
+    double faults = 0;
     for (auto _ : state) {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        faults -= static_cast<double>(usage.ru_minflt);
         LogConfig config;
         config.filePath = folder();
         config.logFormat = format;
@@ -81,6 +88,8 @@ void BM_Writer(benchmark::State& state)
         while (writer->getState() != LogTargetClearToDelete)
             ::usleep(200);
         const auto end = std::chrono::steady_clock::now();
+        ::getrusage(RUSAGE_SELF, &usage);
+        faults += static_cast<double>(usage.ru_minflt);
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
         bytes += writer->getBytesWritten();
         dropped += writer->getCountDropped();
@@ -95,6 +104,7 @@ void BM_Writer(benchmark::State& state)
     state.counters["dropped"] = static_cast<double>(dropped);
     // How long the producer took to queue every frame, in seconds.
     state.counters["producer s"] = producerSeconds;
+    state.counters["minor faults"] = faults;
 }
 
 BENCHMARK(BM_Writer)

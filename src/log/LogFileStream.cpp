@@ -163,7 +163,8 @@ void LogFileStream::handOver(bool all)
         consume(whole);
         return;
     }
-    waitUntil(lock, [this] { return count_ < kWaitingBuffers || held(); });
+    // The thread writes what waits while the next buffer fills.
+    waitUntil(lock, [this] { return count_ < kWaitingBuffers || held(); }, !thread_);
     if (count_ == kWaitingBuffers) {
         // Both places are taken while the file holds back.
         lost_.fetch_add(reportsIn(marks_, whole), std::memory_order_relaxed);
@@ -189,13 +190,17 @@ void LogFileStream::handOver(bool all)
 }
 
 template <class Done>
-void LogFileStream::waitUntil(Lock& lock, Done done)
+void LogFileStream::waitUntil(Lock& lock, Done done, bool write)
 {
     while (!done()) {
-        if (anyWaiting() && !busy_ && !held())
+        if (write && anyWaiting() && !busy_ && !held()) {
             writeOldest(lock);
-        else
-            condition_.wait(lock);
+            continue;
+        }
+        // The thread may sleep since it saw the hold whose retry is due now.
+        if (!write)
+            condition_.notify_all();
+        condition_.wait(lock);
     }
 }
 

@@ -10,11 +10,12 @@
 // - Order: whole blocks reach the file in the order they were ended, one
 //   write at a time (busy_): the unwritten blocks of a failed write first,
 //   then the oldest waiting buffer. Full buffers are written by the
-//   stream's thread; a flush, a close and a full buffer that finds both
-//   places taken write the oldest one no one is writing on the log writer's
-//   own thread, and so does every write of a file written in place (no
-//   thread). Each goes through writeOut, the one function that writes and
-//   counts.
+//   stream's thread, and a full buffer that finds both places taken waits
+//   for it (the log writer writing meanwhile would only wait for the disk
+//   itself, and leave the thread idle); a flush and a close write what no
+//   one is writing on the log writer's own thread, and so does every write
+//   of a file written in place (no thread). Each goes through writeOut, the
+//   one function that writes and counts.
 // - One way to fail: a write that fails part-way keeps the whole blocks that
 //   reached the file and cuts off a cut one (when the cut fails, the file is
 //   broken: it takes nothing more and every later block is lost). The
@@ -233,10 +234,11 @@ private:
     // thread takes them (or all: a flush), else to wait for the file; all:
     // waits for every write. Nothing while the file holds back and all.
     void handOver(bool all);
-    // Waits until done holds; meanwhile writes what waits here whenever it
-    // may be written and no one writes it.
+    // Waits until done holds; meanwhile, with write, writes what waits here
+    // whenever it may be written and no one writes it (else the stream's
+    // thread writes it).
     template <class Done>
-    void waitUntil(Lock& lock, Done done);
+    void waitUntil(Lock& lock, Done done, bool write = true);
     // Writes the whole blocks (whole bytes) and counts the outcome; retried:
     // they are the unwritten blocks. Called with the lock, which it lets go
     // during the write.

@@ -11,7 +11,9 @@
 // makes its blocks in regions of a huge page each (where the system has
 // them: a page fault a region instead of one every 4 KB while a fast
 // producer runs ahead). A region goes once all its blocks are kept spares
-// beyond the number to keep.
+// beyond the number to keep. A slot that an entry left holds a value moved
+// from or reset, which owns nothing: a region goes without its slots being
+// destroyed one by one (a look at every byte of it).
 
 #include "core/MemoryPlatform.h"
 #include "core/Prefetch.h"
@@ -49,14 +51,8 @@ public:
     {
         keptBlocks_ = blocks;
         // Blocks made one by one go first, then whole regions.
-        for (Block** link = &spare_; *link != nullptr && spareCount_ > keptBlocks_;) {
-            Block* block = *link;
-            if (block->region >= 0) {
-                link = &block->next;
-                continue;
-            }
-            *link = block->next;
-            delete block;
+        while (looseSpare_ != nullptr && spareCount_ > keptBlocks_) {
+            delete std::exchange(looseSpare_, looseSpare_->next);
             --looseBlocks_;
             --spareCount_;
         }
@@ -72,6 +68,7 @@ public:
     struct Block {
         T slots[kBlockSlots];
         Block* next = nullptr;
+        Block* previous = nullptr; // on the spare list of region blocks
         uint64_t weight = 0; // of the entries it holds
         int32_t region = -1; // its region in regions_, or -1 (made alone)
     };
@@ -172,16 +169,30 @@ private:
 
     Block* takeBlock()
     {
-        if (spare_ == nullptr)
+        Block* block = looseSpare_;
+        if (block != nullptr) {
+            looseSpare_ = block->next;
+        } else if ((block = regionSpare_) != nullptr) {
+            unlinkRegionSpare(block);
+            --regions_[static_cast<size_t>(block->region)].spare;
+        } else {
             return makeBlock();
-        Block* block = spare_;
-        spare_ = block->next;
+        }
         block->next = nullptr;
         block->weight = 0;
         --spareCount_;
-        if (block->region >= 0)
-            --regions_[static_cast<size_t>(block->region)].spare;
         return block;
+    }
+    // Takes a block off the spare list of region blocks.
+    void unlinkRegionSpare(Block* block)
+    {
+        if (block->previous != nullptr)
+            block->previous->next = block->next;
+        else
+            regionSpare_ = block->next;
+        if (block->next != nullptr)
+            block->next->previous = block->previous;
+        block->previous = nullptr;
     }
     Block* makeBlock()
     {
@@ -223,29 +234,30 @@ private:
             --looseBlocks_;
             return;
         }
-        block->next = spare_;
-        spare_ = block;
         ++spareCount_;
-        if (block->region >= 0) {
-            ++regions_[static_cast<size_t>(block->region)].spare;
-            releaseIfSpare(block->region);
+        if (block->region < 0) {
+            block->next = looseSpare_;
+            looseSpare_ = block;
+            return;
         }
+        block->previous = nullptr;
+        block->next = regionSpare_;
+        if (regionSpare_ != nullptr)
+            regionSpare_->previous = block;
+        regionSpare_ = block;
+        ++regions_[static_cast<size_t>(block->region)].spare;
+        releaseIfSpare(block->region);
     }
-    // Frees a region whose blocks are all spares beyond those to keep.
+    // Frees a region whose blocks are all spares beyond those to keep; its
+    // blocks leave the spare list one by one, wherever they lie on it.
     void releaseIfSpare(int32_t index)
     {
         Region& region = regions_[static_cast<size_t>(index)];
         if (region.memory == nullptr || region.spare != region.made || spareCount_ < keptBlocks_ + region.made)
             return;
-        for (Block** link = &spare_; *link != nullptr;) {
-            Block* block = *link;
-            if (block->region != index) {
-                link = &block->next;
-                continue;
-            }
-            *link = block->next;
-            block->~Block();
-        }
+        Block* const blocks = static_cast<Block*>(region.memory);
+        for (size_t i = 0; i < region.made; ++i)
+            unlinkRegionSpare(&blocks[i]);
         spareCount_ -= region.made;
         utils::platform::freeHugeRegion(region.memory, kRegionBytes);
         region = Region{};
@@ -258,7 +270,11 @@ private:
     Block* tail_ = nullptr; // the block that takes the next entry
     size_t tailEnd_ = 0;    // its first free slot
     size_t count_ = 0;
-    Block* spare_ = nullptr;
+    // The emptied blocks kept for reuse: those made one by one (taken
+    // first), and the region blocks, on a list that a region's blocks leave
+    // from wherever they lie when it goes.
+    Block* looseSpare_ = nullptr;
+    Block* regionSpare_ = nullptr;
     size_t spareCount_ = 0;
     size_t keptBlocks_ = kKeptBlocks;
     size_t looseBlocks_ = 0; // blocks made one by one that exist

@@ -402,7 +402,8 @@ TEST_F(LogFileFault, AFailedWriteWaitsWithinTheLogsBudget)
     EXPECT_GT(numbers.size(), 0u);
     EXPECT_LE(numbers.size(), 200u);
     EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
-    const auto failed = static_cast<uint64_t>(std::count_if(numbers.begin(), numbers.end(), [](uint64_t n) { return n < 1000; }));
+    const auto failed =
+        static_cast<uint64_t>(std::count_if(numbers.begin(), numbers.end(), [](uint64_t n) { return n < 1000; }));
     EXPECT_LE(failed * 100 + (numbers.size() - failed) * 64, 20000u) << failed << " lines of the failed write";
 }
 
