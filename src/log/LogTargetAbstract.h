@@ -11,7 +11,8 @@
 // Threads: producers call the queue operations (under the owning log file's
 // mutex); the owner calls the switches, registerChannel and the getters; the
 // log writer thread does everything else. Lock order: the thread's lock,
-// queueMutex, writeMutex, fileMutex, then the list of open paths.
+// queueMutex, writeMutex, fileMutex, then the list of open paths or the
+// file stream's own lock (innermost: taken inside the stream's calls only).
 //
 // Two clocks: the producers stamp each report with the stamping clock under
 // queueMutex; the writer thread sets the slot clock to the report's time
