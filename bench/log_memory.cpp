@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <sys/wait.h>
@@ -89,8 +90,10 @@ Figures rounds(const std::string& folder)
     figures.peak = peak.load();
     figures.left = residentMiB();
     KXC_releaseHandle(root);
-    for (int round = 0; round < kRounds; ++round)
-        std::remove((folder + "comments" + std::to_string(round) + ".asc").c_str());
+    // The logs' files, under the names the library gave them.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        std::filesystem::remove(entry.path(), error);
     return figures;
 }
 

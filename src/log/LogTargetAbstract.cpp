@@ -831,6 +831,12 @@ uint64_t LogTargetAbstract::releaseQueueMemory()
     return peakQueuedBytes_;
 }
 
+uint64_t LogTargetAbstract::getPeakQueuedBytes()
+{
+    std::lock_guard<QueueMutex> guard(queueMutex_);
+    return peakQueuedBytes_;
+}
+
 void LogTargetAbstract::discardQueue()
 {
     uint64_t discarded = 0;

@@ -298,6 +298,8 @@ private:
     // Frees the queue's kept blocks and copies, for a writer that ends;
     // answers the most its queue held (charges).
     uint64_t releaseQueueMemory();
+    // The most its queue held (charges).
+    uint64_t getPeakQueuedBytes();
     // Counts what the file lost and starts or ends a burst of failures;
     // writer thread.
     void noteFileOutcome();

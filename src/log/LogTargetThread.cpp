@@ -288,10 +288,13 @@ bool LogTargetThread::retireClosed()
             writer->discardQueue();
             writer->postDropTotal();
             writer->takeDiagnostics(lines);
-            // The small blocks of a large queue stay with the allocator when
-            // they are freed: they go back to the system once no log has
-            // started for a while.
-            if (writer->releaseQueueMemory() >= kGiveBackBytes)
+            // The queue's memory is freed with the writer: here, or by the
+            // owner a writer is handed back to, which deletes it once its
+            // wait ends. The allocator keeps it for a log that follows, and
+            // gives it back to the system once no log has started for a
+            // while. (Freeing it here, before the owner's delete, made the
+            // next log in the process run slower.)
+            if (writer->getPeakQueuedBytes() >= kGiveBackBytes)
                 memoryFreed_ = true;
             if (writer->getConfig().blockOnDestruction)
                 handedBack.push_back(writer);

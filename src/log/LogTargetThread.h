@@ -28,9 +28,9 @@ public:
     static constexpr std::chrono::milliseconds kEmptySleep{100};
     static constexpr std::chrono::milliseconds kUnloadWait{1000};
     static constexpr size_t kBatchSize = 256;
-    // A writer whose queue held this much frees its memory when it ends,
-    // and the allocator gives what it holds free back to the system once
-    // no log has started for kGiveBackDelay after a log ended: a log that
+    // When a writer whose queue held this much has ended (its memory is
+    // freed with the writer), the allocator gives what it holds free back
+    // to the system once no log has started for kGiveBackDelay: a log that
     // follows soon takes the freed memory again instead of having its
     // pages faulted in anew.
     static constexpr uint64_t kGiveBackBytes = uint64_t{1} << 20;
