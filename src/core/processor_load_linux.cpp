@@ -2,6 +2,7 @@
 
 #include "core/NumberConversion.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
 #include <sched.h>
@@ -69,15 +70,19 @@ int64_t leadingNumber(std::string_view text)
     return utils::readInteger(text, utils::number_form::PrefixDecimal.within(0, INT64_MAX), value) ? value : -1;
 }
 
-int affinityProcessors()
+// The processors of the calling thread's mask, or of the seam's (the first
+// places.affinity); all online ones when the mask cannot be read.
+cpu_set_t affinityMask(const ProcessorLoadPlaces& places)
 {
     cpu_set_t mask;
     CPU_ZERO(&mask);
-    if (::sched_getaffinity(0, sizeof(mask), &mask) != 0) {
-        const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-        return online > 0 ? static_cast<int>(online) : 1;
-    }
-    return CPU_COUNT(&mask);
+    if (places.affinity < 0 && ::sched_getaffinity(0, sizeof(mask), &mask) == 0)
+        return mask;
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const long count = places.affinity >= 0 ? places.affinity : std::max(online, 1L);
+    for (long processor = 0; processor < count && processor < CPU_SETSIZE; ++processor)
+        CPU_SET(static_cast<int>(processor), &mask);
+    return mask;
 }
 
 // The whole processors a quota over its period grants; -1 for none (a
@@ -210,7 +215,8 @@ int64_t cfsQuotaGrant(const std::string& proc)
 
 int usableProcessors(const ProcessorLoadPlaces& places)
 {
-    int64_t usable = places.affinity >= 0 ? places.affinity : affinityProcessors();
+    const cpu_set_t mask = affinityMask(places);
+    int64_t usable = CPU_COUNT(&mask);
     // A quota bounds every group below its own; each tree's smallest wins.
     const int64_t grants[] = {
         smallestGrant(places.cgroup, ownGroup(places.proc, ""), cpuMaxProcessors),
@@ -221,6 +227,47 @@ int usableProcessors(const ProcessorLoadPlaces& places)
             usable = granted;
     }
     return static_cast<int>(usable);
+}
+
+ProcessorCounts ProcessorSampler::sample()
+{
+    ProcessorCounts counts = readProcessorCounts(places_);
+    const cpu_set_t mask = affinityMask(places_);
+    // "cpu3 4705 356 584 3699 23 23 0 0 0 0": user, nice, system, idle,
+    // iowait, irq, softirq, steal, then guest time, which user already
+    // holds. Idle and iowait are the processor's own free time; steal is
+    // time its host gave elsewhere.
+    double busy = 0;
+    bool compared = false;
+    findLine(places_.proc + "/stat", [&](std::string_view line) {
+        if (line.substr(0, 3) != "cpu" || line.size() < 4 || line[3] < '0' || line[3] > '9')
+            return false;
+        line.remove_prefix(3);
+        const int64_t processor = leadingNumber(nextField(line, ' '));
+        if (processor < 0 || processor >= CPU_SETSIZE)
+            return false;
+        Times now;
+        for (int field = 0; field < 8 && !line.empty(); ++field) {
+            const int64_t ticks = leadingNumber(nextField(line, ' '));
+            if (ticks < 0)
+                return false;
+            now.total += static_cast<uint64_t>(ticks);
+            if (field != 3 && field != 4)
+                now.busy += static_cast<uint64_t>(ticks);
+        }
+        const auto at = static_cast<size_t>(processor);
+        if (at >= last_.size())
+            last_.resize(at + 1);
+        const Times before = std::exchange(last_[at], now);
+        if (!CPU_ISSET(static_cast<int>(processor), &mask) || now.total <= before.total || now.busy < before.busy)
+            return false;
+        busy += static_cast<double>(now.busy - before.busy) / static_cast<double>(now.total - before.total);
+        compared = true;
+        return false;
+    });
+    if (compared)
+        counts.busy = busy;
+    return counts;
 }
 
 long runnableTasks(const ProcessorLoadPlaces& places)

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace kestrix {
@@ -21,17 +22,22 @@ namespace {
 thread_local const Transaction* tAwaitedOnBytes = nullptr;
 
 // Whether a processor this process may use is idle, looked at once in 50 ms
-// at most by any thread (the one that finds the answer stale reads it for
-// all).
+// at most by any thread (the one that finds the answer stale samples it for
+// all; one that finds another sampling keeps the last answer).
 bool processorsToSpare()
 {
     static std::atomic<int64_t> sampledAt{-1000};
     static std::atomic<bool> spare{false};
+    static std::mutex samplerMutex;
+    // Never destroyed: a connection's thread may wait while the process ends.
+    static auto* const sampler = new utils::platform::ProcessorSampler();
     const int64_t now = utils::Timeout::steadyMilliseconds();
     int64_t at = sampledAt.load(std::memory_order_relaxed);
-    if (now - at >= 50 && sampledAt.compare_exchange_strong(at, now))
-        spare.store(utils::platform::processorsToSpare(utils::platform::readProcessorCounts()),
-                    std::memory_order_relaxed);
+    if (now - at >= 50 && sampledAt.compare_exchange_strong(at, now)) {
+        const std::unique_lock<std::mutex> guard(samplerMutex, std::try_to_lock);
+        if (guard.owns_lock())
+            spare.store(utils::platform::processorsToSpare(sampler->sample()), std::memory_order_relaxed);
+    }
     return spare.load(std::memory_order_relaxed);
 }
 

@@ -8,11 +8,13 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,6 +72,24 @@ protected:
         if (period)
             std::ofstream(v1Tree() / path / "cpu.cfs_period_us") << period << "\n";
     }
+    // The processors' times in /proc/stat: one {user, idle, steal} per
+    // processor, counted from a base of 1000 ticks each.
+    struct Ticks {
+        int user = 0;
+        int idle = 0;
+        int steal = 0;
+    };
+    void times(const std::vector<Ticks>& processors)
+    {
+        std::ofstream stat(root_ / "proc/stat");
+        stat << "cpu  1 2 3 4 5 6 7 8 0 0\n";
+        for (size_t i = 0; i < processors.size(); ++i) {
+            const Ticks& t = processors[i];
+            stat << "cpu" << i << " " << 1000 + t.user << " 0 0 " << 1000 + t.idle << " 0 0 0 " << t.steal
+                 << " 0 0\n";
+        }
+        stat << "intr 12 0 0\nctxt 345\nprocs_running 3\n";
+    }
     bool spins(int affinity)
     {
         places_.affinity = affinity;
@@ -100,6 +120,84 @@ TEST_F(ProcessorLoad, LooksOnlyWhileAProcessorOfTheProcessIsIdle)
     // A single processor never has one to spare.
     host(1);
     EXPECT_FALSE(spins(1));
+}
+
+// A machine busy elsewhere: the runnable count alone is at or above the
+// process's processors, their busy time tells whether one of them is idle.
+TEST_F(ProcessorLoad, TheBusyTimeOfTheMaskTellsItsOwnProcessorsFromTheMachine)
+{
+    group("/kx.slice/run.scope");
+    cpuMax("kx.slice/run.scope", "max 100000");
+    struct Case {
+        const char* what;
+        int affinity;
+        std::vector<Ticks> after; // since the first sample
+        bool spins;
+    };
+    const Case cases[] = {
+        {"one of two half busy", 2, {{50, 50}, {0, 100}, {100, 0}, {100, 0}}, true},
+        {"one busy, the other partly", 2, {{100, 0}, {40, 60}, {100, 0}, {100, 0}}, true},
+        {"both busy", 2, {{100, 0}, {100, 0}, {0, 100}, {0, 100}}, false},
+        {"one busy, the other's host gave its time elsewhere", 2, {{100, 0}, {10, 0, 90}, {0, 100}, {0, 100}}, false},
+        {"one processor, idle", 1, {{0, 100}, {100, 0}, {100, 0}, {100, 0}}, false},
+        {"three of four busy", 4, {{100, 0}, {100, 0}, {100, 0}, {0, 100}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host(6);
+        places_.affinity = c.affinity;
+        utils::platform::ProcessorSampler sampler(places_);
+        // The first sample compares with the machine's start: each
+        // processor busy half of its 2000 ticks.
+        times({{}, {}, {}, {}});
+        EXPECT_DOUBLE_EQ(sampler.sample().busy, 0.5 * c.affinity);
+        times(c.after);
+        const ProcessorCounts counts = sampler.sample();
+        EXPECT_EQ(utils::platform::processorsToSpare(counts), c.spins) << "busy " << counts.busy;
+    }
+    // The machine's count still bounds the processors' own.
+    places_.affinity = 8;
+    utils::platform::ProcessorSampler sampler(places_);
+    times({{}, {}, {}, {}, {}, {}, {}, {}});
+    sampler.sample();
+    times({{100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}});
+    host(1);
+    EXPECT_TRUE(utils::platform::processorsToSpare(sampler.sample()));
+}
+
+// A quota of one processor leaves none to spare, however idle the mask.
+TEST_F(ProcessorLoad, AQuotaOfOneProcessorGivesNoLookOnAnIdleMask)
+{
+    v1Group("/kx");
+    cfsQuota("kx", "100000", "100000");
+    host(3);
+    places_.affinity = 4;
+    utils::platform::ProcessorSampler sampler(places_);
+    times({{}, {}, {}, {}});
+    sampler.sample();
+    times({{0, 100}, {0, 100}, {0, 100}, {0, 100}});
+    const ProcessorCounts counts = sampler.sample();
+    EXPECT_EQ(counts.usable, 1);
+    EXPECT_FALSE(utils::platform::processorsToSpare(counts));
+}
+
+// What cannot be compared leaves the machine's count.
+TEST_F(ProcessorLoad, UnreadableProcessorTimesLeaveTheMachinesCount)
+{
+    group("/kx");
+    host(4);
+    places_.affinity = 2;
+    utils::platform::ProcessorSampler sampler(places_);
+    // No /proc/stat at all.
+    EXPECT_LT(sampler.sample().busy, 0);
+    EXPECT_LT(sampler.sample().busy, 0);
+    // Malformed lines, and no time passed between two samples.
+    std::ofstream(root_ / "proc/stat") << "cpu0 12 x 3\ncpu1\ncpux 1 2\n";
+    EXPECT_LT(sampler.sample().busy, 0);
+    times({{}, {}});
+    sampler.sample();
+    EXPECT_LT(sampler.sample().busy, 0);
+    EXPECT_FALSE(utils::platform::processorsToSpare(sampler.sample()));
 }
 
 TEST_F(ProcessorLoad, TheCgroupQuotaBoundsTheProcessors)
@@ -274,6 +372,25 @@ TEST(ProcessorLoadSystem, TheAffinityMaskBoundsTheProcessors)
         GTEST_SKIP() << "a thread's affinity mask cannot be set here";
     EXPECT_LE(confined, 1);
     EXPECT_FALSE(spare);
+}
+
+// The system's own processor times: a second sample tells how many of the
+// mask's processors were busy, no more than the mask holds.
+TEST(ProcessorLoadSystem, TheProcessorTimesOfTheMaskAreRead)
+{
+    utils::platform::ProcessorSampler sampler;
+    sampler.sample();
+    ProcessorCounts counts;
+    // A tick of the processors' clock passes within 10 ms.
+    for (int i = 0; i < 100 && counts.busy < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        counts = sampler.sample();
+    }
+    ASSERT_GE(counts.busy, 0) << "no tick passed on the mask's processors in 2 s";
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(mask), &mask), 0);
+    EXPECT_LE(counts.busy, CPU_COUNT(&mask) + 1e-9);
 }
 
 } // namespace
