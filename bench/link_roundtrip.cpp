@@ -6,7 +6,8 @@
 // as many busy loops as the machine has processors (started and ended here).
 // "look_share" tells in how many of the series the waiting caller looked at
 // the link before sleeping (a processor of the process was idle when the
-// series began): 0 on a machine whose processors are all busy.
+// series began, after the series before): 0 on a machine whose processors
+// are all busy.
 
 #include "api/ApiFixture.h"
 #include "BusyLoops.h"
@@ -147,8 +148,12 @@ void BM_SendCommandBesideBareEcho(benchmark::State& state)
         std::vector<double> ratios;
         int failures = 0;
         int looks = 0;
+        // Sampled as the library samples: the busy time since the sample
+        // before (the series before).
+        utils::platform::ProcessorSampler sampler;
+        sampler.sample();
         for (int series = 0; series < kSeries; ++series) {
-            looks += utils::platform::processorsToSpare(utils::platform::readProcessorCounts());
+            looks += utils::platform::processorsToSpare(sampler.sample());
             std::vector<double> seriesLibrary;
             std::vector<double> seriesBare;
             if (!measureOnce(kind, device, bareDevice, seriesLibrary, seriesBare, failures)) {
