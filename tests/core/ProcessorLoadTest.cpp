@@ -3,6 +3,8 @@
 
 #include "core/ProcessorLoad.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -26,15 +28,12 @@ class ProcessorLoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kx_load_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(root_.empty());
         fs::create_directories(root_ / "proc/self");
         fs::create_directories(root_ / "cgroup");
         places_.proc = (root_ / "proc").string();
         places_.cgroup = (root_ / "cgroup").string();
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // runnable: the count /proc/loadavg shows for the whole host.
     void host(long runnable)
@@ -96,7 +95,8 @@ protected:
         return utils::platform::processorsToSpare(utils::platform::readProcessorCounts(places_));
     }
 
-    fs::path root_;
+    kxtest::TempFolder folder_{"kx_load"};
+    const fs::path root_ = folder_.path();
     ProcessorLoadPlaces places_;
 };
 

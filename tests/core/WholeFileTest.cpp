@@ -4,6 +4,8 @@
 
 #include "core/WholeFile.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -42,17 +44,12 @@ ssize_t writeUntilFull(int file, const void* bytes, size_t count)
 
 class WholeFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kx_wholefile_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { ASSERT_FALSE(dir_.empty()); }
     void TearDown() override
     {
         wholefile::setWriteFunction(nullptr);
+        // A test may have taken the folder's rights away.
         ::chmod(dir_.c_str(), 0700);
-        std::system(("rm -rf '" + dir_ + "'").c_str());
     }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
@@ -84,7 +81,8 @@ protected:
         return found;
     }
 
-    std::string dir_;
+    kxtest::TempFolder folder_{"kx_wholefile"};
+    std::string dir_ = folder_.path().string();
 };
 
 } // namespace

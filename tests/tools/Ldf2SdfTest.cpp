@@ -7,6 +7,8 @@
 
 #include "kestrix/kestrix.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -77,20 +79,9 @@ std::string readAll(const fs::path& path)
 // A folder of the test's own, removed with it.
 class Folder {
 public:
-    Folder()
-    {
-        std::string name = (fs::temp_directory_path() / "kx_ldf2sdf_XXXXXX").string();
-        if (::mkdtemp(name.data()))
-            path_ = name;
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
     std::string file(const std::string& name, const std::string& text = {}) const
     {
-        const fs::path path = path_ / name;
+        const fs::path path = folder_.path() / name;
         if (!text.empty())
             std::ofstream(path, std::ios::binary) << text;
         return path.string();
@@ -99,14 +90,14 @@ public:
     std::vector<std::string> names() const
     {
         std::vector<std::string> out;
-        for (const auto& entry : fs::directory_iterator(path_))
+        for (const auto& entry : fs::directory_iterator(folder_.path()))
             out.push_back(entry.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
 
 private:
-    fs::path path_;
+    kxtest::TempFolder folder_{"kx_ldf2sdf"};
 };
 
 bool opens(const std::string& path)
