@@ -1,12 +1,27 @@
 #pragma once
 // A file written on a caller's request, which either holds the whole text
-// afterwards or the call fails with its cause. An existing regular file is
-// replaced only whole: the text goes into a new file beside it (with the old
-// file's permission bits), which is flushed to the disk, closed and renamed
-// over the old one in one step; when any of that fails, the new file is
-// removed and the old one stays as it was. A new file is made the same way,
-// with the mode a plain creation gives it (0666 less the umask). A path that
-// leads to no regular file (a device, a pipe) is written in place.
+// afterwards or the call fails with its cause.
+//
+// An existing regular file that the caller may write is replaced whole where
+// a rename keeps all that a write in place keeps: the text goes into a new
+// file beside it, made for the caller alone (0600; unnamed until it is whole
+// where the file system allows), given the old file's owner, group and
+// permission bits before its first byte, flushed to the disk and renamed over
+// the old one, and the folder is flushed after the rename. When any of that
+// fails, the new file goes and the old one stays as it was.
+//
+// The file is written in place, as a plain open for writing with truncation
+// does, where a rename would change more than the text: a file with more than
+// one name, with extended attributes (ACLs, security labels), whose owner or
+// group the new file cannot take, in a folder that takes no new file from the
+// caller, or where the new file would carry attributes the old one has not
+// (a folder's default ACL). Such a write can leave the file cut when the disk
+// fills; its failure is reported all the same.
+//
+// A file the caller may not write is refused, unchanged, as an open for
+// writing refuses it. A new file is made the rename's way, with the mode a
+// plain creation gives it (0666 less the umask). A path that leads to no
+// regular file (a device, a pipe) is written in place.
 //
 // Also the write loop of every file the library writes by descriptor.
 
@@ -29,9 +44,11 @@ using WriteFunction = ssize_t (*)(int file, const void* bytes, size_t count);
 WriteResult writeAll(int file, const void* bytes, size_t count, WriteFunction write = nullptr);
 
 // Makes bytes the content of the file at path as described above; links are
-// followed, so that a link to a regular file stays and its file is replaced.
-// 0 on success, else errno's value of the step that failed.
-int write(const std::string& path, std::string_view bytes);
+// followed, so that a link to a regular file stays and its file is written.
+// 0 on success, else errno's value of the step that failed; *why, when
+// given, then tells what failed and why, to follow the file's name ("could
+// not be written: Permission denied").
+int write(const std::string& path, std::string_view bytes, std::string* why = nullptr);
 
 // Test seam: while set, write's writes go through this function.
 void setWriteFunction(WriteFunction write);

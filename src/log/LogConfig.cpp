@@ -4,7 +4,6 @@
 #include "core/LogsFolderCache.h"
 #include "core/NumberConversion.h"
 #include "core/WholeFile.h"
-#include "log/LogFileSystem.h"
 #include "log/LogOptions.h"
 #include "log/LogTimestamp.h"
 
@@ -360,10 +359,7 @@ void LogConfig::applyFileName(const std::string& path)
 
 bool LogConfig::saveToFile(const std::string& path, std::string* why) const
 {
-    const int error = wholefile::write(path, toText());
-    if (error != 0 && why != nullptr)
-        *why = "could not be written: " + logfs::errorText(error);
-    return error == 0;
+    return wholefile::write(path, toText(), why) == 0;
 }
 
 bool LogConfig::loadFromFile(const std::string& path, std::string* why)

@@ -41,8 +41,9 @@ public:
     // cause.
     bool fromText(std::string_view text, std::string* why = nullptr);
     // The text written with line feeds as the file's whole content
-    // (wholefile::write: an existing regular file is replaced only whole, a
-    // device or pipe is written in place). False when the file could not be
+    // (wholefile::write: an existing regular file is replaced whole or, where
+    // a rename would change more than its text, written in place; a device
+    // or pipe is written in place). False when the file could not be
     // created, written or closed; *why, when given, then tells the cause.
     bool saveToFile(const std::string& path, std::string* why = nullptr) const;
     // False when the file cannot be opened, else what fromText answers for

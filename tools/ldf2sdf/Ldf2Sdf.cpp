@@ -30,8 +30,10 @@ constexpr const char* kHelp =
     "on standard error, one line each, and then their count. The SDF image is\n"
     "read back through the library's own SDF reader before it is written, and\n"
     "only an image that reads back is written: an existing OUTPUT is replaced\n"
-    "whole (written aside, flushed and renamed over it, keeping its permission\n"
-    "bits); an OUTPUT that is no regular file (a device) is written in place.\n"
+    "whole (written aside, flushed and renamed over it, keeping its owner and\n"
+    "permission bits), or written in place where a rename would change more\n"
+    "(more than one name, extended attributes, a folder the caller cannot\n"
+    "write); an OUTPUT that is no regular file (a device) is written in place.\n"
     "\n"
     "Exit code: 0 when OUTPUT was written and reads back; 1 when the load was\n"
     "refused (its first problem is printed), when OUTPUT could not be written,\n"
@@ -137,8 +139,8 @@ public:
     {
         if (!readsBack(std::vector<uint8_t>(image.begin(), image.end())))
             return false;
-        const int error = kestrix::wholefile::write(output_, image);
-        return error == 0 || failWrite(error);
+        std::string why;
+        return kestrix::wholefile::write(output_, image, &why) == 0 || fail(output_ + " " + why);
     }
 
 private:
@@ -148,7 +150,6 @@ private:
             return true;
         return fail(output_ + " does not read back: " + debug::getMessageHandler().getLastError());
     }
-    bool failWrite(int error) const { return fail(output_ + " could not be written: " + std::strerror(error)); }
     bool fail(const std::string& text) const
     {
         std::fprintf(err_, "kx_ldf2sdf: %s\n", text.c_str());
