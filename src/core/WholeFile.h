@@ -52,5 +52,8 @@ int write(const std::string& path, std::string_view bytes, std::string* why = nu
 
 // Test seam: while set, write's writes go through this function.
 void setWriteFunction(WriteFunction write);
+// Test seam: false makes every new file named from the start, as on a file
+// system without unnamed files.
+void setUnnamedFiles(bool allowed);
 
 } // namespace kestrix::wholefile

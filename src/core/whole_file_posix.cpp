@@ -35,6 +35,7 @@ namespace {
 
 std::atomic<WriteFunction> gWriteFunction{nullptr};
 std::atomic<unsigned> gAsideNumber{0};
+std::atomic<bool> gUnnamedFiles{true};
 
 // Tries of new names when one is taken (a file left by an earlier process).
 constexpr unsigned kAsideTries = 100;
@@ -156,7 +157,7 @@ public:
     int create(mode_t mode)
     {
 #ifdef O_TMPFILE
-        if (canLinkUnnamed()) {
+        if (gUnnamedFiles.load(std::memory_order_relaxed) && canLinkUnnamed()) {
             file_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
             if (file_ >= 0)
                 return 0;
@@ -336,6 +337,11 @@ int write(const std::string& path, std::string_view bytes, std::string* why)
 void setWriteFunction(WriteFunction write)
 {
     gWriteFunction.store(write);
+}
+
+void setUnnamedFiles(bool allowed)
+{
+    gUnnamedFiles.store(allowed);
 }
 
 } // namespace kestrix::wholefile

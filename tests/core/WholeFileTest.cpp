@@ -1,9 +1,11 @@
 // A file written whole or not at all: a replaced file keeps its bits and its
 // links, a write that fails part-way leaves the old file byte for byte and no
-// file beside it, and devices and pipes are written in place.
+// file beside it, and devices, pipes and files whose rename would change more
+// than their text are written in place.
 
 #include "core/WholeFile.h"
 
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -170,12 +174,45 @@ TEST_F(WholeFile, WhatIsNoRegularFileIsWrittenInPlaceAndItsFailureReported)
     EXPECT_EQ(names(), (std::set<std::string>{"folder", "pipe"}));
 }
 
-TEST_F(WholeFile, AFolderThatTakesNoNewFileLeavesTheOldOne)
+TEST_F(WholeFile, AFileWhoseRenameWouldChangeMoreIsWrittenInPlaceEveryWriteChecked)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
+    // A second name: the save writes through both, and a full disk cuts the
+    // file, which the failure says.
+    const std::string file = make("a.cfg", "the old text\n", 0644);
+    ASSERT_EQ(::link(file.c_str(), path("b.cfg").c_str()), 0);
+    EXPECT_EQ(wholefile::write(file, "new\n"), 0);
+    EXPECT_EQ(read(path("b.cfg")), "new\n");
+
+    wholefile::setWriteFunction(&writeUntilFull);
+    gBytesLeft = 2;
+    gFailure = -1;
+    std::string why;
+    EXPECT_EQ(wholefile::write(file, "longer text\n", &why), ENOSPC);
+    EXPECT_EQ(why, "could not be written in place, and may now be cut: No space left on device");
+    EXPECT_EQ(read(path("b.cfg")), "lo");
+    EXPECT_EQ(names(), (std::set<std::string>{"a.cfg", "b.cfg"}));
+}
+
+TEST_F(WholeFile, AFolderThatTakesNoNewFileHasItsFilesWrittenInPlace)
+{
     const std::string file = make("a.cfg", "old", 0600);
+    // Root writes into any folder: the folder's rights count for another user.
+    if (kxtest::canChangeUser()) {
+        ASSERT_EQ(::chown(dir_.c_str(), kxtest::kNobody, kxtest::kNobody), 0);
+        ASSERT_EQ(::chown(file.c_str(), kxtest::kNobody, kxtest::kNobody), 0);
+    }
     ASSERT_EQ(::chmod(dir_.c_str(), 0500), 0);
-    EXPECT_EQ(wholefile::write(file, "new"), EACCES);
-    EXPECT_EQ(read(file), "old");
+    const auto asFolderOwner = [&](const std::function<std::string()>& work) {
+        return kxtest::runInChild(work, kxtest::canChangeUser() ? std::optional<uid_t>(kxtest::kNobody)
+                                                                : std::nullopt);
+    };
+    const auto answer = [](const std::string& target, const char* text) {
+        std::string why;
+        return std::to_string(wholefile::write(target, text, &why)) + " " + why;
+    };
+    EXPECT_EQ(asFolderOwner([&] { return answer(file, "new"); }), "0 ");
+    EXPECT_EQ(read(file), "new");
+    EXPECT_EQ(asFolderOwner([&] { return answer(path("new.cfg"), "text"); }),
+              std::to_string(EACCES) + " could not be created: its folder takes no new file: Permission denied");
+    EXPECT_EQ(names(), std::set<std::string>{"a.cfg"});
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A folder of a test's own in the system's temporary folder, removed with
-// everything in it when the object goes. path() is empty when it could not
-// be made.
+// A folder of a test's own in the system's temporary folder (or in parent,
+// when given), removed with everything in it when the object goes. path() is
+// empty when it could not be made.
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,9 +12,10 @@ namespace kxtest {
 
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& prefix)
+    explicit TempFolder(const std::string& prefix, const std::filesystem::path& parent = {})
     {
-        std::string name = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
+        const std::filesystem::path in = parent.empty() ? std::filesystem::temp_directory_path() : parent;
+        std::string name = (in / (prefix + "_XXXXXX")).string();
         if (::mkdtemp(name.data()) != nullptr)
             path_ = name;
     }
