@@ -12,10 +12,11 @@
 //   and carries no attribute of its own. Everything else is written in place.
 // - The new file is flushed before the rename, the folder after it, so that
 //   after a crash the name holds the old text or the whole new one. A save
-//   killed before the rename leaves nothing where the new file is unnamed;
-//   one killed between naming it and the rename leaves it, whole, beside the
-//   old file, and so does any killed save where the file system has no
-//   unnamed files.
+//   killed before its unnamed new file is named leaves nothing; one killed
+//   between naming it and the rename leaves it, whole, beside the old file.
+//   Where the file system has no unnamed files, a save killed after the
+//   creation leaves its new file, whole or cut, under a hidden name
+//   (".NAME.PID-N").
 
 #include "core/WholeFile.h"
 
