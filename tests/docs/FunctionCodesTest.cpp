@@ -165,6 +165,12 @@ TEST(FunctionReferenceCodes, LinkFailureGivesTheTimeOut)
 {
     LoadedDevice api(kxsim::LinkKind::Pty);
     ASSERT_EQ(api.loaded, KXC_OK);
+    KXC_HANDLE protocol = nullptr;
+    KXC_HANDLE service = nullptr;
+    ASSERT_EQ(KXC_createHandle(api.lin, "new_iso_tp_protocol=diag", &protocol), KXC_OK);
+    ASSERT_EQ(KXC_createHandle(protocol, "new_service=raw", &service), KXC_OK);
+    const uint8_t request[] = {0x22, 0xF1, 0x90};
+    ASSERT_EQ(KXC_setBinary(service, "req_data", request, sizeof request), KXC_OK);
     api.device->stop();
     int64_t value = 0;
     expectListed({
@@ -177,5 +183,8 @@ TEST(FunctionReferenceCodes, LinkFailureGivesTheTimeOut)
         {"KXC_loadLDF", KXC_ERR_TIMEOUT, [&] { return KXC_loadLDF(api.connection, kDemoLdf.c_str(), 1); }},
         {"KXC_downloadSDF", KXC_ERR_TIMEOUT, [&] { return KXC_downloadSDF(api.connection, 1); }},
         {"KX_downloadSDF", KXC_ERR_TIMEOUT, [&] { return KX_downloadSDF(api.connection); }},
+        {"KXC_execute", KXC_ERR_TIMEOUT, [&] { return KXC_execute(service, "execute"); }},
     });
+    KXC_destroy(service);
+    KXC_destroy(protocol);
 }
