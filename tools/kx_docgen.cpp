@@ -19,6 +19,7 @@
 #include "docgen/CommandNotes.h"
 #include "docgen/FunctionReference.h"
 #include "docgen/KeyNotes.h"
+#include "docgen/SimulatorNotes.h"
 
 #include "channel/Channel.h"
 #include "channel/ChannelCommandRules.h"
@@ -236,6 +237,20 @@ std::string wideArguments(const kestrix::ArgumentWidths& widths)
     return " 64-bit: " + integers + arrays + ".";
 }
 
+// What the simulated device answers for the command, as a sentence after its
+// meaning; empty for a command it answers as a device does.
+std::string simulatorAnswer(std::string_view name)
+{
+    std::string out;
+    for (const SimulatorNote& note : kSimulatorNotes) {
+        for (const std::string& command : words(note.commands)) {
+            if (command == name)
+                out += std::string(" The simulated device (`kx_simdev`): ") + note.answer + ".";
+        }
+    }
+    return out;
+}
+
 std::string commandsPage()
 {
     std::ostringstream out;
@@ -253,6 +268,10 @@ std::string commandsPage()
            "an unsigned 32-bit number (-2147483648 to 4294967295, and 18446744073709551615 written out) is refused "
            "with -100008 and the text \"NAME parameter N has to be in range [-2147483648;4294967295] but is V\"; "
            "nothing is sent.\n\n"
+           "The simulated device (`kx_simdev`) answers every command with code 0. Where a device answers from "
+           "what it keeps (a bus speed, a variable, a stored value, a macro's result), the row says what the "
+           "simulator answers instead, so that its answer is not taken for the device's or for a fault; "
+           "`kx_simdev --help` lists the same.\n\n"
         << "| command | forms | channels | what it does | example |\n|---|---|---|---|---|\n";
     std::set<std::string> seen;
     for (const kestrix::CommandRow& row : kestrix::commandReference()) {
@@ -263,11 +282,18 @@ std::string commandsPage()
             continue;
         }
         out << "| `" << row.name << "` | " << cell(commandForms(row, *note)) << " | "
-            << channelKinds(note->rule) << " | " << cell(note->meaning + wideArguments(row.widths)) << " | `" << cell(note->example) << "` |\n";
+            << channelKinds(note->rule) << " | "
+            << cell(note->meaning + wideArguments(row.widths) + simulatorAnswer(row.name)) << " | `" << cell(note->example) << "` |\n";
     }
     for (const CommandNote& note : kCommandNotes) {
         if (!seen.count(note.name))
             gProblems.push_back(std::string("the note of command ") + note.name + " names no entry of the table");
+    }
+    for (const SimulatorNote& note : kSimulatorNotes) {
+        for (const std::string& command : words(note.commands)) {
+            if (!seen.count(command))
+                gProblems.push_back("the simulator's note names " + command + ", no entry of the command table");
+        }
     }
     return out.str();
 }
@@ -463,7 +489,11 @@ std::string handleApiPage()
            "`KXC_getSignedNumber`, `KXC_getUnsignedNumber`, `KXC_getBinary`, written with the setters or as "
            "`key=value` after a creator), children (path tokens that lead to another object), creators "
            "(`KXC_createHandle` with `creator=NAME key=value ...`) and actions (`KXC_execute`). Names are "
-           "case-insensitive. The path language and how to list names at run time with `KXC_discover` are "
+           "case-insensitive. A value is read as a number when its first character is a digit or a minus sign, "
+           "or its second character is a digit (an opening quote counts as a character): a text key set after a "
+           "creator refuses `file_extension=b2` or `file_prefix=a3` as it refuses `file_prefix=12`, takes "
+           "`log2`, `mf4` and the quoted `\"b2\"`, and refuses `\"2b\"` even quoted; `KXC_setBinary` on the made "
+           "object takes any text. The path language and how to list names at run time with `KXC_discover` are "
            "explained in [the handle API guide](../handle-api.md).\n\n"
         << "Types: `u8` to `u64` and `i8` to `i64` are numbers of that width (a setter refuses a value that does "
            "not fit with -100096), `bool` a number 0 or 1 (`KXC_setBinary` also takes `true`/`false`), `text` "

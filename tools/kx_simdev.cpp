@@ -2,6 +2,7 @@
 // where the library reaches it and each command it receives. The usage text
 // (kx_simdev --help) lists every option.
 
+#include "docgen/SimulatorNotes.h"
 #include "simdevice/SimCatalog.h"
 #include "simdevice/SimDevice.h"
 #include "simdevice/SimEcu.h"
@@ -54,7 +55,10 @@ const char* const kUsage =
     "SecurityAccess (seed 11 22 33 44; key byte i = (seed byte i XOR 0x5A) + i),\n"
     "ReadDTCInformation, ClearDiagnosticInformation, RoutineControl (0xFF00,\n"
     "0x0203), RequestDownload/TransferData/RequestTransferExit (64 KiB from\n"
-    "address 0) and the other services of the server.\n"
+    "address 0) and the other services of the server.\n";
+
+// After the notes of what the device does not keep.
+const char* const kOptions =
     "\n"
     "options:\n"
     "  --hwtype N       the hardware type the device reports\n"
@@ -66,9 +70,41 @@ const char* const kUsage =
     "  --quiet          do not print the received commands\n"
     "  --help           this text\n";
 
+// One note, two blanks in, its further lines four, in lines of at most 80
+// characters cut at blanks.
+void printWrapped(FILE* out, const std::string& text)
+{
+    constexpr std::size_t kWidth = 80;
+    std::string line = "  ";
+    bool fresh = true;  // the line holds its indent only
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find(' ', from);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(from, end - from);
+        if (!fresh && line.size() + 1 + word.size() > kWidth) {
+            std::fprintf(out, "%s\n", line.c_str());
+            line = "    ";
+            fresh = true;
+        }
+        line += (fresh ? "" : " ") + word;
+        fresh = false;
+        from = end + 1;
+    }
+    std::fprintf(out, "%s\n", line.c_str());
+}
+
 int usage(int code)
 {
-    std::fputs(kUsage, code == 0 ? stdout : stderr);
+    FILE* out = code == 0 ? stdout : stderr;
+    std::fputs(kUsage, out);
+    std::fputs("\nEvery command is answered with code 0. What a device keeps and this one does not\n"
+               "(so that these answers are not taken for a device's or for a fault):\n",
+               out);
+    for (const kxdoc::SimulatorNote& note : kxdoc::kSimulatorNotes)
+        printWrapped(out, std::string(note.commands) + ": " + note.answer + ".");
+    std::fputs(kOptions, out);
     return code;
 }
 

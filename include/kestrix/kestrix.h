@@ -195,8 +195,12 @@ typedef void* KXC_HANDLE;
 /* ---- Handle API ------------------------------------------------------ *
  *
  * A path is blank-separated tokens, each "key" or "key=value"; a value may be
- * quoted with '...' or "..." to hold blanks. Keys are case-insensitive. The
- * leading tokens that name children are followed from the handle's object;
+ * quoted with '...' or "..." to hold blanks. Keys are case-insensitive. A
+ * value is read as a number when its first character is a digit or a minus
+ * sign or its second character is a digit, an opening quote counted as a
+ * character: file_extension=b2 is a number (refused by a text key), "b2"
+ * quoted a text, "2b" quoted still a number; KXC_setBinary takes any text.
+ * The leading tokens that name children are followed from the handle's object;
  * what remains names the property, kind of listing, creator or action. Path
  * failures carry a token position i, counted from 0:
  * KXC_ERR_PATH_COMPONENT_AT(i) and KXC_ERR_PATH_PARAMETER_AT(i) (see each
@@ -279,7 +283,9 @@ KX_API int KXC_setUnsignedNumber(KXC_HANDLE handle, const char* path, uint64_t v
    decimal number, with an optional sign, blanks around it and one trailing
    zero byte allowed; a flag also takes "true" and "false". Anything else
    ("12abc", "0xF190", an empty text) gives KXC_ERR_INVALID_ARGUMENT and the
-   value stays. Codes as KXC_setSignedNumber. */
+   value stays. KXC_ERR_NO_SETTER when it cannot be written from bytes,
+   KXC_ERR_SET_FAILED when the object refused the value (a number beyond
+   the property's range, "node_address" 600), KXC_OK. */
 KX_API int KXC_setBinary(KXC_HANDLE handle, const char* path, const uint8_t* data, uint32_t length);
 
 /* Stores function as the callback property named by path; NULL clears it.
@@ -299,8 +305,19 @@ KX_API int KXC_setCallback(KXC_HANDLE handle, const char* path, KXC_PROPERTY_CAL
 
 /* Runs the action named by the first token left after the walk; the tokens
    after it are its arguments (key=value). Returns the action's own result
-   (KXC_OK, KXC_ERR_PARAMETER_COUNT, ...) or a path code; a path without an
-   action token names the token after the last one. */
+   or a path code; a path without an action token names the token after the
+   last one. The actions answer (each action's own in its row of
+   docs/reference/handle-api.md): KXC_OK, KXC_ERR_PARAMETER_COUNT (arguments
+   missing or too many), KXC_ERR_INVALID_PARAMETER (an argument missing or
+   unknown), KXC_ERR_INVALID_ARGUMENT (a value out of range),
+   KXC_ERR_INVALID_HANDLE (a handle argument that names no channel),
+   KXC_ERR_FILE (a file that cannot be opened or written; a log's "add" before
+   "start"), KXC_ERR_NOT_AVAILABLE (a file "load" refuses),
+   KXC_ERR_EXECUTION_FAILED (a second "write"), KXC_ERR_MODE (a log's "add"
+   with enable_comments 0); a service's "execute" and "wait_complete" its
+   result: 0, the negative response code made negative, a code from
+   KXC_ERR_DIAG_REQUEST_EMPTY to KXC_ERR_DIAG_FRAME_TOO_LONG, or the code the
+   device answered its "inject" with (KXC_ERR_TIMEOUT when the link fails). */
 KX_API int KXC_execute(KXC_HANDLE handle, const char* path);
 
 /* As KXC_execute, on a worker thread of its own; result (may be NULL) then
@@ -355,9 +372,12 @@ KX_API int KXC_destroy(KXC_HANDLE handle);
  * handle returns
  * KXC_ERR_INVALID_HANDLE (0 for functions that return a handle) and stores
  * no last-error text. Every other failing argument check stores its text
- * (KXC_getLastError) and writes nothing to the caller's outputs. Functions
- * may be called from any thread, also from inside a callback. A first
- * program: docs/getting-started.md.
+ * (KXC_getLastError) and writes nothing to the caller's outputs. A function
+ * that sends a command to the device (KXC_Reset) answers KXC_ERR_TIMEOUT
+ * when the device does not answer within the command time-out (500 ms
+ * serial, 2000 ms network), also when the link failed (the device gone, the
+ * port closed). Functions may be called from any thread, also from inside
+ * a callback. A first program: docs/getting-started.md.
  */
 
 /* Opens the device on serial port "COM<port>" (/dev/ttyUSB<port>), runs its
@@ -440,7 +460,9 @@ KX_API int KXC_Reset(KXC_HANDLE handle);
 /* ---- Commands and answers ---------------------------------------------- *
  *
  * KXC_ERR_INVALID_HANDLE for a handle that is no channel (KXC_sendRaw: no
- * connection; the answer functions: neither).
+ * connection; the answer functions: neither). A function that sends a
+ * command answers KXC_ERR_TIMEOUT when the device does not answer in time
+ * or the link failed.
  */
 
 /* Runs one line of the device command language on a channel ("start",
@@ -449,7 +471,9 @@ KX_API int KXC_Reset(KXC_HANDLE handle);
    command answered with one: "readspeed" the bit rate, "hwstate" 0 or 1),
    KXC_ERR_UNKNOWN_COMMAND
    for a line that cannot be parsed or an unknown command (its text in
-   KXC_getLastError), KXC_ERR_DOWNLOADING during an SDF download,
+   KXC_getLastError), KXC_ERR_NO_SDF for a command that needs the channel's
+   SDF section ("setsig", "getsig", "varrd", "macro_rstr") on a channel
+   without one, KXC_ERR_DOWNLOADING during an SDF download,
    KXC_ERR_INVALID_PARAMETER for a NULL command, KXC_ERR_TIMEOUT when the
    device does not answer in time. An integer argument of a 32-bit parameter
    must fit a signed or an unsigned 32-bit number (-2147483648 to
@@ -521,13 +545,16 @@ KX_API int KXC_getAnswerNameByIndex(KXC_HANDLE handle, int index, char* nameBuff
    *return_value (may be NULL). Returns 0, KXC_MACRO_RUNNING (no result in
    time), KXC_MACRO_START_FAILED, KXC_MACRO_ERROR_VALUE, KXC_MACRO_EXCEPTION,
    KXC_ERR_NOT_AVAILABLE (the answer holds no value; *return_value is left
-   alone), or the command's failure code. */
+   alone), or the command's failure code (KXC_ERR_TIMEOUT when the link
+   fails). */
 KX_API int KXC_macro_result(KXC_HANDLE handle, int macro_nr, int64_t* return_value, uint32_t timeout_ms);
 
 /* Copies the result text of macro macro_nr, zero-terminated, into dstbuf of
-   buflen bytes. KXC_OK or the command's code, KXC_ERR_INVALID_PARAMETER
+   buflen bytes (a text the macro reports gave, else asked of the device
+   with "macro_rstr"). KXC_OK or the command's code, KXC_ERR_INVALID_PARAMETER
    (NULL dstbuf, buflen below 1, text does not fit), KXC_ERR_NOT_AVAILABLE
-   (no text). */
+   when no text came: also when the command failed (no SDF macro of that
+   number, no answer in time), whose own code it does not return. */
 KX_API int KXC_getMacroResultString(KXC_HANDLE handle, int macro_nr, char* dstbuf, int buflen);
 
 /* ---- Version and error texts ------------------------------------------- *
@@ -759,7 +786,9 @@ KX_API int KXC_getNextDTLRequest(KXC_HANDLE handle, _KXC_DTL* frame);
    into *frame. */
 KX_API int KXC_getNextDTLResponse(KXC_HANDLE handle, _KXC_DTL* frame);
 /* Sends "reset" on the channel and, when it succeeds, drops every queued
-   report of the channel; returns the reset's code. */
+   report of the channel; returns the reset's code (the device's, or
+   KXC_ERR_TIMEOUT when the device does not answer in time or the link
+   failed: the reports then stay). */
 KX_API int KXC_flush(KXC_HANDLE handle);
 
 /* ---- Signal and frame values ------------------------------------------- *
@@ -780,7 +809,9 @@ KX_API int KXC_flush(KXC_HANDLE handle);
  * only for signals whose reports are on ("dissignal N 1",
  * docs/commands.md). Every failure but KXC_ERR_INVALID_HANDLE stores its
  * text ("nothing was received yet for signal number 3", "signal number 0 is
- * a scalar: read it with KXC_getSignalValue").
+ * a scalar: read it with KXC_getSignalValue"). The writers and the variable
+ * functions send a command: KXC_ERR_TIMEOUT when the device does not answer
+ * in time or the link failed.
  */
 
 /* Copies the last frame received for frame number frameNr. */
@@ -936,7 +967,10 @@ KX_API int KXC_dmReadTimeout(KXC_HANDLE handle, uint8_t* buffer, uint32_t buffer
  * when the device's SDF version is below the one the SDF needs ("sdf version
  * of device (3.00) does not support required version (3.05), please update
  * firmware": the minor part in two digits); KXC_ERR_SDF_VERSION when a
- * device that takes only SDF 2.00 finds no section of that version.
+ * device that takes only SDF 2.00 finds no section of that version. A
+ * download (KXC_downloadSDF, a load with download other than 0) answers
+ * KXC_ERR_TIMEOUT when the device does not answer one of its messages in
+ * time or the link failed, and the device's code when it refuses one.
  * KXC_ERR_INVALID_HANDLE (no text) for a handle that is no connection, a
  * channel's included. Loads and
  * downloads of one connection run one at a time. Guide:

@@ -89,8 +89,8 @@ KX_API int KXCns_getNextDTLRequest(KXC_HANDLE handle, uint32_t* status, uint8_t*
 /* KXC_getNextDTLResponse with the DTL record's fields in separate outputs. */
 KX_API int KXCns_getNextDTLResponse(KXC_HANDLE handle, uint32_t* status, uint8_t* nad, uint32_t* length,
                                     uint8_t* data);
-/* The first length characters of the version text, no zero byte;
-   KXC_ERR_INVALID_PARAMETER for a NULL buffer or a length below 1
+/* The first length characters of the version text, no zero byte; returns
+   KXC_OK (not the count copied), KXC_ERR_INVALID_PARAMETER for a NULL buffer or a length below 1
    ("length should be at least 1 (is 0)"). */
 KX_API int KXCns_getVersionString(char* buffer, int length);
 
@@ -173,9 +173,11 @@ KX_API KXC_HANDLE SDF_getSectionHandle(KXC_HANDLE sdf, int index);
    KXC_ERR_INVALID_PARAMETER ("info should not be null") for a NULL info. */
 KX_API int SDF_getSectionInfo(KXC_HANDLE section, SDF_SECTIONINFO* info);
 /* Makes the model the connection's, gives its sections to the channels and,
-   for a mode of 0 or more, downloads it as KXC_downloadSDF does. A negative
-   mode sends nothing. KXC_ERR_INVALID_HANDLE ("invalid connection handle")
-   is checked before KXC_ERR_NO_SDF_HANDLE ("invalid sdf handle"). */
+   for a mode of 0 or more, downloads it as KXC_downloadSDF does, with its
+   codes (KXC_ERR_FIRMWARE_TOO_OLD, KXC_ERR_SDF_VERSION, the device's code,
+   KXC_ERR_TIMEOUT). A negative mode sends nothing. KXC_ERR_INVALID_HANDLE
+   ("invalid connection handle") is checked before KXC_ERR_NO_SDF_HANDLE
+   ("invalid sdf handle"). */
 KX_API int SDF_downloadToDevice(KXC_HANDLE sdf, KXC_HANDLE connection, int mode);
 /* Downloads one section (of any model) into a channel, which then holds it.
    KXC_ERR_INVALID_HANDLE (no text) for a handle that is no channel;
@@ -194,7 +196,9 @@ KX_API int SDF_downloadSectionToChannel(KXC_HANDLE section, KXC_HANDLE channel);
  * Records are the _KX_ layouts of kx_records.h. A NULL record or value
  * pointer gives KXC_ERR_INVALID_PARAMETER with "<name> should not be null".
  * The command and answer functions take the command language of
- * docs/commands.md.
+ * docs/commands.md. A function that sends a command answers its code: the
+ * device's, or KXC_ERR_TIMEOUT when the device does not answer in time or
+ * the link failed.
  */
 
 typedef void (*KX_FRAME_CALLBACK)(_KX_FRAME frame);
@@ -376,9 +380,11 @@ KX_API int KX_getAnswerByIndex(KXC_HANDLE handle, uint32_t index, void* buffer, 
    and KXC_ERR_NO_SDF store a text that names what is missing. */
 KX_API int KX_getSignalDataFromFrame(KXC_HANDLE handle, const _KX_FRAME* frame, int signalIndex,
                                      _KX_SIGNAL* signaldata);
-/* Sends "reset" on the default channel; queued reports stay. */
+/* Sends "reset" on the default channel and returns its code; queued reports
+   stay. */
 KX_API int KX_flush(KXC_HANDLE handle);
-/* "mon_set" with len values of databytes, then "mon_xmit" when it succeeded. */
+/* "mon_set" with len values of databytes, then "mon_xmit" when it succeeded;
+   returns the code of the last command sent. */
 KX_API int KX_mon_set_xmit(KXC_HANDLE handle, int frameId, const int* databytes, int len, int slottime);
 
 /* Fills the default channel's frame slot, the one KXC_registerFrameCallback

@@ -21,7 +21,12 @@ inline constexpr KeyNote kKeyNotes[] = {
     {"root", "global_sdf_log_enabled", "Whether \"[LOG]\" lines in the device's debug reports run (on by default)."},
     {"root", "global_max_log_memory", "The memory budget of all log writers together, bytes (10240 to 1 GiB)."},
     {"root", "global_fixed_log_path", "The folder of the log files the device creates with \"[LOG]\" lines."},
-    {"root", "new_logfile", "`new_logfile=NAME key=value ...`: a new log file; the keys set its configuration."},
+    {"root", "new_logfile",
+     "`new_logfile=NAME key=value ...`: a new log file; the keys set its configuration. A text value whose first "
+     "or second character is a digit is read as a number, which a text key refuses: `new_logfile=x "
+     "file_extension=b2` answers -100101 (no number: the token is not counted), `new_logfile=x file_prefix=12` "
+     "-100102 (a number the key cannot take). Quote such a text when its first character is no digit "
+     "(`file_extension=\"b2\"`), else set it with KXC_setBinary on the made log file."},
     {"root", "add", "`add comment=TEXT [channel=HANDLE]`: an application comment for the running log files."},
     // Connections.
     {"connection", "name", "The port's name."},
