@@ -553,8 +553,9 @@ KX_API int KXC_macro_result(KXC_HANDLE handle, int macro_nr, int64_t* return_val
    buflen bytes (a text the macro reports gave, else asked of the device
    with "macro_rstr"). KXC_OK or the command's code, KXC_ERR_INVALID_PARAMETER
    (NULL dstbuf, buflen below 1, text does not fit), KXC_ERR_NOT_AVAILABLE
-   when no text came: also when the command failed (no SDF macro of that
-   number, no answer in time), whose own code it does not return. */
+   when the device's answer holds no text, or the failed command's own code
+   (KXC_ERR_NO_SDF without an SDF, KXC_ERR_INVALID_PARAMETER for a macro the
+   SDF does not hold, KXC_ERR_TIMEOUT when the link fails). */
 KX_API int KXC_getMacroResultString(KXC_HANDLE handle, int macro_nr, char* dstbuf, int buflen);
 
 /* ---- Version and error texts ------------------------------------------- *

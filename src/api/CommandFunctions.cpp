@@ -402,6 +402,10 @@ int KXC_getMacroResultString(KXC_HANDLE handle, int macro_nr, char* dstbuf, int 
     if (MacroResult stored; channel->getMacroResultStore().get(macro, stored))
         return trace.result(copyText(stored.getText(), dstbuf, buflen, KXC_OK));
     const CommandResult asked = channel->executeMacroRstr(macro);
+    // A command that failed keeps its own code and text (no SDF, no macro of
+    // that number, no answer in time).
+    if (asked.getCode() < 0)
+        return trace.result(asked.getCode());
     const Answer values = asked.getResults();
     if (values.empty() || values.front().kind != CommandResultEntry::Text)
         return trace.result(failWith(KXC_ERR_NOT_AVAILABLE,

@@ -210,7 +210,8 @@ TEST(CommandFunctions, MacroResultStringNeedsRoomForTheZero)
     EXPECT_EQ(KXC_getMacroResultString(api.lin, 2, text, 0), KXC_ERR_INVALID_PARAMETER);
     EXPECT_EQ(lastError(), "buflen should be a positive value");
 
-    // Nothing stored and no text from the channel (it has no SDF macros).
+    // Nothing stored, and the command fails: its own code and text, not "no text".
     char wide[32];
-    EXPECT_EQ(KXC_getMacroResultString(api.lin, 6, wide, sizeof wide), KXC_ERR_NOT_AVAILABLE);
+    EXPECT_EQ(KXC_getMacroResultString(api.lin, 6, wide, sizeof wide), KXC_ERR_NO_SDF);
+    EXPECT_EQ(lastError(), "can not get macro without a loaded sdf");
 }
