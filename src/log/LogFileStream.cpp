@@ -164,14 +164,11 @@ void LogFileStream::handOver(bool all)
         return;
     }
     // The thread writes what waits while the next buffer fills.
-    waitUntil(lock, [this] { return count_ < kWaitingBuffers || held(); }, !thread_);
-    if (count_ == kWaitingBuffers) {
-        // Both places are taken while the file holds back.
-        lost_.fetch_add(reportsIn(marks_, whole), std::memory_order_relaxed);
-        lock.unlock();
-        consume(whole);
-        return;
-    }
+    waitUntil(lock, [this] { return count_ < kWaitingBuffers || (held() && !busy_); }, !thread_);
+    // Both places are taken while the file holds back: the oldest waiting
+    // buffer joins the unwritten blocks, and its place takes this one.
+    if (count_ == kWaitingBuffers)
+        keepOldestWaiting();
     // The full buffer waits as it is; the bytes of the block being built
     // move to the free one, which fills next.
     Waiting& place = waiting_[(first_ + count_) % kWaitingBuffers];
@@ -314,6 +311,33 @@ void LogFileStream::keepUnwritten(const std::vector<Mark>& marks, const char* by
     if (unwritten_.bytes.size() == 0)
         unwritten_ = Waiting{};
     unwrittenBytes_.store(unwritten_.bytes.size(), std::memory_order_relaxed);
+}
+
+void LogFileStream::keepOldestWaiting()
+{
+    Waiting& oldest = waiting_[first_];
+    const size_t have = unwritten_.bytes.size();
+    const uint64_t limit = unwrittenLimit_.load(std::memory_order_relaxed);
+    const uint64_t room = limit > have ? limit - have : 0;
+    size_t fit = 0;
+    for (const Mark& mark : oldest.marks)
+        if (mark.end <= room)
+            fit = mark.end;
+    countLost(oldest.marks, fit, oldest.bytes.size());
+    if (fit != 0) {
+        // Grown to what it holds, not doubled: the limit bounds its memory.
+        unwritten_.bytes.reserve(have + fit);
+        unwritten_.bytes.resize(have + fit);
+        std::memcpy(unwritten_.bytes.data() + have, oldest.bytes.data(), fit);
+        for (const Mark& mark : oldest.marks)
+            if (mark.end <= fit)
+                unwritten_.marks.push_back({have + mark.end, mark.report});
+    }
+    unwrittenBytes_.store(unwritten_.bytes.size(), std::memory_order_relaxed);
+    oldest.bytes.clear();
+    oldest.marks.clear();
+    first_ = (first_ + 1) % kWaitingBuffers;
+    --count_;
 }
 
 bool LogFileStream::startThread()
