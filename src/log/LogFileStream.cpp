@@ -44,6 +44,7 @@ void LogFileStream::attach(int file)
     reportsOnDisk_.store(0, std::memory_order_relaxed);
     failing_.store(false, std::memory_order_relaxed);
     holding_.store(false, std::memory_order_relaxed);
+    retryPending_.store(false, std::memory_order_relaxed);
     error_.store(0, std::memory_order_relaxed);
     const std::lock_guard<std::mutex> guard(mutex_);
     broken_ = false;
@@ -101,6 +102,7 @@ void LogFileStream::endHold()
     if (closing_)
         return;
     closing_ = true;
+    retryPending_.store(false, std::memory_order_relaxed);
     letWaitingGo(lock);
 }
 
@@ -243,6 +245,7 @@ void LogFileStream::noteWrite(const std::vector<Mark>& marks, const char* bytes,
         reportsOnDisk_.fetch_add(reportsIn(marks, whole), std::memory_order_relaxed);
         failing_.store(false, std::memory_order_relaxed);
         holding_.store(false, std::memory_order_relaxed);
+        retryPending_.store(false, std::memory_order_relaxed);
         written_.store(true, std::memory_order_relaxed);
     } else {
         // The blocks that reached the file whole stay; a cut one is removed.
@@ -264,6 +267,7 @@ void LogFileStream::noteWrite(const std::vector<Mark>& marks, const char* bytes,
         error_.store(result.error, std::memory_order_relaxed);
         retryAt_ = clockNow() + kRetryInterval;
         holding_.store(!broken_ && !closing_, std::memory_order_relaxed);
+        retryPending_.store(!broken_ && !closing_, std::memory_order_relaxed);
         failing_.store(true, std::memory_order_relaxed);
         if (!broken_) {
             keepUnwritten(marks, bytes, kept, whole, retried);

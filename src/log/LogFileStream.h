@@ -164,6 +164,11 @@ public:
     // keeps its reports queued meanwhile. Once the retry is due, the writes
     // that wait are let go. Inline: a writer asks before every report.
     bool isWaiting() { return holding_.load(std::memory_order_relaxed) && stillHolding(); }
+    // Whether a failed write waits for a retry that may still take its
+    // blocks (not once a write succeeds, the file broke or the hold
+    // ended): the file is not to be closed meanwhile, since a close tries
+    // them once more and loses them on a disk that is still full.
+    bool isRetryPending() const { return retryPending_.load(std::memory_order_relaxed); }
     // errno's value of the last failed write.
     int lastError() const { return error_.load(std::memory_order_relaxed); }
     // Whether takeLost or takeWritten has something, or a write failed.
@@ -301,6 +306,7 @@ private:
     std::atomic<bool> failing_{false};
     // A failure holds the writes back; cleared once its retry is let go.
     std::atomic<bool> holding_{false};
+    std::atomic<bool> retryPending_{false};
     std::atomic<int> error_{0};
     std::atomic<uint64_t> unwrittenBytes_{0};
     std::atomic<uint64_t> unwrittenLimit_{UINT64_MAX};

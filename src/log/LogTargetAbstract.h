@@ -150,9 +150,11 @@ public:
 
     // The output of the slots. With the rotation flag, a block that takes
     // the file past maxFilesize is the file's last: the file is closed and
-    // the next one opened right after it. Headers are never tested. What a
-    // slot hands over reaches the file whole or not at all: a report whose
-    // bytes do not reach it is counted as dropped.
+    // the next one opened right after it; while a failed write waits for
+    // its retry, the first block after a write that succeeds is. Headers
+    // are never tested. What a slot hands over reaches the file whole or
+    // not at all: a report whose bytes do not reach it is counted as
+    // dropped.
     void writeString(const std::string& text, bool rotation);
     void writeBlock(const void* bytes, int32_t count, bool rotation);
     // The same for a slot that puts its text into the file's buffer itself:
@@ -478,8 +480,11 @@ void LogTargetAbstract::writeFilled(size_t most, bool rotation, Fill&& fill)
             return;
         slotWrote_ = true;
         // The header's own block never starts a new file, so that a header
-        // larger than the limit cannot rotate without end.
-        rotate = rotation && !inHeader_ && stream_.bytesHanded() > rotationSize_;
+        // larger than the limit cannot rotate without end; nor does a block
+        // while a failed write waits for its retry, whose blocks the close
+        // would lose on a disk that is still full (the file rotates at the
+        // first block after a write that succeeds).
+        rotate = rotation && !inHeader_ && stream_.bytesHanded() > rotationSize_ && !stream_.isRetryPending();
         // The block that crosses the limit is the last of its file.
         if (rotate)
             stream_.endBlock(dispatchingReport_);

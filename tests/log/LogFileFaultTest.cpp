@@ -210,12 +210,11 @@ private:
     std::vector<uint16_t> statuses_;
 };
 
-// A started, blocking writer of the test format that reports to the sink
-// and writes the file at path.
-kxlogtest::LineFormat* startWriter(const std::string& folder, const std::shared_ptr<LogFaultSink>& sink,
+// A started, blocking writer of the test format with the configuration
+// that reports to the sink and writes the file at path.
+kxlogtest::LineFormat* startWriter(LogConfig config, const std::shared_ptr<LogFaultSink>& sink,
                                    const std::string& path)
 {
-    LogConfig config = kxlogtest::testConfig(folder);
     config.blockOnDestruction = true;
     auto* writer = new kxlogtest::LineFormat(config);
     writer->setFaultSink(sink);
@@ -223,6 +222,12 @@ kxlogtest::LineFormat* startWriter(const std::string& folder, const std::shared_
     writer->enableAllReportTypes();
     writer->setFileName(path);
     return writer;
+}
+
+kxlogtest::LineFormat* startWriter(const std::string& folder, const std::shared_ptr<LogFaultSink>& sink,
+                                   const std::string& path)
+{
+    return startWriter(kxlogtest::testConfig(folder), sink, path);
 }
 
 // The numbers that the debug lines of a LineFormat file carry ("debug
@@ -380,15 +385,10 @@ TEST_F(LogFileFault, AFailedWriteWaitsWithinTheLogsBudget)
     const std::string folder = kxlogtest::makeFolder("budget");
     const std::string path = folder + "budget.txt";
     LogConfig config = kxlogtest::testConfig(folder);
-    config.blockOnDestruction = true;
     config.setMaxMemorysize(20000);
-    auto* writer = new kxlogtest::LineFormat(config);
     auto sink = std::make_shared<RecordingSink>();
-    writer->setFaultSink(sink);
+    kxlogtest::LineFormat* writer = startWriter(config, sink, path);
     writer->lineLength = 100;
-    writer->updateClock();
-    writer->enableAllReportTypes();
-    writer->setFileName(path);
     ASSERT_TRUE(waitFor([&] { return writer->getBytesWritten() == 7; })) << "the header";
     limit.set(0);
     queueNumbers(writer, 0, 1000);
@@ -445,30 +445,47 @@ TEST_F(LogFileFault, AStopDuringTheHoldLosesNoMoreThanAStopAfterTheRetry)
 // bytes fails, and so does its retry, during which the log writer fills the
 // buffer behind the two that wait. That buffer takes the place of the
 // oldest waiting one, whose lines wait with the failed write's within the
-// budget: once the disk has room, every line reaches the file, in order.
+// budget; a file that reaches its size limit meanwhile is not closed (its
+// close would try them once more and lose them) but rotates once a write
+// succeeds. When the disk has room, every line reaches the files, in order.
 TEST_F(LogFileFault, ASlowDiskFullPastItsRetryLosesNothingThatTheBudgetHolds)
 {
-    const kxlogtest::RetryClock clock;
-    WriteBudget limit(300000);
-    limit.slowDown(std::chrono::milliseconds(100));
-    limit.recoverAfterFailure(2);
-    const std::string folder = kxlogtest::makeFolder("slowfull");
-    const std::string path = folder + "slowfull.txt";
-    auto sink = std::make_shared<RecordingSink>();
-    kxlogtest::LineFormat* writer = startWriter(folder, sink, path);
-    writer->lineLength = 100;
-    // Six buffers of 2,621 lines.
-    constexpr uint64_t kLines = 16000;
-    queueNumbers(writer, 0, kLines);
-    ASSERT_TRUE(waitFor([&] { return !sink->statuses().empty(); })) << "the disk filled up";
-    ASSERT_TRUE(retryUntil([&] { return limit.refusals() == 2; })) << "the retry failed";
-    EXPECT_EQ(writer->getCountDropped(), 0u);
-    ASSERT_TRUE(retryUntil([&] { return debugNumbers(path).size() == kLines; }))
-        << debugNumbers(path).size() << " lines, " << writer->getCountDropped() << " dropped";
-    EXPECT_EQ(writer->getCountDropped(), 0u);
-    EXPECT_TRUE(isSequence(debugNumbers(path), kLines));
-    EXPECT_EQ(sink->statuses(), std::vector<uint16_t>{LogFaultSink::kWriteFailed}) << "one burst";
-    kxlogtest::finishWriter(writer);
+    for (const uint64_t maxFilesize : {uint64_t{0}, uint64_t{400000}}) {
+        SCOPED_TRACE(maxFilesize == 0 ? "one file" : "files of 400,000 bytes");
+        const kxlogtest::RetryClock clock;
+        WriteBudget limit(300000);
+        limit.slowDown(std::chrono::milliseconds(100));
+        limit.recoverAfterFailure(2);
+        const std::string folder = kxlogtest::makeFolder("slowfull");
+        LogConfig config = kxlogtest::testConfig(folder);
+        if (maxFilesize != 0)
+            config.setMaxFilesize(maxFilesize);
+        auto sink = std::make_shared<RecordingSink>();
+        kxlogtest::LineFormat* writer = startWriter(config, sink, folder + "slow.txt");
+        writer->lineLength = 100;
+        // The lines of the log's files, in the order of the files.
+        const auto lines = [&] {
+            std::vector<uint64_t> all = debugNumbers(folder + "slow.txt");
+            for (int next = 1; kxlogtest::fileExists(folder + "slow_" + std::to_string(next) + ".txt"); ++next) {
+                const std::vector<uint64_t> more = debugNumbers(folder + "slow_" + std::to_string(next) + ".txt");
+                all.insert(all.end(), more.begin(), more.end());
+            }
+            return all;
+        };
+        // Six buffers of 2,621 lines.
+        constexpr uint64_t kLines = 16000;
+        queueNumbers(writer, 0, kLines);
+        ASSERT_TRUE(waitFor([&] { return !sink->statuses().empty(); })) << "the disk filled up";
+        ASSERT_TRUE(retryUntil([&] { return limit.refusals() == 2; })) << "the retry failed";
+        EXPECT_EQ(writer->getCountDropped(), 0u);
+        ASSERT_TRUE(retryUntil([&] { return lines().size() == kLines; }))
+            << lines().size() << " lines, " << writer->getCountDropped() << " dropped";
+        EXPECT_EQ(writer->getCountDropped(), 0u);
+        EXPECT_TRUE(isSequence(lines(), kLines));
+        EXPECT_EQ(kxlogtest::listFiles(folder).size() > 1, maxFilesize != 0);
+        EXPECT_EQ(sink->statuses(), std::vector<uint16_t>{LogFaultSink::kWriteFailed}) << "one burst";
+        kxlogtest::finishWriter(writer);
+    }
 }
 
 TEST_F(LogFileFault, AFileThatCannotBeCreatedIsReportedOncePerBurst)
