@@ -265,6 +265,11 @@ int LogFile::stop(utils::PropertyTokenList& arguments)
     std::lock_guard<std::mutex> guard(mutex_);
     if (writer_ != nullptr) {
         writer_->disableAllReportTypes();
+        // Nothing more comes: what the writer keeps for a file that refuses
+        // its writes is tried at once, and what a disk that is still full
+        // refuses is dropped, counted now, not at the destroy. The file
+        // stays open until then.
+        writer_->endHold();
         stopped_ = true;
     }
     return KX_OK;

@@ -44,6 +44,7 @@ void LogFileStream::attach(int file)
     reportsOnDisk_.store(0, std::memory_order_relaxed);
     failing_.store(false, std::memory_order_relaxed);
     holding_.store(false, std::memory_order_relaxed);
+    retryPending_.store(false, std::memory_order_relaxed);
     error_.store(0, std::memory_order_relaxed);
     const std::lock_guard<std::mutex> guard(mutex_);
     broken_ = false;
@@ -101,6 +102,7 @@ void LogFileStream::endHold()
     if (closing_)
         return;
     closing_ = true;
+    retryPending_.store(false, std::memory_order_relaxed);
     letWaitingGo(lock);
 }
 
@@ -164,14 +166,11 @@ void LogFileStream::handOver(bool all)
         return;
     }
     // The thread writes what waits while the next buffer fills.
-    waitUntil(lock, [this] { return count_ < kWaitingBuffers || held(); }, !thread_);
-    if (count_ == kWaitingBuffers) {
-        // Both places are taken while the file holds back.
-        lost_.fetch_add(reportsIn(marks_, whole), std::memory_order_relaxed);
-        lock.unlock();
-        consume(whole);
-        return;
-    }
+    waitUntil(lock, [this] { return count_ < kWaitingBuffers || (held() && !busy_); }, !thread_);
+    // Both places are taken while the file holds back: the oldest waiting
+    // buffer joins the unwritten blocks, and its place takes this one.
+    if (count_ == kWaitingBuffers)
+        keepOldestWaiting();
     // The full buffer waits as it is; the bytes of the block being built
     // move to the free one, which fills next.
     Waiting& place = waiting_[(first_ + count_) % kWaitingBuffers];
@@ -246,6 +245,7 @@ void LogFileStream::noteWrite(const std::vector<Mark>& marks, const char* bytes,
         reportsOnDisk_.fetch_add(reportsIn(marks, whole), std::memory_order_relaxed);
         failing_.store(false, std::memory_order_relaxed);
         holding_.store(false, std::memory_order_relaxed);
+        retryPending_.store(false, std::memory_order_relaxed);
         written_.store(true, std::memory_order_relaxed);
     } else {
         // The blocks that reached the file whole stay; a cut one is removed.
@@ -267,6 +267,7 @@ void LogFileStream::noteWrite(const std::vector<Mark>& marks, const char* bytes,
         error_.store(result.error, std::memory_order_relaxed);
         retryAt_ = clockNow() + kRetryInterval;
         holding_.store(!broken_ && !closing_, std::memory_order_relaxed);
+        retryPending_.store(!broken_ && !closing_, std::memory_order_relaxed);
         failing_.store(true, std::memory_order_relaxed);
         if (!broken_) {
             keepUnwritten(marks, bytes, kept, whole, retried);
@@ -314,6 +315,33 @@ void LogFileStream::keepUnwritten(const std::vector<Mark>& marks, const char* by
     if (unwritten_.bytes.size() == 0)
         unwritten_ = Waiting{};
     unwrittenBytes_.store(unwritten_.bytes.size(), std::memory_order_relaxed);
+}
+
+void LogFileStream::keepOldestWaiting()
+{
+    Waiting& oldest = waiting_[first_];
+    const size_t have = unwritten_.bytes.size();
+    const uint64_t limit = unwrittenLimit_.load(std::memory_order_relaxed);
+    const uint64_t room = limit > have ? limit - have : 0;
+    size_t fit = 0;
+    for (const Mark& mark : oldest.marks)
+        if (mark.end <= room)
+            fit = mark.end;
+    countLost(oldest.marks, fit, oldest.bytes.size());
+    if (fit != 0) {
+        // Grown to what it holds, not doubled: the limit bounds its memory.
+        unwritten_.bytes.reserve(have + fit);
+        unwritten_.bytes.resize(have + fit);
+        std::memcpy(unwritten_.bytes.data() + have, oldest.bytes.data(), fit);
+        for (const Mark& mark : oldest.marks)
+            if (mark.end <= fit)
+                unwritten_.marks.push_back({have + mark.end, mark.report});
+    }
+    unwrittenBytes_.store(unwritten_.bytes.size(), std::memory_order_relaxed);
+    oldest.bytes.clear();
+    oldest.marks.clear();
+    first_ = (first_ + 1) % kWaitingBuffers;
+    --count_;
 }
 
 bool LogFileStream::startThread()

@@ -27,19 +27,24 @@
 // - Waiting, not lost: while the file holds back, the unwritten blocks and the
 //   buffers that were handed over wait (two buffers at most, in order), and
 //   the buffer being filled stays; the log writer takes no more reports from
-//   its queue (isWaiting), which keeps them within its budget. Only a buffer
-//   that fills while the file holds back and both places are taken is lost.
-// - Closing: the close, and a log writer that stops (endHold), end the hold:
-//   from then on everything is tried at once. The unwritten blocks of a
-//   write that fails then get one more try, the next write; what fails that
-//   try too is counted lost, since no retry comes.
+//   its queue (isWaiting), which keeps them within its budget. A buffer that
+//   fills while the file holds back and both places are taken (a retry that
+//   failed while the log writer filled it) takes the place of the oldest
+//   waiting one, whose blocks join the unwritten blocks as far as the
+//   unwritten limit takes them: only what the limit cannot hold is lost.
+// - Closing: the close, and a log writer that stops or takes nothing more
+//   (endHold), end the hold for good: from then on everything is tried at
+//   once. The unwritten blocks of a write that fails then get one more try,
+//   the next write; what fails that try too is counted lost, since no retry
+//   comes.
 // - Counts: bytesOnDisk is what the file holds; each report of a block is on
 //   disk (reportsOnDisk), counted lost (takeLost), or still in a buffer or
 //   among the unwritten blocks.
 // - Memory: the buffer being filled and the two that may wait, kBufferSize
 //   each (a file that only ever flushes uses the first), and the unwritten
-//   blocks, at most the unwritten limit: the log writer sets it to its
-//   memory budget and charges bytesUnwritten against its queue.
+//   blocks (a failed write's, and waiting buffers' that made room), at most
+//   the unwritten limit: the log writer sets it to its memory budget and
+//   charges bytesUnwritten against its queue.
 // - Threads: the log writer thread calls everything (other threads only
 //   bytesOnDisk, bytesUnwritten and setUnwrittenLimit); the stream's thread
 //   only writes what waits. The waiting buffers, the unwritten blocks, the
@@ -129,8 +134,9 @@ public:
     void flush();
     // Writes what waits, at once also after a failure, and closes the file.
     void close();
-    // For a log writer that stops: ends the hold of a failed file, and every
-    // write from now on is tried at once, as the close tries them.
+    // For a log writer that stops or takes nothing more: ends the hold of a
+    // failed file, and every write from now on is tried at once, as the
+    // close tries them.
     void endHold();
     // Whether endHold (or the close) ended the hold of this file.
     bool isHoldEnded();
@@ -144,11 +150,11 @@ public:
     uint64_t bytesHanded() const { return handed_ - lostBytes_.load(std::memory_order_relaxed) + buffer_.size(); }
     // Reports whose bytes reached the file since it was attached.
     uint64_t reportsOnDisk() const { return reportsOnDisk_.load(std::memory_order_relaxed); }
-    // The bytes of the unwritten blocks of a failed write, which wait for
-    // its retry; also for other threads.
+    // The bytes of the unwritten blocks, which wait for the retry; also for
+    // other threads.
     uint64_t bytesUnwritten() const { return unwrittenBytes_.load(std::memory_order_relaxed); }
-    // The most bytes of a failed write's unwritten blocks that wait for the
-    // retry (no limit until set); any thread.
+    // The most bytes of unwritten blocks that wait for the retry (no limit
+    // until set); any thread.
     void setUnwrittenLimit(uint64_t bytes) { unwrittenLimit_.store(bytes, std::memory_order_relaxed); }
     // Whether the open file was removed from its folder.
     bool isRemoved() const;
@@ -158,6 +164,11 @@ public:
     // keeps its reports queued meanwhile. Once the retry is due, the writes
     // that wait are let go. Inline: a writer asks before every report.
     bool isWaiting() { return holding_.load(std::memory_order_relaxed) && stillHolding(); }
+    // Whether a failed write waits for a retry that may still take its
+    // blocks (not once a write succeeds, the file broke or the hold
+    // ended): the file is not to be closed meanwhile, since a close tries
+    // them once more and loses them on a disk that is still full.
+    bool isRetryPending() const { return retryPending_.load(std::memory_order_relaxed); }
     // errno's value of the last failed write.
     int lastError() const { return error_.load(std::memory_order_relaxed); }
     // Whether takeLost or takeWritten has something, or a write failed.
@@ -266,6 +277,10 @@ private:
     // the oldest up to the limit, and counts the rest lost; retried: they
     // are the unwritten blocks already (lock held).
     void keepUnwritten(const std::vector<Mark>& marks, const char* bytes, size_t from, size_t whole, bool retried);
+    // Moves the oldest waiting buffer's blocks behind the unwritten ones, as
+    // far as the unwritten limit takes them (the rest counted lost), and
+    // frees its place; lock held, the file holding back.
+    void keepOldestWaiting();
     // Counts the blocks from..whole lost (lock held).
     void countLost(const std::vector<Mark>& marks, size_t from, size_t whole);
     // Drops the first whole blocks (count bytes) from the buffer.
@@ -291,6 +306,7 @@ private:
     std::atomic<bool> failing_{false};
     // A failure holds the writes back; cleared once its retry is let go.
     std::atomic<bool> holding_{false};
+    std::atomic<bool> retryPending_{false};
     std::atomic<int> error_{0};
     std::atomic<uint64_t> unwrittenBytes_{0};
     std::atomic<uint64_t> unwrittenLimit_{UINT64_MAX};
@@ -301,8 +317,9 @@ private:
     std::array<Waiting, kWaitingBuffers> waiting_;
     size_t first_ = 0; // the oldest waiting buffer
     size_t count_ = 0; // how many wait
-    // The blocks of a failed write that did not reach the file, written
-    // first at the retry; empty when none.
+    // The blocks of a failed write that did not reach the file, and behind
+    // them those of waiting buffers that made room while the file held back;
+    // written first at the retry; empty when none.
     Waiting unwritten_;
     // A write is being made (of the unwritten blocks when there are any,
     // else of waiting_[first_] when any waits).

@@ -180,6 +180,12 @@ void LogTargetAbstract::stop()
     LogTargetThread::instance().wake();
 }
 
+void LogTargetAbstract::endHold()
+{
+    holdEnded_.store(true);
+    LogTargetThread::instance().wake();
+}
+
 void LogTargetAbstract::setFileName(const std::string& name)
 {
     {
@@ -486,14 +492,22 @@ void LogTargetAbstract::rotateFile(bool held)
         releaseFile();
     // A stopping writer's next file does not hold back either.
     bool holdEnded = false;
+    bool retryPending = false;
     {
         std::lock_guard<std::mutex> guard(fileMutex_);
         holdEnded = stream_.isHoldEnded();
+        // The writes under way end first: one that fails keeps its blocks
+        // for the retry in this file, which then stays, instead of having
+        // the close try them once more and lose them on a full disk.
+        stream_.flush();
+        retryPending = stream_.isRetryPending();
     }
-    close();
-    open();
-    if (holdEnded)
-        endFileHold();
+    if (!retryPending) {
+        close();
+        open();
+        if (holdEnded)
+            endFileHold();
+    }
     if (held)
         holdFile();
 }

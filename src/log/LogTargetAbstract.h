@@ -90,6 +90,12 @@ public:
     virtual void disableAllReportTypes();
     // Disables every type and asks the thread to finish the writer.
     virtual void stop();
+    // For a log that takes nothing more (its owner's stop): the hold of a
+    // file that refuses its writes ends for good, as for stop, so that the
+    // thread tries what is queued at once and what a disk that is still
+    // full refuses is dropped, counted; the file stays open until stop.
+    void endHold();
+    bool isHoldEnded() const { return holdEnded_.load(); }
     // A non-empty name replaces the given one; either way the writer may
     // now open its file. A name handed over while the open fails is tried
     // at once; one handed over while a file is open starts the next file.
@@ -144,9 +150,11 @@ public:
 
     // The output of the slots. With the rotation flag, a block that takes
     // the file past maxFilesize is the file's last: the file is closed and
-    // the next one opened right after it. Headers are never tested. What a
-    // slot hands over reaches the file whole or not at all: a report whose
-    // bytes do not reach it is counted as dropped.
+    // the next one opened right after it; while a failed write waits for
+    // its retry, the first block after a write that succeeds is. Headers
+    // are never tested. What a slot hands over reaches the file whole or
+    // not at all: a report whose bytes do not reach it is counted as
+    // dropped.
     void writeString(const std::string& text, bool rotation);
     void writeBlock(const void* bytes, int32_t count, bool rotation);
     // The same for a slot that puts its text into the file's buffer itself:
@@ -338,8 +346,9 @@ private:
     // Writer thread only: the file failed and holds its writes back until
     // its next try.
     bool isFileWaiting() { return stream_.isWaiting(); }
-    // Writer thread, for a writer that stops: the file's hold ends, and
-    // everything handed to it is tried at once, as its close would.
+    // Writer thread, for a writer that stops or whose hold ended: the
+    // file's hold ends, and everything handed to it is tried at once, as
+    // its close would.
     void endFileHold();
     // Copies the entry's report to its slot; writer thread, which holds
     // writeMutex (once for a batch of entries).
@@ -402,6 +411,7 @@ private:
     alignas(kCacheLine) std::atomic<uint32_t> state_{LogTargetInitial};
     std::atomic<bool> fileNameGiven_{false};
     std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> holdEnded_{false};
     std::array<std::atomic<bool>, kLogReportTypeCount> reportTypeEnabled_{};
     // Whether the configuration records a type at all.
     std::array<bool, kLogReportTypeCount> reportTypeConfigured_{};
@@ -470,8 +480,11 @@ void LogTargetAbstract::writeFilled(size_t most, bool rotation, Fill&& fill)
             return;
         slotWrote_ = true;
         // The header's own block never starts a new file, so that a header
-        // larger than the limit cannot rotate without end.
-        rotate = rotation && !inHeader_ && stream_.bytesHanded() > rotationSize_;
+        // larger than the limit cannot rotate without end; nor does a block
+        // while a failed write waits for its retry, whose blocks the close
+        // would lose on a disk that is still full (the file rotates at the
+        // first block after a write that succeeds).
+        rotate = rotation && !inHeader_ && stream_.bytesHanded() > rotationSize_ && !stream_.isRetryPending();
         // The block that crosses the limit is the last of its file.
         if (rotate)
             stream_.endBlock(dispatchingReport_);

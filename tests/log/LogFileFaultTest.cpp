@@ -7,12 +7,15 @@
 #include "channel/Channel.h"
 #include "core/SharedObject.h"
 #include "device/Connection.h"
+#include "device/SimFixture.h"
 #include "kestrix/kestrix.h"
 #include "log/FormatRun.h"
 #include "log/LineFormat.h"
 #include "log/LogFileSystem.h"
 #include "log/LogTargetThread.h"
 #include "log/LogTestSupport.h"
+#include "simdevice/SimCatalog.h"
+#include "simdevice/SimReports.h"
 
 #include <gtest/gtest.h>
 
@@ -207,12 +210,11 @@ private:
     std::vector<uint16_t> statuses_;
 };
 
-// A started, blocking writer of the test format that reports to the sink
-// and writes the file at path.
-kxlogtest::LineFormat* startWriter(const std::string& folder, const std::shared_ptr<LogFaultSink>& sink,
+// A started, blocking writer of the test format with the configuration
+// that reports to the sink and writes the file at path.
+kxlogtest::LineFormat* startWriter(LogConfig config, const std::shared_ptr<LogFaultSink>& sink,
                                    const std::string& path)
 {
-    LogConfig config = kxlogtest::testConfig(folder);
     config.blockOnDestruction = true;
     auto* writer = new kxlogtest::LineFormat(config);
     writer->setFaultSink(sink);
@@ -220,6 +222,12 @@ kxlogtest::LineFormat* startWriter(const std::string& folder, const std::shared_
     writer->enableAllReportTypes();
     writer->setFileName(path);
     return writer;
+}
+
+kxlogtest::LineFormat* startWriter(const std::string& folder, const std::shared_ptr<LogFaultSink>& sink,
+                                   const std::string& path)
+{
+    return startWriter(kxlogtest::testConfig(folder), sink, path);
 }
 
 // The numbers that the debug lines of a LineFormat file carry ("debug
@@ -377,15 +385,10 @@ TEST_F(LogFileFault, AFailedWriteWaitsWithinTheLogsBudget)
     const std::string folder = kxlogtest::makeFolder("budget");
     const std::string path = folder + "budget.txt";
     LogConfig config = kxlogtest::testConfig(folder);
-    config.blockOnDestruction = true;
     config.setMaxMemorysize(20000);
-    auto* writer = new kxlogtest::LineFormat(config);
     auto sink = std::make_shared<RecordingSink>();
-    writer->setFaultSink(sink);
+    kxlogtest::LineFormat* writer = startWriter(config, sink, path);
     writer->lineLength = 100;
-    writer->updateClock();
-    writer->enableAllReportTypes();
-    writer->setFileName(path);
     ASSERT_TRUE(waitFor([&] { return writer->getBytesWritten() == 7; })) << "the header";
     limit.set(0);
     queueNumbers(writer, 0, 1000);
@@ -435,6 +438,53 @@ TEST_F(LogFileFault, AStopDuringTheHoldLosesNoMoreThanAStopAfterTheRetry)
         EXPECT_EQ(kxlogtest::readFile(path).size(), writer->getBytesWritten());
         delete writer;
         EXPECT_TRUE(isSequence(debugNumbers(path), 40000)) << debugNumbers(path).size() << " lines";
+    }
+}
+
+// A slow disk (100 ms a write) full for two tries: the write at 300,000
+// bytes fails, and so does its retry, during which the log writer fills the
+// buffer behind the two that wait. That buffer takes the place of the
+// oldest waiting one, whose lines wait with the failed write's within the
+// budget; a file that reaches its size limit meanwhile is not closed (its
+// close would try them once more and lose them) but rotates once a write
+// succeeds. When the disk has room, every line reaches the files, in order.
+TEST_F(LogFileFault, ASlowDiskFullPastItsRetryLosesNothingThatTheBudgetHolds)
+{
+    for (const uint64_t maxFilesize : {uint64_t{0}, uint64_t{400000}}) {
+        SCOPED_TRACE(maxFilesize == 0 ? "one file" : "files of 400,000 bytes");
+        const kxlogtest::RetryClock clock;
+        WriteBudget limit(300000);
+        limit.slowDown(std::chrono::milliseconds(100));
+        limit.recoverAfterFailure(2);
+        const std::string folder = kxlogtest::makeFolder("slowfull");
+        LogConfig config = kxlogtest::testConfig(folder);
+        if (maxFilesize != 0)
+            config.setMaxFilesize(maxFilesize);
+        auto sink = std::make_shared<RecordingSink>();
+        kxlogtest::LineFormat* writer = startWriter(config, sink, folder + "slow.txt");
+        writer->lineLength = 100;
+        // The lines of the log's files, in the order of the files.
+        const auto lines = [&] {
+            std::vector<uint64_t> all = debugNumbers(folder + "slow.txt");
+            for (int next = 1; kxlogtest::fileExists(folder + "slow_" + std::to_string(next) + ".txt"); ++next) {
+                const std::vector<uint64_t> more = debugNumbers(folder + "slow_" + std::to_string(next) + ".txt");
+                all.insert(all.end(), more.begin(), more.end());
+            }
+            return all;
+        };
+        // Six buffers of 2,621 lines.
+        constexpr uint64_t kLines = 16000;
+        queueNumbers(writer, 0, kLines);
+        ASSERT_TRUE(waitFor([&] { return !sink->statuses().empty(); })) << "the disk filled up";
+        ASSERT_TRUE(retryUntil([&] { return limit.refusals() == 2; })) << "the retry failed";
+        EXPECT_EQ(writer->getCountDropped(), 0u);
+        ASSERT_TRUE(retryUntil([&] { return lines().size() == kLines; }))
+            << lines().size() << " lines, " << writer->getCountDropped() << " dropped";
+        EXPECT_EQ(writer->getCountDropped(), 0u);
+        EXPECT_TRUE(isSequence(lines(), kLines));
+        EXPECT_EQ(kxlogtest::listFiles(folder).size() > 1, maxFilesize != 0);
+        EXPECT_EQ(sink->statuses(), std::vector<uint16_t>{LogFaultSink::kWriteFailed}) << "one burst";
+        kxlogtest::finishWriter(writer);
     }
 }
 
@@ -712,6 +762,117 @@ TEST_F(LogFileFaultOnConnections, AFullDiskIsReportedAndTheCountersStayTrue)
     ASSERT_NE(total, std::string::npos) << text;
     EXPECT_EQ(countLines(file, "\r\n", " Rx ") + std::stoull(text.substr(total + 16)), 300u) << text;
     EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+}
+
+// Log files of the simulated device's LIN frames, steered through the
+// handle API as an application does.
+class LogFileStopOnDevice : public LogFileFault {
+protected:
+    void SetUp() override
+    {
+        LogFileFault::SetUp();
+        kxsim::DeviceConfig config;
+        kxsim::configureForProtocolVersion(config, 6);
+        config.channels = {{0, 99, "DEVICE"}, {1, 0, "LIN1"}};
+        device = std::make_unique<kxtest::OpenedDevice>(kxsim::LinkKind::Pty, config);
+        ASSERT_TRUE(device->connection);
+        connection = SharedObject::getHandle(device->connection->getPropertyManager());
+        // Frames without a section are reported only in this mode.
+        device->connection->findChannelByNumber(1)->setUnknownFrameMode(ReportModeEvery);
+        ASSERT_EQ(KXC_createHandle(connection, "channel=1", &lin), 0);
+        ASSERT_EQ(KXC_createHandle(nullptr, "", &root), 0);
+    }
+    void TearDown() override
+    {
+        SharedObject::release(connection);
+        device.reset();
+    }
+
+    // The frames the application polls.
+    uint64_t pollFrames(uint64_t expected)
+    {
+        uint64_t polled = 0;
+        _KXC_FRAME frame{};
+        while (polled < expected && KXC_getNextFrameTimeout(lin, &frame, 2000) == 0)
+            ++polled;
+        return polled;
+    }
+    static uint64_t counter(KXC_HANDLE log, const char* name)
+    {
+        uint64_t value = 0;
+        EXPECT_EQ(KXC_getUnsignedNumber(log, name, &value), 0);
+        return value;
+    }
+
+    std::unique_ptr<kxtest::OpenedDevice> device;
+    SharedObject::Handle connection = nullptr;
+    KXC_HANDLE lin = nullptr;
+    KXC_HANDLE root = nullptr;
+};
+
+// 350 frames into a disk that fills after a few of them; the log holds the
+// rest for the retry. Its stop tries what it holds at once: frames in the
+// file plus count_dropped are count_frame right after it, and still a
+// retry later; a disk that has room again before the stop loses nothing.
+// The file is closed at the destroy, not at the stop.
+TEST_F(LogFileStopOnDevice, AStopTriesWhatTheLogHoldsAtOnceAndCountsWhatAFullDiskRefuses)
+{
+    constexpr uint64_t kFrames = 350;
+    // The device's frames are sent ones ("Tx") in the ASCII log.
+    const Format formats[] = {
+        {"ASCII", LogFormatAscii, [](const std::string& f) { return countLines(f, "\r\n", " ID = "); },
+         kFormats[0].whole},
+        kFormats[1]};
+    for (const Format& format : formats) {
+        for (const bool room : {false, true}) {
+            SCOPED_TRACE(std::string(format.name) + (room ? ": room again before the stop" : ": the disk stays full"));
+            const kxlogtest::RetryClock clock;
+            WriteBudget limit(4000);
+            const std::string path = kxlogtest::makeFolder("stopped") + "bus.log";
+            KXC_HANDLE log = nullptr;
+            const std::string make =
+                "new_logfile=stopped block_on_destruction=1 log_format=" + std::to_string(format.format);
+            ASSERT_EQ(KXC_createHandle(root, make.c_str(), &log), 0);
+            const std::string assign = "assign_channel handle=" + std::to_string(reinterpret_cast<uintptr_t>(lin));
+            ASSERT_EQ(KXC_execute(log, assign.c_str()), 0);
+            ASSERT_EQ(KXC_execute(log, "start"), 0);
+            ASSERT_EQ(KXC_execute(log, ("write filename=" + path).c_str()), 0);
+            for (uint64_t i = 0; i < kFrames; ++i)
+                device->device->send(
+                    kxsim::reports::frep(1, static_cast<int32_t>(1000 + i), 0, {0x10, static_cast<uint8_t>(i), 0x55}));
+            EXPECT_EQ(pollFrames(kFrames), kFrames);
+            ASSERT_TRUE(waitFor([&] { return counter(log, "count_frame") == kFrames && limit.refusals() != 0; }));
+            EXPECT_EQ(counter(log, "count_dropped"), 0u) << "held for the retry";
+            const auto inFile = [&] { return format.frames(kxlogtest::readFile(path)); };
+            EXPECT_GT(inFile(), 0u);
+            EXPECT_LT(inFile(), kFrames / 2) << "the disk filled up early";
+            if (room) {
+                limit.set(-1);
+                ASSERT_TRUE(retryUntil([&] { return inFile() == kFrames; })) << inFile();
+            }
+            ASSERT_EQ(KXC_execute(log, "stop"), 0);
+            EXPECT_TRUE(waitFor([&] { return inFile() + counter(log, "count_dropped") == kFrames; }))
+                << inFile() << " in the file, " << counter(log, "count_dropped") << " dropped";
+            const std::string file = kxlogtest::readFile(path);
+            const uint64_t dropped = counter(log, "count_dropped");
+            EXPECT_EQ(dropped, room ? 0u : kFrames - format.frames(file));
+            // Nothing waits for a retry: when one would be due, the figures
+            // are the same.
+            kxlogtest::RetryClock::advance(2 * LogFileStream::kRetryInterval);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(kxlogtest::readFile(path), file);
+            EXPECT_EQ(counter(log, "count_dropped"), dropped);
+            EXPECT_EQ(counter(log, "count_frame"), kFrames);
+            EXPECT_EQ(counter(log, "count_bytes_written"), file.size());
+            EXPECT_TRUE(format.whole(file));
+            EXPECT_EQ(KXC_destroy(log), 0);
+            // The ASCII log's trailer comes with the close.
+            if (room && format.format == LogFormatAscii) {
+                EXPECT_EQ(file.find("End TriggerBlock"), std::string::npos);
+                EXPECT_TRUE(endsWith(kxlogtest::readFile(path), "End TriggerBlock\r\n"));
+            }
+        }
+    }
 }
 
 } // namespace

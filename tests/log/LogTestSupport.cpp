@@ -26,7 +26,7 @@ namespace {
 
 std::atomic<int64_t> gBytesLeft{-1};
 std::atomic<int64_t> gWriteWaitUs{0};
-std::atomic<bool> gRecover{false};
+std::atomic<uint32_t> gRecoverAfter{0}; // refusals until the limit goes
 std::atomic<uint64_t> gRefusals{0};
 std::atomic<int64_t> gRetryNow{1000000000};
 
@@ -44,7 +44,10 @@ ssize_t budgetedWrite(int file, const void* bytes, size_t count)
         return ::write(file, bytes, count);
     if (left == 0) {
         gRefusals.fetch_add(1);
-        if (gRecover.exchange(false))
+        uint32_t until = gRecoverAfter.load();
+        while (until != 0 && !gRecoverAfter.compare_exchange_weak(until, until - 1)) {
+        }
+        if (until == 1)
             gBytesLeft.store(-1);
         errno = ENOSPC;
         return -1;
@@ -214,7 +217,7 @@ WriteBudget::~WriteBudget()
     kestrix::logfs::setWriteFunction(nullptr);
     gBytesLeft.store(-1);
     gWriteWaitUs.store(0);
-    gRecover.store(false);
+    gRecoverAfter.store(0);
 }
 
 void WriteBudget::set(int64_t bytes)
@@ -227,9 +230,9 @@ void WriteBudget::slowDown(std::chrono::microseconds wait)
     gWriteWaitUs.store(wait.count());
 }
 
-void WriteBudget::recoverAfterFailure()
+void WriteBudget::recoverAfterFailure(uint32_t refusals)
 {
-    gRecover.store(true);
+    gRecoverAfter.store(refusals);
 }
 
 uint64_t WriteBudget::refusals() const

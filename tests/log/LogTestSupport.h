@@ -42,8 +42,9 @@ public:
     void set(int64_t bytes);
     // Each write first waits this long (a slow disk).
     void slowDown(std::chrono::microseconds wait);
-    // The first write refused takes the limit away: the disk is full once.
-    void recoverAfterFailure();
+    // The refusals-th write refused takes the limit away: the disk is full
+    // for that many tries (once by default).
+    void recoverAfterFailure(uint32_t refusals = 1);
     // Writes refused since it was made.
     uint64_t refusals() const;
 };
