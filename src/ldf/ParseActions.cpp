@@ -40,6 +40,7 @@ int ParseActions::scannerFailure(ldfFlexLexer& scanner, const ScannerFatalError&
     // the parse fail without further syntax reports.
     scannerFailed_ = true;
     reports_.add(scanner.lineno(), linePrefix(scanner.lineno()) + error.what());
+    stopError_ = reports_.last();
     return 0;
 }
 
@@ -81,16 +82,69 @@ constexpr ReferenceRule referenceRules[] = {
     {Reference::RepresentedSignal, "signal or signal group", "the name is left out of the representation"},
 };
 
-constexpr bool rulesInOrder()
-{
-    for (size_t i = 0; i < std::size(referenceRules); ++i)
-        if (static_cast<size_t>(referenceRules[i].reference) != i)
-            return false;
-    return std::size(referenceRules) == static_cast<size_t>(Reference::RepresentedSignal) + 1;
-}
-static_assert(rulesInOrder(), "one rule per reference, in the order of the enumeration");
+static_assert(rowsInOrder(referenceRules, &ReferenceRule::reference, Reference::RepresentedSignal),
+              "one rule per reference, in the order of the enumeration");
+
+// What each item is called, and what becomes of it when the recovery from
+// a syntax error drops it; a section read whole has the section's name.
+struct DroppedRule {
+    Item item;
+    const char* kind;
+    const char* outcome;
+    const char* section = nullptr;
+};
+constexpr DroppedRule droppedRules[] = {
+    {Item::Master, "master node", "the master node is left out"},
+    {Item::Configuration, "configuration", "the configuration is left out"},
+    {Item::CompositeNode, "composite node", "the composite node is left out"},
+    {Item::DiagnosticAddress, "diagnostic address", "the diagnostic address is left out"},
+    {Item::Signal, "signal", "the signal is left out"},
+    {Item::DiagnosticSignals, "diagnostic signals", "the diagnostic signals are left out", "Diagnostic_signals"},
+    {Item::Frame, "frame", "the frame is left out"},
+    {Item::Placement, "signal placement", "the placement is left out"},
+    {Item::SporadicFrame, "sporadic frame", "the frame is left out"},
+    {Item::EventFrame, "event-triggered frame", "the frame is left out"},
+    {Item::DiagnosticFrames, "diagnostic frames", "the diagnostic frames are left out", "Diagnostic_frames"},
+    {Item::NodeAttributes, "node attributes", "the node attributes are left out"},
+    {Item::ScheduleTable, "schedule table", "the schedule table is left out"},
+    {Item::FrameSlot, "schedule entry", "the schedule entry is left out"},
+    {Item::SignalGroup, "signal group", "the signal group is left out"},
+    {Item::EncodingType, "encoding type", "the encoding type is left out"},
+    {Item::Representation, "representation entry", "the representation entry is left out"},
+};
+
+static_assert(rowsInOrder(droppedRules, &DroppedRule::item, Item::Representation),
+              "one rule per item, in the order of the enumeration");
 
 } // namespace
+
+std::string ParseActions::droppedText(Item item, const TokenValue& name) const
+{
+    const DroppedRule& rule = droppedRules[static_cast<size_t>(item)];
+    std::string message = linePrefix(name.line);
+    message += "syntax error in the ";
+    message += rule.kind;
+    message += ": ";
+    message += rule.outcome;
+    message += " (";
+    message += rule.section ? std::string_view(rule.section) : text(name);
+    message += ")";
+    return message;
+}
+
+void ParseActions::itemDropped(Item item, const TokenValue& name)
+{
+    if (!errorReported_ && name.integer >= errorToken_)
+        return;
+    droppedItems_.emplace_back(name.line, droppedText(item, name));
+}
+
+void ParseActions::keepDroppedItems()
+{
+    for (auto& [line, text] : droppedItems_)
+        reports_.add(line, std::move(text));
+    droppedItems_.clear();
+}
 
 void ParseActions::leaveOutFrame(Check check, std::string_view name, int line)
 {
@@ -163,25 +217,34 @@ std::shared_ptr<GenericSignal> ParseActions::declaredSignal(const TokenValue& na
 
 void ParseActions::reportError(ldfFlexLexer& scanner, const char* message)
 {
-    if (!scannerFailed_)
-        reportParseError(scanner, message, &reports_);
+    if (scannerFailed_)
+        return;
+    keepDroppedItems();
+    errorReported_ = true;
+    errorToken_ = tokenCount_;
+    reportParseError(scanner, message, &reports_);
+    stopError_ = reports_.last();
 }
 
 void ParseActions::reportSyntaxError(ldfFlexLexer& scanner, int unexpected, const int* expected, int count)
 {
     if (scannerFailed_)
         return;
-    if (isNoSymbol(unexpected)) {
-        reportParseError(scanner, "syntax error", &reports_);
-        return;
-    }
-    std::string message = "syntax error, unexpected ";
-    message += symbolName(unexpected);
-    for (int i = 0; i < count; ++i) {
-        message += i == 0 ? ", expecting " : " or ";
-        message += symbolName(expected[i]);
+    // The parse got past the recovery before: what it left out stays out.
+    keepDroppedItems();
+    errorReported_ = true;
+    errorToken_ = tokenCount_;
+    std::string message = "syntax error";
+    if (!isNoSymbol(unexpected)) {
+        message += ", unexpected ";
+        message += symbolName(unexpected);
+        for (int i = 0; i < count; ++i) {
+            message += i == 0 ? ", expecting " : " or ";
+            message += symbolName(expected[i]);
+        }
     }
     reportParseError(scanner, message, &reports_);
+    stopError_ = reports_.last();
 }
 
 void ParseActions::nodeCapabilityFile(int line)
@@ -191,6 +254,7 @@ void ParseActions::nodeCapabilityFile(int line)
     nodeCapabilityFile_ = true;
     std::cerr << message;
     reports_.add(line, linePrefix(line) + message);
+    stopError_ = reports_.last();
 }
 
 void ParseActions::protocolVersion(std::string_view version)
@@ -344,12 +408,14 @@ void ParseActions::signal(const TokenValue& name, const TokenValue& size, const 
     scratch_.initByteText.clear();
 }
 
-void ParseActions::signalError(std::string_view name)
+void ParseActions::signalError(const TokenValue* nameToken)
 {
     scratch_.signal.setName({});
-    if (name.empty())
+    if (!nameToken)
         return;
-    auto placeholder = std::make_shared<GenericSignal>(toString(name));
+    // Names of the signal still refer to it, and find that it is left out.
+    reportDropped(Item::Signal, *nameToken);
+    auto placeholder = std::make_shared<GenericSignal>(toString(text(*nameToken)));
     root_.signals.placeholders.push_back(placeholder);
     faultySignals_.push_back(std::move(placeholder));
 }
@@ -434,8 +500,9 @@ void ParseActions::frame(std::string_view name, const TokenValue& id, const Toke
     checkFrame(scratch_.frame, id, size);
 }
 
-void ParseActions::frameError()
+void ParseActions::frameError(const TokenValue& name)
 {
+    reportDropped(Item::Frame, name);
     scratch_.frame.setName({});
     scratch_.offBusFrame.clear();
     scratch_.frameSignalLines.clear();
@@ -492,8 +559,10 @@ void ParseActions::sporadicFrame(std::string_view name, int line)
     reportRepeats(Check::RepeatedAssociatedFrame, [&](const Keyed& entry) { return itemText(name, ": ", entry.name); });
 }
 
-void ParseActions::sporadicFrameError()
+void ParseActions::sporadicFrameError(const TokenValue* name)
 {
+    if (name)
+        reportDropped(Item::SporadicFrame, *name);
     // The entry declares nothing: neither an empty object nor, renamed, the
     // object of the entry before.
     scratch_.sporadicFrame.reset();
@@ -546,7 +615,7 @@ void ParseActions::newEventFrame()
     scratch_.offBusFrame.clear();
 }
 
-void ParseActions::eventFrame(std::string_view name, const TokenValue* id, int line)
+void ParseActions::eventFrame(std::string_view name, const TokenValue& id, int line)
 {
     if (!scratch_.eventTriggeredFrame)
         return;
@@ -560,27 +629,29 @@ void ParseActions::eventFrame(std::string_view name, const TokenValue* id, int l
     if (const auto first = root_.findDeclaredFrame(name))
         reportCheck(Check::RepeatedFrameName, line, name, first->getLine());
     scratch_.eventTriggeredFrame->setName(toString(name));
-    scratch_.eventTriggeredFrame->setId(id ? id->integer : 0);
+    scratch_.eventTriggeredFrame->setId(id.integer);
     scratch_.eventTriggeredFrame->setLine(line);
-    if (id) {
-        const int32_t frameId = id->integer;
-        if (!isBusFrameId(frameId)) {
-            scratch_.offBusFrame = itemText(name, ": ", text(*id));
-            reportCheck(Check::FrameId, line, scratch_.offBusFrame);
-        } else {
-            const auto at = static_cast<size_t>(frameId);
-            if (const int first = frameIdLines_[at] ? frameIdLines_[at] : eventIdLines_[at])
-                reportCheck(Check::RepeatedFrameId, line, itemText(name, ": ", text(*id)), first);
-            else
-                eventIdLines_[at] = line;
-        }
+    const int32_t frameId = id.integer;
+    if (!isBusFrameId(frameId)) {
+        scratch_.offBusFrame = itemText(name, ": ", text(id));
+        reportCheck(Check::FrameId, line, scratch_.offBusFrame);
+    } else {
+        const auto at = static_cast<size_t>(frameId);
+        if (const int first = frameIdLines_[at] ? frameIdLines_[at] : eventIdLines_[at])
+            reportCheck(Check::RepeatedFrameId, line, itemText(name, ": ", text(id)), first);
+        else
+            eventIdLines_[at] = line;
     }
     keyEntries(scratch_.eventTriggeredFrame->getFrames(), scratch_.associatedLines);
     reportRepeats(Check::RepeatedAssociatedFrame, [&](const Keyed& entry) { return itemText(name, ": ", entry.name); });
 }
 
-void ParseActions::eventFrameError()
+void ParseActions::eventFrameError(const TokenValue* name)
 {
+    // An entry that fails before its associated frames has none: it is
+    // left out (names of it find no frame, as for any frame left out).
+    if (name && scratch_.eventTriggeredFrame)
+        reportDropped(Item::EventFrame, *name);
     if (scratch_.eventTriggeredFrame)
         scratch_.eventTriggeredFrame->setName({});
 }
@@ -1117,17 +1188,20 @@ void ParseActions::representationEntry(bool first)
 
 void ParseActions::representation(const TokenValue& encodingType, bool withSignals)
 {
+    // A faulty entry has no signals to represent.
+    if (!withSignals) {
+        reportDropped(Item::Representation, encodingType);
+        scratch_.representationLeftOut = true;
+        scratch_.representation.clearSignals();
+        scratch_.representedLines.clear();
+        return;
+    }
     // The Signal_encoding_types section stands before the representations.
     auto type = root_.findEncodingType(text(encodingType), false);
     scratch_.representationLeftOut = !type;
     if (!type)
         reportUndeclared(encodingType.line, text(encodingType), Reference::RepresentationType);
     scratch_.representation.setEncodingType(std::move(type));
-    // A faulty entry does not take over the signals of the entry before it.
-    if (!withSignals) {
-        scratch_.representation.clearSignals();
-        scratch_.representedLines.clear();
-    }
 }
 
 void ParseActions::representedSignal(const TokenValue& signal, bool first)

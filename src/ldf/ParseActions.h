@@ -72,6 +72,17 @@ enum class Check {
     RepeatedLogicalValue,
 };
 
+// Whether a table of rules has one row per enumerator, in the order of the
+// enumeration that ends with `last`.
+template <class Row, size_t N, class Enum>
+constexpr bool rowsInOrder(const Row (&rows)[N], Enum Row::*key, Enum last)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (static_cast<size_t>(rows[i].*key) != i)
+            return false;
+    return N == static_cast<size_t>(last) + 1;
+}
+
 // "<a><b><c>": the texts that name an item, put together only for a report.
 std::string itemText(std::string_view a, std::string_view b = {}, std::string_view c = {});
 
@@ -212,6 +223,29 @@ enum class Reference {
     RepresentedSignal,
 };
 
+// The items that the recovery from a syntax error can drop after their
+// name (or keyword) was read; each such drop is reported with its name and
+// what becomes of it (see the table in the actions).
+enum class Item {
+    Master,
+    Configuration,
+    CompositeNode,
+    DiagnosticAddress,
+    Signal,
+    DiagnosticSignals,
+    Frame,
+    Placement,
+    SporadicFrame,
+    EventFrame,
+    DiagnosticFrames,
+    NodeAttributes,
+    ScheduleTable,
+    FrameSlot,
+    SignalGroup,
+    EncodingType,
+    Representation,
+};
+
 class ParseActions {
 public:
     enum Timing { P2Min, STMin, NAsTimeout, NCrTimeout };
@@ -231,6 +265,7 @@ public:
     {
         if (scannerFailed_)
             return 0;
+        ++tokenCount_;
         try {
             int token = nextToken(value, scanner, texts_, &reports_);
             while (token == 0 && feed_ && feed_->next(scanner))
@@ -246,7 +281,26 @@ public:
     TopLevelPosition& topLevel() { return topLevel_; }
     void reportError(ldfFlexLexer& scanner, const char* message);
     void reportSyntaxError(ldfFlexLexer& scanner, int unexpected, const int* expected, int count);
+    // The tokens read so far: a name's value carries its number.
+    int32_t tokenCount() const { return tokenCount_; }
+    // The token function is called: an error the parser meets from here on
+    // is a new one, reported or not (the parser reports none while it
+    // recovers from the one before).
+    void tokenRead() { errorReported_ = false; }
+    // The recovery popped the name that began an item: the item is left out.
+    // A name the parser took at or after the token of the last reported
+    // error, popped by an error it does not report, began no item of the
+    // text: the recovery tried it as one. Reported once the parse gets past
+    // the recovery: a parse that stops reports the error that stopped it,
+    // not what it had begun.
+    void itemDropped(Item item, const TokenValue& name);
+    // After a parse that got over every error: what the recoveries left out.
+    void keepDroppedItems();
     bool scannerFailed() const { return scannerFailed_; }
+    // The report of the last error that can stop the parse: a syntax error,
+    // the parser's own ("memory exhausted"), a failed scanner or a node
+    // capability file.
+    const std::string& stopError() const { return stopError_; }
     bool isNodeCapabilityFile() const { return nodeCapabilityFile_; }
     // After a parse that read the whole text: the names declared twice, and
     // the references to items that a later section declares (the
@@ -280,7 +334,8 @@ public:
     // `init` is the scalar initial value, or a value without text for an array.
     void signal(const TokenValue& name, const TokenValue& size, const TokenValue& init, const TokenValue& publisher,
                 bool withSubscribers);
-    void signalError(std::string_view name);
+    // Without a name the error began no signal.
+    void signalError(const TokenValue* name);
     void subscriber(const TokenValue& name, bool first);
     void initValue(int32_t value);
     void initValueArray();
@@ -293,19 +348,18 @@ public:
     // `size` is the frame size as written, or a value of -1 without text.
     void frame(std::string_view name, const TokenValue& id, const TokenValue& size, const TokenValue& publisher,
                int line);
-    void frameError();
+    void frameError(const TokenValue& name);
     void frameSize(int32_t size);
     void frameSignal(const TokenValue& signal, int32_t offset, bool first);
     void frameSignalsError();
     void sporadicEntry(bool first);
     void sporadicFrame(std::string_view name, int line);
-    void sporadicFrameError();
+    void sporadicFrameError(const TokenValue* name);
     void sporadicAssociated(const TokenValue& frame, bool first);
     void eventEntry(bool first);
     void newEventFrame();
-    // Without an id (a faulty entry) the frame gets 0.
-    void eventFrame(std::string_view name, const TokenValue* id, int line);
-    void eventFrameError();
+    void eventFrame(std::string_view name, const TokenValue& id, int line);
+    void eventFrameError(const TokenValue* name);
     void collisionTable(const TokenValue& table);
     void associatedFrame(const TokenValue& frame, bool first);
     void diagnosticFrames();
@@ -408,6 +462,9 @@ private:
     void checkEncodingType(const std::string& name);
 
     void report(int line, std::string_view message, std::string_view token) { reports_.add(line, message, token); }
+    // "Line: <line> - syntax error in the <item>: <what becomes of it> (<name>)".
+    std::string droppedText(Item item, const TokenValue& name) const;
+    void reportDropped(Item item, const TokenValue& name) { reports_.add(name.line, droppedText(item, name)); }
     // The declared object that the name token names, or null after the
     // report "no <kind> of this name is declared: <what becomes of it>".
     std::shared_ptr<Node> declaredNode(const TokenValue& name, Reference reference);
@@ -455,6 +512,13 @@ private:
     TokenTexts texts_;
     TopLevelPosition topLevel_;
     bool scannerFailed_ = false;
+    bool errorReported_ = false;
+    std::string stopError_;
+    int32_t tokenCount_ = 0;
+    // The number of the token at which the parser reported the last error.
+    int32_t errorToken_ = 0;
+    // The items the last recoveries left out, with their lines.
+    std::vector<std::pair<int, std::string>> droppedItems_;
     bool nodeCapabilityFile_ = false;
     ItemOrder order_;
     bool outOfOrder_ = false;

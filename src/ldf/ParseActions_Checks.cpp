@@ -90,14 +90,8 @@ constexpr CheckRule checkRules[] = {
     {Check::RepeatedLogicalValue, "raw value given a second text", "both texts are kept"},
 };
 
-constexpr bool checksInOrder()
-{
-    for (size_t i = 0; i < std::size(checkRules); ++i)
-        if (static_cast<size_t>(checkRules[i].check) != i)
-            return false;
-    return std::size(checkRules) == static_cast<size_t>(Check::RepeatedLogicalValue) + 1;
-}
-static_assert(checksInOrder(), "one rule per check, in the order of the enumeration");
+static_assert(rowsInOrder(checkRules, &CheckRule::check, Check::RepeatedLogicalValue),
+              "one rule per check, in the order of the enumeration");
 
 constexpr int32_t int32Max = 2147483647;
 

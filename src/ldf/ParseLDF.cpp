@@ -238,8 +238,17 @@ const std::string& ParseReports::first() const
     return earliest == reports_.end() ? none : earliest->text;
 }
 
+const std::string& ParseReports::last() const
+{
+    static const std::string none;
+    return reports_.empty() ? none : reports_.back().text;
+}
+
 void ParseReports::merge(ParseReports&& other)
 {
+    if (!other.refusal_.empty())
+        refusal_ = std::move(other.refusal_);
+    other.refusal_.clear();
     reports_.insert(reports_.end(), std::make_move_iterator(other.reports_.begin()),
                     std::make_move_iterator(other.reports_.end()));
     other.reports_.clear();
@@ -266,14 +275,19 @@ void ParseReports::flush(std::vector<std::string>* texts)
             texts->push_back(std::move(report.text));
     }
     reports_.clear();
+    refusal_.clear();
 }
 
 namespace {
 
 int32_t finish(ParseActions& actions, int result, ParseReports* reports)
 {
-    if (result == 0 && !actions.isNodeCapabilityFile() && !actions.scannerFailed())
+    if (result == 0 && !actions.isNodeCapabilityFile() && !actions.scannerFailed()) {
+        actions.keepDroppedItems();
         actions.checkWholeFile();
+    } else {
+        actions.reports().setRefusal(actions.stopError());
+    }
     if (reports)
         reports->merge(std::move(actions.reports()));
     else

@@ -37,6 +37,8 @@ struct TokenValue {
     static constexpr int MaxNumberText = 127;
 
     double real;
+    // The number of an integer token; for any other token the count of
+    // tokens the parse had read with it.
     int32_t integer;
     uint32_t offset;
     uint32_t length;
@@ -100,11 +102,19 @@ public:
     size_t size() const { return reports_.size(); }
     // The text of the report that flush hands on first; empty without one.
     const std::string& first() const;
+    // The text of the report added last; empty without one.
+    const std::string& last() const;
+    // A parse that stopped early: the report of the error that stopped it
+    // (the other reports are problems it got over). Empty after a parse that
+    // read the whole text.
+    const std::string& refusal() const { return refusal_; }
+    void setRefusal(std::string text) { refusal_ = std::move(text); }
+    // Takes the other's reports, and its refusal when it has one.
     void merge(ParseReports&& other);
     // Each report to the error stream in line order, then, when there were
     // several, one summary of them all, so that the last error names every
-    // problem and not only the last one. Leaves the list empty; with
-    // `texts`, their texts go there, in the same order.
+    // problem and not only the last one. Leaves the list and the refusal
+    // empty; with `texts`, the reports' texts go there, in the same order.
     void flush(std::vector<std::string>* texts = nullptr);
 
 private:
@@ -113,6 +123,7 @@ private:
         std::string text;
     };
     std::vector<Report> reports_;
+    std::string refusal_;
 };
 
 // "Line: <line> - ", or nothing for line 0: an item that no text gave.

@@ -156,6 +156,73 @@ TEST(LdfLoadReports, EachProblemNamesItsItemAndLineOnALoadThatSucceeds)
         }
 }
 
+// A syntax error whose recovery leaves out an item it had begun (its name
+// read) keeps the load's result, and one report at the item's line names
+// the item and what becomes of it, beside the syntax error.
+TEST(LdfLoadReports, EachItemASyntaxErrorLeavesOutIsNamedAtItsLine)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string marker; // on the item's line
+        std::string report;
+        // What the model keeps of the item's kind (kLdf has two frames, two
+        // signals and three schedule entries).
+        const char* className;
+        size_t kept;
+    };
+    const std::string sections = "Node_attributes {";
+    const std::string tail = "Signal_encoding_types { E { logical_value, 0, \"off\"; } }\n";
+    const Case cases[] = {
+        {"a frame header without a comma", edited("F: 0x10, M, 1 {", "F: 0x10 M, 1 {"), "F: 0x10",
+         "syntax error in the frame: the frame is left out (F)", "sdf::model::LINFrame", 1},
+        {"a frame name without a colon", edited("G: 0x11, S, 1 {", "G 0x11, S, 1 {"), "G 0x11",
+         "syntax error in the frame: the frame is left out (G)", "sdf::model::LINFrame", 1},
+        {"a signal line without a comma", edited("B: 8, 0, S, M;", "B: 8 0, S, M;"), "B: 8 0",
+         "syntax error in the signal: the signal is left out (B)", "sdf::model::LINSignal", 1},
+        {"a schedule table with a colon", edited("  T { F delay", "  T : { F delay"), "T : {",
+         "syntax error in the schedule table: the schedule table is left out (T)", "sdf::model::LINScheduleFrame", 0},
+        {"a schedule entry with a misspelt delay", edited("G delay 10 ms;", "G dely 10 ms;"), "G dely",
+         "syntax error in the schedule entry: the schedule entry is left out (G)", "sdf::model::LINScheduleFrame", 2},
+        {"a signal placement without a comma", edited("{ B, 0; }", "{ B 0; }"), "{ B 0; }",
+         "syntax error in the signal placement: the placement is left out (B)", "sdf::model::LINFrame", 2},
+        {"node attributes with a colon", edited("  S { LIN_protocol", "  S : { LIN_protocol"), "S : {",
+         "syntax error in the node attributes: the node attributes are left out (S)", "sdf::model::LINFrame", 2},
+        {"a sporadic frame without a colon", edited(sections, "Sporadic_frames { SP F, G; }\n" + sections), "SP F",
+         "syntax error in the sporadic frame: the frame is left out (SP)", "sdf::model::LINFrame", 2},
+        {"an event-triggered frame without a colon",
+         edited(sections, "Event_triggered_frames { ET 0x3A, F; }\n" + sections), "ET 0x3A",
+         "syntax error in the event-triggered frame: the frame is left out (ET)", "sdf::model::LINFrame", 2},
+        {"diagnostic frames without a comma",
+         edited(sections, "Diagnostic_frames { MasterReq: 0x3C { MasterReqB0 0; } }\n" + sections), "MasterReqB0 0",
+         "syntax error in the diagnostic frames: the diagnostic frames are left out (Diagnostic_frames)",
+         "sdf::model::LINSignal", 2},
+        {"a diagnostic address without a colon", edited("Signals", "Diagnostic_addresses { S 1; }\nSignals"), "S 1;",
+         "syntax error in the diagnostic address: the diagnostic address is left out (S)", "sdf::model::LINFrame", 2},
+        {"an encoding type without braces", kLdf + "Signal_encoding_types { E { logical_value, 0, \"off\"; } E2 logical_value, 1; }\n",
+         "E2 logical",
+         "syntax error in the encoding type: the encoding type is left out (E2)", "sdf::model::LINFrame", 2},
+        {"a representation entry without a colon", kLdf + tail + "Signal_representation { E A; }\n", "E A;",
+         "syntax error in the representation entry: the representation entry is left out (E)",
+         "sdf::model::LINFrame", 2},
+    };
+    ApiDevice api;
+    const TempFile file("dropped.ldf");
+    for (const Loader& loader : loaders(api))
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(loader.name) + ": " + c.what);
+            file.write(c.text);
+            testing::internal::CaptureStderr();
+            const auto model = loader.load(file.path());
+            testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(model) << lastError();
+            const std::string errors = lastError();
+            EXPECT_NE(errors.find("syntax error, unexpected"), std::string::npos) << errors;
+            EXPECT_NE(errors.find(at(lineOf(c.text, c.marker), c.report)), std::string::npos) << errors;
+            EXPECT_EQ(count(model, c.className), c.kept);
+        }
+}
+
 // AssignFrameIdRange configures the frames by their positions in the list:
 // a configurable frame that names no declared frame keeps its place and
 // gives its slot no identifier (0xFF).

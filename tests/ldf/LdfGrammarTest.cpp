@@ -52,7 +52,9 @@ const GrammarCase grammarCases[] = {
      header + nodes + "Signals { A: 0x8, 0x0, M, S; }\nFrames { F: 0x01, M, 0x1 { A, 0x0; } }\n" + schedules, 0, {}},
     {"a floating-point number where an integer belongs", header + nodes + "Signals { A: 8.0, 0, M, S; B: 8, 0, M; }\n" +
                                                              "Frames { F: 1, M { B, 0; } }\n" + schedules,
-     0, {"Line: 3 - syntax error, unexpected FLOATING_POINT, expecting DECIMAL_INTEGER or HEX_INTEGER (8.0)"}},
+     0,
+     {"Line: 3 - syntax error, unexpected FLOATING_POINT, expecting DECIMAL_INTEGER or HEX_INTEGER (8.0)",
+      "Line: 3 - syntax error in the signal: the signal is left out (A)"}},
     {"integers where a real number belongs", header + "Nodes { Master: M, 5 ms, 0x1 ms; Slaves: S; }\n" + signals + frames +
                                                  schedules,
      0, {}},

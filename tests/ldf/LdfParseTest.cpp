@@ -92,7 +92,8 @@ TEST(LdfParse, FaultySignalEntryLeavesAPlaceholder)
     Parsed p(header + "Signals { A: 8, 0, M, S; Bad: oops; C: 8, 0, M; }\nFrames { F: 1, M { Bad, 0; A, 8; } }\n"
                       "Schedule_tables { T { F delay 10 ms; } }\n");
     EXPECT_EQ(p.run.result, 0);
-    EXPECT_EQ(p.run.errors.size(), 1u);
+    ASSERT_EQ(p.run.errors.size(), 2u);
+    EXPECT_EQ(p.run.errors[1], "Line: 3 - syntax error in the signal: the signal is left out (Bad)");
     ASSERT_EQ(p.root.signals.size(), 2u);
     EXPECT_EQ(p.root.signals[1]->getName(), "C");
     ASSERT_EQ(p.root.signals.placeholders.size(), 1u);
@@ -232,7 +233,9 @@ TEST(LdfParse, SyntaxErrorInAFrameListIsRecovered)
 {
     Parsed p(minimalFile().replace(minimalFile().find("{ A, 0; }"), 9, "{ A 0; }"));
     EXPECT_EQ(p.run.result, 0);
-    EXPECT_EQ(p.run.errors.size(), 1u);
+    ASSERT_EQ(p.run.errors.size(), 2u);
+    EXPECT_NE(p.run.errors[1].find("syntax error in the signal placement: the placement is left out (A)"),
+              std::string::npos);
     ASSERT_EQ(p.root.frames.size(), 2u);
     EXPECT_TRUE(p.root.frames[0]->getSignals().empty());
 }
@@ -323,8 +326,8 @@ TEST(LdfParse, FaultyEntriesDeclareNothing)
         {"faulty representation", minimalFile("", "", encodingTypes + "Signal_representation { E1: A, B; E2: ; }\n"),
          [](const LINDescriptionFile& r) {
              ASSERT_TRUE(r.signalRepresentations);
-             ASSERT_EQ(r.signalRepresentations->size(), 2u);
-             EXPECT_TRUE((*r.signalRepresentations)[1].getSignals().empty());
+             ASSERT_EQ(r.signalRepresentations->size(), 1u);
+             EXPECT_EQ((*r.signalRepresentations)[0].getSignals().size(), 2u);
          }},
     };
     for (const auto& c : cases) {

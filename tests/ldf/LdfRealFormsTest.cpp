@@ -216,18 +216,20 @@ TEST(LdfRealForms, RecoveryPerItem)
         EXPECT_NE(std::find(names.begin(), names.end(), "H"), names.end());
         EXPECT_EQ(root.scheduleTables.size(), 1u);
     };
+    // A syntax error that leaves out an item it had begun (the frame G, a
+    // placement, a schedule entry) gives a second report that names it.
     const Case cases[] = {
-        {"a bad byte in a frame's name", withFrame("G#: 2, S { B, 0; }"), 1, loadsFAndH},
-        {"a bad byte in a frame's id", withFrame("G: 2#, S { B, 0; }"), 1, loadsFAndH},
-        {"a bad byte in a signal entry", withFrame("G: 2, S { B# 0; }"), 1, loadsFAndH},
-        {"a missing ';' in a frame's last entry", withFrame("G: 2, S { B, 0 }"), 1, loadsFAndH},
+        {"a bad byte in a frame's name", withFrame("G#: 2, S { B, 0; }"), 2, loadsFAndH},
+        {"a bad byte in a frame's id", withFrame("G: 2#, S { B, 0; }"), 2, loadsFAndH},
+        {"a bad byte in a signal entry", withFrame("G: 2, S { B# 0; }"), 2, loadsFAndH},
+        {"a missing ';' in a frame's last entry", withFrame("G: 2, S { B, 0 }"), 2, loadsFAndH},
         {"a bad byte in the last signal entry",
          header + nodes + "Signals { A: 8, 0, M, S; C: 8, 0, S, M; B: 8# 0, S, M }\n" +
              "Frames { F: 1, M { A, 0; } H: 3, S { C, 0; } }\n" + schedules,
-         1, loadsFAndH},
+         2, loadsFAndH},
         // The schedule entry of the faulty frame names no declared frame.
         {"the first frame faulty",
-         header + nodes + signals + "Frames { F#: 1, M { A, 0; } G: 2, S { B, 0; } }\n" + schedules, 2,
+         header + nodes + signals + "Frames { F#: 1, M { A, 0; } G: 2, S { B, 0; } }\n" + schedules, 3,
          [](const LINDescriptionFile& root) { EXPECT_EQ(frameNames(root), std::vector<std::string>{"G"}); }},
         {"a bad node attribute statement",
          header + nodes + signals + frames +
@@ -238,7 +240,7 @@ TEST(LdfRealForms, RecoveryPerItem)
              EXPECT_EQ(onlyAttribute(root).getProtocol(), "2.1");
          }},
         {"a bad schedule entry", header + nodes + signals + frames + "Schedule_tables { T { F delay #; G delay 5 ms; } }\n",
-         1, [](const LINDescriptionFile& root) { EXPECT_EQ(root.scheduleTables.front()->getItems().size(), 1u); }},
+         2, [](const LINDescriptionFile& root) { EXPECT_EQ(root.scheduleTables.front()->getItems().size(), 1u); }},
         {"a bad schedule table name",
          header + nodes + signals + frames + "Schedule_tables { T { F delay 5 ms; } #U { G delay 5 ms; } V { } }\n", 1,
          [](const LINDescriptionFile& root) { EXPECT_EQ(root.scheduleTables.size(), 2u); }},
@@ -268,11 +270,13 @@ TEST(LdfRealForms, EveryProblemReportedInFileOrder)
     const std::vector<std::string> expected = {
         "Line: 3 - syntax error, unexpected UNEXPECTED_CHARACTERS, expecting DECIMAL_INTEGER or HEX_INTEGER or "
         "FLOATING_POINT (#)",
+        "Line: 3 - syntax error in the schedule entry: the schedule entry is left out (F)",
         "Line: 5 - no signal of this name is declared: the frame entry is left out (Lost)",
         "Line: 6 - Nodes given a second time, first on line 2: left out (Nodes)",
     };
     EXPECT_EQ(run.errors, expected);
-    EXPECT_EQ(run.summary, "3 problems in the LDF text:\n" + expected[0] + "\n" + expected[1] + "\n" + expected[2]);
+    EXPECT_EQ(run.summary, "4 problems in the LDF text:\n" + expected[0] + "\n" + expected[1] + "\n" + expected[2] +
+                               "\n" + expected[3]);
     EXPECT_EQ(debug::getMessageHandler().getLastError(), run.summary);
 
     std::string many = header + nodes + "Signals { A: 8, 0, M; }\nFrames { F: 1, M {\n";

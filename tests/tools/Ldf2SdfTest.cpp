@@ -140,30 +140,111 @@ TEST(Ldf2Sdf, PrintsEachReportAndTheirCountAndWritesAFileThatOpens)
     EXPECT_TRUE(opens(sdf));
 }
 
-TEST(Ldf2Sdf, ARefusedLoadExitsWithItsFirstProblem)
+// The last line names the problem that refused the load, not the first
+// one printed: the problems the load got over stay lines of their own.
+TEST(Ldf2Sdf, ARefusedLoadEndsWithTheProblemThatRefusedIt)
 {
     const Folder folder;
-    std::string text = kTwoProblems;
-    text.replace(text.find("G: 0x40, S"), 10, "G: 0x11, X");
-    const std::string ldf = folder.file("in.ldf", text);
     const std::string sdf = folder.file("out.sdf");
-    const Result refused = run({ldf, sdf});
-    EXPECT_EQ(refused.code, 1);
-    const std::string prefix = "kx_ldf2sdf: " + ldf + ": ";
-    const std::string first =
-        "Line: 9 - no node of this name is declared: the frame keeps the name as its publisher (X)";
-    EXPECT_EQ(refused.err, prefix + first + "\n" + prefix +
-                               "Line: 9 - Frame G references undeclared Node(X).\n" + prefix +
-                               "Line: 11 - no unconditional frame of this name is declared: the associated frame is "
-                               "left out (Ghost)\n" +
-                               prefix + "3 problems in the LDF text\nkx_ldf2sdf: the load of " + ldf +
-                               " is refused: " + first + "\n");
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.ldf"});
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> reports;
+        std::string refusal;
+    };
+    std::string publisher = kTwoProblems;
+    publisher.replace(publisher.find("G: 0x40, S"), 10, "G: 0x11, X");
+    // A signal and a frame published by a node nothing declares: only the
+    // frame's refuses the conversion.
+    const std::string ghost = "LIN_description_file;\n"
+                              "LIN_protocol_version = \"2.1\";\n"
+                              "LIN_language_version = \"2.1\";\n"
+                              "LIN_speed = 19.2 kbps;\n"
+                              "Nodes {\n"
+                              "  Master: Gw, 5 ms, 0.1 ms;\n"
+                              "  Slaves: Door;\n"
+                              "}\n"
+                              "Signals {\n"
+                              "  lamp: 4, 0, Ghost, Door;\n"
+                              "}\n"
+                              "Frames {\n"
+                              "  // the lamp\n"
+                              "  LampCmd: 10, Ghost, 1 {\n"
+                              "    lamp, 0;\n"
+                              "  }\n"
+                              "}\n"
+                              "Schedule_tables { Main { LampCmd delay 10 ms; } }\n";
+    // A syntax error the parse gets over, then one it stops at.
+    std::string cut = kTwoProblems;
+    cut.replace(cut.find("B: 8, 0, S, M;"), 14, "B: 8 0, S, M;");
+    cut = cut.substr(0, cut.find("Sporadic_frames")) + "Schedule_tables { T { F delay 10 ms;";
+    const Case cases[] = {
+        {"a frame published by an undeclared node", publisher,
+         {"Line: 9 - no node of this name is declared: the frame keeps the name as its publisher (X)",
+          "Line: 9 - Frame G references undeclared Node(X).",
+          "Line: 11 - no unconditional frame of this name is declared: the associated frame is left out (Ghost)",
+          "3 problems in the LDF text"},
+         "Line: 9 - Frame G references undeclared Node(X)."},
+        {"a signal and a frame published by an undeclared node", ghost,
+         {"Line: 10 - no node of this name is declared: the signal keeps the name as its publisher (Ghost)",
+          "Line: 14 - no node of this name is declared: the frame keeps the name as its publisher (Ghost)",
+          "Line: 14 - Frame LampCmd references undeclared Node(Ghost).", "3 problems in the LDF text"},
+         "Line: 14 - Frame LampCmd references undeclared Node(Ghost)."},
+        {"a parse that stops at the end of the text", cut,
+         {"Line: 6 - syntax error, unexpected DECIMAL_INTEGER, expecting ',' (0)",
+          "Line: 6 - syntax error in the signal: the signal is left out (B)",
+          "Line: 9 - the frame id is outside 0 to 63, the ids of the bus: the frame keeps its place but never goes on "
+          "the bus (G: 0x40)",
+          "Line: 11 - syntax error, unexpected $end ()", "4 problems in the LDF text"},
+         "Line: 11 - syntax error, unexpected $end ()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string ldf = folder.file("in.ldf", c.text);
+        const Result refused = run({ldf, sdf});
+        EXPECT_EQ(refused.code, 1);
+        std::string expected;
+        for (const std::string& report : c.reports)
+            expected += "kx_ldf2sdf: " + ldf + ": " + report + "\n";
+        expected += "kx_ldf2sdf: the load of " + ldf + " is refused: " + c.refusal + "\n";
+        EXPECT_EQ(refused.err, expected);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"in.ldf"});
+    }
 
     const Result missing = run({folder.file("none.ldf"), sdf});
     EXPECT_EQ(missing.code, 1);
     const std::string none = folder.file("none.ldf");
     EXPECT_EQ(missing.err, "kx_ldf2sdf: the load of " + none + " is refused: could not open file \"" + none + "\"\n");
+}
+
+// An item that a syntax error leaves out has a line of its own, at the
+// item's line, beside the syntax error; the load goes on without it.
+TEST(Ldf2Sdf, PrintsEachItemASyntaxErrorLeavesOut)
+{
+    const Folder folder;
+    std::string text = kTwoProblems;
+    text.replace(text.find("F: 0x10, M, 1"), 13, "F: 0x10 M, 1");
+    const std::string ldf = folder.file("in.ldf", text);
+    const std::string sdf = folder.file("out.sdf");
+    const Result result = run({ldf, sdf});
+    EXPECT_EQ(result.code, 0) << result.err;
+    const std::string prefix = "kx_ldf2sdf: " + ldf + ": ";
+    EXPECT_EQ(result.err,
+              prefix + "Line: 8 - syntax error, unexpected IDENTIFIER, expecting ',' (M)\n" + prefix +
+                  "Line: 8 - syntax error in the frame: the frame is left out (F)\n" + prefix +
+                  "Line: 9 - the frame id is outside 0 to 63, the ids of the bus: the frame keeps its place but never "
+                  "goes on the bus (G: 0x40)\n" +
+                  prefix +
+                  "Line: 11 - no unconditional frame of this name is declared: the associated frame is left out (F)\n" +
+                  prefix +
+                  "Line: 11 - no unconditional frame of this name is declared: the associated frame is left out "
+                  "(Ghost)\n" +
+                  prefix + "Line: 11 - the sporadic frame has no associated frame left: the frame is left out (SP)\n" +
+                  prefix + "Line: 12 - no frame of this name is declared: the schedule entry is left out (F)\n" +
+                  prefix +
+                  "Line: 12 - the sporadic frame has no associated frame left: the schedule entry is left out (SP)\n" +
+                  prefix + "8 problems in the LDF text\n");
+    EXPECT_TRUE(opens(sdf));
 }
 
 TEST(Ldf2Sdf, AFileTheReaderRefusesIsNotPutInPlace)
@@ -238,6 +319,11 @@ TEST(Ldf2Sdf, HelpAndUsage)
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind("usage: kx_ldf2sdf INPUT.ldf OUTPUT.sdf\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("Exit code: 0 when OUTPUT was written and reads back"), std::string::npos);
+    // What it prints: the items a syntax error leaves out, and the refusal.
+    EXPECT_NE(help.out.find("a syntax error and each item it leaves\nout"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("\"the load of INPUT is\nrefused: PROBLEM\", where PROBLEM is the one that refused it"),
+              std::string::npos)
+        << help.out;
     EXPECT_EQ(help.err, "");
     for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"in.ldf"},
                              std::vector<std::string>{"a", "b", "c"}}) {

@@ -25,20 +25,23 @@ constexpr const char* kUsage = "usage: kx_ldf2sdf INPUT.ldf OUTPUT.sdf\n";
 constexpr const char* kHelp =
     "Converts an LDF file into an SDF file.\n"
     "\n"
-    "Every problem the load reports (a value the SDF or the bus cannot carry,\n"
-    "an item given twice, a name nothing declares, an item left out) is printed\n"
-    "on standard error, one line each, and then their count. The SDF image is\n"
-    "read back through the library's own SDF reader before it is written, and\n"
-    "only an image that reads back is written: an existing OUTPUT is replaced\n"
-    "whole (written aside, flushed and renamed over it, keeping its owner and\n"
-    "permission bits), or written in place where a rename would change more\n"
-    "(more than one name, extended attributes, a folder the caller cannot\n"
-    "write); an OUTPUT that is no regular file (a device) is written in place.\n"
+    "Every problem the load reports (a syntax error and each item it leaves\n"
+    "out, a value the SDF or the bus cannot carry, an item given twice, a name\n"
+    "nothing declares) is printed on standard error, one line each, and then\n"
+    "their count. A refused load ends with the line \"the load of INPUT is\n"
+    "refused: PROBLEM\", where PROBLEM is the one that refused it: the one the\n"
+    "conversion could not get over, or the syntax error at which the parse\n"
+    "stopped. The SDF image is read back through the library's own SDF reader\n"
+    "before it is written, and only an image that reads back is written: an\n"
+    "existing OUTPUT is replaced whole (written aside, flushed and renamed over\n"
+    "it, keeping its owner and permission bits), or written in place where a\n"
+    "rename would change more (more than one name, extended attributes, a\n"
+    "folder the caller cannot write); an OUTPUT that is no regular file (a\n"
+    "device) is written in place.\n"
     "\n"
     "Exit code: 0 when OUTPUT was written and reads back; 1 when the load was\n"
-    "refused (its first problem is printed), when OUTPUT could not be written,\n"
-    "or when it does not read back (the reader's complaint is printed); 2 for\n"
-    "wrong arguments.\n";
+    "refused, when OUTPUT could not be written, or when it does not read back\n"
+    "(the reader's complaint is printed); 2 for wrong arguments.\n";
 
 // Appends every completed message to one byte string.
 class FileImage : public sdf::serialize::SDFSerializeHandler {
@@ -110,10 +113,11 @@ public:
         if (!loaded.reports.empty())
             std::fprintf(err_, "kx_ldf2sdf: %s: %zu problem%s in the LDF text\n", input_.c_str(),
                          loaded.reports.size(), loaded.reports.size() == 1 ? "" : "s");
-        if (!loaded.file) {
-            const std::string& first = loaded.reports.empty() ? loaded.error : loaded.reports.front();
-            fail("the load of " + input_ + " is refused: " + oneLine(first));
-        }
+        // The refusal names the problem that refused the load; the problems
+        // the load got over are the lines above.
+        if (!loaded.file)
+            fail("the load of " + input_ + " is refused: " +
+                 oneLine(loaded.refusal.empty() ? loaded.error : loaded.refusal));
         return loaded.file;
     }
 

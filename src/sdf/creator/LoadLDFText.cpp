@@ -39,6 +39,7 @@ LDFLoadResult loadLDFText(std::string_view bytes, const std::string& path)
     LDFLoadResult result;
     result.parseResult = ldf::parseLDF(&input, &ldf, &reports);
     if (result.parseResult != 0) {
+        result.refusal = reports.refusal();
         reports.flush(&result.reports);
         result.error = debug::getMessageHandler().getLastError();
         return result;
@@ -51,6 +52,7 @@ LDFLoadResult loadLDFText(std::string_view bytes, const std::string& path)
     result.file = creator.getFile();
     if (!result.file) {
         const std::string& cause = creator.getConversionError();
+        result.refusal = cause;
         result.error = "file \"" + path + "\" could not be converted into a SDF\n" + cause;
         if (!first.empty() && first != cause)
             result.error = first + "\n" + result.error;

@@ -19,6 +19,10 @@ struct LDFLoadResult {
     std::shared_ptr<sdf::model::SDFFile> file;
     // Why there is no model; it is also the last error of the error stream.
     std::string error;
+    // Without a model, the report of the problem that refused the load: the
+    // conversion's cause, or the error at which the parse stopped. Empty
+    // when nothing was reported (then `error` tells).
+    std::string refusal;
     // Every problem the parse and the conversion reported, in the order of
     // their lines, each as it reached the error stream.
     std::vector<std::string> reports;
