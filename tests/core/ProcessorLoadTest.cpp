@@ -123,7 +123,8 @@ TEST_F(ProcessorLoad, LooksOnlyWhileAProcessorOfTheProcessIsIdle)
 }
 
 // A machine busy elsewhere: the runnable count alone is at or above the
-// process's processors, their busy time tells whether one of them is idle.
+// process's processors, their busy time tells whether one of them is idle,
+// a whole one, and only where the mask leaves some of the machine out.
 TEST_F(ProcessorLoad, TheBusyTimeOfTheMaskTellsItsOwnProcessorsFromTheMachine)
 {
     group("/kx.slice/run.scope");
@@ -131,16 +132,22 @@ TEST_F(ProcessorLoad, TheBusyTimeOfTheMaskTellsItsOwnProcessorsFromTheMachine)
     struct Case {
         const char* what;
         int affinity;
-        std::vector<Ticks> after; // since the first sample
+        std::vector<Ticks> after; // since the first sample; one a processor of the machine
         bool spins;
     };
     const Case cases[] = {
-        {"one of two half busy", 2, {{50, 50}, {0, 100}, {100, 0}, {100, 0}}, true},
-        {"one busy, the other partly", 2, {{100, 0}, {40, 60}, {100, 0}, {100, 0}}, true},
+        {"one of two idle", 2, {{100, 0}, {0, 100}, {100, 0}, {100, 0}}, true},
+        {"one of two half busy, the other idle", 2, {{50, 50}, {0, 100}, {100, 0}, {100, 0}}, true},
+        {"both partly busy, one processor idle in all", 2, {{50, 50}, {50, 50}, {100, 0}, {100, 0}}, true},
+        {"one busy, the other mostly", 2, {{100, 0}, {40, 60}, {100, 0}, {100, 0}}, false},
         {"both busy", 2, {{100, 0}, {100, 0}, {0, 100}, {0, 100}}, false},
         {"one busy, the other's host gave its time elsewhere", 2, {{100, 0}, {10, 0, 90}, {0, 100}, {0, 100}}, false},
         {"one processor, idle", 1, {{0, 100}, {100, 0}, {100, 0}, {100, 0}}, false},
-        {"three of four busy", 4, {{100, 0}, {100, 0}, {100, 0}, {0, 100}}, true},
+        {"two of three busy", 3, {{100, 0}, {100, 0}, {0, 100}, {100, 0}}, true},
+        {"three busy but for an idle tick each", 3, {{80, 20}, {80, 20}, {80, 20}, {100, 0}}, false},
+        // The mask of the whole machine: its runnable tasks (6) decide.
+        {"three of four busy, the mask the whole machine", 4, {{100, 0}, {100, 0}, {100, 0}, {0, 100}}, false},
+        {"all idle, the mask the whole machine", 4, {{0, 100}, {0, 100}, {0, 100}, {0, 100}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,32 +160,83 @@ TEST_F(ProcessorLoad, TheBusyTimeOfTheMaskTellsItsOwnProcessorsFromTheMachine)
         EXPECT_DOUBLE_EQ(sampler.sample().busy, 0.5 * c.affinity);
         times(c.after);
         const ProcessorCounts counts = sampler.sample();
+        EXPECT_EQ(counts.machine, 4);
+        EXPECT_EQ(counts.mask, c.affinity);
         EXPECT_EQ(utils::platform::processorsToSpare(counts), c.spins) << "busy " << counts.busy;
     }
-    // The machine's count still bounds the processors' own.
-    places_.affinity = 8;
+    // A machine of 15 that its runnable tasks fill, one idle tick of 5 in
+    // the sample: no look; the machine's count still opens it when the
+    // runnable tasks leave a processor.
+    places_.affinity = 15;
     utils::platform::ProcessorSampler sampler(places_);
-    times({{}, {}, {}, {}, {}, {}, {}, {}});
+    times(std::vector<Ticks>(15));
     sampler.sample();
-    times({{100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}});
-    host(1);
-    EXPECT_TRUE(utils::platform::processorsToSpare(sampler.sample()));
+    std::vector<Ticks> filled(15, Ticks{100, 0});
+    filled[7] = {80, 20};
+    times(filled);
+    host(46);
+    ProcessorCounts counts = sampler.sample();
+    EXPECT_NEAR(counts.busy, 14.8, 1e-9);
+    EXPECT_FALSE(utils::platform::processorsToSpare(counts));
+    counts.runnable = 14;
+    EXPECT_TRUE(utils::platform::processorsToSpare(counts));
 }
 
-// A quota of one processor leaves none to spare, however idle the mask.
+// A quota of one processor, in either tree, leaves none to spare, however
+// idle the mask and the machine.
 TEST_F(ProcessorLoad, AQuotaOfOneProcessorGivesNoLookOnAnIdleMask)
 {
-    v1Group("/kx");
-    cfsQuota("kx", "100000", "100000");
-    host(3);
-    places_.affinity = 4;
-    utils::platform::ProcessorSampler sampler(places_);
-    times({{}, {}, {}, {}});
-    sampler.sample();
-    times({{0, 100}, {0, 100}, {0, 100}, {0, 100}});
-    const ProcessorCounts counts = sampler.sample();
-    EXPECT_EQ(counts.usable, 1);
-    EXPECT_FALSE(utils::platform::processorsToSpare(counts));
+    for (const bool v1 : {true, false}) {
+        for (const int affinity : {4, 2}) {
+            SCOPED_TRACE(std::string(v1 ? "cgroup v1" : "cgroup v2") + ", mask of " + std::to_string(affinity));
+            fs::remove_all(root_ / "cgroup");
+            if (v1) {
+                v1Group("/kx");
+                cfsQuota("kx", "100000", "100000");
+            } else {
+                fs::remove(root_ / "proc/self/mountinfo");
+                group("/kx");
+                cpuMax("kx", "150000 100000");
+            }
+            host(1);
+            places_.affinity = affinity;
+            utils::platform::ProcessorSampler sampler(places_);
+            times({{}, {}, {}, {}});
+            sampler.sample();
+            times({{0, 100}, {0, 100}, {0, 100}, {0, 100}});
+            const ProcessorCounts counts = sampler.sample();
+            EXPECT_EQ(counts.usable, 1);
+            EXPECT_FALSE(utils::platform::processorsToSpare(counts));
+        }
+    }
+}
+
+// The groups' paths are read again after a second by the sampler's clock;
+// the quotas at every sample.
+TEST_F(ProcessorLoad, TheSamplerReadsTheGroupsPathsOnceASecond)
+{
+    static int64_t now = 0;
+    now = 5000;
+    group("/a");
+    cpuMax("a", "300000 100000");
+    cpuMax("b", "200000 100000");
+    host(1);
+    places_.affinity = 8;
+    utils::platform::ProcessorSampler sampler(places_, [] { return now; });
+    EXPECT_EQ(sampler.sample().usable, 3);
+    // Moved to another group: seen a second after the paths were read.
+    group("/b");
+    now += utils::platform::ProcessorSampler::kQuotaPathsMs - 1;
+    EXPECT_EQ(sampler.sample().usable, 3);
+    // The quota itself is read at every sample.
+    cpuMax("a", "400000 100000");
+    EXPECT_EQ(sampler.sample().usable, 4);
+    now += 1;
+    EXPECT_EQ(sampler.sample().usable, 2);
+    // A clock that went back reads them again.
+    group("/a");
+    now -= 10;
+    EXPECT_EQ(sampler.sample().usable, 4);
 }
 
 // What cannot be compared leaves the machine's count.
