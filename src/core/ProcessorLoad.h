@@ -31,11 +31,12 @@
 //   runnable count alone (no processor times).
 // The paths of the process's cgroups change only when it moves to another
 // group: a sampler reads them (/proc/self/cgroup, /proc/self/mountinfo) at
-// most once in kQuotaPathsMs, and the quotas themselves at every sample.
+// most once in kPlacesMs, and the quotas themselves at every sample.
 
 #include "core/Timeout.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -102,12 +103,15 @@ struct QuotaFiles {
 };
 
 // Samples the counts with the processors of the mask that were busy since
-// its previous sample (the first sample: since the machine started, which
-// is all a process that just began to wait can know). The clock tells when
-// the cgroup paths are read again. One thread at a time.
+// the mask's processors were last read (the first time: since the machine
+// started, which is all a process that just began to wait can know). What
+// does not change between samples, the cgroup paths and the machine's
+// processor count, is read again after kPlacesMs by the clock it is given;
+// a mask of the whole machine reads no processor times in between. One
+// thread at a time.
 class ProcessorSampler {
 public:
-    static constexpr int64_t kQuotaPathsMs = 1000;
+    static constexpr int64_t kPlacesMs = 1000;
 
     explicit ProcessorSampler(ProcessorLoadPlaces places = {},
                               Timeout::Clock clock = &Timeout::steadyMilliseconds)
@@ -121,12 +125,17 @@ private:
         uint64_t busy = 0;
         uint64_t total = 0;
     };
+    // The mask's processors busy since their last read; -1 when unknown.
+    // Counts the machine's processors.
+    double readTimes(const cpu_set_t& mask);
+
     ProcessorLoadPlaces places_;
     Timeout::Clock clock_;
     QuotaFiles quotaFiles_;
-    int64_t quotaFilesAt_ = 0;
-    bool quotaFilesRead_ = false;
-    std::vector<Times> last_; // by processor number, from the last sample
+    int machine_ = 0;         // processors /proc/stat listed at its last read
+    int64_t placesReadAt_ = 0;
+    bool placesRead_ = false;
+    std::vector<Times> last_; // by processor number, from their last read
     std::string text_;        // the last /proc/stat read, its storage kept
 };
 

@@ -259,16 +259,27 @@ int usableProcessors(const ProcessorLoadPlaces& places)
 ProcessorCounts ProcessorSampler::sample()
 {
     const int64_t now = clock_();
-    if (!quotaFilesRead_ || now - quotaFilesAt_ >= kQuotaPathsMs || now < quotaFilesAt_) {
+    const bool reread = !placesRead_ || now - placesReadAt_ >= kPlacesMs || now < placesReadAt_;
+    if (reread) {
         quotaFiles_ = findQuotaFiles(places_);
-        quotaFilesAt_ = now;
-        quotaFilesRead_ = true;
+        placesReadAt_ = now;
+        placesRead_ = true;
     }
     const cpu_set_t mask = affinityMask(places_);
     ProcessorCounts counts;
     counts.runnable = runnableTasks(places_);
     counts.usable = usableOf(mask, quotaFiles_);
     counts.mask = CPU_COUNT(&mask);
+    // A mask of the whole machine needs no processor times, only the
+    // machine's count, which is read again with the paths.
+    if (reread || counts.mask < machine_)
+        counts.busy = readTimes(mask);
+    counts.machine = machine_;
+    return counts;
+}
+
+double ProcessorSampler::readTimes(const cpu_set_t& mask)
+{
     // "cpu3 4705 356 584 3699 23 23 0 0 0 0": user, nice, system, idle,
     // iowait, irq, softirq, steal, then guest time, which user already
     // holds. Idle and iowait are the processor's own free time; steal is
@@ -276,6 +287,7 @@ ProcessorCounts ProcessorSampler::sample()
     // first other line ends the read.
     double busy = 0;
     bool compared = false;
+    int machine = 0;
     findLine(places_.proc + "/stat", text_, [&](std::string_view line) {
         if (line.substr(0, 3) != "cpu")
             return true;
@@ -285,7 +297,9 @@ ProcessorCounts ProcessorSampler::sample()
         const int64_t processor = leadingNumber(nextField(line, ' '));
         if (processor < 0 || processor >= CPU_SETSIZE)
             return false;
-        ++counts.machine;
+        ++machine;
+        if (!CPU_ISSET(static_cast<int>(processor), &mask))
+            return false;
         Times now;
         for (int field = 0; field < 8 && !line.empty(); ++field) {
             const int64_t ticks = leadingNumber(nextField(line, ' '));
@@ -299,15 +313,14 @@ ProcessorCounts ProcessorSampler::sample()
         if (at >= last_.size())
             last_.resize(at + 1);
         const Times before = std::exchange(last_[at], now);
-        if (!CPU_ISSET(static_cast<int>(processor), &mask) || now.total <= before.total || now.busy < before.busy)
+        if (now.total <= before.total || now.busy < before.busy)
             return false;
         busy += static_cast<double>(now.busy - before.busy) / static_cast<double>(now.total - before.total);
         compared = true;
         return false;
     });
-    if (compared)
-        counts.busy = busy;
-    return counts;
+    machine_ = machine;
+    return compared ? busy : -1;
 }
 
 long runnableTasks(const ProcessorLoadPlaces& places)

@@ -165,21 +165,15 @@ TEST_F(ProcessorLoad, TheBusyTimeOfTheMaskTellsItsOwnProcessorsFromTheMachine)
         EXPECT_EQ(utils::platform::processorsToSpare(counts), c.spins) << "busy " << counts.busy;
     }
     // A machine of 15 that its runnable tasks fill, one idle tick of 5 in
-    // the sample: no look; the machine's count still opens it when the
-    // runnable tasks leave a processor.
-    places_.affinity = 15;
-    utils::platform::ProcessorSampler sampler(places_);
-    times(std::vector<Ticks>(15));
-    sampler.sample();
-    std::vector<Ticks> filled(15, Ticks{100, 0});
-    filled[7] = {80, 20};
-    times(filled);
-    host(46);
-    ProcessorCounts counts = sampler.sample();
-    EXPECT_NEAR(counts.busy, 14.8, 1e-9);
-    EXPECT_FALSE(utils::platform::processorsToSpare(counts));
-    counts.runnable = 14;
-    EXPECT_TRUE(utils::platform::processorsToSpare(counts));
+    // the sample (the mask the whole machine): no look; the machine's
+    // count still opens it when the runnable tasks leave a processor.
+    ProcessorCounts filled;
+    filled.runnable = 46;
+    filled.usable = filled.mask = filled.machine = 15;
+    filled.busy = 14.8;
+    EXPECT_FALSE(utils::platform::processorsToSpare(filled));
+    filled.runnable = 14;
+    EXPECT_TRUE(utils::platform::processorsToSpare(filled));
 }
 
 // A quota of one processor, in either tree, leaves none to spare, however
@@ -226,7 +220,7 @@ TEST_F(ProcessorLoad, TheSamplerReadsTheGroupsPathsOnceASecond)
     EXPECT_EQ(sampler.sample().usable, 3);
     // Moved to another group: seen a second after the paths were read.
     group("/b");
-    now += utils::platform::ProcessorSampler::kQuotaPathsMs - 1;
+    now += utils::platform::ProcessorSampler::kPlacesMs - 1;
     EXPECT_EQ(sampler.sample().usable, 3);
     // The quota itself is read at every sample.
     cpuMax("a", "400000 100000");
@@ -237,6 +231,16 @@ TEST_F(ProcessorLoad, TheSamplerReadsTheGroupsPathsOnceASecond)
     group("/a");
     now -= 10;
     EXPECT_EQ(sampler.sample().usable, 4);
+    // A mask of the whole machine reads the processor times only with the
+    // paths: the machine's count stays that of their last read.
+    places_.affinity = 4;
+    utils::platform::ProcessorSampler whole(places_, [] { return now; });
+    times({{}, {}, {}, {}});
+    EXPECT_EQ(whole.sample().machine, 4);
+    fs::remove(root_ / "proc/stat");
+    EXPECT_EQ(whole.sample().machine, 4);
+    now += utils::platform::ProcessorSampler::kPlacesMs;
+    EXPECT_EQ(whole.sample().machine, 0);
 }
 
 // What cannot be compared leaves the machine's count.
@@ -399,6 +403,22 @@ TEST_F(ProcessorLoad, WhatCannotBeReadGivesNoLook)
     EXPECT_EQ(utils::platform::usableProcessors(places_), 3);
 }
 
+// Confines the calling thread to the first processor of its mask; false
+// when the mask cannot be set.
+bool confineToFirstProcessor()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (::sched_getaffinity(0, sizeof(mask), &mask) != 0)
+        return false;
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &mask))
+        ++first;
+    CPU_ZERO(&mask);
+    CPU_SET(first, &mask);
+    return ::sched_setaffinity(0, sizeof(mask), &mask) == 0;
+}
+
 // The system's own: a thread confined to one processor never looks.
 TEST(ProcessorLoadSystem, TheAffinityMaskBoundsTheProcessors)
 {
@@ -411,18 +431,9 @@ TEST(ProcessorLoadSystem, TheAffinityMaskBoundsTheProcessors)
     int confined = -1;
     bool spare = true;
     std::thread([&] {
-        cpu_set_t mask;
-        CPU_ZERO(&mask);
-        if (::sched_getaffinity(0, sizeof(mask), &mask) != 0)
+        confinedOne = confineToFirstProcessor();
+        if (!confinedOne)
             return;
-        int first = 0;
-        while (first < CPU_SETSIZE && !CPU_ISSET(first, &mask))
-            ++first;
-        CPU_ZERO(&mask);
-        CPU_SET(first, &mask);
-        if (::sched_setaffinity(0, sizeof(mask), &mask) != 0)
-            return;
-        confinedOne = true;
         confined = utils::platform::usableProcessors();
         spare = utils::platform::processorsToSpare(utils::platform::readProcessorCounts());
     }).join();
@@ -432,23 +443,32 @@ TEST(ProcessorLoadSystem, TheAffinityMaskBoundsTheProcessors)
     EXPECT_FALSE(spare);
 }
 
-// The system's own processor times: a second sample tells how many of the
-// mask's processors were busy, no more than the mask holds.
+// The system's own processor times: for a thread confined to one processor
+// of a larger machine, a second sample tells how busy that processor was.
 TEST(ProcessorLoadSystem, TheProcessorTimesOfTheMaskAreRead)
 {
-    utils::platform::ProcessorSampler sampler;
-    sampler.sample();
+    bool confinedOne = false;
     ProcessorCounts counts;
-    // A tick of the processors' clock passes within 10 ms.
-    for (int i = 0; i < 100 && counts.busy < 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        counts = sampler.sample();
-    }
-    ASSERT_GE(counts.busy, 0) << "no tick passed on the mask's processors in 2 s";
-    cpu_set_t mask;
-    CPU_ZERO(&mask);
-    ASSERT_EQ(::sched_getaffinity(0, sizeof(mask), &mask), 0);
-    EXPECT_LE(counts.busy, CPU_COUNT(&mask) + 1e-9);
+    std::thread([&] {
+        confinedOne = confineToFirstProcessor();
+        if (!confinedOne)
+            return;
+        utils::platform::ProcessorSampler sampler;
+        sampler.sample();
+        // A tick of the processors' clock passes within 10 ms.
+        for (int i = 0; i < 100 && counts.busy < 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            counts = sampler.sample();
+        }
+    }).join();
+    if (!confinedOne)
+        GTEST_SKIP() << "a thread's affinity mask cannot be set here";
+    ASSERT_GE(counts.machine, 1);
+    if (counts.machine == 1)
+        GTEST_SKIP() << "a machine of one processor";
+    EXPECT_EQ(counts.mask, 1);
+    ASSERT_GE(counts.busy, 0) << "no tick passed on the thread's processor in 2 s";
+    EXPECT_LE(counts.busy, 1 + 1e-9);
 }
 
 } // namespace
