@@ -8,8 +8,8 @@
 // calling thread's processor time per command.
 // "look_share" tells in how many of the series the waiting caller looked at
 // the link before sleeping (a processor of the process was idle when the
-// series began, after the series before): 0 on a machine whose processors
-// are all busy.
+// series began and when the series before began): 0 on a machine whose
+// processors are all busy.
 
 #include "api/ApiFixture.h"
 #include "BusyLoops.h"
@@ -164,11 +164,12 @@ void BM_SendCommandBesideBareEcho(benchmark::State& state)
         int looks = 0;
         double libraryCpu = 0;
         // Sampled as the library samples: the busy time since the sample
-        // before (the series before).
+        // before (the series before), a processor to spare in two samples
+        // running.
         utils::platform::ProcessorSampler sampler;
-        sampler.sample();
+        sampler.sampleSpare();
         for (int series = 0; series < kSeries; ++series) {
-            looks += utils::platform::processorsToSpare(sampler.sample());
+            looks += sampler.sampleSpare();
             std::vector<double> seriesLibrary;
             std::vector<double> seriesBare;
             if (!measureOnce(kind, device, bareDevice, seriesLibrary, seriesBare, libraryCpu, failures)) {

@@ -17,18 +17,23 @@
 // - A process that may use one processor, by its mask or by a quota,
 //   never looks: the looking thread would take the processor of the
 //   thread that brings what it looks for.
-// - Runnable tasks below the usable processors leave one idle: a look.
+// - A processor to spare is a whole one: the busy time of the mask's
+//   processors over the sample, the looking thread counted busy, leaves at
+//   least kSpareMargin of them idle. A few idle ticks of processors that
+//   are mostly busy are none.
+// - With a mask of the whole machine, the runnable tasks must leave one
+//   too: tasks that fill the machine give no look, neither when a tick of
+//   the sample found a processor idle nor when the count dips for an
+//   instant below the processors while the busy time shows them full.
 // - The busy time tells the process's own processors from the rest of the
-//   machine only when the mask leaves some of the machine out; with a mask
-//   of the whole machine the runnable count alone decides, so that tasks
-//   that fill the machine give no look, however idle a tick of the sample
-//   found a processor.
-// - With a smaller mask the busy time opens the look only while a whole
-//   processor of it was idle over the sample (kSpareMargin), the looking
-//   thread counted busy: a few idle ticks of processors that are mostly
-//   busy are no processor to spare.
+//   machine only where the mask leaves some of the machine out: there it
+//   decides alone, whatever runs elsewhere.
 // - What cannot be read gives no look (no runnable count) or leaves the
 //   runnable count alone (no processor times).
+// - The look waits for a processor to spare in two samples running
+//   (ProcessorSampler::sampleSpare): tasks that fill the processors but
+//   for a dip now and then, as a load that spins and sleeps by turns, give
+//   none; a machine that stays idle loses one sample's looks.
 // The paths of the process's cgroups change only when it moves to another
 // group: a sampler reads them (/proc/self/cgroup, /proc/self/mountinfo) at
 // most once in kPlacesMs, and the quotas themselves at every sample.
@@ -65,11 +70,11 @@ inline bool processorsToSpare(const ProcessorCounts& counts)
 {
     if (counts.runnable <= 0 || counts.usable < 2)
         return false;
-    if (counts.runnable < counts.usable)
-        return true;
+    if (counts.busy < 0)
+        return counts.runnable < counts.usable;
+    const bool idleOverSample = std::max(1.0, counts.busy) + kSpareMargin <= counts.usable;
     const bool maskSmallerThanMachine = counts.mask > 0 && counts.mask < counts.machine;
-    return maskSmallerThanMachine && counts.busy >= 0 &&
-           std::max(1.0, counts.busy) + kSpareMargin <= counts.usable;
+    return idleOverSample && (maskSmallerThanMachine || counts.runnable < counts.usable);
 }
 
 // Where the counts are read. Tests give folders of their own and the count
@@ -103,12 +108,12 @@ struct QuotaFiles {
 };
 
 // Samples the counts with the processors of the mask that were busy since
-// the mask's processors were last read (the first time: since the machine
-// started, which is all a process that just began to wait can know). What
-// does not change between samples, the cgroup paths and the machine's
-// processor count, is read again after kPlacesMs by the clock it is given;
-// a mask of the whole machine reads no processor times in between. One
-// thread at a time.
+// the sample before (the first: since the machine started, which is all a
+// process that just began to wait can know); for a mask of the whole
+// machine, from the machine's own line of /proc/stat. What does not change
+// between samples, the cgroup paths and the machine's processor count, is
+// read again after kPlacesMs by the clock it is given. One thread at a
+// time.
 class ProcessorSampler {
 public:
     static constexpr int64_t kPlacesMs = 1000;
@@ -119,15 +124,18 @@ public:
     {
     }
     ProcessorCounts sample();
+    // Samples; true when this sample and the one before both leave a
+    // processor to spare (processorsToSpare).
+    bool sampleSpare();
 
 private:
     struct Times {
         uint64_t busy = 0;
         uint64_t total = 0;
     };
-    // The mask's processors busy since their last read; -1 when unknown.
-    // Counts the machine's processors.
-    double readTimes(const cpu_set_t& mask);
+    // The mask's processors busy since the sample before; -1 when unknown.
+    // With countMachine it counts the machine's processors.
+    double readTimes(const cpu_set_t& mask, bool countMachine);
 
     ProcessorLoadPlaces places_;
     Timeout::Clock clock_;
@@ -135,6 +143,8 @@ private:
     int machine_ = 0;         // processors /proc/stat listed at its last read
     int64_t placesReadAt_ = 0;
     bool placesRead_ = false;
+    bool spareBefore_ = false; // the sample before left a processor to spare
+    Times lastMachine_;       // the machine's line at the sample before
     std::vector<Times> last_; // by processor number, from their last read
     std::string text_;        // the last /proc/stat read, its storage kept
 };

@@ -270,27 +270,58 @@ ProcessorCounts ProcessorSampler::sample()
     counts.runnable = runnableTasks(places_);
     counts.usable = usableOf(mask, quotaFiles_);
     counts.mask = CPU_COUNT(&mask);
-    // A mask of the whole machine needs no processor times, only the
-    // machine's count, which is read again with the paths.
-    if (reread || counts.mask < machine_)
-        counts.busy = readTimes(mask);
+    counts.busy = readTimes(mask, reread);
     counts.machine = machine_;
     return counts;
 }
 
-double ProcessorSampler::readTimes(const cpu_set_t& mask)
+bool ProcessorSampler::sampleSpare()
+{
+    const bool spare = processorsToSpare(sample());
+    return std::exchange(spareBefore_, spare) && spare;
+}
+
+double ProcessorSampler::readTimes(const cpu_set_t& mask, bool countMachine)
 {
     // "cpu3 4705 356 584 3699 23 23 0 0 0 0": user, nice, system, idle,
     // iowait, irq, softirq, steal, then guest time, which user already
     // holds. Idle and iowait are the processor's own free time; steal is
-    // time its host gave elsewhere. The processors' lines come first: the
-    // first other line ends the read.
+    // time its host gave elsewhere. The machine's line ("cpu  ...") and the
+    // processors' lines come first: the first other line ends the read, and
+    // so does the machine's where its processors need no count and the mask
+    // holds them all.
+    const auto readTicks = [](std::string_view fields, Times& times) {
+        for (int field = 0; field < 8 && !fields.empty(); ++field) {
+            const int64_t ticks = leadingNumber(nextField(fields, ' '));
+            if (ticks < 0)
+                return false;
+            times.total += static_cast<uint64_t>(ticks);
+            if (field != 3 && field != 4)
+                times.busy += static_cast<uint64_t>(ticks);
+        }
+        return true;
+    };
+    const auto busyShare = [](const Times& now, const Times& before) {
+        return now.total <= before.total || now.busy < before.busy
+                   ? -1.0
+                   : static_cast<double>(now.busy - before.busy) / static_cast<double>(now.total - before.total);
+    };
+    const int maskCount = CPU_COUNT(&mask);
+    double machineShare = -1;
     double busy = 0;
     bool compared = false;
     int machine = 0;
     findLine(places_.proc + "/stat", text_, [&](std::string_view line) {
         if (line.substr(0, 3) != "cpu")
             return true;
+        if (line.size() > 3 && line[3] == ' ') {
+            std::string_view fields = line.substr(3);
+            fields.remove_prefix(std::min(fields.find_first_not_of(' '), fields.size()));
+            Times now;
+            if (readTicks(fields, now))
+                machineShare = busyShare(now, std::exchange(lastMachine_, now));
+            return !countMachine && machine_ > 0 && maskCount >= machine_;
+        }
         if (line.size() < 4 || line[3] < '0' || line[3] > '9')
             return false;
         line.remove_prefix(3);
@@ -301,25 +332,22 @@ double ProcessorSampler::readTimes(const cpu_set_t& mask)
         if (!CPU_ISSET(static_cast<int>(processor), &mask))
             return false;
         Times now;
-        for (int field = 0; field < 8 && !line.empty(); ++field) {
-            const int64_t ticks = leadingNumber(nextField(line, ' '));
-            if (ticks < 0)
-                return false;
-            now.total += static_cast<uint64_t>(ticks);
-            if (field != 3 && field != 4)
-                now.busy += static_cast<uint64_t>(ticks);
-        }
+        if (!readTicks(line, now))
+            return false;
         const auto at = static_cast<size_t>(processor);
         if (at >= last_.size())
             last_.resize(at + 1);
-        const Times before = std::exchange(last_[at], now);
-        if (now.total <= before.total || now.busy < before.busy)
-            return false;
-        busy += static_cast<double>(now.busy - before.busy) / static_cast<double>(now.total - before.total);
-        compared = true;
+        const double share = busyShare(now, std::exchange(last_[at], now));
+        if (share >= 0) {
+            busy += share;
+            compared = true;
+        }
         return false;
     });
-    machine_ = machine;
+    if (countMachine)
+        machine_ = machine;
+    if (machine_ > 0 && maskCount >= machine_)
+        return machineShare >= 0 ? machineShare * machine_ : -1;
     return compared ? busy : -1;
 }
 

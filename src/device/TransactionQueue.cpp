@@ -37,7 +37,7 @@ bool processorsToSpare()
     if (now - at >= 50 && sampledAt.compare_exchange_strong(at, now)) {
         const std::unique_lock<std::mutex> guard(samplerMutex, std::try_to_lock);
         if (guard.owns_lock())
-            spare.store(utils::platform::processorsToSpare(sampler->sample()), std::memory_order_relaxed);
+            spare.store(sampler->sampleSpare(), std::memory_order_relaxed);
     }
     return spare.load(std::memory_order_relaxed);
 }

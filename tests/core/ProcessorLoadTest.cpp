@@ -81,7 +81,14 @@ protected:
     void times(const std::vector<Ticks>& processors)
     {
         std::ofstream stat(root_ / "proc/stat");
-        stat << "cpu  1 2 3 4 5 6 7 8 0 0\n";
+        // The machine's line adds its processors' up.
+        Ticks machine;
+        for (const Ticks& t : processors) {
+            machine.user += 1000 + t.user;
+            machine.idle += 1000 + t.idle;
+            machine.steal += t.steal;
+        }
+        stat << "cpu  " << machine.user << " 0 0 " << machine.idle << " 0 0 0 " << machine.steal << " 0 0\n";
         for (size_t i = 0; i < processors.size(); ++i) {
             const Ticks& t = processors[i];
             stat << "cpu" << i << " " << 1000 + t.user << " 0 0 " << 1000 + t.idle << " 0 0 0 " << t.steal
@@ -123,8 +130,8 @@ TEST_F(ProcessorLoad, LooksOnlyWhileAProcessorOfTheProcessIsIdle)
 }
 
 // A machine busy elsewhere: the runnable count alone is at or above the
-// process's processors, their busy time tells whether one of them is idle,
-// a whole one, and only where the mask leaves some of the machine out.
+// process's processors, their busy time tells whether a whole one of them
+// is idle. A mask of the whole machine needs both.
 TEST_F(ProcessorLoad, TheBusyTimeOfTheMaskTellsItsOwnProcessorsFromTheMachine)
 {
     group("/kx.slice/run.scope");
@@ -132,26 +139,32 @@ TEST_F(ProcessorLoad, TheBusyTimeOfTheMaskTellsItsOwnProcessorsFromTheMachine)
     struct Case {
         const char* what;
         int affinity;
+        long runnable;            // the machine's
         std::vector<Ticks> after; // since the first sample; one a processor of the machine
         bool spins;
     };
     const Case cases[] = {
-        {"one of two idle", 2, {{100, 0}, {0, 100}, {100, 0}, {100, 0}}, true},
-        {"one of two half busy, the other idle", 2, {{50, 50}, {0, 100}, {100, 0}, {100, 0}}, true},
-        {"both partly busy, one processor idle in all", 2, {{50, 50}, {50, 50}, {100, 0}, {100, 0}}, true},
-        {"one busy, the other mostly", 2, {{100, 0}, {40, 60}, {100, 0}, {100, 0}}, false},
-        {"both busy", 2, {{100, 0}, {100, 0}, {0, 100}, {0, 100}}, false},
-        {"one busy, the other's host gave its time elsewhere", 2, {{100, 0}, {10, 0, 90}, {0, 100}, {0, 100}}, false},
-        {"one processor, idle", 1, {{0, 100}, {100, 0}, {100, 0}, {100, 0}}, false},
-        {"two of three busy", 3, {{100, 0}, {100, 0}, {0, 100}, {100, 0}}, true},
-        {"three busy but for an idle tick each", 3, {{80, 20}, {80, 20}, {80, 20}, {100, 0}}, false},
-        // The mask of the whole machine: its runnable tasks (6) decide.
-        {"three of four busy, the mask the whole machine", 4, {{100, 0}, {100, 0}, {100, 0}, {0, 100}}, false},
-        {"all idle, the mask the whole machine", 4, {{0, 100}, {0, 100}, {0, 100}, {0, 100}}, false},
+        {"one of two idle", 2, 6, {{100, 0}, {0, 100}, {100, 0}, {100, 0}}, true},
+        {"one of two half busy, the other idle", 2, 6, {{50, 50}, {0, 100}, {100, 0}, {100, 0}}, true},
+        {"both partly busy, one processor idle in all", 2, 6, {{50, 50}, {50, 50}, {100, 0}, {100, 0}}, true},
+        {"one busy, the other mostly", 2, 6, {{100, 0}, {40, 60}, {100, 0}, {100, 0}}, false},
+        {"both busy", 2, 6, {{100, 0}, {100, 0}, {0, 100}, {0, 100}}, false},
+        {"both busy, the machine's count below them", 2, 1, {{100, 0}, {100, 0}, {0, 100}, {0, 100}}, false},
+        {"one busy, the other's host gave its time elsewhere", 2, 6, {{100, 0}, {10, 0, 90}, {0, 100}, {0, 100}}, false},
+        {"one processor, idle", 1, 6, {{0, 100}, {100, 0}, {100, 0}, {100, 0}}, false},
+        {"two of three busy", 3, 6, {{100, 0}, {100, 0}, {0, 100}, {100, 0}}, true},
+        {"three busy but for an idle tick each", 3, 6, {{80, 20}, {80, 20}, {80, 20}, {100, 0}}, false},
+        // The mask of the whole machine: its runnable tasks must leave a
+        // processor too.
+        {"whole machine, three of four busy, six runnable", 4, 6, {{100, 0}, {100, 0}, {100, 0}, {0, 100}}, false},
+        {"whole machine, all idle, six runnable", 4, 6, {{0, 100}, {0, 100}, {0, 100}, {0, 100}}, false},
+        {"whole machine, three of four busy, three runnable", 4, 3, {{100, 0}, {100, 0}, {100, 0}, {0, 100}}, true},
+        {"whole machine, all busy, three runnable for an instant", 4, 3, {{100, 0}, {100, 0}, {100, 0}, {100, 0}}, false},
+        {"whole machine, an idle tick each, three runnable", 4, 3, {{80, 20}, {80, 20}, {80, 20}, {80, 20}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host(6);
+        host(c.runnable);
         places_.affinity = c.affinity;
         utils::platform::ProcessorSampler sampler(places_);
         // The first sample compares with the machine's start: each
@@ -165,15 +178,46 @@ TEST_F(ProcessorLoad, TheBusyTimeOfTheMaskTellsItsOwnProcessorsFromTheMachine)
         EXPECT_EQ(utils::platform::processorsToSpare(counts), c.spins) << "busy " << counts.busy;
     }
     // A machine of 15 that its runnable tasks fill, one idle tick of 5 in
-    // the sample (the mask the whole machine): no look; the machine's
-    // count still opens it when the runnable tasks leave a processor.
+    // the sample: no look, nor when the count dips below the processors.
     ProcessorCounts filled;
     filled.runnable = 46;
     filled.usable = filled.mask = filled.machine = 15;
     filled.busy = 14.8;
     EXPECT_FALSE(utils::platform::processorsToSpare(filled));
     filled.runnable = 14;
+    EXPECT_FALSE(utils::platform::processorsToSpare(filled));
+    // Without processor times the runnable count decides.
+    filled.busy = -1;
     EXPECT_TRUE(utils::platform::processorsToSpare(filled));
+}
+
+// The look waits for a processor to spare in two samples running: one
+// sample's dip of a load that fills the processors gives none.
+TEST_F(ProcessorLoad, AProcessorToSpareIsOneInTwoSamplesRunning)
+{
+    group("/kx");
+    places_.affinity = 2;
+    utils::platform::ProcessorSampler sampler(places_);
+    std::vector<Ticks> at(4, Ticks{1000, 0});
+    times(at);
+    // Processor 0 idle or busy over the next sample, the other three busy.
+    const auto next = [&](bool idle) {
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const bool free = i == 0 && idle;
+            at[i].user += free ? 0 : 100;
+            at[i].idle += free ? 100 : 0;
+        }
+        times(at);
+        return sampler.sampleSpare();
+    };
+    host(6);
+    EXPECT_FALSE(sampler.sampleSpare()); // since the machine started: mostly busy
+    EXPECT_FALSE(next(true));
+    EXPECT_TRUE(next(true));
+    EXPECT_TRUE(next(true));
+    EXPECT_FALSE(next(false));
+    EXPECT_FALSE(next(true));
+    EXPECT_TRUE(next(true));
 }
 
 // A quota of one processor, in either tree, leaves none to spare, however
