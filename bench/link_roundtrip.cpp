@@ -4,10 +4,12 @@
 // transport directly, without the library. Medians in microseconds and their
 // ratio, over seven series of 2,000 rounds each; quiet, and loaded with twice
 // as many busy loops as the machine has processors (started and ended here).
+// "library_mean_us" and "caller_cpu_us" are the library's mean time and the
+// calling thread's processor time per command.
 // "look_share" tells in how many of the series the waiting caller looked at
 // the link before sleeping (a processor of the process was idle when the
-// series began, after the series before): 0 on a machine whose processors
-// are all busy.
+// series began and when the series before began): 0 on a machine whose
+// processors are all busy.
 
 #include "api/ApiFixture.h"
 #include "BusyLoops.h"
@@ -23,12 +25,14 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -42,6 +46,14 @@ double median(std::vector<double> samples)
 {
     std::sort(samples.begin(), samples.end());
     return samples.empty() ? 0 : samples[samples.size() / 2];
+}
+
+// The processor time the calling thread has used.
+double threadCpuMicroseconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 int openBare(kxsim::LinkKind kind, const kxsim::SimDevice& device)
@@ -95,7 +107,7 @@ bool bareRound(int fd, const std::vector<uint8_t>& command)
 // One connection's rounds: the library's and the bare ones alternate so that
 // both meet the same load. False when a link did not open.
 bool measureOnce(kxsim::LinkKind kind, kxsim::SimDevice& device, kxsim::SimDevice& bareDevice,
-                 std::vector<double>& library, std::vector<double>& bare, int& failures)
+                 std::vector<double>& library, std::vector<double>& bare, double& libraryCpu, int& failures)
 {
     KXC_HANDLE connection = kxtest::openThroughApi(kind, device);
     KXC_HANDLE lin = KXC_getChannelHandle(connection, 1);
@@ -114,9 +126,11 @@ bool measureOnce(kxsim::LinkKind kind, kxsim::SimDevice& device, kxsim::SimDevic
         return false;
     }
     for (int i = 0; i < kRounds; ++i) {
+        const double cpuBefore = threadCpuMicroseconds();
         auto begin = Clock::now();
         failures += KXC_sendCommand(lin, "status") != KXC_OK;
         library.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+        libraryCpu += threadCpuMicroseconds() - cpuBefore;
         begin = Clock::now();
         failures += !bareRound(fd, command);
         bare.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
@@ -148,15 +162,17 @@ void BM_SendCommandBesideBareEcho(benchmark::State& state)
         std::vector<double> ratios;
         int failures = 0;
         int looks = 0;
+        double libraryCpu = 0;
         // Sampled as the library samples: the busy time since the sample
-        // before (the series before).
+        // before (the series before), a processor to spare in two samples
+        // running.
         utils::platform::ProcessorSampler sampler;
-        sampler.sample();
+        sampler.sampleSpare();
         for (int series = 0; series < kSeries; ++series) {
-            looks += utils::platform::processorsToSpare(sampler.sample());
+            looks += sampler.sampleSpare();
             std::vector<double> seriesLibrary;
             std::vector<double> seriesBare;
-            if (!measureOnce(kind, device, bareDevice, seriesLibrary, seriesBare, failures)) {
+            if (!measureOnce(kind, device, bareDevice, seriesLibrary, seriesBare, libraryCpu, failures)) {
                 state.SkipWithError("a link did not open");
                 return;
             }
@@ -165,6 +181,9 @@ void BM_SendCommandBesideBareEcho(benchmark::State& state)
             bare.insert(bare.end(), seriesBare.begin(), seriesBare.end());
         }
         state.counters["library_p50_us"] = median(library);
+        state.counters["library_mean_us"] =
+            std::accumulate(library.begin(), library.end(), 0.0) / static_cast<double>(library.size());
+        state.counters["caller_cpu_us"] = libraryCpu / static_cast<double>(library.size());
         state.counters["bare_p50_us"] = median(bare);
         state.counters["ratio"] = median(ratios);
         state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());

@@ -35,22 +35,33 @@ std::string_view nextField(std::string_view& text, char separator)
 }
 
 // Calls take(line) for each line of a file of the process table, whose
-// size is known only once it is read, until take answers true.
+// size is known only once it is read, until take answers true; the lines
+// after that one are not read. text holds what was read.
 template <class Take>
-void findLine(const std::string& path, Take take)
+void findLine(const std::string& path, std::string& text, Take take)
 {
+    text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
-    std::string text;
+    std::size_t from = 0; // the first line not yet taken
+    bool taken = false;
     char piece[4096];
-    for (ssize_t n; (n = ::read(fd, piece, sizeof(piece))) > 0;)
+    for (ssize_t n; !taken && (n = ::read(fd, piece, sizeof(piece))) > 0;) {
         text.append(piece, static_cast<std::size_t>(n));
-    ::close(fd);
-    for (std::string_view lines = text; !lines.empty();) {
-        if (take(nextField(lines, '\n')))
-            return;
+        for (std::size_t end; !taken && (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+            taken = take(std::string_view(text).substr(from, end - from));
     }
+    ::close(fd);
+    if (!taken && from < text.size())
+        take(std::string_view(text).substr(from));
+}
+
+template <class Take>
+void findLine(const std::string& path, Take take)
+{
+    std::string text;
+    findLine(path, text, take);
 }
 
 // Whether a comma-separated list ("rw,cpu,cpuacct") names item.
@@ -94,23 +105,23 @@ int64_t wholeProcessors(int64_t quota, int64_t period)
 
 // The whole processors a group's "cpu.max" (cgroup v2) grants ("200000
 // 100000": 2; "max 100000": none).
-int64_t cpuMaxProcessors(const std::string& group)
+int64_t cpuMaxProcessors(const std::string& file)
 {
     char text[64];
-    std::string_view fields = readStart(group + "/cpu.max", text, sizeof(text));
+    std::string_view fields = readStart(file, text, sizeof(text));
     const int64_t quota = leadingNumber(nextField(fields, ' '));
     return wholeProcessors(quota, fields.empty() ? -1 : leadingNumber(fields));
 }
 
 // The whole processors a group's "cpu.cfs_quota_us" over its
 // "cpu.cfs_period_us" (cgroup v1) grant (-1 as the quota: none).
-int64_t cfsQuotaProcessors(const std::string& group)
+int64_t cfsQuotaProcessors(const std::string& quotaFile, const std::string& periodFile)
 {
     char text[32];
-    const int64_t quota = leadingNumber(readStart(group + "/cpu.cfs_quota_us", text, sizeof(text)));
+    const int64_t quota = leadingNumber(readStart(quotaFile, text, sizeof(text)));
     if (quota < 0)
         return -1;
-    return wholeProcessors(quota, leadingNumber(readStart(group + "/cpu.cfs_period_us", text, sizeof(text))));
+    return wholeProcessors(quota, leadingNumber(readStart(periodFile, text, sizeof(text))));
 }
 
 // The process's group in the hierarchy of /proc/self/cgroup whose
@@ -167,37 +178,38 @@ Mount controllerMount(const std::string& proc, std::string_view controller)
     return mount;
 }
 
-// The smallest number of processors that a group below root and each group
-// above it, up to root, grant; -1 when none does. A group outside the tree
-// (a path that climbs) is not looked for; root itself still is.
-template <class Grant>
-int64_t smallestGrant(const std::string& root, std::string_view group, Grant grant)
+// The groups' files: file in root joined with the group below it and with
+// each group above, up to root itself. A group outside the tree (a path
+// that climbs) is not looked for; root itself still is.
+std::vector<std::string> groupFiles(const std::string& root, std::string_view group, std::string_view file)
 {
     if (group.find("/..") != std::string_view::npos)
         group = {};
-    int64_t smallest = -1;
+    std::vector<std::string> files;
     for (;;) {
         while (!group.empty() && group.back() == '/')
             group.remove_suffix(1);
-        const int64_t granted = grant(root + std::string(group));
-        if (granted >= 0 && (smallest < 0 || granted < smallest))
-            smallest = granted;
+        std::string path = root;
+        path.append(group).append("/").append(file);
+        files.push_back(std::move(path));
         if (group.empty())
-            return smallest;
+            return files;
         group = group.substr(0, group.rfind('/') + 1);
     }
 }
 
-// The processors the cgroup v1 cpu controller grants the process's group
-// and the groups above it that its mount shows; -1 when none.
-int64_t cfsQuotaGrant(const std::string& proc)
+// The cgroup v1 cpu controller's quota and period files of the process's
+// group and the groups above it that its mount shows; none without a
+// mount.
+std::vector<std::pair<std::string, std::string>> cfsFiles(const std::string& proc)
 {
+    std::vector<std::pair<std::string, std::string>> files;
     const std::string group = ownGroup(proc, "cpu");
     if (group.empty())
-        return -1;
+        return files;
     const Mount mount = controllerMount(proc, "cpu");
     if (mount.place.empty())
-        return -1;
+        return files;
     // The mount shows its root's group and those below it: the process's
     // group is read below the place, a group outside the mount's root not
     // at all (the place's own quota still is).
@@ -208,66 +220,135 @@ int64_t cfsQuotaGrant(const std::string& proc)
     const bool inside = below.substr(0, root.size()) == root &&
                         (below.size() == root.size() || below[root.size()] == '/');
     below = inside ? below.substr(root.size()) : std::string_view();
-    return smallestGrant(mount.place, below, cfsQuotaProcessors);
+    std::vector<std::string> periods = groupFiles(mount.place, below, "cpu.cfs_period_us");
+    std::vector<std::string> quotas = groupFiles(mount.place, below, "cpu.cfs_quota_us");
+    for (std::size_t i = 0; i < quotas.size(); ++i)
+        files.emplace_back(std::move(quotas[i]), std::move(periods[i]));
+    return files;
+}
+
+QuotaFiles findQuotaFiles(const ProcessorLoadPlaces& places)
+{
+    return {groupFiles(places.cgroup, ownGroup(places.proc, ""), "cpu.max"), cfsFiles(places.proc)};
+}
+
+// The mask's processors, no more than the smallest grant of the quota
+// files.
+int usableOf(const cpu_set_t& mask, const QuotaFiles& files)
+{
+    int64_t usable = CPU_COUNT(&mask);
+    // A quota bounds every group below its own; the smallest wins.
+    const auto bound = [&](int64_t granted) {
+        if (granted >= 0 && granted < usable)
+            usable = granted;
+    };
+    for (const std::string& file : files.cpuMax)
+        bound(cpuMaxProcessors(file));
+    for (const auto& [quota, period] : files.cfs)
+        bound(cfsQuotaProcessors(quota, period));
+    return static_cast<int>(usable);
 }
 
 } // namespace
 
 int usableProcessors(const ProcessorLoadPlaces& places)
 {
-    const cpu_set_t mask = affinityMask(places);
-    int64_t usable = CPU_COUNT(&mask);
-    // A quota bounds every group below its own; each tree's smallest wins.
-    const int64_t grants[] = {
-        smallestGrant(places.cgroup, ownGroup(places.proc, ""), cpuMaxProcessors),
-        cfsQuotaGrant(places.proc),
-    };
-    for (const int64_t granted : grants) {
-        if (granted >= 0 && granted < usable)
-            usable = granted;
-    }
-    return static_cast<int>(usable);
+    return usableOf(affinityMask(places), findQuotaFiles(places));
 }
 
 ProcessorCounts ProcessorSampler::sample()
 {
-    ProcessorCounts counts = readProcessorCounts(places_);
+    const int64_t now = clock_();
+    const bool reread = !placesRead_ || now - placesReadAt_ >= kPlacesMs || now < placesReadAt_;
+    if (reread) {
+        quotaFiles_ = findQuotaFiles(places_);
+        placesReadAt_ = now;
+        placesRead_ = true;
+    }
     const cpu_set_t mask = affinityMask(places_);
+    ProcessorCounts counts;
+    counts.runnable = runnableTasks(places_);
+    counts.usable = usableOf(mask, quotaFiles_);
+    counts.mask = CPU_COUNT(&mask);
+    counts.busy = readTimes(mask, reread);
+    counts.machine = machine_;
+    return counts;
+}
+
+bool ProcessorSampler::sampleSpare()
+{
+    const bool spare = processorsToSpare(sample());
+    return std::exchange(spareBefore_, spare) && spare;
+}
+
+double ProcessorSampler::readTimes(const cpu_set_t& mask, bool countMachine)
+{
     // "cpu3 4705 356 584 3699 23 23 0 0 0 0": user, nice, system, idle,
     // iowait, irq, softirq, steal, then guest time, which user already
     // holds. Idle and iowait are the processor's own free time; steal is
-    // time its host gave elsewhere.
+    // time its host gave elsewhere. The machine's line ("cpu  ...") and the
+    // processors' lines come first: the first other line ends the read, and
+    // so does the machine's where its processors need no count and the mask
+    // holds them all.
+    const auto readTicks = [](std::string_view fields, Times& times) {
+        for (int field = 0; field < 8 && !fields.empty(); ++field) {
+            const int64_t ticks = leadingNumber(nextField(fields, ' '));
+            if (ticks < 0)
+                return false;
+            times.total += static_cast<uint64_t>(ticks);
+            if (field != 3 && field != 4)
+                times.busy += static_cast<uint64_t>(ticks);
+        }
+        return true;
+    };
+    const auto busyShare = [](const Times& now, const Times& before) {
+        return now.total <= before.total || now.busy < before.busy
+                   ? -1.0
+                   : static_cast<double>(now.busy - before.busy) / static_cast<double>(now.total - before.total);
+    };
+    const int maskCount = CPU_COUNT(&mask);
+    double machineShare = -1;
     double busy = 0;
     bool compared = false;
-    findLine(places_.proc + "/stat", [&](std::string_view line) {
-        if (line.substr(0, 3) != "cpu" || line.size() < 4 || line[3] < '0' || line[3] > '9')
+    int machine = 0;
+    findLine(places_.proc + "/stat", text_, [&](std::string_view line) {
+        if (line.substr(0, 3) != "cpu")
+            return true;
+        if (line.size() > 3 && line[3] == ' ') {
+            std::string_view fields = line.substr(3);
+            fields.remove_prefix(std::min(fields.find_first_not_of(' '), fields.size()));
+            Times now;
+            if (readTicks(fields, now))
+                machineShare = busyShare(now, std::exchange(lastMachine_, now));
+            return !countMachine && machine_ > 0 && maskCount >= machine_;
+        }
+        if (line.size() < 4 || line[3] < '0' || line[3] > '9')
             return false;
         line.remove_prefix(3);
         const int64_t processor = leadingNumber(nextField(line, ' '));
         if (processor < 0 || processor >= CPU_SETSIZE)
             return false;
+        ++machine;
+        if (!CPU_ISSET(static_cast<int>(processor), &mask))
+            return false;
         Times now;
-        for (int field = 0; field < 8 && !line.empty(); ++field) {
-            const int64_t ticks = leadingNumber(nextField(line, ' '));
-            if (ticks < 0)
-                return false;
-            now.total += static_cast<uint64_t>(ticks);
-            if (field != 3 && field != 4)
-                now.busy += static_cast<uint64_t>(ticks);
-        }
+        if (!readTicks(line, now))
+            return false;
         const auto at = static_cast<size_t>(processor);
         if (at >= last_.size())
             last_.resize(at + 1);
-        const Times before = std::exchange(last_[at], now);
-        if (!CPU_ISSET(static_cast<int>(processor), &mask) || now.total <= before.total || now.busy < before.busy)
-            return false;
-        busy += static_cast<double>(now.busy - before.busy) / static_cast<double>(now.total - before.total);
-        compared = true;
+        const double share = busyShare(now, std::exchange(last_[at], now));
+        if (share >= 0) {
+            busy += share;
+            compared = true;
+        }
         return false;
     });
-    if (compared)
-        counts.busy = busy;
-    return counts;
+    if (countMachine)
+        machine_ = machine;
+    if (machine_ > 0 && maskCount >= machine_)
+        return machineShare >= 0 ? machineShare * machine_ : -1;
+    return compared ? busy : -1;
 }
 
 long runnableTasks(const ProcessorLoadPlaces& places)

@@ -59,8 +59,9 @@ public:
     // bytes came (or the transport cannot tell).
     virtual bool waitForBytes(int /*timeoutMs*/) { return false; }
     // While a waiter looks at the transport instead of sleeping on it
-    // (waitForBytes(0)), the reader's wait leaves the bytes to it: false
-    // when the transport cannot do so. Each true is ended by letReaderWait.
+    // (waitForBytes(0)), and until its sleep on it ends, the reader's wait
+    // leaves the bytes to it: false when the transport cannot do so. Each
+    // true is ended by letReaderWait.
     virtual bool keepReaderAway() { return false; }
     virtual void letReaderWait() {}
     // Ends the running or the next waitForBytes at once; from any thread.

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace kestrix {
 namespace {
@@ -36,12 +37,41 @@ bool processorsToSpare()
     if (now - at >= 50 && sampledAt.compare_exchange_strong(at, now)) {
         const std::unique_lock<std::mutex> guard(samplerMutex, std::try_to_lock);
         if (guard.owns_lock())
-            spare.store(utils::platform::processorsToSpare(sampler->sample()), std::memory_order_relaxed);
+            spare.store(sampler->sampleSpare(), std::memory_order_relaxed);
     }
     return spare.load(std::memory_order_relaxed);
 }
 
 } // namespace
+
+// Keeps the link's reader away from its bytes (keepReaderAway) while a
+// caller that looks for its answer may not be asleep on them: from before
+// its command leaves until its sleep on the link ends. An answer that came
+// before the look began, or between the look and the sleep, would
+// otherwise wake the receiver, which reads and matches it and then wakes
+// the caller: two wake-ups where none was needed.
+class TransactionQueue::ReaderAway {
+public:
+    explicit ReaderAway(BaseDeviceConnection* transport)
+        : transport_(transport && transport->keepReaderAway() ? transport : nullptr)
+    {
+    }
+    ~ReaderAway() { end(); }
+    ReaderAway(const ReaderAway&) = delete;
+    ReaderAway& operator=(const ReaderAway&) = delete;
+
+    // Whether the caller looks: the reader is away.
+    bool looks() const { return transport_ != nullptr; }
+    // Puts the reader back: bytes already there wake it at once.
+    void end()
+    {
+        if (transport_)
+            std::exchange(transport_, nullptr)->letReaderWait();
+    }
+
+private:
+    BaseDeviceConnection* transport_;
+};
 
 TransactionQueue::TransactionQueue(Connection* owner) : owner_(owner) {}
 
@@ -255,6 +285,9 @@ int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transactio
         applyDefaultTimeout(*transaction);
         transaction->posted_ = false;
     }
+    // One that gives way waits for the receiver's match first: its answer
+    // must wake the receiver.
+    ReaderAway away(givesWay ? nullptr : lookingTransport());
     const bool sent = send(transaction);
     if (!sent) {
         if (transaction->linkFailure_)
@@ -275,7 +308,7 @@ int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transactio
         if (commandWaits)
             command.unlock();
     }
-    waitForAnswer(transaction);
+    waitForAnswer(transaction, away);
     {
         std::lock_guard<std::mutex> guard(finishedObserversMutex_);
         for (auto& [name, observer] : finishedObservers_)
@@ -321,16 +354,23 @@ void TransactionQueue::reportTimeout(const Transaction& transaction)
         << transaction.timeout_.getTimeout() << " ms.";
 }
 
-void TransactionQueue::awaitBriefly(const Transaction& transaction)
+BaseDeviceConnection* TransactionQueue::lookingTransport()
+{
+    BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
+    return transport && transport->waiterSleepsOnBytes() && processorsToSpare() ? transport : nullptr;
+}
+
+void TransactionQueue::awaitBriefly(const Transaction& transaction, ReaderAway& away)
 {
     ReceiverThread* receiver = owner_ ? &owner_->getReceiver() : nullptr;
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
     if (receiver && transport && transport->waiterSleepsOnBytes())
-        awaitOnBytes(transaction, *transport, *receiver);
+        awaitOnBytes(transaction, *transport, *receiver, away);
+    away.end();
 }
 
 void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceConnection& transport,
-                                    ReceiverThread& receiver)
+                                    ReceiverThread& receiver, ReaderAway& away)
 {
     // A waiter that looks for its answer by yielding or spinning can lose
     // the processor for milliseconds on a busy machine. Instead it sleeps on
@@ -342,16 +382,14 @@ void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceCo
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAwaitOnBytesMs);
     tAwaitedOnBytes = &transaction;
     bool receiverReads = false;
-    // With a processor of its own to spare it looks at the transport a
-    // short while before it sleeps: the answer mostly comes within the
+    // With a processor of its own to spare (the reader kept away) it looks
+    // at the transport a short while before it sleeps: the answer mostly comes within the
     // bound, and finds this thread running instead of costing its sleep and
     // wake-up. Processors that are all busy (the machine's, or the few a
     // mask or a quota leaves the process) give no looks: a thread that
     // spends its share looking is served last once it must wait, and takes
     // the processor from the thread that brings its answer.
-    if (processorsToSpare()) {
-        // The answer that comes while it looks must not wake the receiver.
-        const bool readerAway = transport.keepReaderAway();
+    if (away.looks()) {
         const auto looksUntil = std::chrono::steady_clock::now() + kLookBeforeSleep;
         while (!transaction.settled_.load() && !transport.isLost() && std::chrono::steady_clock::now() < looksUntil) {
             if (!transport.waitForBytes(0)) {
@@ -365,8 +403,6 @@ void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceCo
                 break;
             }
         }
-        if (readerAway)
-            transport.letReaderWait();
     }
     while (!receiverReads && !transaction.settled_.load() && !transport.isLost() &&
            std::chrono::steady_clock::now() < until) {
@@ -383,6 +419,7 @@ void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceCo
             break;
         }
     }
+    away.end();
     tAwaitedOnBytes = nullptr;
     // Bytes this thread could not read are mostly being read by the
     // receiver: its match follows within microseconds, sooner than a sleep
@@ -395,10 +432,16 @@ int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& tran
 {
     if (!transaction)
         return KX_ERR_DATA_NOT_AVAILABLE;
+    ReaderAway away(lookingTransport());
+    return waitForAnswer(transaction, away);
+}
+
+int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& transaction, ReaderAway& away)
+{
     bool answered;
     bool linkFailure;
     int32_t code;
-    awaitBriefly(*transaction);
+    awaitBriefly(*transaction, away);
     {
         utils::Timeout& timeout = transaction->timeout_;
         std::unique_lock<std::mutex> lock(timeout.getMutex());

@@ -112,8 +112,14 @@ private:
     // Runs mark under the queue mutex, then fails every pending transaction.
     template <class Mark>
     void failPending(Mark mark);
-    // Before a waiter sleeps on its time-out it sleeps on the transport.
-    void awaitBriefly(const Transaction& transaction);
+    class ReaderAway;
+    // The transport a waiter looks at before it sleeps on it: one that it
+    // sleeps on, while a processor of the process is idle; else nullptr.
+    BaseDeviceConnection* lookingTransport();
+    int32_t waitForAnswer(const std::shared_ptr<Transaction>& transaction, ReaderAway& away);
+    // Before a waiter sleeps on its time-out it sleeps on the transport,
+    // after a look where away keeps the reader away; it ends away.
+    void awaitBriefly(const Transaction& transaction, ReaderAway& away);
     // Where the waiter sleeps on the transport's bytes: that long at most,
     // in steps of that many milliseconds.
     static constexpr int kAwaitOnBytesMs = 50;
@@ -126,7 +132,8 @@ private:
     static constexpr int kSettleLookTries = 400;
     // Ends a waiter's sleep on the transport.
     void wakeWaiter();
-    void awaitOnBytes(const Transaction& transaction, BaseDeviceConnection& transport, ReceiverThread& receiver);
+    void awaitOnBytes(const Transaction& transaction, BaseDeviceConnection& transport, ReceiverThread& receiver,
+                      ReaderAway& away);
     // The command mutex, for execute and post.
     std::unique_lock<std::mutex> lockCommands();
     void setGivingWay(const std::shared_ptr<Transaction>& transaction);

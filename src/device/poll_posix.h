@@ -51,9 +51,11 @@ bool waitWritable(int fd, int timeoutMs);
 //   and writes the waiters' one. A lost link is not slept on any more (its
 //   descriptor would wake every wait).
 // - pauseReader takes the descriptor out of the reader's set while a waiter
-//   looks at it without sleeping (no waiter sleeps then, so bytes would go
-//   to the reader); resumeReader puts it back, behind the waiters' entry,
-//   and bytes or a hang-up already there wake the reader at once.
+//   looks at it without sleeping, from before its command leaves until its
+//   sleep on it ends (no waiter sleeps before the sleep, nor between its
+//   steps, so bytes would go to the reader; the waiters' set keeps them
+//   for the next wait); resumeReader puts it back, behind the waiters'
+//   entry, and bytes or a hang-up already there wake the reader at once.
 // - The wake descriptors are eventfds that stay readable until a wait
 //   clears them: a signal before the wait still ends it. The waiters share
 //   one; it ends one waiter's wait.

@@ -81,7 +81,14 @@ protected:
     void times(const std::vector<Ticks>& processors)
     {
         std::ofstream stat(root_ / "proc/stat");
-        stat << "cpu  1 2 3 4 5 6 7 8 0 0\n";
+        // The machine's line adds its processors' up.
+        Ticks machine;
+        for (const Ticks& t : processors) {
+            machine.user += 1000 + t.user;
+            machine.idle += 1000 + t.idle;
+            machine.steal += t.steal;
+        }
+        stat << "cpu  " << machine.user << " 0 0 " << machine.idle << " 0 0 0 " << machine.steal << " 0 0\n";
         for (size_t i = 0; i < processors.size(); ++i) {
             const Ticks& t = processors[i];
             stat << "cpu" << i << " " << 1000 + t.user << " 0 0 " << 1000 + t.idle << " 0 0 0 " << t.steal
@@ -123,7 +130,8 @@ TEST_F(ProcessorLoad, LooksOnlyWhileAProcessorOfTheProcessIsIdle)
 }
 
 // A machine busy elsewhere: the runnable count alone is at or above the
-// process's processors, their busy time tells whether one of them is idle.
+// process's processors, their busy time tells whether a whole one of them
+// is idle. A mask of the whole machine needs both.
 TEST_F(ProcessorLoad, TheBusyTimeOfTheMaskTellsItsOwnProcessorsFromTheMachine)
 {
     group("/kx.slice/run.scope");
@@ -131,20 +139,32 @@ TEST_F(ProcessorLoad, TheBusyTimeOfTheMaskTellsItsOwnProcessorsFromTheMachine)
     struct Case {
         const char* what;
         int affinity;
-        std::vector<Ticks> after; // since the first sample
+        long runnable;            // the machine's
+        std::vector<Ticks> after; // since the first sample; one a processor of the machine
         bool spins;
     };
     const Case cases[] = {
-        {"one of two half busy", 2, {{50, 50}, {0, 100}, {100, 0}, {100, 0}}, true},
-        {"one busy, the other partly", 2, {{100, 0}, {40, 60}, {100, 0}, {100, 0}}, true},
-        {"both busy", 2, {{100, 0}, {100, 0}, {0, 100}, {0, 100}}, false},
-        {"one busy, the other's host gave its time elsewhere", 2, {{100, 0}, {10, 0, 90}, {0, 100}, {0, 100}}, false},
-        {"one processor, idle", 1, {{0, 100}, {100, 0}, {100, 0}, {100, 0}}, false},
-        {"three of four busy", 4, {{100, 0}, {100, 0}, {100, 0}, {0, 100}}, true},
+        {"one of two idle", 2, 6, {{100, 0}, {0, 100}, {100, 0}, {100, 0}}, true},
+        {"one of two half busy, the other idle", 2, 6, {{50, 50}, {0, 100}, {100, 0}, {100, 0}}, true},
+        {"both partly busy, one processor idle in all", 2, 6, {{50, 50}, {50, 50}, {100, 0}, {100, 0}}, true},
+        {"one busy, the other mostly", 2, 6, {{100, 0}, {40, 60}, {100, 0}, {100, 0}}, false},
+        {"both busy", 2, 6, {{100, 0}, {100, 0}, {0, 100}, {0, 100}}, false},
+        {"both busy, the machine's count below them", 2, 1, {{100, 0}, {100, 0}, {0, 100}, {0, 100}}, false},
+        {"one busy, the other's host gave its time elsewhere", 2, 6, {{100, 0}, {10, 0, 90}, {0, 100}, {0, 100}}, false},
+        {"one processor, idle", 1, 6, {{0, 100}, {100, 0}, {100, 0}, {100, 0}}, false},
+        {"two of three busy", 3, 6, {{100, 0}, {100, 0}, {0, 100}, {100, 0}}, true},
+        {"three busy but for an idle tick each", 3, 6, {{80, 20}, {80, 20}, {80, 20}, {100, 0}}, false},
+        // The mask of the whole machine: its runnable tasks must leave a
+        // processor too.
+        {"whole machine, three of four busy, six runnable", 4, 6, {{100, 0}, {100, 0}, {100, 0}, {0, 100}}, false},
+        {"whole machine, all idle, six runnable", 4, 6, {{0, 100}, {0, 100}, {0, 100}, {0, 100}}, false},
+        {"whole machine, three of four busy, three runnable", 4, 3, {{100, 0}, {100, 0}, {100, 0}, {0, 100}}, true},
+        {"whole machine, all busy, three runnable for an instant", 4, 3, {{100, 0}, {100, 0}, {100, 0}, {100, 0}}, false},
+        {"whole machine, an idle tick each, three runnable", 4, 3, {{80, 20}, {80, 20}, {80, 20}, {80, 20}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        host(6);
+        host(c.runnable);
         places_.affinity = c.affinity;
         utils::platform::ProcessorSampler sampler(places_);
         // The first sample compares with the machine's start: each
@@ -153,32 +173,118 @@ TEST_F(ProcessorLoad, TheBusyTimeOfTheMaskTellsItsOwnProcessorsFromTheMachine)
         EXPECT_DOUBLE_EQ(sampler.sample().busy, 0.5 * c.affinity);
         times(c.after);
         const ProcessorCounts counts = sampler.sample();
+        EXPECT_EQ(counts.machine, 4);
+        EXPECT_EQ(counts.mask, c.affinity);
         EXPECT_EQ(utils::platform::processorsToSpare(counts), c.spins) << "busy " << counts.busy;
     }
-    // The machine's count still bounds the processors' own.
-    places_.affinity = 8;
-    utils::platform::ProcessorSampler sampler(places_);
-    times({{}, {}, {}, {}, {}, {}, {}, {}});
-    sampler.sample();
-    times({{100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 0}});
-    host(1);
-    EXPECT_TRUE(utils::platform::processorsToSpare(sampler.sample()));
+    // A machine of 15 that its runnable tasks fill, one idle tick of 5 in
+    // the sample: no look, nor when the count dips below the processors.
+    ProcessorCounts filled;
+    filled.runnable = 46;
+    filled.usable = filled.mask = filled.machine = 15;
+    filled.busy = 14.8;
+    EXPECT_FALSE(utils::platform::processorsToSpare(filled));
+    filled.runnable = 14;
+    EXPECT_FALSE(utils::platform::processorsToSpare(filled));
+    // Without processor times the runnable count decides.
+    filled.busy = -1;
+    EXPECT_TRUE(utils::platform::processorsToSpare(filled));
 }
 
-// A quota of one processor leaves none to spare, however idle the mask.
+// The look waits for a processor to spare in two samples running: one
+// sample's dip of a load that fills the processors gives none.
+TEST_F(ProcessorLoad, AProcessorToSpareIsOneInTwoSamplesRunning)
+{
+    group("/kx");
+    places_.affinity = 2;
+    utils::platform::ProcessorSampler sampler(places_);
+    std::vector<Ticks> at(4, Ticks{1000, 0});
+    times(at);
+    // Processor 0 idle or busy over the next sample, the other three busy.
+    const auto next = [&](bool idle) {
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const bool free = i == 0 && idle;
+            at[i].user += free ? 0 : 100;
+            at[i].idle += free ? 100 : 0;
+        }
+        times(at);
+        return sampler.sampleSpare();
+    };
+    host(6);
+    EXPECT_FALSE(sampler.sampleSpare()); // since the machine started: mostly busy
+    EXPECT_FALSE(next(true));
+    EXPECT_TRUE(next(true));
+    EXPECT_TRUE(next(true));
+    EXPECT_FALSE(next(false));
+    EXPECT_FALSE(next(true));
+    EXPECT_TRUE(next(true));
+}
+
+// A quota of one processor, in either tree, leaves none to spare, however
+// idle the mask and the machine.
 TEST_F(ProcessorLoad, AQuotaOfOneProcessorGivesNoLookOnAnIdleMask)
 {
-    v1Group("/kx");
-    cfsQuota("kx", "100000", "100000");
-    host(3);
+    for (const bool v1 : {true, false}) {
+        for (const int affinity : {4, 2}) {
+            SCOPED_TRACE(std::string(v1 ? "cgroup v1" : "cgroup v2") + ", mask of " + std::to_string(affinity));
+            fs::remove_all(root_ / "cgroup");
+            if (v1) {
+                v1Group("/kx");
+                cfsQuota("kx", "100000", "100000");
+            } else {
+                fs::remove(root_ / "proc/self/mountinfo");
+                group("/kx");
+                cpuMax("kx", "150000 100000");
+            }
+            host(1);
+            places_.affinity = affinity;
+            utils::platform::ProcessorSampler sampler(places_);
+            times({{}, {}, {}, {}});
+            sampler.sample();
+            times({{0, 100}, {0, 100}, {0, 100}, {0, 100}});
+            const ProcessorCounts counts = sampler.sample();
+            EXPECT_EQ(counts.usable, 1);
+            EXPECT_FALSE(utils::platform::processorsToSpare(counts));
+        }
+    }
+}
+
+// The groups' paths are read again after a second by the sampler's clock;
+// the quotas at every sample.
+TEST_F(ProcessorLoad, TheSamplerReadsTheGroupsPathsOnceASecond)
+{
+    static int64_t now = 0;
+    now = 5000;
+    group("/a");
+    cpuMax("a", "300000 100000");
+    cpuMax("b", "200000 100000");
+    host(1);
+    places_.affinity = 8;
+    utils::platform::ProcessorSampler sampler(places_, [] { return now; });
+    EXPECT_EQ(sampler.sample().usable, 3);
+    // Moved to another group: seen a second after the paths were read.
+    group("/b");
+    now += utils::platform::ProcessorSampler::kPlacesMs - 1;
+    EXPECT_EQ(sampler.sample().usable, 3);
+    // The quota itself is read at every sample.
+    cpuMax("a", "400000 100000");
+    EXPECT_EQ(sampler.sample().usable, 4);
+    now += 1;
+    EXPECT_EQ(sampler.sample().usable, 2);
+    // A clock that went back reads them again.
+    group("/a");
+    now -= 10;
+    EXPECT_EQ(sampler.sample().usable, 4);
+    // A mask of the whole machine reads the processor times only with the
+    // paths: the machine's count stays that of their last read.
     places_.affinity = 4;
-    utils::platform::ProcessorSampler sampler(places_);
+    utils::platform::ProcessorSampler whole(places_, [] { return now; });
     times({{}, {}, {}, {}});
-    sampler.sample();
-    times({{0, 100}, {0, 100}, {0, 100}, {0, 100}});
-    const ProcessorCounts counts = sampler.sample();
-    EXPECT_EQ(counts.usable, 1);
-    EXPECT_FALSE(utils::platform::processorsToSpare(counts));
+    EXPECT_EQ(whole.sample().machine, 4);
+    fs::remove(root_ / "proc/stat");
+    EXPECT_EQ(whole.sample().machine, 4);
+    now += utils::platform::ProcessorSampler::kPlacesMs;
+    EXPECT_EQ(whole.sample().machine, 0);
 }
 
 // What cannot be compared leaves the machine's count.
@@ -341,6 +447,22 @@ TEST_F(ProcessorLoad, WhatCannotBeReadGivesNoLook)
     EXPECT_EQ(utils::platform::usableProcessors(places_), 3);
 }
 
+// Confines the calling thread to the first processor of its mask; false
+// when the mask cannot be set.
+bool confineToFirstProcessor()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (::sched_getaffinity(0, sizeof(mask), &mask) != 0)
+        return false;
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &mask))
+        ++first;
+    CPU_ZERO(&mask);
+    CPU_SET(first, &mask);
+    return ::sched_setaffinity(0, sizeof(mask), &mask) == 0;
+}
+
 // The system's own: a thread confined to one processor never looks.
 TEST(ProcessorLoadSystem, TheAffinityMaskBoundsTheProcessors)
 {
@@ -353,18 +475,9 @@ TEST(ProcessorLoadSystem, TheAffinityMaskBoundsTheProcessors)
     int confined = -1;
     bool spare = true;
     std::thread([&] {
-        cpu_set_t mask;
-        CPU_ZERO(&mask);
-        if (::sched_getaffinity(0, sizeof(mask), &mask) != 0)
+        confinedOne = confineToFirstProcessor();
+        if (!confinedOne)
             return;
-        int first = 0;
-        while (first < CPU_SETSIZE && !CPU_ISSET(first, &mask))
-            ++first;
-        CPU_ZERO(&mask);
-        CPU_SET(first, &mask);
-        if (::sched_setaffinity(0, sizeof(mask), &mask) != 0)
-            return;
-        confinedOne = true;
         confined = utils::platform::usableProcessors();
         spare = utils::platform::processorsToSpare(utils::platform::readProcessorCounts());
     }).join();
@@ -374,23 +487,32 @@ TEST(ProcessorLoadSystem, TheAffinityMaskBoundsTheProcessors)
     EXPECT_FALSE(spare);
 }
 
-// The system's own processor times: a second sample tells how many of the
-// mask's processors were busy, no more than the mask holds.
+// The system's own processor times: for a thread confined to one processor
+// of a larger machine, a second sample tells how busy that processor was.
 TEST(ProcessorLoadSystem, TheProcessorTimesOfTheMaskAreRead)
 {
-    utils::platform::ProcessorSampler sampler;
-    sampler.sample();
+    bool confinedOne = false;
     ProcessorCounts counts;
-    // A tick of the processors' clock passes within 10 ms.
-    for (int i = 0; i < 100 && counts.busy < 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        counts = sampler.sample();
-    }
-    ASSERT_GE(counts.busy, 0) << "no tick passed on the mask's processors in 2 s";
-    cpu_set_t mask;
-    CPU_ZERO(&mask);
-    ASSERT_EQ(::sched_getaffinity(0, sizeof(mask), &mask), 0);
-    EXPECT_LE(counts.busy, CPU_COUNT(&mask) + 1e-9);
+    std::thread([&] {
+        confinedOne = confineToFirstProcessor();
+        if (!confinedOne)
+            return;
+        utils::platform::ProcessorSampler sampler;
+        sampler.sample();
+        // A tick of the processors' clock passes within 10 ms.
+        for (int i = 0; i < 100 && counts.busy < 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            counts = sampler.sample();
+        }
+    }).join();
+    if (!confinedOne)
+        GTEST_SKIP() << "a thread's affinity mask cannot be set here";
+    ASSERT_GE(counts.machine, 1);
+    if (counts.machine == 1)
+        GTEST_SKIP() << "a machine of one processor";
+    EXPECT_EQ(counts.mask, 1);
+    ASSERT_GE(counts.busy, 0) << "no tick passed on the thread's processor in 2 s";
+    EXPECT_LE(counts.busy, 1 + 1e-9);
 }
 
 } // namespace
