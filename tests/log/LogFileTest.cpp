@@ -5,6 +5,7 @@
 #include "log/LogFilePaths.h"
 #include "log/LogTargetThread.h"
 #include "log/LogTestSupport.h"
+#include "support/ChildProcess.h"
 
 #include "kestrix/kestrix.h"
 
@@ -14,10 +15,8 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
 #include <string>
@@ -283,41 +282,15 @@ namespace {
 // within the wait.
 std::string saveUnderAFileSizeLimit(const std::function<int()>& save)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
+    return kxtest::runInChild([&] {
         const rlimit limit{200, 200};
         ::signal(SIGXFSZ, SIG_IGN);
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const int result = save();
         char text[1024] = {};
         KXC_getLastError(nullptr, text, sizeof text);
-        const std::string answer = std::to_string(result) + " " + text;
-        const ssize_t written = ::write(pipeEnds[1], answer.data(), answer.size());
-        ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
-    std::string answer;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    pollfd readable{pipeEnds[0], POLLIN, 0};
-    while (child > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (::poll(&readable, 1, 100) <= 0)
-            continue;
-        char piece[256];
-        const ssize_t got = ::read(pipeEnds[0], piece, sizeof piece);
-        if (got <= 0)
-            break;
-        answer.append(piece, static_cast<size_t>(got));
-    }
-    ::close(pipeEnds[0]);
-    if (child > 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-    }
-    return answer;
+        return std::to_string(result) + " " + text;
+    });
 }
 
 } // namespace
