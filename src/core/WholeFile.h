@@ -9,8 +9,8 @@
 // old file's owner, group and permission bits before its first byte, flushed
 // to the disk and renamed over the old one, and the folder is flushed after
 // the rename. When any of that fails, the new file goes and the old one stays
-// as it was. Two saves of one file at once leave it, at every moment, with
-// one of the whole texts.
+// as it was. A file replaced this way shows a reader one whole text at every
+// moment, also while two saves of it run at once.
 //
 // The file's folder is opened once, and every step after that goes through
 // it: the file checked is the file replaced, and the new file lands beside

@@ -169,8 +169,8 @@ public:
         return ::fsync(fd_) == 0 ? 0 : errno;
     }
 
-    // The number of extended attributes' names' bytes of the entry name, as
-    // llistxattr answers. Through the folder's descriptor where /proc has it;
+    // llistxattr's answer for the entry name (the size of its list of
+    // attribute names), through the folder's descriptor where /proc has it;
     // else by the folder's path, the one step that then goes by a path.
     ssize_t listAttributes(const std::string& name) const
     {
