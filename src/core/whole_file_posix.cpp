@@ -191,8 +191,9 @@ bool protectedInStickyFolder(const Folder& folder, const std::string& name)
 {
     struct stat file {};
     struct stat holder {};
-    return ::fstatat(folder.fd(), name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(folder.fd(), &holder) == 0 &&
-           (holder.st_mode & S_ISVTX) != 0 && file.st_uid != ::geteuid() && file.st_uid != holder.st_uid;
+    return ::fstatat(folder.fd(), name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(folder.fd(), &holder) == 0 && (holder.st_mode & S_ISVTX) != 0 && file.st_uid != ::geteuid() &&
+           file.st_uid != holder.st_uid;
 }
 
 // What a write in place opens.
@@ -211,8 +212,8 @@ Outcome writeInPlace(const Folder& folder, const std::string& name, std::string_
     // The checked file is opened without waiting, should a pipe have taken
     // its name meanwhile.
     const int checked = what == InPlace::CheckedFile ? O_NOFOLLOW | O_NONBLOCK : 0;
-    const int file =
-        ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | checked, kCreationMode);
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | checked;
+    const int file = ::openat(folder.fd(), name.c_str(), flags, kCreationMode);
     if (file < 0) {
         const int error = errno;
         if ((error == EACCES || error == EPERM) && regular && protectedInStickyFolder(folder, name))

@@ -615,7 +615,8 @@ TEST_F(LogConfigSave, NamesPlantedBesideTheFileDoNotRefuseTheSave)
         names.push_back(".saved.cfg." + std::to_string(::getpid()) + "-" + std::to_string(i));
     const auto plant = [&] {
         for (size_t i = 1; i < names.size(); ++i) {
-            const int planted = ::open((folder + "/" + names[i]).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const std::string name = folder + "/" + names[i];
+            const int planted = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (planted < 0)
                 return "not planted: " + names[i];
             ::close(planted);
