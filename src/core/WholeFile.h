@@ -54,12 +54,18 @@ using WriteFunction = ssize_t (*)(int file, const void* bytes, size_t count);
 // a write that takes nothing and reports nothing counts as a full disk.
 WriteResult writeAll(int file, const void* bytes, size_t count, WriteFunction write = nullptr);
 
+// What write does where the name is taken: Refuse makes the file only where
+// no entry has the name, up to the moment the whole new file takes it, so
+// that a file made by another meanwhile is not replaced (EEXIST).
+enum class Existing { Replace, Refuse };
+
 // Makes bytes the content of the file at path as described above; links are
 // followed, so that a link to a regular file stays and its file is written.
 // 0 on success, else errno's value of the step that failed; *why, when
 // given, then tells what failed and why, to follow the file's name ("could
 // not be written: Permission denied").
-int write(const std::string& path, std::string_view bytes, std::string* why = nullptr);
+int write(const std::string& path, std::string_view bytes, std::string* why = nullptr,
+          Existing existing = Existing::Replace);
 
 // Test seam: while set, write's writes go through this function.
 void setWriteFunction(WriteFunction write);

@@ -68,6 +68,7 @@ constexpr mode_t kPrivateMode = 0600;
 constexpr mode_t kCreationMode = 0666;
 
 constexpr const char* kNotWritten = "could not be written";
+constexpr const char* kTaken = "could not be created: the name is taken";
 constexpr const char* kCutInPlace = "could not be written in place, and may now be cut";
 
 // A step's answer: errno's value (0: done) and what it tells of the file.
@@ -271,30 +272,56 @@ public:
     }
     int file() const { return file_; }
 
-    // Writes, flushes, closes and renames the file over target.
-    int commit(const std::string& target, std::string_view bytes)
+    // Writes, flushes, closes and renames the file over target; with
+    // Existing::Refuse it takes target's name only while no entry has it
+    // (EEXIST else), and an unnamed file is linked under it directly.
+    int commit(const std::string& target, std::string_view bytes, Existing existing = Existing::Replace)
     {
         int error = writeText(file_, bytes);
         if (error == 0 && ::fsync(file_) != 0)
             error = errno;
-        if (error == 0 && name_.empty()) {
+        const bool refuse = existing == Existing::Refuse;
+        const bool unnamed = name_.empty();
+        if (error == 0 && unnamed) {
             const std::string link = descriptorPath(file_);
-            error = makeName([&](const std::string& name) {
+            const auto linkAs = [&](const std::string& name) {
                 return ::linkat(AT_FDCWD, link.c_str(), folder_.fd(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-            });
+            };
+            if (!refuse)
+                error = makeName(linkAs);
+            else if (!linkAs(target))
+                error = errno;
         }
         const int closeError = closeChecked(file_);
         file_ = -1;
         if (error == 0)
             error = closeError;
-        if (error == 0 && ::renameat(folder_.fd(), name_.c_str(), folder_.fd(), target.c_str()) != 0)
-            error = errno;
+        if (error == 0 && !(refuse && unnamed))
+            error = refuse ? renameIfFree(target) : renameOver(target);
         if (error == 0)
             name_.clear();
         return error;
     }
 
 private:
+    int renameOver(const std::string& target) const
+    {
+        return ::renameat(folder_.fd(), name_.c_str(), folder_.fd(), target.c_str()) == 0 ? 0 : errno;
+    }
+    // A file system that cannot rename without replacing gets a second name
+    // instead (refused when taken), and the hidden one goes.
+    int renameIfFree(const std::string& target) const
+    {
+        if (::renameat2(folder_.fd(), name_.c_str(), folder_.fd(), target.c_str(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL)
+            return errno;
+        if (::linkat(folder_.fd(), name_.c_str(), folder_.fd(), target.c_str(), 0) != 0)
+            return errno;
+        ::unlinkat(folder_.fd(), name_.c_str(), 0);
+        return 0;
+    }
+
     // Gives the file a free random name of the stem; 0, or errno's value.
     template <typename Claim> int makeName(Claim claim)
     {
@@ -329,14 +356,15 @@ bool renameRefusedForTarget(int error)
 }
 
 // Makes a new file under name.
-Outcome create(const Folder& folder, const std::string& name, std::string_view bytes)
+Outcome create(const Folder& folder, const std::string& name, std::string_view bytes,
+               Existing existing = Existing::Replace)
 {
     Aside aside(folder, name);
     if (const int error = aside.create(kCreationMode); error != 0)
         return failed(error, error == EACCES || error == EPERM ? "could not be created: its folder takes no new file"
                                                                : kNotWritten);
-    if (const int error = aside.commit(name, bytes); error != 0)
-        return failed(error);
+    if (const int error = aside.commit(name, bytes, existing); error != 0)
+        return failed(error, error == EEXIST ? kTaken : kNotWritten);
     return failed(folder.sync(), "was written, but its folder could not be flushed to the disk");
 }
 
@@ -412,7 +440,7 @@ Outcome saveThroughLink(const Folder& folder, const std::string& name, std::stri
     return writeInPlace(folder, name, bytes, InPlace::ThroughLink);
 }
 
-Outcome save(const std::string& path, std::string_view bytes)
+Outcome save(const std::string& path, std::string_view bytes, Existing existing)
 {
     if (path.empty())
         return failed(ENOENT);
@@ -422,7 +450,9 @@ Outcome save(const std::string& path, std::string_view bytes)
     const std::string name = baseOf(path);
     struct stat status {};
     if (::fstatat(folder.fd(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? create(folder, name, bytes) : failed(errno);
+        return errno == ENOENT ? create(folder, name, bytes, existing) : failed(errno);
+    if (existing == Existing::Refuse)
+        return failed(EEXIST, kTaken);
     if (S_ISREG(status.st_mode))
         return replace(folder, name, bytes, status);
     if (S_ISLNK(status.st_mode))
@@ -460,9 +490,9 @@ WriteResult writeAll(int file, const void* bytes, size_t count, WriteFunction wr
     return result;
 }
 
-int write(const std::string& path, std::string_view bytes, std::string* why)
+int write(const std::string& path, std::string_view bytes, std::string* why, Existing existing)
 {
-    const Outcome outcome = save(path, bytes);
+    const Outcome outcome = save(path, bytes, existing);
     if (outcome.error != 0 && why != nullptr)
         *why = std::string(outcome.what) + ": " + errorText(outcome.error);
     return outcome.error;

@@ -37,6 +37,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,6 +97,16 @@ ssize_t writeAfterSwap(int file, const void* bytes, size_t count)
     if (!gSwap.done)
         gSwap.done = ::rename(gSwap.folder.c_str(), gSwap.movedTo.c_str()) == 0 &&
                      ::symlink(gSwap.other.c_str(), gSwap.folder.c_str()) == 0;
+    return ::write(file, bytes, count);
+}
+
+// Another's file made under the saved name at the save's first write, after
+// the save found the name free.
+std::string gMadeMeanwhile;
+ssize_t writeAfterAnotherMadeTheFile(int file, const void* bytes, size_t count)
+{
+    if (!gMadeMeanwhile.empty())
+        std::ofstream(std::exchange(gMadeMeanwhile, {}), std::ios::binary) << "another's text\n";
     return ::write(file, bytes, count);
 }
 
@@ -435,6 +446,31 @@ TEST_F(LogConfigSave, ASaveKilledPartWayLeavesTheOldFileWhole)
         EXPECT_EQ(kxlogtest::listFiles(dir_ + "/"), std::vector<std::string>{"killed.cfg"});
     else
         std::printf("the test folder's file system has no unnamed files: a killed save leaves its new file\n");
+}
+
+TEST_F(LogConfigSave, WithoutOverwriteAFileMadeMeanwhileIsNotReplaced)
+{
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed new files" : "named new files");
+        kestrix::wholefile::setUnnamedFiles(unnamed);
+        const std::string folder = makeFolder(unnamed ? "unnamed" : "named");
+        const std::string file = folder + "/saved.cfg";
+        gMadeMeanwhile = file;
+        kestrix::wholefile::setWriteFunction(&writeAfterAnotherMadeTheFile);
+        const int result = KXC_execute(log_, ("save config=\"" + file + "\"").c_str());
+        kestrix::wholefile::setWriteFunction(nullptr);
+        char text[1024] = {};
+        KXC_getLastError(nullptr, text, sizeof text);
+
+        EXPECT_EQ(result, KXC_ERR_FILE);
+        EXPECT_NE(std::string(text).find("the name is taken"), std::string::npos) << text;
+        EXPECT_EQ(kxlogtest::readFile(file), "another's text\n");
+        EXPECT_EQ(kxlogtest::listFiles(folder + "/"), std::vector<std::string>{"saved.cfg"});
+        // With the name free all along, the file is made.
+        const std::string fresh = folder + "/fresh.cfg";
+        EXPECT_EQ(KXC_execute(log_, ("save config=\"" + fresh + "\"").c_str()), 0);
+        EXPECT_EQ(kxlogtest::readFile(fresh), newText_);
+    }
 }
 
 TEST_F(LogConfigSave, AFolderSwappedOnThePathAsTheSaveFlushesGetsNothing)
