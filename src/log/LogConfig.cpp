@@ -357,9 +357,10 @@ void LogConfig::applyFileName(const std::string& path)
     filePostfix = kDefaultPostfix;
 }
 
-bool LogConfig::saveToFile(const std::string& path, std::string* why) const
+bool LogConfig::saveToFile(const std::string& path, std::string* why, bool replace) const
 {
-    return wholefile::write(path, toText(), why) == 0;
+    return wholefile::write(path, toText(), why, replace ? wholefile::Existing::Replace : wholefile::Existing::Refuse) ==
+           0;
 }
 
 bool LogConfig::loadFromFile(const std::string& path, std::string* why)

@@ -43,9 +43,11 @@ public:
     // The text written with line feeds as the file's whole content
     // (wholefile::write: an existing regular file is replaced whole or, where
     // a rename would change more than its text, written in place; a device
-    // or pipe is written in place). False when the file could not be
-    // created, written or closed; *why, when given, then tells the cause.
-    bool saveToFile(const std::string& path, std::string* why = nullptr) const;
+    // or pipe is written in place). Without replace only a new file is made:
+    // a name that is taken by the time the file is whole is refused. False
+    // when the file could not be created, written or closed; *why, when
+    // given, then tells the cause.
+    bool saveToFile(const std::string& path, std::string* why = nullptr, bool replace = true) const;
     // False when the file cannot be opened, else what fromText answers for
     // its lines (a carriage return before a line feed is dropped).
     bool loadFromFile(const std::string& path, std::string* why = nullptr);

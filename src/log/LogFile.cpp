@@ -371,8 +371,10 @@ int LogFile::saveConfig(utils::PropertyTokenList& arguments)
     const int64_t overwrite = utils::NamedValueList::takeNumber(arguments, "overwrite", 0);
     if (logfs::exists(path) && overwrite == 0)
         return refuseConfigFile(KX_ERR_INVALID_PARAMETER, "save", path, "exists and overwrite is not set");
+    // Without overwrite, a file made by another after the look is not
+    // replaced either: the save then fails with that cause.
     std::string why;
-    if (!getConfig().saveToFile(path, &why))
+    if (!getConfig().saveToFile(path, &why, overwrite != 0))
         return refuseConfigFile(KX_ERR_FILE_OPEN, "save", path, why);
     return KX_OK;
 }

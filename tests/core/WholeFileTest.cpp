@@ -73,10 +73,16 @@ protected:
         struct stat status {};
         return ::lstat(file.c_str(), &status) == 0 ? status.st_mode : 0;
     }
-    std::set<std::string> names() const
+    static ino_t inodeOf(const std::string& file)
+    {
+        struct stat status {};
+        return ::lstat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+    }
+    // The names in the test's folder, or in one of its folders.
+    std::set<std::string> names(const std::string& in = {}) const
     {
         std::set<std::string> found;
-        if (DIR* dir = ::opendir(dir_.c_str())) {
+        if (DIR* dir = ::opendir(in.empty() ? dir_.c_str() : path(in).c_str())) {
             while (const dirent* entry = ::readdir(dir))
                 if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
                     found.insert(entry->d_name);
@@ -104,7 +110,29 @@ TEST_F(WholeFile, AReplacedFileKeepsItsBitsAndItsLinks)
     EXPECT_TRUE(S_ISLNK(modeOf(path("link.cfg"))));
     EXPECT_EQ(read(file), "through the link\n");
     EXPECT_EQ(modeOf(file), S_IFREG | 0640);
-    EXPECT_EQ(names(), (std::set<std::string>{"a.cfg", "link.cfg"}));
+
+    // Links in another folder: the file is replaced whole in its own folder,
+    // and nothing is left in either.
+    ASSERT_EQ(::mkdir(path("other").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("../a.cfg", path("other/relative.cfg").c_str()), 0);
+    ASSERT_EQ(::symlink(file.c_str(), path("other/absolute.cfg").c_str()), 0);
+    for (const char* link : {"other/relative.cfg", "other/absolute.cfg"}) {
+        SCOPED_TRACE(link);
+        const ino_t before = inodeOf(file);
+        EXPECT_EQ(wholefile::write(path(link), link), 0);
+        EXPECT_EQ(read(file), link);
+        EXPECT_NE(inodeOf(file), before);
+        EXPECT_EQ(modeOf(file), S_IFREG | 0640);
+        EXPECT_TRUE(S_ISLNK(modeOf(path(link))));
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"a.cfg", "link.cfg", "other"}));
+    EXPECT_EQ(names("other"), (std::set<std::string>{"absolute.cfg", "relative.cfg"}));
+
+    // A link that leads nowhere is written through, as a plain open does.
+    ASSERT_EQ(::symlink("made.cfg", path("other/nowhere.cfg").c_str()), 0);
+    EXPECT_EQ(wholefile::write(path("other/nowhere.cfg"), "made"), 0);
+    EXPECT_EQ(read(path("other/made.cfg")), "made");
+    EXPECT_TRUE(S_ISLNK(modeOf(path("other/nowhere.cfg"))));
 }
 
 TEST_F(WholeFile, ANewFileGetsTheModeOfAPlainCreation)

@@ -2,6 +2,9 @@
 // nothing else: owner, group, mode, names and extended attributes stay, a
 // file its user may not write is refused, nothing is left beside it, and the
 // new file of a save is never open to anyone the old file is not open to.
+// A folder swapped on the path meanwhile gets nothing, two saves at once
+// never show a reader an empty file, a file bound on a mount point and
+// names planted beside the file do not refuse the save.
 
 #include "core/WholeFile.h"
 #include "log/LogTestSupport.h"
@@ -14,22 +17,27 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,6 +82,41 @@ std::string defaultAcl()
     return bytes;
 }
 
+// The swap of a folder on the saved path for a link to another folder, made
+// at the save's first write of its new text, just before the flush.
+struct FolderSwap {
+    std::string folder;
+    std::string movedTo;
+    std::string other;
+    bool done = false;
+};
+FolderSwap gSwap;
+
+ssize_t writeAfterSwap(int file, const void* bytes, size_t count)
+{
+    if (!gSwap.done)
+        gSwap.done = ::rename(gSwap.folder.c_str(), gSwap.movedTo.c_str()) == 0 &&
+                     ::symlink(gSwap.other.c_str(), gSwap.folder.c_str()) == 0;
+    return ::write(file, bytes, count);
+}
+
+// Another's file made under the saved name at the save's first write, after
+// the save found the name free.
+std::string gMadeMeanwhile;
+ssize_t writeAfterAnotherMadeTheFile(int file, const void* bytes, size_t count)
+{
+    if (!gMadeMeanwhile.empty())
+        std::ofstream(std::exchange(gMadeMeanwhile, {}), std::ios::binary) << "another's text\n";
+    return ::write(file, bytes, count);
+}
+
+// The status a save reads when another save's rename has just taken the
+// file's name away.
+void seeNoName(struct stat& status)
+{
+    status.st_nlink = 0;
+}
+
 class LogConfigSave : public ::testing::Test {
 protected:
     void SetUp() override
@@ -92,6 +135,8 @@ protected:
     }
     void TearDown() override
     {
+        kestrix::wholefile::setWriteFunction(nullptr);
+        kestrix::wholefile::setStatusFunction(nullptr);
         kestrix::wholefile::setUnnamedFiles(true);
         KXC_releaseHandle(log_);
     }
@@ -100,25 +145,63 @@ protected:
     {
         return KXC_execute(log_, ("save config=\"" + path + "\" overwrite=1").c_str());
     }
-    // The answer of a save in a child, as user when given, with the last
-    // error's text after a failure.
+    // The answer of a save, with the last error's text after a failure.
+    std::string saveAnswer(const std::string& path) const
+    {
+        const int result = save(path);
+        char text[1024] = {};
+        if (result != 0)
+            KXC_getLastError(nullptr, text, sizeof text);
+        return std::to_string(result) + (result != 0 ? std::string(" ") + text : std::string());
+    }
+    // The same in a child, as user when given.
     std::string saveAs(const std::string& path, std::optional<uid_t> user) const
     {
-        return kxtest::runInChild(
-            [&] {
-                const int result = save(path);
-                char text[1024] = {};
-                if (result != 0)
-                    KXC_getLastError(nullptr, text, sizeof text);
-                return std::to_string(result) + (result != 0 ? std::string(" ") + text : std::string());
-            },
-            user);
+        return kxtest::runInChild([&] { return saveAnswer(path); }, user);
     }
-    std::string makeFolder(const std::string& name) const
+    // A folder in memory where the machine has one: the saves' flushes to a
+    // disk would take most of a long run's time, and what a run watches is
+    // in the folders, not on the disk.
+    static kxtest::TempFolder memoryFolder()
     {
-        const std::string folder = dir_ + "/" + name;
+        return kxtest::TempFolder("kx_configsave", ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "");
+    }
+    // A folder in the test's folder, or at an absolute name; the owner's
+    // when one is given.
+    std::string makeFolder(const std::string& name, std::optional<uid_t> owner = std::nullopt) const
+    {
+        const std::string folder = (name[0] == '/' ? "" : dir_ + "/") + name;
         EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder;
+        if (owner) {
+            EXPECT_EQ(::chown(folder.c_str(), *owner, *owner), 0) << folder;
+        }
         return folder;
+    }
+    // home/folder/saved.cfg, all of the user's, and the other folder of
+    // root's, in base.
+    struct SwapPaths {
+        std::string folder;
+        std::string movedTo;
+        std::string other;
+        std::string file;
+    };
+    SwapPaths makeSwapPaths(const std::string& base) const
+    {
+        const std::string home = makeFolder(base + "/home", kNobody);
+        SwapPaths paths{makeFolder(home + "/folder", kNobody), home + "/moved", makeFolder(base + "/other"), {}};
+        paths.file = paths.folder + "/saved.cfg";
+        writeOld(paths.file, 0644);
+        EXPECT_EQ(::chown(paths.file.c_str(), kNobody, kNobody), 0);
+        return paths;
+    }
+    // The names in folder of files not root's or left by a save.
+    static std::vector<std::string> strayFilesIn(const std::string& folder)
+    {
+        std::vector<std::string> stray;
+        for (const std::string& name : kxlogtest::listFiles(folder + "/"))
+            if (name[0] == '.' || statusOf(folder + "/" + name).st_uid != kRoot)
+                stray.push_back(name);
+        return stray;
     }
     static void writeOld(const std::string& file, mode_t mode)
     {
@@ -363,4 +446,232 @@ TEST_F(LogConfigSave, ASaveKilledPartWayLeavesTheOldFileWhole)
         EXPECT_EQ(kxlogtest::listFiles(dir_ + "/"), std::vector<std::string>{"killed.cfg"});
     else
         std::printf("the test folder's file system has no unnamed files: a killed save leaves its new file\n");
+}
+
+TEST_F(LogConfigSave, WithoutOverwriteAFileMadeMeanwhileIsNotReplaced)
+{
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed new files" : "named new files");
+        kestrix::wholefile::setUnnamedFiles(unnamed);
+        const std::string folder = makeFolder(unnamed ? "unnamed" : "named");
+        const std::string file = folder + "/saved.cfg";
+        gMadeMeanwhile = file;
+        kestrix::wholefile::setWriteFunction(&writeAfterAnotherMadeTheFile);
+        const int result = KXC_execute(log_, ("save config=\"" + file + "\"").c_str());
+        kestrix::wholefile::setWriteFunction(nullptr);
+        char text[1024] = {};
+        KXC_getLastError(nullptr, text, sizeof text);
+
+        EXPECT_EQ(result, KXC_ERR_FILE);
+        EXPECT_NE(std::string(text).find("the name is taken"), std::string::npos) << text;
+        EXPECT_EQ(kxlogtest::readFile(file), "another's text\n");
+        EXPECT_EQ(kxlogtest::listFiles(folder + "/"), std::vector<std::string>{"saved.cfg"});
+        // With the name free all along, the file is made.
+        const std::string fresh = folder + "/fresh.cfg";
+        EXPECT_EQ(KXC_execute(log_, ("save config=\"" + fresh + "\"").c_str()), 0);
+        EXPECT_EQ(kxlogtest::readFile(fresh), newText_);
+    }
+}
+
+TEST_F(LogConfigSave, AFolderSwappedOnThePathAsTheSaveFlushesGetsNothing)
+{
+    if (!kxtest::canChangeUser())
+        GTEST_SKIP() << "the swapped folder is a second uid's";
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed new files" : "named new files");
+        kestrix::wholefile::setUnnamedFiles(unnamed);
+        const SwapPaths paths = makeSwapPaths(makeFolder(unnamed ? "unnamed" : "named"));
+        gSwap = {paths.folder, paths.movedTo, paths.other};
+        kestrix::wholefile::setWriteFunction(&writeAfterSwap);
+        const std::string answer = saveAnswer(paths.file);
+        kestrix::wholefile::setWriteFunction(nullptr);
+
+        ASSERT_TRUE(gSwap.done);
+        // The checked folder's file is saved, as its user's; the folder the
+        // path now leads to stays empty.
+        EXPECT_EQ(answer, "0");
+        EXPECT_EQ(kxlogtest::listFiles(paths.other + "/"), std::vector<std::string>{});
+        const std::string saved = paths.movedTo + "/saved.cfg";
+        EXPECT_EQ(kxlogtest::readFile(saved), newText_);
+        EXPECT_EQ(statusOf(saved).st_uid, kNobody);
+        EXPECT_EQ(kxlogtest::listFiles(paths.movedTo + "/"), std::vector<std::string>{"saved.cfg"});
+    }
+}
+
+TEST_F(LogConfigSave, FolderSwapsBesideSavesLeaveNoFileOfAnotherUserElsewhere)
+{
+    if (!kxtest::canChangeUser())
+        GTEST_SKIP() << "the swaps are a second uid's";
+    const kxtest::TempFolder memory = memoryFolder();
+    const std::string base = memory.path().empty() ? makeFolder("swaps") : memory.path().string();
+    ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+    constexpr int kSaves = 3000;
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed new files" : "named new files");
+        kestrix::wholefile::setUnnamedFiles(unnamed);
+        const SwapPaths paths = makeSwapPaths(makeFolder(base + (unnamed ? "/unnamed" : "/named")));
+        int stop[2];
+        ASSERT_EQ(::pipe(stop), 0);
+        // Swaps the folder for a link to the other folder and back until the
+        // stop pipe closes; answers the number of swaps.
+        kxtest::ChildProcess swapper(
+            [&] {
+                ::close(stop[1]);
+                unsigned swaps = 0;
+                pollfd stopped{stop[0], POLLIN, 0};
+                while (::poll(&stopped, 1, 0) == 0) {
+                    swaps += ::rename(paths.folder.c_str(), paths.movedTo.c_str()) == 0 &&
+                             ::symlink(paths.other.c_str(), paths.folder.c_str()) == 0;
+                    ::unlink(paths.folder.c_str());
+                    ::rename(paths.movedTo.c_str(), paths.folder.c_str());
+                }
+                return std::to_string(swaps);
+            },
+            kNobody);
+        ::close(stop[0]);
+        int saved = 0;
+        for (int i = 0; i < kSaves; ++i)
+            saved += save(paths.file) == 0;
+        ::close(stop[1]);
+        const kxtest::ChildProcess::Outcome outcome = swapper.finish();
+
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_GT(std::stoul("0" + outcome.answer), 0u) << outcome.answer;
+        // The saves that found the link wrote the other folder's file as
+        // root's, as a plain open would have.
+        const std::vector<std::string> stray = strayFilesIn(paths.other);
+        EXPECT_TRUE(stray.empty()) << stray.size() << " stray files, the first " << stray.front();
+        EXPECT_EQ(kxlogtest::listFiles(paths.folder + "/"), std::vector<std::string>{"saved.cfg"});
+        std::printf("%s: %d of %d saves answered 0 beside %s swaps\n", unnamed ? "unnamed" : "named", saved, kSaves,
+                    outcome.answer.c_str());
+    }
+}
+
+TEST_F(LogConfigSave, ALinkCountOfZeroIsAFileReplacedMeanwhile)
+{
+    const std::string file = dir_ + "/replaced.cfg";
+    writeOld(file, 0640);
+    const ino_t before = statusOf(file).st_ino;
+    kestrix::wholefile::setStatusFunction(&seeNoName);
+    EXPECT_EQ(saveAnswer(file), "0");
+    kestrix::wholefile::setStatusFunction(nullptr);
+    // Replaced whole by a new file, not emptied and written in place.
+    EXPECT_EQ(kxlogtest::readFile(file), newText_);
+    EXPECT_NE(statusOf(file).st_ino, before);
+    EXPECT_EQ(statusOf(file).st_mode, S_IFREG | 0640);
+    EXPECT_EQ(kxlogtest::listFiles(dir_ + "/"), std::vector<std::string>{"replaced.cfg"});
+}
+
+TEST_F(LogConfigSave, TwoSavesAtOnceNeverShowAReaderAnEmptyOrCutFile)
+{
+    const kxtest::TempFolder memory = memoryFolder();
+    const std::string folder = memory.path().empty() ? dir_ : memory.path().string();
+    const std::string file = folder + "/shared.cfg";
+    writeOld(file, 0644);
+    constexpr int kSaves = 1000;
+    int stop[2];
+    ASSERT_EQ(::pipe(stop), 0);
+    // Reads the file until the stop pipe closes; answers "reads bad".
+    kxtest::ChildProcess reader([&] {
+        ::close(stop[1]);
+        unsigned reads = 0;
+        unsigned bad = 0;
+        pollfd stopped{stop[0], POLLIN, 0};
+        while (::poll(&stopped, 1, 0) == 0) {
+            const std::string text = kxlogtest::readFile(file);
+            ++reads;
+            bad += text != kOldText && text != newText_;
+        }
+        return std::to_string(reads) + " " + std::to_string(bad);
+    });
+    ::close(stop[0]);
+    const auto saves = [&] {
+        int failures = 0;
+        for (int i = 0; i < kSaves; ++i)
+            failures += save(file) != 0;
+        return std::to_string(failures);
+    };
+    kxtest::ChildProcess first(saves);
+    kxtest::ChildProcess second(saves);
+    EXPECT_EQ(first.finish().answer, "0");
+    EXPECT_EQ(second.finish().answer, "0");
+    ::close(stop[1]);
+    const kxtest::ChildProcess::Outcome read = reader.finish();
+
+    unsigned reads = 0;
+    unsigned bad = 1;
+    std::istringstream(read.answer) >> reads >> bad;
+    EXPECT_GT(reads, 0u) << read.answer;
+    EXPECT_EQ(bad, 0u) << read.answer;
+    std::printf("%u reads beside %d saves, %u neither the old nor the new text\n", reads, 2 * kSaves, bad);
+    EXPECT_EQ(kxlogtest::readFile(file), newText_);
+    EXPECT_EQ(kxlogtest::listFiles(folder + "/"), std::vector<std::string>{"shared.cfg"});
+}
+
+TEST_F(LogConfigSave, ABindMountedFileIsWrittenInPlace)
+{
+    if (!kxtest::canChangeUser())
+        GTEST_SKIP() << "binding a file on a mount point needs root";
+    const std::string source = dir_ + "/source.cfg";
+    const std::string bound = dir_ + "/bound.cfg";
+    writeOld(source, 0644);
+    std::ofstream(bound, std::ios::binary) << "the mount point's own text\n";
+    // In a mount namespace of the child's own, which ends with it.
+    const std::string answer = kxtest::runInChild([&] {
+        const auto skip = [](const char* what) { return std::string("skip: ") + what + ": " + std::strerror(errno); };
+        if (::unshare(CLONE_NEWNS) != 0)
+            return skip("the sandbox gives no mount namespace of a process's own");
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return skip("the sandbox keeps its mounts shared");
+        if (::mount(source.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return skip("the sandbox refuses a bind mount");
+        const std::string saved = saveAnswer(bound);
+        return saved + " " + kxlogtest::readFile(bound);
+    });
+    if (answer.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << answer.substr(6);
+    EXPECT_EQ(answer, "0 " + newText_);
+    EXPECT_EQ(kxlogtest::readFile(source), newText_);
+    EXPECT_EQ(kxlogtest::readFile(bound), "the mount point's own text\n");
+    EXPECT_EQ(kxlogtest::listFiles(dir_ + "/"), (std::vector<std::string>{"bound.cfg", "source.cfg"}));
+}
+
+TEST_F(LogConfigSave, NamesPlantedBesideTheFileDoNotRefuseTheSave)
+{
+    // Planted by a second uid in a sticky folder where there is one.
+    const bool byOther = kxtest::canChangeUser();
+    const std::string folder = makeFolder("planted");
+    ASSERT_EQ(::chmod(folder.c_str(), byOther ? 01777 : 0755), 0);
+    const std::string file = folder + "/saved.cfg";
+    writeOld(file, 0644);
+    // What a guess at the new file's name would plant: this process's
+    // number and a count from 0.
+    std::vector<std::string> names{"saved.cfg"};
+    for (int i = 0; i < 128; ++i)
+        names.push_back(".saved.cfg." + std::to_string(::getpid()) + "-" + std::to_string(i));
+    const auto plant = [&] {
+        for (size_t i = 1; i < names.size(); ++i) {
+            const std::string name = folder + "/" + names[i];
+            const int planted = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (planted < 0)
+                return "not planted: " + names[i];
+            ::close(planted);
+        }
+        return std::string("planted");
+    };
+    ASSERT_EQ(byOther ? kxtest::runInChild(plant, kNobody) : plant(), "planted");
+    std::sort(names.begin(), names.end());
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed new files" : "named new files");
+        kestrix::wholefile::setUnnamedFiles(unnamed);
+        writeOld(file, 0644);
+        EXPECT_EQ(saveAnswer(file), "0");
+        EXPECT_EQ(kxlogtest::readFile(file), newText_);
+        EXPECT_EQ(kxlogtest::listFiles(folder + "/"), names);
+        for (const std::string& name : names) {
+            if (name != "saved.cfg") {
+                EXPECT_EQ(statusOf(folder + "/" + name).st_size, 0) << name;
+            }
+        }
+    }
 }

@@ -181,8 +181,9 @@ inline constexpr KeyNote kKeyNotes[] = {
      "`save config=PATH [overwrite=1]`: writes the configuration, with the keys' current values, as key=value lines. "
      "An existing file needs overwrite=1; only its text changes: it is replaced whole by a new file made for the "
      "caller alone and given its owner, group and bits, or written in place where that would change more (a second "
-     "name, extended attributes, an owner the caller cannot give, a folder it cannot write), which a full disk can "
-     "leave cut. A file the caller may not write is refused unchanged. -100007 with the cause on every failure."},
+     "name, extended attributes, an owner the caller cannot give, a folder it cannot write, a file mounted on its "
+     "name), which a full disk can leave cut. A file the caller may not write is refused unchanged. -100007 with "
+     "the cause on every failure."},
     // Diagnostic protocols.
     {"protocol", "timeout_response",
      "Milliseconds (default 1000) the tester waits for the response's first frame and for each flow-control "
