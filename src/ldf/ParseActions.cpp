@@ -134,8 +134,18 @@ std::string ParseActions::droppedText(Item item, const TokenValue& name) const
 
 void ParseActions::itemDropped(Item item, const TokenValue& name)
 {
-    if (!errorReported_ && name.integer >= errorToken_)
+    if (!errorReported_ && (name.integer == errorToken_ || name.integer == resumeToken_))
         return;
+    // The token after the name is the one the parser met the error at. A
+    // "{" read in a schedule table enters the braces of a command, where the
+    // command keywords are names: only the "{" of the reported error is
+    // known to open a table.
+    if (name.integer + 1 == tokenCount_) {
+        if (item == Item::Placement && lastToken_ == ':')
+            item = Item::Frame;
+        else if (item == Item::FrameSlot && lastToken_ == '{' && errorReported_)
+            item = Item::ScheduleTable;
+    }
     droppedItems_.emplace_back(name.line, droppedText(item, name));
 }
 

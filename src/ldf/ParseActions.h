@@ -270,6 +270,7 @@ public:
             int token = nextToken(value, scanner, texts_, &reports_);
             while (token == 0 && feed_ && feed_->next(scanner))
                 token = nextToken(value, scanner, texts_, &reports_);
+            lastToken_ = token;
             return token;
         } catch (const ScannerFatalError& error) {
             return scannerFailure(scanner, error);
@@ -287,12 +288,22 @@ public:
     // is a new one, reported or not (the parser reports none while it
     // recovers from the one before).
     void tokenRead() { errorReported_ = false; }
+    // The recovery from an error reads the token that follows tokens it
+    // discarded: it tries that token as the next thing the grammar takes.
+    void resumedAfterDiscard() { resumeToken_ = tokenCount_; }
     // The recovery popped the name that began an item: the item is left out.
-    // A name the parser took at or after the token of the last reported
-    // error, popped by an error it does not report, began no item of the
-    // text: the recovery tried it as one. Reported once the parse gets past
-    // the recovery: a parse that stops reports the error that stopped it,
-    // not what it had begun.
+    // The token the recovery resumed at (the token of the last reported
+    // error, or the one after the tokens the recovery discarded), popped by
+    // an error the parser does not report, began no item of the text: the
+    // recovery tried it as one. Any other name did, the second of two
+    // broken items in a row too: it follows what the recovery shifted (the
+    // ";" or "}" that ends the entry before it). A signal placement whose
+    // name the ":" of a frame follows is that frame, and a frame slot whose
+    // name the "{" of a schedule table follows, at the error the parser
+    // reports, is that table: the model loses the frame or the table (the
+    // "}" before it is missing). Reported once the parse gets past the
+    // recovery: a parse that stops reports the error that stopped it, not
+    // what it had begun.
     void itemDropped(Item item, const TokenValue& name);
     // After a parse that got over every error: what the recoveries left out.
     void keepDroppedItems();
@@ -515,8 +526,12 @@ private:
     bool errorReported_ = false;
     std::string stopError_;
     int32_t tokenCount_ = 0;
-    // The number of the token at which the parser reported the last error.
+    // The last token read.
+    int lastToken_ = 0;
+    // The numbers of the token at which the parser reported the last error,
+    // and of the last token read after tokens the recovery discarded.
     int32_t errorToken_ = 0;
+    int32_t resumeToken_ = 0;
     // The items the last recoveries left out, with their lines.
     std::vector<std::pair<int, std::string>> droppedItems_;
     bool nodeCapabilityFile_ = false;

@@ -4,11 +4,13 @@
 // line; through SDF_openLDF and KXC_loadLDF alike.
 
 #include "api/CompanionFixture.h"
+#include "support/LdfCorpus.h"
 #include "support/LdfReportLines.h"
 #include "support/ModelCompare.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -87,6 +89,17 @@ std::vector<Loader> loaders(ApiDevice& api)
     };
 }
 
+// The model the loader makes of the text in the file, with what the load
+// writes to the standard error kept from the test's output.
+std::shared_ptr<sdf::model::SDFFile> loadQuietly(const Loader& loader, const TempFile& file, const std::string& text)
+{
+    file.write(text);
+    testing::internal::CaptureStderr();
+    auto model = loader.load(file.path());
+    testing::internal::GetCapturedStderr();
+    return model;
+}
+
 } // namespace
 
 TEST(LdfLoadReports, EachProblemNamesItsItemAndLineOnALoadThatSucceeds)
@@ -158,14 +171,20 @@ TEST(LdfLoadReports, EachProblemNamesItsItemAndLineOnALoadThatSucceeds)
 
 // A syntax error whose recovery leaves out an item it had begun (its name
 // read) keeps the load's result, and one report at the item's line names
-// the item and what becomes of it, beside the syntax error.
+// the item and what becomes of it, beside the syntax error: the kind the
+// model loses, also where a missing "}" makes the grammar read the name as
+// an item of the block before it (a frame's name as a signal placement, a
+// schedule table's as a frame slot).
 TEST(LdfLoadReports, EachItemASyntaxErrorLeavesOutIsNamedAtItsLine)
 {
+    struct Item {
+        std::string marker; // on the item's line
+        std::string report;
+    };
     struct Case {
         const char* what;
         std::string text;
-        std::string marker; // on the item's line
-        std::string report;
+        std::vector<Item> items;
         // What the model keeps of the item's kind (kLdf has two frames, two
         // signals and three schedule entries).
         const char* className;
@@ -174,53 +193,128 @@ TEST(LdfLoadReports, EachItemASyntaxErrorLeavesOutIsNamedAtItsLine)
     const std::string sections = "Node_attributes {";
     const std::string tail = "Signal_encoding_types { E { logical_value, 0, \"off\"; } }\n";
     const Case cases[] = {
-        {"a frame header without a comma", edited("F: 0x10, M, 1 {", "F: 0x10 M, 1 {"), "F: 0x10",
-         "syntax error in the frame: the frame is left out (F)", "sdf::model::LINFrame", 1},
-        {"a frame name without a colon", edited("G: 0x11, S, 1 {", "G 0x11, S, 1 {"), "G 0x11",
-         "syntax error in the frame: the frame is left out (G)", "sdf::model::LINFrame", 1},
-        {"a signal line without a comma", edited("B: 8, 0, S, M;", "B: 8 0, S, M;"), "B: 8 0",
-         "syntax error in the signal: the signal is left out (B)", "sdf::model::LINSignal", 1},
-        {"a schedule table with a colon", edited("  T { F delay", "  T : { F delay"), "T : {",
-         "syntax error in the schedule table: the schedule table is left out (T)", "sdf::model::LINScheduleFrame", 0},
-        {"a schedule entry with a misspelt delay", edited("G delay 10 ms;", "G dely 10 ms;"), "G dely",
-         "syntax error in the schedule entry: the schedule entry is left out (G)", "sdf::model::LINScheduleFrame", 2},
-        {"a signal placement without a comma", edited("{ B, 0; }", "{ B 0; }"), "{ B 0; }",
-         "syntax error in the signal placement: the placement is left out (B)", "sdf::model::LINFrame", 2},
-        {"node attributes with a colon", edited("  S { LIN_protocol", "  S : { LIN_protocol"), "S : {",
-         "syntax error in the node attributes: the node attributes are left out (S)", "sdf::model::LINFrame", 2},
-        {"a sporadic frame without a colon", edited(sections, "Sporadic_frames { SP F, G; }\n" + sections), "SP F",
-         "syntax error in the sporadic frame: the frame is left out (SP)", "sdf::model::LINFrame", 2},
-        {"an event-triggered frame without a colon",
-         edited(sections, "Event_triggered_frames { ET 0x3A, F; }\n" + sections), "ET 0x3A",
-         "syntax error in the event-triggered frame: the frame is left out (ET)", "sdf::model::LINFrame", 2},
-        {"diagnostic frames without a comma",
-         edited(sections, "Diagnostic_frames { MasterReq: 0x3C { MasterReqB0 0; } }\n" + sections), "MasterReqB0 0",
-         "syntax error in the diagnostic frames: the diagnostic frames are left out (Diagnostic_frames)",
-         "sdf::model::LINSignal", 2},
-        {"a diagnostic address without a colon", edited("Signals", "Diagnostic_addresses { S 1; }\nSignals"), "S 1;",
-         "syntax error in the diagnostic address: the diagnostic address is left out (S)", "sdf::model::LINFrame", 2},
-        {"an encoding type without braces", kLdf + "Signal_encoding_types { E { logical_value, 0, \"off\"; } E2 logical_value, 1; }\n",
-         "E2 logical",
-         "syntax error in the encoding type: the encoding type is left out (E2)", "sdf::model::LINFrame", 2},
-        {"a representation entry without a colon", kLdf + tail + "Signal_representation { E A; }\n", "E A;",
-         "syntax error in the representation entry: the representation entry is left out (E)",
+        {"a frame header without a comma", edited("F: 0x10, M, 1 {", "F: 0x10 M, 1 {"),
+         {{"F: 0x10", "syntax error in the frame: the frame is left out (F)"}}, "sdf::model::LINFrame", 1},
+        {"a frame name without a colon", edited("G: 0x11, S, 1 {", "G 0x11, S, 1 {"),
+         {{"G 0x11", "syntax error in the frame: the frame is left out (G)"}}, "sdf::model::LINFrame", 1},
+        {"a signal line without a comma", edited("B: 8, 0, S, M;", "B: 8 0, S, M;"),
+         {{"B: 8 0", "syntax error in the signal: the signal is left out (B)"}}, "sdf::model::LINSignal", 1},
+        {"a schedule table with a colon", edited("  T { F delay", "  T : { F delay"),
+         {{"T : {", "syntax error in the schedule table: the schedule table is left out (T)"}},
+         "sdf::model::LINScheduleFrame", 0},
+        {"a schedule entry with a misspelt delay", edited("G delay 10 ms;", "G dely 10 ms;"),
+         {{"G dely", "syntax error in the schedule entry: the schedule entry is left out (G)"}},
+         "sdf::model::LINScheduleFrame", 2},
+        {"a signal placement without a comma", edited("{ B, 0; }", "{ B 0; }"),
+         {{"{ B 0; }", "syntax error in the signal placement: the placement is left out (B)"}},
          "sdf::model::LINFrame", 2},
+        {"node attributes with a colon", edited("  S { LIN_protocol", "  S : { LIN_protocol"),
+         {{"S : {", "syntax error in the node attributes: the node attributes are left out (S)"}},
+         "sdf::model::LINFrame", 2},
+        {"a sporadic frame without a colon", edited(sections, "Sporadic_frames { SP F, G; }\n" + sections),
+         {{"SP F", "syntax error in the sporadic frame: the frame is left out (SP)"}}, "sdf::model::LINFrame", 2},
+        {"an event-triggered frame without a colon",
+         edited(sections, "Event_triggered_frames { ET 0x3A, F; }\n" + sections),
+         {{"ET 0x3A", "syntax error in the event-triggered frame: the frame is left out (ET)"}},
+         "sdf::model::LINFrame", 2},
+        {"diagnostic frames without a comma",
+         edited(sections, "Diagnostic_frames { MasterReq: 0x3C { MasterReqB0 0; } }\n" + sections),
+         {{"MasterReqB0 0",
+           "syntax error in the diagnostic frames: the diagnostic frames are left out (Diagnostic_frames)"}},
+         "sdf::model::LINSignal", 2},
+        {"a diagnostic address without a colon", edited("Signals", "Diagnostic_addresses { S 1; }\nSignals"),
+         {{"S 1;", "syntax error in the diagnostic address: the diagnostic address is left out (S)"}},
+         "sdf::model::LINFrame", 2},
+        {"an encoding type without braces",
+         kLdf + "Signal_encoding_types { E { logical_value, 0, \"off\"; } E2 logical_value, 1; }\n",
+         {{"E2 logical", "syntax error in the encoding type: the encoding type is left out (E2)"}},
+         "sdf::model::LINFrame", 2},
+        {"a representation entry without a colon", kLdf + tail + "Signal_representation { E A; }\n",
+         {{"E A;", "syntax error in the representation entry: the representation entry is left out (E)"}},
+         "sdf::model::LINFrame", 2},
+        {"diagnostic signals without a colon",
+         edited("Frames", "Diagnostic_signals { MasterReqB0 8, 0; }\nFrames"),
+         {{"MasterReqB0 8",
+           "syntax error in the diagnostic signals: the diagnostic signals are left out (Diagnostic_signals)"}},
+         "sdf::model::LINSignal", 2},
+        {"a frame after a frame without its closing brace", edited("F: 0x10, M, 1 { A, 0; }", "F: 0x10, M, 1 { A, 0;"),
+         {{"G: 0x11", "syntax error in the frame: the frame is left out (G)"}}, "sdf::model::LINFrame", 1},
+        {"a schedule table after a table without its closing brace",
+         edited("      AssignFrameId { S, F } delay 10 ms; }\n",
+                "      AssignFrameId { S, F } delay 10 ms;\n  U { F delay 10 ms; }\n"),
+         {{"U { F", "syntax error in the schedule table: the schedule table is left out (U)"}},
+         "sdf::model::LINScheduleFrame", 3},
+        // The parser reports no syntax error within three tokens of a
+        // recovery: the second of two broken items in a row brings none of
+        // its own, and its report still names it.
+        {"two frames in a row",
+         edited("  F: 0x10, M, 1 { A, 0; }\n  G: 0x11, S, 1 { B, 0; }",
+                "  F: 0x10 M, 1 { A, 0; }\n  G 0x11, S, 1 { B, 0; }"),
+         {{"F: 0x10", "syntax error in the frame: the frame is left out (F)"},
+          {"G 0x11", "syntax error in the frame: the frame is left out (G)"}},
+         "sdf::model::LINFrame", 0},
+        {"two signals in a row",
+         edited("Signals { A: 8, 0, M, S; B: 8, 0, S, M; }", "Signals {\n  A: 8, 0 M, S;\n  B 8, 0, S, M;\n}"),
+         {{"A: 8, 0 M", "syntax error in the signal: the signal is left out (A)"},
+          {"B 8, 0", "syntax error in the signal: the signal is left out (B)"}},
+         "sdf::model::LINSignal", 0},
+        {"two signal placements in a row", edited("{ A, 0; }", "{\n    A 0;\n    B 0;\n  }"),
+         {{"A 0;", "syntax error in the signal placement: the placement is left out (A)"},
+          {"B 0;", "syntax error in the signal placement: the placement is left out (B)"}},
+         "sdf::model::LINFrame", 2},
+        {"two schedule entries in a row", edited("F delay 10 ms; G delay 10 ms;", "F dely 10 ms;\n      G dely 10 ms;"),
+         {{"F dely", "syntax error in the schedule entry: the schedule entry is left out (F)"},
+          {"G dely", "syntax error in the schedule entry: the schedule entry is left out (G)"}},
+         "sdf::model::LINScheduleFrame", 1},
     };
     ApiDevice api;
     const TempFile file("dropped.ldf");
     for (const Loader& loader : loaders(api))
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(loader.name) + ": " + c.what);
-            file.write(c.text);
-            testing::internal::CaptureStderr();
-            const auto model = loader.load(file.path());
-            testing::internal::GetCapturedStderr();
+            const auto model = loadQuietly(loader, file, c.text);
             ASSERT_TRUE(model) << lastError();
             const std::string errors = lastError();
-            EXPECT_NE(errors.find("syntax error, unexpected"), std::string::npos) << errors;
-            EXPECT_NE(errors.find(at(lineOf(c.text, c.marker), c.report)), std::string::npos) << errors;
+            const size_t syntaxError = errors.find("syntax error, unexpected");
+            EXPECT_NE(syntaxError, std::string::npos) << errors;
+            EXPECT_EQ(syntaxError, errors.rfind("syntax error, unexpected")) << "one syntax error\n" << errors;
+            for (const Item& item : c.items)
+                EXPECT_NE(errors.find(at(lineOf(c.text, item.marker), item.report)), std::string::npos) << errors;
             EXPECT_EQ(count(model, c.className), c.kept);
         }
+}
+
+// A frame whose closing brace is missing takes the next frame's name as a
+// signal placement: the report names the frame that the model loses.
+TEST(LdfLoadReports, AFrameAfterAMissingBraceIsNamedAsTheFrameLeftOut)
+{
+    std::filesystem::path lin22;
+    for (const auto& path : ldfCorpusFiles())
+        if (path.filename() == "lin22.ldf")
+            lin22 = path;
+    if (lin22.empty())
+        GTEST_SKIP() << "no lin22.ldf in the LDF corpus";
+    // Line 30 holds the "}" of the frame CEM_Frm1; LSM_Frm1 follows.
+    std::istringstream whole(readWholeText(lin22));
+    std::string text;
+    int number = 0;
+    for (std::string line; std::getline(whole, line);)
+        if (++number != 30)
+            text += line + "\n";
+    ASSERT_EQ(lineOf(text, "LSM_Frm1: 0x02"), 30);
+    ApiDevice api;
+    const TempFile file("lin22_line30.ldf");
+    for (const Loader& loader : loaders(api)) {
+        SCOPED_TRACE(loader.name);
+        const auto model = loadQuietly(loader, file, text);
+        ASSERT_TRUE(model) << lastError();
+        const std::string errors = lastError();
+        EXPECT_NE(errors.find(at(30, "syntax error, unexpected ':', expecting ',' (:)")), std::string::npos) << errors;
+        EXPECT_NE(errors.find(at(30, "syntax error in the frame: the frame is left out (LSM_Frm1)")), std::string::npos)
+            << errors;
+        EXPECT_EQ(errors.find("signal placement"), std::string::npos) << errors;
+        EXPECT_EQ(describeModel(model).find("LSM_Frm1"), std::string::npos);
+    }
 }
 
 // AssignFrameIdRange configures the frames by their positions in the list:

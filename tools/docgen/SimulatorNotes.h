@@ -1,8 +1,9 @@
 #pragma once
 // What the simulated device (kx_simdev) answers where a device answers from
-// what it keeps: a speed, a variable, a stored value, a macro's run. The
-// simulator answers these commands with code 0 and the values named here
-// (none, mostly), so that a user can tell its answer from a fault.
+// what it keeps: a speed, a variable, a stored value, a macro's run, the bus
+// monitor's settings. The simulator answers these commands with code 0 and
+// the values named here (none, mostly), so that a user can tell its answer
+// from a fault.
 // kx_simdev --help prints the lines, and the command reference adds each to
 // the rows of its commands; kx_docgen refuses a line that names a command
 // the command table lacks.
@@ -24,10 +25,17 @@ inline constexpr SimulatorNote kSimulatorNotes[] = {
     {"macro_exec macro_result macro_state macro_rstr",
      "run no macro and bring no macro state reports; their answers hold no values (KXC_macro_result and "
      "KXC_getMacroResultString answer -100009)"},
-    {"hwtype getnodesimu schedstate crcsection", "answer no values (the hardware type is in targetid's answer)"},
+    {"hwtype", "answers no values (the hardware type is in targetid's answer)"},
+    {"getnodesimu", "answers no values (what setnodesimu switches is not kept)"},
+    {"schedstate", "answers no values (which table LIN1 plays, and whether it runs, is not told)"},
+    {"crcsection", "answers no values (the CRC of the downloaded image is in sdfinfo's answer)"},
     {"status", "answers state 0 whether the bus runs or not"},
     {"debug", "brings no debug reports"},
-    {"mon_init mon_on mon_set mon_frame mon_xmit", "the bus monitor sends and reports nothing"},
+    {"mon_init mon_on mon_set mon_frame mon_xmit",
+     "keep nothing of the monitor: a started channel reports every frame it plays (LIN1 the downloaded "
+     "schedule or its two built-in frames, CAN1 the downloaded messages or the built-in pattern), and the "
+     "library passes on those that mon_on switches on (on CAN1, \"mon_init 1; mon_on 0x100; start\" gives the "
+     "frames of 0x100, \"mon_on -1\" all of them); the frames of mon_set, mon_frame and mon_xmit are not sent"},
     {"sendmsterreq sendslaveresp dtlmsg", "bring no slave responses and no diagnostic transport answers"},
 };
 
