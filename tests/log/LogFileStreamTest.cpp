@@ -6,6 +6,7 @@
 
 #include "log/LogFileStream.h"
 #include "log/LogFileSystem.h"
+#include "log/LogTargetThread.h"
 #include "log/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,54 @@ TEST(LogFileStreamThreaded, ASlowDiskThatFillsOnceLosesWhatAQuickOneLoses)
             expectAccounted(aside, reports);
         }
     }
+}
+
+TEST(LogFileStreamThreaded, KeptBuffersOfADiskThatStaysFullAreNotCopiedAgain)
+{
+    // 80 MiB of blocks of 4 KiB into a disk that is full from the start and
+    // never retried, with an unwritten limit of 64 MiB: the failed write's
+    // blocks and then every full buffer wait within the limit, the rest is
+    // lost. The buffers never take more than the limit and four buffers,
+    // and no more bytes are copied than were appended.
+    constexpr uint64_t kLimit = uint64_t{64} << 20;
+    constexpr size_t kBlock = 4096;
+    constexpr uint32_t kBlocks = 80 * 256;
+    // No log writer's stream runs beside it and touches the figures.
+    ASSERT_TRUE(kxlogtest::waitFor([] { return LogTargetThread::instance().getWriterCount() == 0; }));
+    const RetryClock clock;
+    const std::string path = kxlogtest::makeFolder("kept") + "out.log";
+    int error = 0;
+    const int file = logfs::createExclusive(path, error);
+    ASSERT_GE(file, 0) << error;
+    kxlogtest::WriteBudget limit(0);
+    LogFileStream::BufferFigures figures;
+    LogFileStream::setBufferFigures(&figures);
+    {
+        LogFileStream stream;
+        stream.setUnwrittenLimit(kLimit);
+        stream.attach(file);
+        std::string block(kBlock, 'k');
+        block.back() = '\n';
+        uint64_t lost = 0;
+        for (uint32_t i = 0; i < kBlocks; ++i) {
+            stream.append(block.data(), block.size());
+            stream.endBlock(true);
+            lost += stream.takeLost();
+        }
+        EXPECT_TRUE(stream.isWaiting());
+        EXPECT_EQ(stream.bytesUnwritten(), kLimit);
+        EXPECT_EQ(lost, kBlocks - kLimit / kBlock - 3 * (kBuffer / kBlock));
+        EXPECT_LE(figures.peak.load(), kLimit + 4 * kBuffer);
+        EXPECT_LE(figures.copied.load(), uint64_t{kBlocks} * kBlock);
+        // The disk is still full at the close: the rest is lost, counted.
+        stream.close();
+        EXPECT_EQ(lost + stream.takeLost(), kBlocks);
+        EXPECT_EQ(stream.bytesOnDisk(), 0u);
+        EXPECT_EQ(stream.bytesUnwritten(), 0u);
+    }
+    EXPECT_EQ(figures.held.load(), 0u) << "all given back";
+    LogFileStream::setBufferFigures(nullptr);
+    EXPECT_TRUE(kxlogtest::readFile(path).empty());
 }
 
 } // namespace
