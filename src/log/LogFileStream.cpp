@@ -326,7 +326,6 @@ void LogFileStream::keepUnwritten(const std::vector<Mark>& marks, const char* by
             popUnwritten();
             return;
         }
-        unwrittenSize_ -= from;
         dropFront(front.bytes, front.marks, from);
         trimUnwritten(limit);
         return;
@@ -341,7 +340,7 @@ void LogFileStream::keepUnwritten(const std::vector<Mark>& marks, const char* by
     for (const Mark& mark : marks)
         if (mark.end > from && mark.end <= fit)
             kept.marks.push_back({mark.end - from, mark.report});
-    unwrittenSize_ = fit - from;
+    unwrittenSize_ += fit - from;
     unwrittenBytes_.store(unwrittenSize_, std::memory_order_relaxed);
 }
 
