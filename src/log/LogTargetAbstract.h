@@ -87,8 +87,13 @@ public:
     virtual ~LogTargetAbstract();
 
     virtual void enableAllReportTypes();
+    // Disabled, the writer takes nothing more but keeps its queue and its
+    // file (the log file's "stop"): what waits for the retry of a full
+    // disk still reaches the file once the disk takes it.
     virtual void disableAllReportTypes();
-    // Disables every type and asks the thread to finish the writer.
+    // Disables every type and asks the thread to finish the writer (the
+    // log file's destroy): what waits for a full disk's retry is tried at
+    // once, and what the disk still refuses is dropped, counted.
     virtual void stop();
     // A non-empty name replaces the given one; either way the writer may
     // now open its file. A name handed over while the open fails is tried
