@@ -34,10 +34,10 @@
 //   limit takes its blocks: only what the limit cannot hold is lost.
 // - Closing: only the close, and a log writer that stops for good (its log
 //   file is destroyed: endHold), end the hold: from then on everything is
-//   tried at once. The unwritten blocks of a write that fails then get one
-//   more try, the next write; what fails that try too is counted lost,
-//   since no retry comes. A log file's "stop" ends no hold: what waits for
-//   the retry still reaches the file once the disk takes it.
+//   tried at once. Each buffer of the unwritten blocks then gets one more
+//   try, a write each; what fails that try too is counted lost, since no
+//   retry comes. A log file's "stop" ends no hold: what waits for the retry
+//   still reaches the file once the disk takes it.
 // - Counts: bytesOnDisk is what the file holds; each report of a block is on
 //   disk (reportsOnDisk), counted lost (takeLost), or still in a buffer or
 //   among the unwritten blocks.
