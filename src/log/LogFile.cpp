@@ -264,12 +264,11 @@ int LogFile::stop(utils::PropertyTokenList& arguments)
         return KX_ERR_PARAMETER_COUNT;
     std::lock_guard<std::mutex> guard(mutex_);
     if (writer_ != nullptr) {
+        // Nothing more is taken. The writer keeps its queue and its file:
+        // what a full disk refuses still waits for its retry, and reaches
+        // the file once the disk takes it (or is dropped, counted, when the
+        // log file is destroyed first).
         writer_->disableAllReportTypes();
-        // Nothing more comes: what the writer keeps for a file that refuses
-        // its writes is tried at once, and what a disk that is still full
-        // refuses is dropped, counted now, not at the destroy. The file
-        // stays open until then.
-        writer_->endHold();
         stopped_ = true;
     }
     return KX_OK;

@@ -9,6 +9,7 @@ namespace kestrix {
 namespace {
 
 std::atomic<LogFileStream::Clock> gClock{nullptr};
+std::atomic<LogFileStream::BufferFigures*> gFigures{nullptr};
 
 std::chrono::steady_clock::time_point clockNow()
 {
@@ -21,6 +22,28 @@ std::chrono::steady_clock::time_point clockNow()
 void LogFileStream::setClock(Clock clock)
 {
     gClock.store(clock, std::memory_order_relaxed);
+}
+
+void LogFileStream::setBufferFigures(BufferFigures* figures)
+{
+    gFigures.store(figures, std::memory_order_relaxed);
+}
+
+void LogFileStream::noteCopied(size_t bytes)
+{
+    if (BufferFigures* figures = gFigures.load(std::memory_order_relaxed))
+        figures->copied.fetch_add(bytes, std::memory_order_relaxed);
+}
+
+void LogFileStream::noteHeld(size_t freed, size_t taken)
+{
+    BufferFigures* figures = gFigures.load(std::memory_order_relaxed);
+    if (figures == nullptr || freed == taken)
+        return;
+    const uint64_t held = figures->held.fetch_add(taken - freed, std::memory_order_relaxed) + taken - freed;
+    uint64_t peak = figures->peak.load(std::memory_order_relaxed);
+    while (held > peak && !figures->peak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
+    }
 }
 
 LogFileStream::LogFileStream()
@@ -207,8 +230,9 @@ void LogFileStream::writeOldest(Lock& lock)
 {
     // What is written stays where it waits until its write is done; no one
     // else touches it meanwhile.
-    if (unwritten_.bytes.size() != 0) {
-        writeOut(lock, unwritten_.marks, unwritten_.bytes.data(), unwritten_.bytes.size(), true);
+    if (!unwritten_.empty()) {
+        Waiting& front = unwritten_.front();
+        writeOut(lock, front.marks, front.bytes.data(), front.bytes.size(), true);
         condition_.notify_all();
         return;
     }
@@ -277,11 +301,10 @@ void LogFileStream::noteWrite(const std::vector<Mark>& marks, const char* bytes,
         lostBytes_.fetch_add(whole - onFile, std::memory_order_relaxed);
         lost_.fetch_add(reportsIn(marks, whole) - reportsIn(marks, kept), std::memory_order_relaxed);
     }
-    // The unwritten blocks reached the file, or are lost with the broken one.
-    if (retried) {
-        unwritten_ = Waiting{};
-        unwrittenBytes_.store(0, std::memory_order_relaxed);
-    }
+    // The first buffer of the unwritten blocks reached the file, or is lost
+    // with the broken one.
+    if (retried)
+        popUnwritten();
 }
 
 void LogFileStream::countLost(const std::vector<Mark>& marks, size_t from, size_t whole)
@@ -293,55 +316,103 @@ void LogFileStream::countLost(const std::vector<Mark>& marks, size_t from, size_
 void LogFileStream::keepUnwritten(const std::vector<Mark>& marks, const char* bytes, size_t from, size_t whole,
                                   bool retried)
 {
-    // Once the hold has ended, the unwritten blocks had their last try.
-    const uint64_t limit = closing_ && retried ? 0 : unwrittenLimit_.load(std::memory_order_relaxed);
-    size_t fit = from;
-    for (const Mark& mark : marks)
-        if (mark.end > from && mark.end - from <= limit)
-            fit = mark.end;
-    countLost(marks, fit, whole);
+    const uint64_t limit = unwrittenLimit_.load(std::memory_order_relaxed);
     if (retried) {
-        dropFront(unwritten_.bytes, unwritten_.marks, from);
-        unwritten_.bytes.resize(fit - from);
-        while (!unwritten_.marks.empty() && unwritten_.marks.back().end > fit - from)
-            unwritten_.marks.pop_back();
-    } else {
-        unwritten_.bytes.assign(bytes + from, fit - from);
-        unwritten_.marks.clear();
-        for (const Mark& mark : marks)
-            if (mark.end > from && mark.end <= fit)
-                unwritten_.marks.push_back({mark.end - from, mark.report});
+        Waiting& front = unwritten_.front();
+        // Once the hold has ended, each buffer of the unwritten blocks has
+        // one last try.
+        if (closing_) {
+            countLost(front.marks, from, whole);
+            popUnwritten();
+            return;
+        }
+        dropFront(front.bytes, front.marks, from);
+        trimUnwritten(limit);
+        return;
     }
-    if (unwritten_.bytes.size() == 0)
-        unwritten_ = Waiting{};
-    unwrittenBytes_.store(unwritten_.bytes.size(), std::memory_order_relaxed);
+    // A write is made of the unwritten blocks while there are any.
+    const size_t fit = std::max(from, wholeWithin(marks, limit >= SIZE_MAX - from ? SIZE_MAX : from + limit));
+    countLost(marks, fit, whole);
+    if (fit == from)
+        return;
+    Waiting& kept = unwritten_.emplace_back();
+    kept.bytes.assign(bytes + from, fit - from);
+    for (const Mark& mark : marks)
+        if (mark.end > from && mark.end <= fit)
+            kept.marks.push_back({mark.end - from, mark.report});
+    unwrittenSize_ += fit - from;
+    unwrittenBytes_.store(unwrittenSize_, std::memory_order_relaxed);
 }
 
 void LogFileStream::keepOldestWaiting()
 {
     Waiting& oldest = waiting_[first_];
-    const size_t have = unwritten_.bytes.size();
     const uint64_t limit = unwrittenLimit_.load(std::memory_order_relaxed);
-    const uint64_t room = limit > have ? limit - have : 0;
-    size_t fit = 0;
-    for (const Mark& mark : oldest.marks)
-        if (mark.end <= room)
-            fit = mark.end;
+    const size_t fit = wholeWithin(oldest.marks, limit > unwrittenSize_ ? limit - unwrittenSize_ : 0);
     countLost(oldest.marks, fit, oldest.bytes.size());
     if (fit != 0) {
-        // Grown to what it holds, not doubled: the limit bounds its memory.
-        unwritten_.bytes.reserve(have + fit);
-        unwritten_.bytes.resize(have + fit);
-        std::memcpy(unwritten_.bytes.data() + have, oldest.bytes.data(), fit);
-        for (const Mark& mark : oldest.marks)
-            if (mark.end <= fit)
-                unwritten_.marks.push_back({have + mark.end, mark.report});
+        // The buffer joins the chain as it is; its place gets a new one.
+        cutTo(oldest, fit);
+        const size_t marks = oldest.marks.capacity();
+        unwritten_.push_back(std::exchange(oldest, Waiting{}));
+        unwrittenSize_ += fit;
+        oldest.bytes.reserve(kBufferSize);
+        oldest.marks.reserve(marks);
+    } else {
+        oldest.bytes.clear();
+        oldest.marks.clear();
     }
-    unwrittenBytes_.store(unwritten_.bytes.size(), std::memory_order_relaxed);
-    oldest.bytes.clear();
-    oldest.marks.clear();
+    unwrittenBytes_.store(unwrittenSize_, std::memory_order_relaxed);
     first_ = (first_ + 1) % kWaitingBuffers;
     --count_;
+}
+
+void LogFileStream::trimUnwritten(uint64_t limit)
+{
+    // The oldest blocks stay: past the first one the limit cannot hold,
+    // every later one is lost.
+    uint64_t kept = 0;
+    bool cut = false;
+    for (Waiting& buffer : unwritten_) {
+        const uint64_t room = cut || limit <= kept ? 0 : limit - kept;
+        size_t fit = buffer.bytes.size();
+        if (fit > room) {
+            fit = wholeWithin(buffer.marks, room);
+            cut = true;
+        }
+        countLost(buffer.marks, fit, buffer.bytes.size());
+        cutTo(buffer, fit);
+        kept += fit;
+    }
+    while (!unwritten_.empty() && unwritten_.back().bytes.size() == 0)
+        unwritten_.pop_back();
+    unwrittenSize_ = kept;
+    unwrittenBytes_.store(kept, std::memory_order_relaxed);
+}
+
+void LogFileStream::popUnwritten()
+{
+    unwrittenSize_ -= unwritten_.front().bytes.size();
+    unwritten_.pop_front();
+    unwrittenBytes_.store(unwrittenSize_, std::memory_order_relaxed);
+}
+
+size_t LogFileStream::wholeWithin(const std::vector<Mark>& marks, uint64_t room)
+{
+    size_t end = 0;
+    for (const Mark& mark : marks) {
+        if (mark.end > room)
+            break;
+        end = mark.end;
+    }
+    return end;
+}
+
+void LogFileStream::cutTo(Waiting& waiting, size_t size)
+{
+    waiting.bytes.resize(size);
+    while (!waiting.marks.empty() && waiting.marks.back().end > size)
+        waiting.marks.pop_back();
 }
 
 bool LogFileStream::startThread()
@@ -386,10 +457,7 @@ void LogFileStream::consume(size_t count)
 
 void LogFileStream::dropFront(Bytes& bytes, std::vector<Mark>& marks, size_t count)
 {
-    const size_t rest = bytes.size() - count;
-    if (rest != 0)
-        std::memmove(bytes.data(), bytes.data() + count, rest);
-    bytes.resize(rest);
+    bytes.dropFront(count);
     size_t keep = 0;
     for (const Mark& mark : marks)
         if (mark.end > count)

@@ -30,13 +30,14 @@
 //   its queue (isWaiting), which keeps them within its budget. A buffer that
 //   fills while the file holds back and both places are taken (a retry that
 //   failed while the log writer filled it) takes the place of the oldest
-//   waiting one, whose blocks join the unwritten blocks as far as the
-//   unwritten limit takes them: only what the limit cannot hold is lost.
-// - Closing: the close, and a log writer that stops or takes nothing more
-//   (endHold), end the hold for good: from then on everything is tried at
-//   once. The unwritten blocks of a write that fails then get one more try,
-//   the next write; what fails that try too is counted lost, since no retry
-//   comes.
+//   waiting one, which joins the unwritten blocks as far as the unwritten
+//   limit takes its blocks: only what the limit cannot hold is lost.
+// - Closing: only the close, and a log writer that stops for good (its log
+//   file is destroyed: endHold), end the hold: from then on everything is
+//   tried at once. Each buffer of the unwritten blocks then gets one more
+//   try, a write each; what fails that try too is counted lost, since no
+//   retry comes. A log file's "stop" ends no hold: what waits for the retry
+//   still reaches the file once the disk takes it.
 // - Counts: bytesOnDisk is what the file holds; each report of a block is on
 //   disk (reportsOnDisk), counted lost (takeLost), or still in a buffer or
 //   among the unwritten blocks.
@@ -44,7 +45,15 @@
 //   each (a file that only ever flushes uses the first), and the unwritten
 //   blocks (a failed write's, and waiting buffers' that made room), at most
 //   the unwritten limit: the log writer sets it to its memory budget and
-//   charges bytesUnwritten against its queue.
+//   charges bytesUnwritten against its queue. The unwritten blocks are a
+//   chain of buffers, oldest first, written a buffer a write: a waiting
+//   buffer joins it as it is (moved, not copied), a failed write's blocks
+//   are copied into it once, and only a retry that the disk takes in part
+//   moves the rest of its one buffer forward. So what is kept is not
+//   copied again as the chain grows, and the chain's buffers take at most
+//   the limit and one buffer (the room of a buffer that the limit cuts,
+//   and what each buffer had left free when it filled, less than a block).
+//   Each block also has a mark of 16 bytes beside its bytes.
 // - Threads: the log writer thread calls everything (other threads only
 //   bytesOnDisk, bytesUnwritten and setUnwrittenLimit); the stream's thread
 //   only writes what waits. The waiting buffers, the unwritten blocks, the
@@ -64,6 +73,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <tuple>
@@ -134,9 +144,9 @@ public:
     void flush();
     // Writes what waits, at once also after a failure, and closes the file.
     void close();
-    // For a log writer that stops or takes nothing more: ends the hold of a
-    // failed file, and every write from now on is tried at once, as the
-    // close tries them.
+    // For a log writer that stops for good: ends the hold of a failed file,
+    // and every write from now on is tried at once, as the close tries
+    // them.
     void endHold();
     // Whether endHold (or the close) ended the hold of this file.
     bool isHoldEnded();
@@ -171,6 +181,15 @@ public:
     bool isRetryPending() const { return retryPending_.load(std::memory_order_relaxed); }
     // errno's value of the last failed write.
     int lastError() const { return error_.load(std::memory_order_relaxed); }
+    // Test seam: the bytes the stream's buffers copy (from one to another,
+    // or within one) and hold, counted while set; null counts nothing.
+    struct BufferFigures {
+        std::atomic<uint64_t> copied{0};
+        std::atomic<uint64_t> held{0};
+        std::atomic<uint64_t> peak{0};
+    };
+    static void setBufferFigures(BufferFigures* figures);
+
     // Whether takeLost or takeWritten has something, or a write failed.
     bool hasNews() const
     {
@@ -192,6 +211,21 @@ private:
     // grows by the room that claim gives, which its writer then fills.
     class Bytes {
     public:
+        Bytes() = default;
+        Bytes(Bytes&& other) noexcept { swap(other); }
+        Bytes& operator=(Bytes&& other) noexcept
+        {
+            Bytes gone(std::move(*this));
+            swap(other);
+            return *this;
+        }
+        ~Bytes() { noteHeld(capacity_, 0); }
+        void swap(Bytes& other) noexcept
+        {
+            std::swap(bytes_, other.bytes_);
+            std::swap(size_, other.size_);
+            std::swap(capacity_, other.capacity_);
+        }
         char* data() { return bytes_.get(); }
         size_t size() const { return size_; }
         size_t capacity() const { return capacity_; }
@@ -213,16 +247,29 @@ private:
             reserve(count);
             if (count != 0)
                 std::memcpy(bytes_.get(), first, count);
+            noteCopied(count);
             size_ = count;
+        }
+        // Drops the first count bytes.
+        void dropFront(size_t count)
+        {
+            const size_t rest = size_ - count;
+            if (rest != 0)
+                std::memmove(bytes_.get(), bytes_.get() + count, rest);
+            noteCopied(rest);
+            size_ = rest;
         }
 
     private:
         void grow(size_t capacity)
         {
             std::unique_ptr<char[]> bigger(new char[capacity]);
+            noteHeld(0, capacity);
             if (size_ != 0)
                 std::memcpy(bigger.get(), bytes_.get(), size_);
+            noteCopied(size_);
             bytes_ = std::move(bigger);
+            noteHeld(capacity_, 0);
             capacity_ = capacity;
         }
 
@@ -230,6 +277,10 @@ private:
         size_t size_ = 0;
         size_t capacity_ = 0;
     };
+
+    // The figures of setBufferFigures.
+    static void noteCopied(size_t bytes);
+    static void noteHeld(size_t freed, size_t taken);
 
     // A full buffer's whole blocks waiting for the file.
     struct Waiting {
@@ -258,7 +309,7 @@ private:
     // its place.
     void writeOldest(Lock& lock);
     // Whether unwritten blocks or a full buffer wait (lock held).
-    bool anyWaiting() const { return count_ != 0 || unwritten_.bytes.size() != 0; }
+    bool anyWaiting() const { return count_ != 0 || !unwritten_.empty(); }
     // Whether the file holds its writes back now (lock held).
     bool held() const;
     // The hold is over (lock held): what waits goes now.
@@ -275,14 +326,24 @@ private:
                    logfs::WriteResult result);
     // Keeps the blocks from..whole of a failed write as the unwritten ones,
     // the oldest up to the limit, and counts the rest lost; retried: they
-    // are the unwritten blocks already (lock held).
+    // are the first buffer of the unwritten blocks already (lock held).
     void keepUnwritten(const std::vector<Mark>& marks, const char* bytes, size_t from, size_t whole, bool retried);
-    // Moves the oldest waiting buffer's blocks behind the unwritten ones, as
-    // far as the unwritten limit takes them (the rest counted lost), and
-    // frees its place; lock held, the file holding back.
+    // Moves the oldest waiting buffer behind the unwritten blocks, cut to
+    // what the unwritten limit takes (the rest counted lost), and frees its
+    // place; lock held, the file holding back.
     void keepOldestWaiting();
+    // Cuts the unwritten blocks to the oldest that the limit takes and
+    // counts the rest lost (lock held).
+    void trimUnwritten(uint64_t limit);
+    // Ends the first buffer of the unwritten blocks, written or lost.
+    void popUnwritten();
     // Counts the blocks from..whole lost (lock held).
     void countLost(const std::vector<Mark>& marks, size_t from, size_t whole);
+    // The end of the last of the blocks that end within room bytes (0 for
+    // none).
+    static size_t wholeWithin(const std::vector<Mark>& marks, uint64_t room);
+    // Cuts the buffer to its first size bytes, whole blocks.
+    static void cutTo(Waiting& waiting, size_t size);
     // Drops the first whole blocks (count bytes) from the buffer.
     void consume(size_t count);
     // Drops the first count bytes, whole blocks, from bytes and its marks.
@@ -318,9 +379,11 @@ private:
     size_t first_ = 0; // the oldest waiting buffer
     size_t count_ = 0; // how many wait
     // The blocks of a failed write that did not reach the file, and behind
-    // them those of waiting buffers that made room while the file held back;
-    // written first at the retry; empty when none.
-    Waiting unwritten_;
+    // them waiting buffers that made room while the file held back, one
+    // buffer each, oldest first; written first at the retry, a buffer a
+    // write; empty when none. unwrittenSize_ is their bytes.
+    std::deque<Waiting> unwritten_;
+    uint64_t unwrittenSize_ = 0;
     // A write is being made (of the unwritten blocks when there are any,
     // else of waiting_[first_] when any waits).
     bool busy_ = false;

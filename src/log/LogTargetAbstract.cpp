@@ -180,12 +180,6 @@ void LogTargetAbstract::stop()
     LogTargetThread::instance().wake();
 }
 
-void LogTargetAbstract::endHold()
-{
-    holdEnded_.store(true);
-    LogTargetThread::instance().wake();
-}
-
 void LogTargetAbstract::setFileName(const std::string& name)
 {
     {

@@ -87,15 +87,14 @@ public:
     virtual ~LogTargetAbstract();
 
     virtual void enableAllReportTypes();
+    // Disabled, the writer takes nothing more but keeps its queue and its
+    // file (the log file's "stop"): what waits for the retry of a full
+    // disk still reaches the file once the disk takes it.
     virtual void disableAllReportTypes();
-    // Disables every type and asks the thread to finish the writer.
+    // Disables every type and asks the thread to finish the writer (the
+    // log file's destroy): what waits for a full disk's retry is tried at
+    // once, and what the disk still refuses is dropped, counted.
     virtual void stop();
-    // For a log that takes nothing more (its owner's stop): the hold of a
-    // file that refuses its writes ends for good, as for stop, so that the
-    // thread tries what is queued at once and what a disk that is still
-    // full refuses is dropped, counted; the file stays open until stop.
-    void endHold();
-    bool isHoldEnded() const { return holdEnded_.load(); }
     // A non-empty name replaces the given one; either way the writer may
     // now open its file. A name handed over while the open fails is tried
     // at once; one handed over while a file is open starts the next file.
@@ -346,9 +345,11 @@ private:
     // Writer thread only: the file failed and holds its writes back until
     // its next try.
     bool isFileWaiting() { return stream_.isWaiting(); }
-    // Writer thread, for a writer that stops or whose hold ended: the
-    // file's hold ends, and everything handed to it is tried at once, as
-    // its close would.
+    // Writer thread only: a failed write waits for a retry in the open file.
+    bool isRetryPending() const { return stream_.isRetryPending(); }
+    // Writer thread, for a writer that stops (its log file is destroyed):
+    // the file's hold ends, and everything handed to it is tried at once,
+    // as its close would.
     void endFileHold();
     // Copies the entry's report to its slot; writer thread, which holds
     // writeMutex (once for a batch of entries).
@@ -411,7 +412,6 @@ private:
     alignas(kCacheLine) std::atomic<uint32_t> state_{LogTargetInitial};
     std::atomic<bool> fileNameGiven_{false};
     std::atomic<bool> stopRequested_{false};
-    std::atomic<bool> holdEnded_{false};
     std::array<std::atomic<bool>, kLogReportTypeCount> reportTypeEnabled_{};
     // Whether the configuration records a type at all.
     std::array<bool, kLogReportTypeCount> reportTypeConfigured_{};

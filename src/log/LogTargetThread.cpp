@@ -136,20 +136,19 @@ LogTargetThread::Written LogTargetThread::writeQueued(LogTargetAbstract* writer)
     // producers meet the queue's lock seldom. Full batches are written one
     // after the other; a short one ends the turn (what arrives meanwhile
     // waits for the next look, or wakes the thread once a batch is full),
-    // unless the writer is stopping or its hold ended (its owner stopped),
-    // which writes everything.
+    // unless the writer is stopping, which writes everything.
     // A queue block is one batch: a queue that runs ahead hands its blocks over.
     static_assert(ReportRing<LogTargetAbstract::QueueEntry>::kBlockSlots == kBatchSize);
     Written written;
-    const bool everything = writer->isStopRequested() || writer->isHoldEnded() || finishRequested_.load();
+    const bool everything = writer->isStopRequested() || finishRequested_.load();
     for (;;) {
         // A file removed meanwhile is replaced before the next batch: the
         // batch reaches a file that is still there, or the opening step.
         writer->reopenIfRemoved();
         // While a failed file waits for its next try, the queue holds what
-        // comes within its budget; a stopping writer, or one whose hold
-        // ended, ends the hold and hands everything over, tried at once. The batch written last is given
-        // back by the next take.
+        // comes within its budget, also after its owner's "stop"; a
+        // stopping writer ends the hold and hands everything over, tried at
+        // once. The batch written last is given back by the next take.
         if (everything && writer->hasStream())
             writer->endFileHold();
         if (!writer->hasStream() || (!everything && writer->isFileWaiting()) ||
@@ -234,8 +233,10 @@ bool LogTargetThread::step(LogTargetAbstract* writer)
                 writer->setState(LogTargetOpening);
                 continue;
             }
-            // A name handed over while a file is open starts the next file.
-            if (writer->takeNameChange()) {
+            // A name handed over while a file is open starts the next file,
+            // once no failed write waits for its retry in this one (as a
+            // rotation waits): its close would lose them on a full disk.
+            if (!writer->isRetryPending() && writer->takeNameChange()) {
                 writer->open();
                 worked = true;
                 continue;

@@ -488,6 +488,38 @@ TEST_F(LogFileFault, ASlowDiskFullPastItsRetryLosesNothingThatTheBudgetHolds)
     }
 }
 
+// A new name handed over while a failed write waits for its retry: the open
+// file keeps what waits until the disk takes it (its close would lose it on
+// a full disk), and the next file starts after that.
+TEST_F(LogFileFault, ANewNameWaitsForTheRetryOfTheOpenFile)
+{
+    const kxlogtest::RetryClock clock;
+    WriteBudget limit(-1);
+    const std::string folder = kxlogtest::makeFolder("renamed");
+    const std::string first = folder + "first.txt";
+    const std::string second = folder + "second.txt";
+    auto sink = std::make_shared<RecordingSink>();
+    kxlogtest::LineFormat* writer = startWriter(folder, sink, first);
+    ASSERT_TRUE(waitFor([&] { return writer->getBytesWritten() == 7; })) << "the header";
+    limit.set(0);
+    queueNumbers(writer, 0, 100);
+    ASSERT_TRUE(waitFor([&] { return !sink->statuses().empty(); })) << "the disk is full";
+    writer->setFileName(second);
+    ASSERT_TRUE(retryUntil([&] { return limit.refusals() >= 3; })) << "tried again";
+    EXPECT_EQ(writer->getCountDropped(), 0u);
+    EXPECT_FALSE(kxlogtest::fileExists(second));
+    limit.set(-1);
+    ASSERT_TRUE(retryUntil([&] { return kxlogtest::fileExists(second); }));
+    queueNumbers(writer, 100, 150);
+    ASSERT_TRUE(waitFor([&] { return debugNumbers(second).size() == 50; }));
+    EXPECT_EQ(writer->getCountDropped(), 0u);
+    kxlogtest::finishWriter(writer);
+    EXPECT_TRUE(isSequence(debugNumbers(first), 100)) << debugNumbers(first).size() << " lines";
+    EXPECT_EQ(kxlogtest::readLines(first).back(), "trailer");
+    const std::vector<uint64_t> next = debugNumbers(second);
+    EXPECT_TRUE(next.size() == 50 && next.front() == 100 && next.back() == 149);
+}
+
 TEST_F(LogFileFault, AFileThatCannotBeCreatedIsReportedOncePerBurst)
 {
     const std::string folder = kxlogtest::makeFolder("nofolder");
@@ -803,6 +835,47 @@ protected:
         EXPECT_EQ(KXC_getUnsignedNumber(log, name, &value), 0);
         return value;
     }
+    static std::string lastError()
+    {
+        char text[1024] = {};
+        KXC_getLastError(nullptr, text, sizeof text);
+        return text;
+    }
+    // Frames first..first+count-1, frame i carrying the byte i % 256, and
+    // polled by the application.
+    void sendFrames(uint64_t first, uint64_t count)
+    {
+        for (uint64_t i = first; i < first + count; ++i)
+            device->device->send(
+                kxsim::reports::frep(1, static_cast<int32_t>(1000 + i), 0, {0x10, static_cast<uint8_t>(i), 0x55}));
+        EXPECT_EQ(pollFrames(count), count);
+    }
+    // The bytes that the first count frames carry, in order.
+    static std::vector<uint8_t> sentBytes(uint64_t count)
+    {
+        std::vector<uint8_t> bytes;
+        for (uint64_t i = 0; i < count; ++i)
+            bytes.push_back(static_cast<uint8_t>(i));
+        return bytes;
+    }
+    // The byte each frame of the file carries, in the order of the file.
+    static std::vector<uint8_t> frameBytes(const Format& format, const std::string& file)
+    {
+        // An ASCII frame line has its one data byte after "Tx 1 ", a CSV row
+        // after its time, length and identifier ("0x.." each).
+        const bool ascii = format.format == LogFormatAscii;
+        std::vector<uint8_t> bytes;
+        for (const std::string& line : kxlogtest::splitAt(file, ascii ? "\r\n" : "\n")) {
+            size_t at = std::string::npos;
+            if (ascii && line.find(" ID = ") != std::string::npos && line.find("Tx 1 ") != std::string::npos)
+                at = line.find("Tx 1 ") + 5;
+            else if (!ascii && line.rfind("simple; ", 0) == 0)
+                at = line.find("; 0x", line.find("; 0x") + 1) + 4;
+            if (at != std::string::npos)
+                bytes.push_back(static_cast<uint8_t>(std::stoul(line.substr(at, 2), nullptr, 16)));
+        }
+        return bytes;
+    }
 
     std::unique_ptr<kxtest::OpenedDevice> device;
     SharedObject::Handle connection = nullptr;
@@ -811,11 +884,12 @@ protected:
 };
 
 // 350 frames into a disk that fills after a few of them; the log holds the
-// rest for the retry. Its stop tries what it holds at once: frames in the
-// file plus count_dropped are count_frame right after it, and still a
-// retry later; a disk that has room again before the stop loses nothing.
-// The file is closed at the destroy, not at the stop.
-TEST_F(LogFileStopOnDevice, AStopTriesWhatTheLogHoldsAtOnceAndCountsWhatAFullDiskRefuses)
+// rest for the retry, and its "stop" keeps them: nothing new is taken, and
+// nothing is dropped while the disk refuses them. A disk that has room
+// 1.5 s after the stop gets every frame, in order, at the next retry; one
+// that is still full when the log file is destroyed loses them then,
+// counted, and the writer's last line names the total.
+TEST_F(LogFileStopOnDevice, AStopKeepsWhatAFullDiskRefusesForTheRetry)
 {
     constexpr uint64_t kFrames = 350;
     // The device's frames are sent ones ("Tx") in the ASCII log.
@@ -824,8 +898,8 @@ TEST_F(LogFileStopOnDevice, AStopTriesWhatTheLogHoldsAtOnceAndCountsWhatAFullDis
          kFormats[0].whole},
         kFormats[1]};
     for (const Format& format : formats) {
-        for (const bool room : {false, true}) {
-            SCOPED_TRACE(std::string(format.name) + (room ? ": room again before the stop" : ": the disk stays full"));
+        for (const bool room : {true, false}) {
+            SCOPED_TRACE(std::string(format.name) + (room ? ": room 1.5 s after the stop" : ": full at the destroy"));
             const kxlogtest::RetryClock clock;
             WriteBudget limit(4000);
             const std::string path = kxlogtest::makeFolder("stopped") + "bus.log";
@@ -837,40 +911,51 @@ TEST_F(LogFileStopOnDevice, AStopTriesWhatTheLogHoldsAtOnceAndCountsWhatAFullDis
             ASSERT_EQ(KXC_execute(log, assign.c_str()), 0);
             ASSERT_EQ(KXC_execute(log, "start"), 0);
             ASSERT_EQ(KXC_execute(log, ("write filename=" + path).c_str()), 0);
-            for (uint64_t i = 0; i < kFrames; ++i)
-                device->device->send(
-                    kxsim::reports::frep(1, static_cast<int32_t>(1000 + i), 0, {0x10, static_cast<uint8_t>(i), 0x55}));
-            EXPECT_EQ(pollFrames(kFrames), kFrames);
+            sendFrames(0, kFrames);
             ASSERT_TRUE(waitFor([&] { return counter(log, "count_frame") == kFrames && limit.refusals() != 0; }));
-            EXPECT_EQ(counter(log, "count_dropped"), 0u) << "held for the retry";
             const auto inFile = [&] { return format.frames(kxlogtest::readFile(path)); };
-            EXPECT_GT(inFile(), 0u);
-            EXPECT_LT(inFile(), kFrames / 2) << "the disk filled up early";
+            const uint64_t before = inFile();
+            EXPECT_GT(before, 0u);
+            EXPECT_LT(before, kFrames / 2) << "the disk filled up early";
+
+            ASSERT_EQ(KXC_execute(log, "stop"), 0);
+            sendFrames(kFrames, 20);
+            // The retry a second later meets the disk still full: the frames
+            // wait on, none dropped.
+            const uint64_t refused = limit.refusals();
+            kxlogtest::RetryClock::advance(LogFileStream::kRetryInterval);
+            ASSERT_TRUE(waitFor([&] { return limit.refusals() > refused; })) << "the retry after the stop";
+            EXPECT_EQ(counter(log, "count_dropped"), 0u);
+            EXPECT_EQ(counter(log, "count_frame"), kFrames) << "nothing is taken after the stop";
+            EXPECT_EQ(inFile(), before);
+            kxlogtest::RetryClock::advance(LogFileStream::kRetryInterval / 2);
             if (room) {
                 limit.set(-1);
                 ASSERT_TRUE(retryUntil([&] { return inFile() == kFrames; })) << inFile();
+                EXPECT_EQ(counter(log, "count_dropped"), 0u);
+                const std::string file = kxlogtest::readFile(path);
+                EXPECT_EQ(frameBytes(format, file), sentBytes(kFrames)) << "every frame once, in order";
+                EXPECT_EQ(counter(log, "count_bytes_written"), file.size());
+                EXPECT_TRUE(format.whole(file));
+                EXPECT_EQ(KXC_destroy(log), 0);
+                if (format.format == LogFormatAscii) {
+                    EXPECT_TRUE(endsWith(kxlogtest::readFile(path), "End TriggerBlock\r\n"));
+                }
+                EXPECT_EQ(lastError().find("dropped"), std::string::npos) << lastError();
+                continue;
             }
-            ASSERT_EQ(KXC_execute(log, "stop"), 0);
-            EXPECT_TRUE(waitFor([&] { return inFile() + counter(log, "count_dropped") == kFrames; }))
-                << inFile() << " in the file, " << counter(log, "count_dropped") << " dropped";
+            // Further retries fail too; the frames still wait.
+            const uint64_t again = limit.refusals();
+            ASSERT_TRUE(retryUntil([&] { return limit.refusals() > again; }));
+            EXPECT_EQ(counter(log, "count_dropped"), 0u);
             const std::string file = kxlogtest::readFile(path);
-            const uint64_t dropped = counter(log, "count_dropped");
-            EXPECT_EQ(dropped, room ? 0u : kFrames - format.frames(file));
-            // Nothing waits for a retry: when one would be due, the figures
-            // are the same.
-            kxlogtest::RetryClock::advance(2 * LogFileStream::kRetryInterval);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            EXPECT_EQ(kxlogtest::readFile(path), file);
-            EXPECT_EQ(counter(log, "count_dropped"), dropped);
-            EXPECT_EQ(counter(log, "count_frame"), kFrames);
-            EXPECT_EQ(counter(log, "count_bytes_written"), file.size());
-            EXPECT_TRUE(format.whole(file));
+            EXPECT_EQ(inFile(), before);
             EXPECT_EQ(KXC_destroy(log), 0);
-            // The ASCII log's trailer comes with the close.
-            if (room && format.format == LogFormatAscii) {
-                EXPECT_EQ(file.find("End TriggerBlock"), std::string::npos);
-                EXPECT_TRUE(endsWith(kxlogtest::readFile(path), "End TriggerBlock\r\n"));
-            }
+            EXPECT_EQ(kxlogtest::readFile(path), file);
+            EXPECT_TRUE(format.whole(file));
+            EXPECT_NE(lastError().find("dropped in all: " + std::to_string(kFrames - before)), std::string::npos)
+                << lastError();
+            EXPECT_NE(lastError().find("No space left on device"), std::string::npos) << lastError();
         }
     }
 }

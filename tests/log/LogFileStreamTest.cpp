@@ -6,6 +6,7 @@
 
 #include "log/LogFileStream.h"
 #include "log/LogFileSystem.h"
+#include "log/LogTargetThread.h"
 #include "log/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,14 +62,22 @@ size_t mixedSize(uint32_t i)
     return i == 4000 ? kBuffer + 5000 : 1 + (i * 37) % 300;
 }
 
+// A new empty file, out.log in a folder of its own (path); its descriptor.
+int createFile(const std::string& folder, std::string& path)
+{
+    path = kxlogtest::makeFolder(folder) + "out.log";
+    int error = 0;
+    const int file = logfs::createExclusive(path, error);
+    EXPECT_GE(file, 0) << error;
+    return file;
+}
+
 // Each block its own report, in two pieces (as a header and a row); the
 // stream's news taken after each block, as a log writer takes them.
 Outcome run(bool aside, const Disk& r, uint64_t& reports)
 {
-    const std::string path = kxlogtest::makeFolder("stream") + "out.log";
-    int error = 0;
-    const int file = logfs::createExclusive(path, error);
-    EXPECT_GE(file, 0) << error;
+    std::string path;
+    const int file = createFile("stream", path);
     Outcome outcome;
     {
         kxlogtest::WriteBudget limit(r.budget);
@@ -248,6 +257,95 @@ TEST(LogFileStreamThreaded, ASlowDiskThatFillsOnceLosesWhatAQuickOneLoses)
             expectAccounted(aside, reports);
         }
     }
+}
+
+TEST(LogFileStreamThreaded, KeptBuffersReachTheFileInOrderOverRetriesThatTakePartOfThem)
+{
+    // 2,000 blocks of 1,000 bytes (about 7.6 buffers) into a disk that is
+    // full at first: they wait as a chain of buffers. Then each retry finds
+    // room for 400,000 bytes, a buffer and part of the next, whose rest
+    // waits for the retry after: every block reaches the file once, in
+    // order, and none is lost.
+    const RetryClock clock;
+    std::string path;
+    const int file = createFile("chain", path);
+    ASSERT_GE(file, 0);
+    kxlogtest::WriteBudget limit(0);
+    std::string expected;
+    {
+        LogFileStream stream;
+        stream.attach(file);
+        for (uint32_t i = 0; i < 2000; ++i) {
+            std::string block(1000, static_cast<char>('A' + i % 26));
+            block.back() = '\n';
+            stream.append(block.data(), block.size());
+            stream.endBlock(true);
+            expected += block;
+        }
+        EXPECT_TRUE(stream.isWaiting());
+        EXPECT_GT(stream.bytesUnwritten(), 4 * kBuffer);
+        int retries = 0;
+        while (stream.bytesOnDisk() < expected.size() && retries++ < 40) {
+            limit.set(400000);
+            RetryClock::advance(LogFileStream::kRetryInterval);
+            stream.flush();
+        }
+        EXPECT_EQ(retries, 5) << "400,000 bytes at each retry";
+        EXPECT_EQ(stream.takeLost(), 0u);
+        EXPECT_EQ(stream.reportsOnDisk(), 2000u);
+        EXPECT_EQ(stream.bytesUnwritten(), 0u);
+        limit.set(-1);
+        stream.close();
+        EXPECT_EQ(stream.takeLost(), 0u);
+    }
+    EXPECT_TRUE(kxlogtest::readFile(path) == expected);
+}
+
+TEST(LogFileStreamThreaded, KeptBuffersOfADiskThatStaysFullAreNotCopiedAgain)
+{
+    // 80 MiB of blocks of 4 KiB into a disk that is full from the start and
+    // never retried, with an unwritten limit of 64 MiB: the failed write's
+    // blocks and then every full buffer wait within the limit, the rest is
+    // lost. The buffers never take more than the limit and four buffers,
+    // and no more bytes are copied than were appended.
+    constexpr uint64_t kLimit = uint64_t{64} << 20;
+    constexpr size_t kBlock = 4096;
+    constexpr uint32_t kBlocks = 80 * 256;
+    // No log writer's stream runs beside it and touches the figures.
+    ASSERT_TRUE(kxlogtest::waitFor([] { return LogTargetThread::instance().getWriterCount() == 0; }));
+    const RetryClock clock;
+    std::string path;
+    const int file = createFile("kept", path);
+    ASSERT_GE(file, 0);
+    kxlogtest::WriteBudget limit(0);
+    LogFileStream::BufferFigures figures;
+    LogFileStream::setBufferFigures(&figures);
+    {
+        LogFileStream stream;
+        stream.setUnwrittenLimit(kLimit);
+        stream.attach(file);
+        std::string block(kBlock, 'k');
+        block.back() = '\n';
+        uint64_t lost = 0;
+        for (uint32_t i = 0; i < kBlocks; ++i) {
+            stream.append(block.data(), block.size());
+            stream.endBlock(true);
+            lost += stream.takeLost();
+        }
+        EXPECT_TRUE(stream.isWaiting());
+        EXPECT_EQ(stream.bytesUnwritten(), kLimit);
+        EXPECT_EQ(lost, kBlocks - kLimit / kBlock - 3 * (kBuffer / kBlock));
+        EXPECT_LE(figures.peak.load(), kLimit + 4 * kBuffer);
+        EXPECT_LE(figures.copied.load(), uint64_t{kBlocks} * kBlock);
+        // The disk is still full at the close: the rest is lost, counted.
+        stream.close();
+        EXPECT_EQ(lost + stream.takeLost(), kBlocks);
+        EXPECT_EQ(stream.bytesOnDisk(), 0u);
+        EXPECT_EQ(stream.bytesUnwritten(), 0u);
+    }
+    EXPECT_EQ(figures.held.load(), 0u) << "all given back";
+    LogFileStream::setBufferFigures(nullptr);
+    EXPECT_TRUE(kxlogtest::readFile(path).empty());
 }
 
 } // namespace
