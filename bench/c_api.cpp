@@ -5,6 +5,7 @@
 // (frames/s beside the rate at which the device sent them in the same run);
 // KXC_getNextFrame on an empty queue.
 
+#include "CounterNames.h"
 #include "api/ApiFixture.h"
 #include "api/ExportFrame.h"
 
@@ -18,10 +19,14 @@
 
 namespace {
 
+// Every run of this program carries all of its counters.
+constexpr const char* kCounters[] = {"p50_us", "p99_us", "failures", "frames_per_s", "sent_per_s", "taken_share"};
+
 using Clock = std::chrono::steady_clock;
 
 void BM_SendCommand(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     const auto kind = static_cast<kxsim::LinkKind>(state.range(0));
     kxtest::ApiDevice api(kind);
     kestrix::api::setCallTraceEnabled(state.range(1) != 0);
@@ -75,6 +80,7 @@ void reportRates(benchmark::State& state, uint64_t taken, uint64_t sent, Clock::
 
 void BM_PollFramesUdp(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     StreamingDevice api(kFramesPerMs);
     _KXC_FRAME frames[64];
     uint64_t taken = 0, sent = 0;
@@ -107,6 +113,7 @@ void countFrame(KXC_HANDLE, _KXC_FRAME)
 
 void BM_CallbackFramesUdp(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     StreamingDevice api(kFramesPerMs);
     KXC_registerFrameCallback(api.lin, countFrame);
     uint64_t sent = 0;
@@ -128,6 +135,7 @@ BENCHMARK(BM_CallbackFramesUdp)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_GetNextFrameEmpty(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     kxtest::ApiDevice api;
     _KXC_FRAME frame{};
     for (auto _ : state)

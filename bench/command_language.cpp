@@ -5,6 +5,7 @@
 // device over a pseudo-terminal and UDP, beside the bare command round trip.
 
 #include "AllocationCounter.h"
+#include "CounterNames.h"
 #include "channel/CommandParser.h"
 #include "channel/KXCCommandsHandler.h"
 #include "device/SimFixture.h"
@@ -18,10 +19,15 @@
 
 namespace {
 
+// Every run of this program carries all of its counters.
+constexpr const char* kCounters[] = {"statements/s", "allocs/line", "ns/data byte", "p50_us", "p99_us", "commands/s",
+                                      "failures"};
+
 using kestrix::utility::EmptyLogger;
 
 void BM_CutAndParse(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     const std::string line = "setsig 3 0x1F; start";
     EmptyLogger quiet;
     std::size_t statements = 0;
@@ -53,6 +59,7 @@ std::string injectLine(std::size_t bytes)
 
 void BM_ParseInject(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     const std::size_t bytes = static_cast<std::size_t>(state.range(0));
     const std::string line = injectLine(bytes);
     EmptyLogger quiet;
@@ -91,12 +98,14 @@ template <class Fn> void roundTrips(benchmark::State& state, Fn&& run)
 
 void BM_BareCommand(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     kxtest::LinkedDevice link(static_cast<kxsim::LinkKind>(state.range(0)), 4);
     roundTrips(state, [&] { return link.handler().status(1)->getResultCode(); });
 }
 
 void BM_CommandLine(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     kxtest::LinkedDevice link(static_cast<kxsim::LinkKind>(state.range(0)), 4);
     kestrix::Channel* channel = link.connection->getChannelByNumber(1);
     EmptyLogger quiet;

@@ -3,6 +3,7 @@
 // command on the same link), the text-line connection's command and answer,
 // and the processor time of a discovery run.
 
+#include "CounterNames.h"
 #include "device/ConnectionASCII.h"
 #include "device/NetworkDiscovery.h"
 #include "device/SimFixture.h"
@@ -19,6 +20,11 @@
 #include <vector>
 
 namespace {
+
+// Every run of this program carries all of its counters.
+constexpr const char* kCounters[] = {"messages", "messages_per_s", "us_per_message", "roundtrip_p50_us",
+                                      "ratio_to_roundtrip", "held_bytes", "failures", "p50_us", "p99_us", "wall_s",
+                                      "cpu_ms"};
 
 kxsim::DeviceConfig protocol6()
 {
@@ -50,6 +56,7 @@ double roundTripP50(kestrix::Connection& connection)
 
 void BM_Download(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     const auto kind = static_cast<kxsim::LinkKind>(state.range(0));
     kxtest::OpenedDevice open(kind, protocol6());
     if (!open.connection) {
@@ -89,6 +96,7 @@ BENCHMARK(BM_Download)
 
 void BM_AsciiCommand(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     kxsim::SimAsciiServer server;
     server.setAnswer("version", {{":3.2.1\r\n"}});
     auto* transport = new kestrix::NetDeviceConnection("127.0.0.1", server.port(), kestrix::ConnectionType::Ascii);
@@ -124,6 +132,7 @@ double cpuSeconds()
 // phases last their whole time-out.
 void BM_DiscoveryProcessorTime(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     kxsim::SimDiscovery responder;
     responder.setReplies({"KESTRIX-DX-II; IP: 127.0.0.1; MAC: 00-11-22-33-44-55;"});
     kestrix::DiscoveryPlace place;

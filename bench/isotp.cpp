@@ -4,6 +4,7 @@
 // over UDP also block size 16) per link (0 pty, 1 TCP, 2 UDP), beside a baseline of as many bare injects, each with its
 // read-back awaited, posted two ahead as the engine posts them.
 
+#include "CounterNames.h"
 #include "channel/Channel.h"
 #include "device/Connection.h"
 #include "device/SimFixture.h"
@@ -22,6 +23,9 @@
 #include "AllocationCounter.h"
 
 namespace {
+
+// Every run of this program carries all of its counters.
+constexpr const char* kCounters[] = {"ns_per_frame", "allocs_per_frame", "frames"};
 
 using namespace kestrix;
 using Bytes = std::vector<uint8_t>;
@@ -60,6 +64,7 @@ kxsim::IsoTpNodeConfig nodeFor(const ServiceISOTP& s)
 
 void BM_EngineOnInProcessBus(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     auto channel = std::make_shared<Channel>(nullptr, 1, ChannelCAN);
     auto protocol = std::dynamic_pointer_cast<Protocol_ISO_TP>(channel->create_ISO_TP_Protocol("bench", {}));
     auto service = makeService(protocol);
@@ -102,6 +107,7 @@ std::unique_ptr<kxtest::LinkedDevice> openLink(kxsim::LinkKind kind)
 
 void BM_EcuExchange(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     auto link = openLink(linkOf(state.range(0)));
     kxsim::SimEcu ecu(*link->device, true);
     auto protocol = std::dynamic_pointer_cast<Protocol_ISO_TP>(
@@ -155,6 +161,7 @@ private:
 
 void BM_BareInjects(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     auto link = openLink(linkOf(state.range(0)));
     kxsim::SimEcu ecu(*link->device, true);
     Channel& channel = *link->connection->getChannelByNumber(kCan);

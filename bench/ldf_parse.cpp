@@ -13,6 +13,7 @@
 // and divide the instructions by the "bytes" counter.
 
 #include "AllocationCounter.h"
+#include "CounterNames.h"
 
 #include "ldf/LINDescriptionFile.h"
 #include "ldf/ParseLDF.h"
@@ -34,6 +35,9 @@
 #include <string>
 
 namespace {
+
+// Every run of this program carries all of its counters.
+constexpr const char* kCounters[] = {"bytes", "tokens", "allocs_per_token", "instr_per_byte", "frames", "ns_per_frame"};
 
 // A well-formed LDF text with `slaves` slave nodes, each publishing four
 // signals in two frames, with attributes, encodings and schedule slots.
@@ -152,6 +156,7 @@ void setPerByte(benchmark::State& state, const std::string& text)
 
 void BM_ParseLdf(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     const std::string& text = ldfText(static_cast<int>(state.range(0)));
     const int64_t tokens = scanTokens(text);
     const InstructionCounter counter;
@@ -178,6 +183,7 @@ void BM_ParseLdf(benchmark::State& state)
 // The floors: the scanner alone, and memchr over the same text.
 void BM_ScanLdf(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     const std::string& text = ldfText(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(scanTokens(text));
@@ -186,6 +192,7 @@ void BM_ScanLdf(benchmark::State& state)
 
 void BM_MemchrLdf(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     const std::string& text = ldfText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         size_t lines = 0;
@@ -213,6 +220,7 @@ BENCHMARK(BM_ParseLdf)->Name("BM_ParseLdfOnce")->Apply(sizes)->Iterations(1);
 
 void BM_WriteLdf(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     std::istringstream in(ldfText(static_cast<int>(state.range(0))));
     ldf::LINDescriptionFile root;
     ldf::parseLDF(&in, &root);
@@ -242,6 +250,7 @@ void setPerFrame(benchmark::State& state, int slaves)
 
 void BM_LoadLdf(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     const int slaves = static_cast<int>(state.range(0));
     const std::string& text = ldfText(slaves);
     for (auto _ : state) {
@@ -256,6 +265,7 @@ void BM_LoadLdf(benchmark::State& state)
 
 void BM_ConvertLdf(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     const int slaves = static_cast<int>(state.range(0));
     std::istringstream in(ldfText(slaves));
     ldf::LINDescriptionFile root;

@@ -8,6 +8,7 @@
 // reported lost (status 3): "unaccounted" counts the others.
 
 #include "BusyLoops.h"
+#include "CounterNames.h"
 #include "api/ApiFixture.h"
 #include "core/LogsFolderCache.h"
 #include "log/LogConfig.h"
@@ -29,6 +30,11 @@
 #include <thread>
 
 namespace {
+
+// Every run of this program carries all of its counters.
+constexpr const char* kCounters[] = {"sent", "received", "lost", "loss_reports", "unaccounted", "status1", "status2",
+                                      "status3", "status4", "status5", "status6", "status7", "status8",
+                                      "frames_per_s", "bare_frames_per_s"};
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kFlood = std::chrono::seconds(5);
@@ -115,6 +121,7 @@ double bareRate(kxsim::LinkKind kind)
 
 void BM_FrameFlood(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     const auto kind = static_cast<kxsim::LinkKind>(state.range(0));
     const bool logged = state.range(1) != 0;
     std::unique_ptr<kxbench::BusyLoops> load;
@@ -177,8 +184,7 @@ void BM_FrameFlood(benchmark::State& state)
         state.counters["unaccounted"] =
             static_cast<double>(sent) - static_cast<double>(received) - static_cast<double>(reportedLost);
         for (int status = 1; status < 9; ++status)
-            if (const uint64_t n = errorsByStatus[status].load())
-                state.counters["status" + std::to_string(status)] = static_cast<double>(n);
+            state.counters["status" + std::to_string(status)] = static_cast<double>(errorsByStatus[status].load());
         state.counters["frames_per_s"] = static_cast<double>(sent) / seconds;
     }
     if (log)

@@ -6,6 +6,7 @@
 // and the mutex locks the receiving thread takes. KX_RECEIVER_MESSAGES sets
 // the stream length (1,000,000 by default; fewer for callgrind runs).
 
+#include "CounterNames.h"
 #include "channel/Channel.h"
 #include "device/BaseDeviceConnection.h"
 #include "device/Connection.h"
@@ -28,6 +29,10 @@
 #include "MutexCounter.h"
 
 namespace {
+
+// Every run of this program carries all of its counters.
+constexpr const char* kCounters[] = {"allocs/msg", "locks/msg", "messages", "logged", "taken frames",
+                                      "callback frames"};
 
 const int kMessages = [] {
     const char* text = std::getenv("KX_RECEIVER_MESSAGES");
@@ -132,6 +137,7 @@ std::shared_ptr<kestrix::Connection> establish(ReplayTransport* transport, std::
 
 void BM_ReceiverFramingAndDispatch(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     static const std::vector<uint8_t> stream = recordStream();
     auto* transport = new ReplayTransport(stream);
     auto connection = establish(transport, {kestrix::ChannelDevice, kestrix::ChannelLIN});
@@ -148,6 +154,7 @@ BENCHMARK(BM_ReceiverFramingAndDispatch)->Unit(benchmark::kMillisecond)->Iterati
 // log holds a line for every message ("logged" equals "messages").
 void BM_ReceiverFramingWithDebugLogOpen(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     constexpr int kLoggedMessages = 100000; // one log file, no rotation
     static const std::vector<uint8_t> stream = recordStream(kLoggedMessages);
     kxtest::DebugLogFolder folder;
@@ -225,6 +232,7 @@ void countFrame(const kestrix::ReportCallback&, const void*)
 // of each LIN frame.
 void BM_ReceiverMixedReports(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     static const std::vector<uint8_t> stream = recordMixedStream();
     const auto sink = static_cast<Sink>(state.range(0));
     const bool decode = state.range(1) != 0;

@@ -4,6 +4,7 @@
 // and KXC_loadLDF with download of the project's LDF and of every corpus
 // file over UDP.
 
+#include "CounterNames.h"
 #include "api/SdfApiFixture.h"
 #include "device/Connection.h"
 #include "simdevice/SimReports.h"
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace {
+
+// Every run of this program carries all of its counters.
+constexpr const char* kCounters[] = {"misses", "calls_in_process", "failures", "bytes"};
 
 // A LIN section of count signals named "Signal_<n>", one frame of the first.
 struct LargeSection : kxtest::ApiDevice {
@@ -42,6 +46,7 @@ int64_t lookupCalls = 0;
 
 void BM_SignalNrByName(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     LargeSection api(static_cast<int>(state.range(0)));
     std::size_t i = 0;
     int64_t misses = 0;
@@ -59,6 +64,7 @@ BENCHMARK(BM_SignalNrByName)->ArgName("signals")->Arg(1000)->Arg(10000)->Unit(be
 
 void BM_SignalValueByName(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     LargeSection api(static_cast<int>(state.range(0)));
     std::size_t i = 0;
     uint64_t value = 0;
@@ -72,6 +78,7 @@ BENCHMARK(BM_SignalValueByName)->ArgName("signals")->Arg(1000)->Arg(10000)->Unit
 
 void BM_GetSignalValue(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     kxtest::LoadedDevice api;
     // The device's own report of signal 0.
     api.device->send(kxsim::reports::srep(1, 500, 0, kxsim::Element::u32(0x1234)));
@@ -91,6 +98,7 @@ BENCHMARK(BM_GetSignalValue)->Unit(benchmark::kNanosecond);
 // One load with download of an LDF file over UDP.
 void loadAndDownload(benchmark::State& state, const std::string& path)
 {
+    kxbench::declareCounters(state, kCounters);
     kxtest::ApiDevice api(kxsim::LinkKind::Udp, [](kxsim::DeviceConfig& config) {
         kxsim::configureForProtocolVersion(config, 6);
         config.sdfVersion = 321;

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "AllocationCounter.h"
+#include "CounterNames.h"
 #include "sdf/model/AbstractNode.h"
 #include "sdf/model/AbstractSection.h"
 #include "sdf/model/AbstractSignal.h"
@@ -54,6 +55,9 @@
 #include "support/WriteModelGenerator.h"
 
 namespace {
+
+// Every run of this program carries all of its counters.
+constexpr const char* kCounters[] = {"stream_bytes", "messages", "allocs_per_message", "sections"};
 
 using namespace sdf::model;
 
@@ -238,6 +242,7 @@ const std::shared_ptr<SDFFile>& model(int64_t scale, Part part = Part::Whole)
 
 void write(benchmark::State& state, bool toDevice, Part part = Part::Whole)
 {
+    kxbench::declareCounters(state, kCounters);
     const auto& file = model(state.range(0), part);
     const auto sections = file->getChildrenCopy(typeid(sdf::model::AbstractSection));
     kxtest::CapturingSink sink(5120, false);
@@ -276,6 +281,7 @@ void BM_WriteSetupDeviceForm(benchmark::State& state) { write(state, true, Part:
 // The link steps of the traversal alone, on the same model.
 void BM_LinkStepsOfTheTraversal(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     const auto& file = model(state.range(0));
     const auto sections = file->getChildrenCopy(typeid(sdf::model::AbstractSection));
     for (auto _ : state) {

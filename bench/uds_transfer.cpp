@@ -12,6 +12,7 @@
 // the answers that belong to another request. Every frame comes back from
 // the bus in this rig, so each -100203 is a frame reported missing that came.
 
+#include "CounterNames.h"
 #include "channel/Channel.h"
 #include "device/Connection.h"
 #include "device/SimFixture.h"
@@ -33,6 +34,10 @@
 #include <memory>
 
 namespace {
+
+// Every run of this program carries all of its counters.
+constexpr const char* kCounters[] = {"requests", "failed", "readBackMissing", "frameOrder", "noFrame",
+                                      "otherFailures", "withoutText", "wrongAnswers", "busyLoops"};
 
 using namespace kestrix;
 using Bytes = std::vector<uint8_t>;
@@ -129,6 +134,7 @@ struct Rig {
 
 void BM_UdsDownload(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     Rig rig(state.range(0));
     const Bytes data = image();
     auto download = rig.make<Service_UDS_RequestDownload>(&Protocol_ISO_TP::createNewRequestDownload);
@@ -167,6 +173,7 @@ BENCHMARK(BM_UdsDownload)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("link")->Unit
 // The same messages as plain ISO-TP services with whole request bytes.
 void BM_IsoTpSameMessages(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     Rig rig(state.range(0));
     const Bytes data = image();
     auto plain = rig.make<ServiceISOTP>(&Protocol_ISO_TP::createDefaultService);
@@ -216,6 +223,7 @@ Bytes didData(uint16_t did)
 
 void BM_UdsRequestsLoaded(benchmark::State& state)
 {
+    kxbench::declareCounters(state, kCounters);
     kxsim::UdsServerConfig config;
     for (int i = 0; i < kRequests; ++i)
         config.dids[static_cast<uint16_t>(kFirstDid + i)] = didData(static_cast<uint16_t>(kFirstDid + i));

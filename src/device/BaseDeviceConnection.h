@@ -58,8 +58,8 @@ public:
     // Waits up to timeoutMs for bytes to read or wakeWaiter; false when no
     // bytes came (or the transport cannot tell).
     virtual bool waitForBytes(int /*timeoutMs*/) { return false; }
-    // While a waiter looks at the transport instead of sleeping on it
-    // (waitForBytes(0)), and until its sleep on it ends, the reader's wait
+    // From before a waiter's command leaves until its sleep on the
+    // transport ends (a look, waitForBytes(0), included), the reader's wait
     // leaves the bytes to it: false when the transport cannot do so. Each
     // true is ended by letReaderWait.
     virtual bool keepReaderAway() { return false; }

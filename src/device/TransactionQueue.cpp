@@ -45,32 +45,40 @@ bool processorsToSpare()
 } // namespace
 
 // Keeps the link's reader away from its bytes (keepReaderAway) while a
-// caller that looks for its answer may not be asleep on them: from before
-// its command leaves until its sleep on the link ends. An answer that came
-// before the look began, or between the look and the sleep, would
-// otherwise wake the receiver, which reads and matches it and then wakes
-// the caller: two wake-ups where none was needed.
+// caller will sleep on them: from before its command leaves until its sleep
+// on the link ends. No caller sleeps before that sleep, nor between its
+// steps, so an answer that came meanwhile (the caller not yet asleep, or
+// looking) would wake the receiver, which reads and matches it and then
+// wakes the caller: two wake-ups where none was needed. Kept away, the
+// answer waits for the caller's next look or sleep; reports read with it
+// still go to the receiver (readForWaiter asks for its pass).
 class TransactionQueue::ReaderAway {
 public:
+    // transport: the one the caller sleeps on, or nullptr. The caller looks
+    // before it sleeps only where the reader is away and a processor of
+    // the process is idle.
     explicit ReaderAway(BaseDeviceConnection* transport)
-        : transport_(transport && transport->keepReaderAway() ? transport : nullptr)
+        : transport_(transport && transport->keepReaderAway() ? transport : nullptr),
+          looks_(transport_ && processorsToSpare())
     {
     }
     ~ReaderAway() { end(); }
     ReaderAway(const ReaderAway&) = delete;
     ReaderAway& operator=(const ReaderAway&) = delete;
 
-    // Whether the caller looks: the reader is away.
-    bool looks() const { return transport_ != nullptr; }
+    // Whether the caller looks at the link before it sleeps on it.
+    bool looks() const { return looks_; }
     // Puts the reader back: bytes already there wake it at once.
     void end()
     {
+        looks_ = false;
         if (transport_)
             std::exchange(transport_, nullptr)->letReaderWait();
     }
 
 private:
     BaseDeviceConnection* transport_;
+    bool looks_;
 };
 
 TransactionQueue::TransactionQueue(Connection* owner) : owner_(owner) {}
@@ -287,7 +295,7 @@ int32_t TransactionQueue::execute(const std::shared_ptr<Transaction>& transactio
     }
     // One that gives way waits for the receiver's match first: its answer
     // must wake the receiver.
-    ReaderAway away(givesWay ? nullptr : lookingTransport());
+    ReaderAway away(givesWay ? nullptr : sleptOnTransport());
     const bool sent = send(transaction);
     if (!sent) {
         if (transaction->linkFailure_)
@@ -354,10 +362,10 @@ void TransactionQueue::reportTimeout(const Transaction& transaction)
         << transaction.timeout_.getTimeout() << " ms.";
 }
 
-BaseDeviceConnection* TransactionQueue::lookingTransport()
+BaseDeviceConnection* TransactionQueue::sleptOnTransport()
 {
     BaseDeviceConnection* transport = owner_ ? owner_->getTransport() : nullptr;
-    return transport && transport->waiterSleepsOnBytes() && processorsToSpare() ? transport : nullptr;
+    return transport && transport->waiterSleepsOnBytes() ? transport : nullptr;
 }
 
 void TransactionQueue::awaitBriefly(const Transaction& transaction, ReaderAway& away)
@@ -382,8 +390,8 @@ void TransactionQueue::awaitOnBytes(const Transaction& transaction, BaseDeviceCo
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAwaitOnBytesMs);
     tAwaitedOnBytes = &transaction;
     bool receiverReads = false;
-    // With a processor of its own to spare (the reader kept away) it looks
-    // at the transport a short while before it sleeps: the answer mostly comes within the
+    // With a processor of its own to spare it looks at the transport a
+    // short while before it sleeps: the answer mostly comes within the
     // bound, and finds this thread running instead of costing its sleep and
     // wake-up. Processors that are all busy (the machine's, or the few a
     // mask or a quota leaves the process) give no looks: a thread that
@@ -432,7 +440,7 @@ int32_t TransactionQueue::waitForAnswer(const std::shared_ptr<Transaction>& tran
 {
     if (!transaction)
         return KX_ERR_DATA_NOT_AVAILABLE;
-    ReaderAway away(lookingTransport());
+    ReaderAway away(sleptOnTransport());
     return waitForAnswer(transaction, away);
 }
 

@@ -113,12 +113,12 @@ private:
     template <class Mark>
     void failPending(Mark mark);
     class ReaderAway;
-    // The transport a waiter looks at before it sleeps on it: one that it
-    // sleeps on, while a processor of the process is idle; else nullptr.
-    BaseDeviceConnection* lookingTransport();
+    // The transport a waiter sleeps on until its answer's bytes come (the
+    // reader is kept away from it meanwhile); else nullptr.
+    BaseDeviceConnection* sleptOnTransport();
     int32_t waitForAnswer(const std::shared_ptr<Transaction>& transaction, ReaderAway& away);
-    // Before a waiter sleeps on its time-out it sleeps on the transport,
-    // after a look where away keeps the reader away; it ends away.
+    // Before a waiter sleeps on its time-out it sleeps on the transport
+    // (after a look where away says so); it ends away.
     void awaitBriefly(const Transaction& transaction, ReaderAway& away);
     // Where the waiter sleeps on the transport's bytes: that long at most,
     // in steps of that many milliseconds.

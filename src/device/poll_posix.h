@@ -50,12 +50,13 @@ bool waitWritable(int fd, int timeoutMs);
 //   reader's wake descriptor; the receiver then fails the pending commands
 //   and writes the waiters' one. A lost link is not slept on any more (its
 //   descriptor would wake every wait).
-// - pauseReader takes the descriptor out of the reader's set while a waiter
-//   looks at it without sleeping, from before its command leaves until its
-//   sleep on it ends (no waiter sleeps before the sleep, nor between its
-//   steps, so bytes would go to the reader; the waiters' set keeps them
-//   for the next wait); resumeReader puts it back, behind the waiters'
-//   entry, and bytes or a hang-up already there wake the reader at once.
+// - pauseReader takes the descriptor out of the reader's set for a waiter
+//   that will sleep on it, from before its command leaves until its sleep
+//   ends (no waiter sleeps before the sleep, while it looks, nor between
+//   its steps, so bytes would go to the reader; the waiters' set keeps
+//   them for the next wait); resumeReader puts it back, behind the
+//   waiters' entry, and bytes or a hang-up already there wake the reader
+//   at once.
 // - The wake descriptors are eventfds that stay readable until a wait
 //   clears them: a signal before the wait still ends it. The waiters share
 //   one; it ends one waiter's wait.
@@ -76,9 +77,10 @@ public:
     void forget(int fd);
 
     // Takes fd out of the reader's wait and puts it back, for a waiter that
-    // looks at fd instead of sleeping on it: bytes that come meanwhile would
-    // wake the reader, as no waiter sleeps. Nested calls count; false when fd
-    // is not watched (nothing to put back). The caller holds fd open.
+    // is not asleep on fd yet, or between its sleeps: bytes that come
+    // meanwhile would wake the reader, as no waiter sleeps. Nested calls
+    // count; false when fd is not watched (nothing to put back). The caller
+    // holds fd open.
     bool pauseReader(int fd);
     void resumeReader(int fd);
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -211,6 +212,44 @@ TEST_P(LinkThreaded, ErrorReportsKeepTheirPlaceAmongTheFrames)
     EXPECT_EQ(order, expected);
 }
 
+TEST_P(LinkThreaded, ReportsThatComeWhileACallerWaitsReachTheQueueBeforeItsAnswer)
+{
+    // The caller of a command whose answer is slow sleeps on the link, the
+    // receiver kept away from it: a frame that comes meanwhile is read by
+    // the caller and still reaches the queue at once, long before the answer.
+    LinkedDevice link(GetParam(), 4);
+    link.connection->getChannelByNumber(1)->setDefaultModes(1, 1);
+    Reply slow;
+    slow.delayMs = GetParam() == LinkKind::Pty ? 300 : 1000;
+    link.device->setReply("version", slow);
+    for (int command = 0; command < 5; ++command) {
+        SCOPED_TRACE(command);
+        link.device->clearReceived();
+        std::atomic<bool> answered{false};
+        std::thread caller([&] {
+            EXPECT_EQ(link.handler().version(1)->getResultCode(), 0);
+            answered.store(true);
+        });
+        const bool sent = waitFor(
+            [&] {
+                const auto received = link.device->received();
+                return std::any_of(received.begin(), received.end(),
+                                   [](const kxsim::ReceivedCommand& c) { return c.name == "version"; });
+            },
+            2000);
+        link.device->send(kxsim::reports::frep(1, command, 0x04, {0x21, static_cast<uint8_t>(command)}));
+        _KXC_FRAME frame{};
+        const int taken =
+            sent ? link.connection->getReportQueues().takeReports(&frame, kestrix::ReportFrame, 1, 1, slow.delayMs) : 0;
+        const bool answeredFirst = answered.load();
+        caller.join();
+        ASSERT_TRUE(sent);
+        ASSERT_EQ(taken, 1);
+        EXPECT_FALSE(answeredFirst);
+        EXPECT_EQ(frame.data[0], command);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, LinkThreaded, ::testing::Values(LinkKind::Pty, LinkKind::Tcp, LinkKind::Udp),
                          [](const auto& info) {
                              switch (info.param) {
@@ -396,7 +435,9 @@ TEST(SimulatedDeviceThreaded, IdentitiesGiveEachProtocolVersion)
 
 // Commands sent one after another over links whose answers wake only the
 // caller sleeping on them: the caller reads its answer itself and the
-// receiver sleeps through the round trips.
+// receiver sleeps through the round trips, also where the answer comes
+// before the caller is asleep (the receiver is kept away from the link from
+// before the command leaves), on a quiet machine as on a crowded one.
 class QuietRoundTripThreaded : public ::testing::TestWithParam<LinkKind> {};
 
 TEST_P(QuietRoundTripThreaded, AnswersDoNotWakeTheReceiver)
@@ -420,10 +461,8 @@ TEST_P(QuietRoundTripThreaded, AnswersDoNotWakeTheReceiver)
     ASSERT_EQ(handler.status(1)->getResultCode(), 0);
 
     constexpr int kCommands = 400;
-    // Next to none (a keep-alive "nop", an answer that came before its
-    // caller slept); a receiver that each answer wakes sleeps once for each.
-    // On a busy machine callers come late to their sleep more often: the
-    // fewest of a few rounds counts.
+    // Next to none (a keep-alive "nop" and its answer); a receiver that each
+    // answer wakes sleeps once for each. The fewest of a few rounds counts.
     uint64_t wakeups = UINT64_MAX;
     for (int round = 0; round < 3 && wakeups > kCommands / 4; ++round) {
         const uint64_t from = voluntarySwitches(library);
